@@ -8,6 +8,7 @@
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/NoticiasCreators.h"
@@ -49,6 +50,8 @@ void RegisterCampaignScreenCreators()
                                     &CreateProcOf<CUIC_DlgResolucionConflictosBarcos>);
     CObjectFactory::RegisterCreator(CUIC_DlgEstadisticasBatallaAtuomatica::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgEstadisticasBatallaAtuomatica>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaInformacionEjercitos::kFactoryKey,
+                                    &CreateProcOf<CUIC_VentanaInformacionEjercitos>);
     CObjectFactory::RegisterCreator(CUIC_FondoTecnologia::kFactoryKey, &CreateProcOf<CUIC_FondoTecnologia>);
     CObjectFactory::RegisterCreator(CUIC_NodoTecnologia::kFactoryKey, &CreateProcOf<CUIC_NodoTecnologia>);
     CObjectFactory::RegisterCreator(CUIC_InfoTecnologia::kFactoryKey, &CreateProcOf<CUIC_InfoTecnologia>);

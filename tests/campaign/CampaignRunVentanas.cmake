@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun with France played at the campaign map by Pruebas/ventanas.txt: twelve turns ended with the
 # next-turn button, then in turn 13 the news window opens and closes through its close button, and the economy
-# window opens and closes, before the turn ends.
+# window and then the armies information window open and close, before the turn ends.
 #   RUN: campaignrun; DATA: the sample data folder.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
 set(ENV{CORVESSA_HEADLESS} 1)
@@ -13,4 +13,5 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "campaignrun --input ventanas.txt ended with ${rc}:\n${out}\n${log}")
 endif()
 expect_in_order("${out}" "ui 12 25 BPTU" "turn 12 " "ui 13 25 BBNO 0 0 0 0\n" "ui 13 48 BONO 0 0 0 0\n"
-                "ui 13 25 BTEC 0 0 0 0\n" "ui 13 48 V_EC 129 0 0 0\n" "ui 13 25 BPTU" "turn 13 " "end turn 14\n")
+                "ui 13 25 BTEC 0 0 0 0\n" "ui 13 48 V_EC 129 0 0 0\n"
+                "ui 13 25 VIEJ 0 0 0 0\n" "ui 13 48 V_IE 129 0 0 0\n" "ui 13 25 BPTU" "turn 13 " "end turn 14\n")

@@ -740,10 +740,12 @@ TEST_F(HumanMapControllerTest, ButtonsEndTheTurnOpenTheMenuAndTheWindows)
     EXPECT_FALSE(m_pEntorno->m_Controles[priq]) << "the tree hides the treasury";
     const uint32_t uArbol = m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS");
     const uint32_t uEconomia = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_ECONOMIA");
+    const uint32_t uEjercitos = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS");
     EXPECT_EQ(m_pEntorno->m_Preparadas,
               (std::vector<std::array<uint32_t, 3>>{{uArbol, FourCC("V_AT"), CHumanoMundo::kJugador},
-                                                    {uEconomia, FourCC("V_EC"), CHumanoMundo::kJugador}}))
-        << "the tree and the economy show the player";
+                                                    {uEconomia, FourCC("V_EC"), CHumanoMundo::kJugador},
+                                                    {uEjercitos, FourCC("V_IE"), CHumanoMundo::kJugador}}))
+        << "the tree, the economy and the armies show the player";
     m_pHumano->OnEventoUI(Evento("V_AT", 48));
     EXPECT_TRUE(m_pEntorno->m_Activa[uMapa]);
     const uint32_t uNoticias = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_NOTICIAS");

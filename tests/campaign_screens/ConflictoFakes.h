@@ -1,7 +1,9 @@
 // The campaign services the conflict dialogs read, holding what a test gives them: players France (1) and
-// Austria (2), armies with display names, fleets, province 1, and a receiver that records its messages.
+// Austria (2), armies with display names, fleets, barracks and ports, province 1, and a receiver that records
+// its messages.
 #pragma once
 
+#include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -46,7 +48,37 @@ public:
         const auto it = m_Ejercitos.find(uID);
         return it != m_Ejercitos.end() ? &it->second : nullptr;
     }
+    void GetEdificiosJugador(uint32_t uIDJugador, uint32_t uTipoEdificio, CIdSet& edificios) const override
+    {
+        for (const auto& [uID, edificio] : m_Edificios)
+            if (edificio.uIDJugador == uIDJugador && edificio.uTipo == uTipoEdificio)
+                edificios.Insert(uID);
+    }
+    void GetEfectivosAlojados(uint32_t uIDEdificio, uint32_t uTipo, CIdSet& efectivos) const override
+    {
+        const auto it = m_Edificios.find(uIDEdificio);
+        if (it != m_Edificios.end() && (it->second.uTipo == 3) == (uTipo == 1))
+            for (uint32_t uID : it->second.efectivos)
+                efectivos.Insert(uID);
+    }
+    /// A player's barracks (kind 0) or port (kind 3) with what it lodges.
+    struct SEdificio
+    {
+        uint32_t uIDJugador, uTipo;
+        std::vector<uint32_t> efectivos;
+    };
     std::map<uint32_t, CEjercitoConNombre> m_Ejercitos;
+    std::map<uint32_t, SEdificio> m_Edificios;
+};
+
+/// A building standing in a province, of a definition index.
+class CEdificioConflicto final : public CEdificio
+{
+public:
+    CEdificioConflicto(uint32_t uIDProvincia, uint32_t uIdxDef) : m_uIDProvincia(uIDProvincia), m_uIdxDef(uIdxDef) {}
+    uint32_t GetIDProvincia() const override { return m_uIDProvincia; }
+    uint32_t GetIdxIDDef() const override { return m_uIdxDef; }
+    uint32_t m_uIDProvincia, m_uIdxDef;
 };
 
 /// Province 1 only.
@@ -58,7 +90,14 @@ public:
     {
         return uIDProvincia == 1 ? &m_Provincia : nullptr;
     }
+    using svcMapaGestion::GetEdificio;
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        const auto it = m_Edificios.find(uIDEdificio);
+        return it != m_Edificios.end() ? &it->second : nullptr;
+    }
     CProvincia m_Provincia;
+    std::map<uint32_t, CEdificioConflicto> m_Edificios;
 };
 
 class CJugadoresConflicto final : public svcGestorJugadores
@@ -81,6 +120,7 @@ public:
         return it != m_Flotas.end() ? &it->second : nullptr;
     }
     StrHandle GetIDDefJugador(uint32_t uID) const override { return m_Base.GetIDDefJugador(uID); }
+    const SJugador* GetJugador(uint32_t uID) const override { return m_Base.GetJugador(uID); }
     uint32_t GetJugadorLocalHumano() const override { return m_Base.GetJugadorLocalHumano(); }
     const sEscenarioBatalla* GetEscenarioBatalla() const override { return m_Base.GetEscenarioBatalla(); }
     void SetResultadoBatalla(uint32_t uResultado) override { m_Base.SetResultadoBatalla(uResultado); }

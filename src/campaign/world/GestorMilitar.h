@@ -334,6 +334,10 @@ public:
     void GetEfectivosJugador(uint32_t uTipo, uint32_t uIDJugador, CIdSet& efectivos) const;
     void GetInfoCreacion(uint32_t uTipo, uint32_t uIDJugador, CIdSet& agrupaciones) const;
     void GetEfectivosEnEdificiosJugador(uint32_t uIDJugador, CIdSet& efectivos, uint32_t uTipo) const;
+    /// The player's military buildings (kind 0) or ports (kind 3).
+    virtual void GetEdificiosJugador(uint32_t uIDJugador, uint32_t uTipoEdificio, CIdSet& edificios) const;
+    /// The units lodged in the building: of its province's garrison (battalions) or moorings (ships).
+    virtual void GetEfectivosAlojados(uint32_t uIDEdificio, uint32_t uTipo, CIdSet& efectivos) const;
     void GetIdxDefsEfectivosEnEdificios(uint32_t uIDJugador, std::vector<uint32_t>& idxs,
                                         uint32_t uTipo) const;
     void GetBatallonesReforzables(uint32_t uIDJugador, CIdSet& batallones) const;
@@ -395,9 +399,6 @@ private:
     CAgrupacionMilitar* CrearObjeto(const char* pszClave, uint32_t uID) const;
     /// The first military building (kind 0) or port (kind 3) of the province, of any owner; 0 when none.
     uint32_t GetIDEdificioDeProvincia(uint32_t uIDProvincia, uint32_t uTipoEdificio) const;
-    void GetEdificiosJugador(uint32_t uIDJugador, uint32_t uTipoEdificio, CIdSet& edificios) const;
-    /// The units lodged in the building: of its province's garrison (battalions) or moorings (ships).
-    void GetEfectivosAlojados(uint32_t uIDEdificio, uint32_t uTipo, CIdSet& efectivos) const;
     uint32_t GetIdxPaisJugador(uint32_t uIDJugador) const;
     /// The owner's figures of the battalion's type at its level.
     bool DescTropa(const SBatallon& batallon, TDescTropa& desc) const;

@@ -118,6 +118,20 @@ bool CInfoEjercitoVisorMatrizObj::Init(CUIC* pParent, const CSBNode& node, const
     return m_bInit;
 }
 
+CInfoEjercitoVisorMatrizObj* CInfoEjercitoVisorMatrizObj::Crear(CUIC* pParent, const CSBNode& node,
+                                                               const TInitInfoEjercito& info)
+{
+    auto* pCelda = new CInfoEjercitoVisorMatrizObj();
+    if (!pCelda->Init(pParent, node, info))
+    {
+        pCelda->Release(true);
+        delete pCelda;
+        return nullptr;
+    }
+    pCelda->SetVisible(true);
+    return pCelda;
+}
+
 void CInfoEjercitoVisorMatrizObj::SetClaves(uint32_t uObjKey, uint32_t uIdMatriz)
 {
     m_uObjKey = uObjKey;

@@ -42,6 +42,8 @@ public:
 
     /// True when the battalions' selection viewer ("MATRIZ_TROPAS") was made.
     bool Init(CUIC* pParent, const CSBNode& node, const TInitInfoEjercito& info);
+    /// A new cell, initialised and shown; null, with its controls killed, when it cannot initialise.
+    static CInfoEjercitoVisorMatrizObj* Crear(CUIC* pParent, const CSBNode& node, const TInitInfoEjercito& info);
     void SetClaves(uint32_t uObjKey, uint32_t uIdMatriz);
     void SetEnabled(bool bEnabled);
     void HabilitarTropa(uint32_t idTropa, bool bHabilitada);

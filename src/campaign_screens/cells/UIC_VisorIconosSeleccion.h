@@ -58,6 +58,7 @@ public:
 
     uint32_t GetEstadoIcono(uint32_t uID) const;
     bool IsSeleccionable() const { return m_esSeleccionable; }
+    void SetSeleccionable(bool bSeleccionable) { m_esSeleccionable = bSeleccionable; }
     CUIC_VisorMatrizCtrls* GetMatriz() const { return m_pMatriz; }
     const std::vector<sInfoIcono>& GetIconos() const { return m_infoIcono; }
 

@@ -113,15 +113,8 @@ void CUIC_DlgResolucionConflictos::AddCeldaEjercito(
     CUIC_VisorMatrizCtrls* pMatriz, const char* pszParams,
     const CInfoEjercitoVisorMatrizObj::TInitInfoEjercito& info)
 {
-    auto* pCelda = new CInfoEjercitoVisorMatrizObj();
-    if (!pCelda->Init(this, m_Definicion.GetChild(pszParams), info))
-    {
-        pCelda->Release(true);
-        delete pCelda;
-        return;
-    }
-    pCelda->SetVisible(true);
-    pCelda->SetClaves(AddCelda(pMatriz, pCelda), pMatriz->m_uFliID);
+    if (auto* pCelda = CInfoEjercitoVisorMatrizObj::Crear(this, m_Definicion.GetChild(pszParams), info))
+        pCelda->SetClaves(AddCelda(pMatriz, pCelda), pMatriz->m_uFliID);
 }
 
 void CUIC_DlgResolucionConflictos::AddAcuartelados(CUIC_VisorMatrizCtrls* pMatriz)

@@ -496,8 +496,10 @@ void CAIGestionJugadorHumanoMapa::AbrirVentanaEconomia()
 
 void CAIGestionJugadorHumanoMapa::AbrirVentanaInformacionEjercito()
 {
-    if (m_UIInfo.uIdUIInformacionEjercito != 0)
-        AbrirVentana(m_UIInfo.uIdUIInformacionEjercito, "S_FXUI_CLICKBUTTON");
+    if (m_UIInfo.uIdUIInformacionEjercito == 0)
+        return;
+    AbrirVentana(m_UIInfo.uIdUIInformacionEjercito, "S_FXUI_CLICKBUTTON");
+    m_pEntorno->PrepararVentana(m_UIInfo.uIdUIInformacionEjercito, FourCC("V_IE"), m_uIDJugador);
 }
 
 void CAIGestionJugadorHumanoMapa::MostrarVentanaFinJuego(uint32_t uResultado)

@@ -3,9 +3,11 @@
 #include "campaign_screens/controller/EntornoHumanoMapa.h"
 
 #include "app/plugins/Plugins.h"
+#include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/news/UIC_DlgEconomia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
+#include "core/containers/KeyedPoolList.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "platform/Log.h"
@@ -72,6 +74,9 @@ public:
         // The report is read before the dialog shows.
         if (auto* pEconomia = dynamic_cast<CUIC_DlgEconomia*>(pControl))
             pEconomia->Fill(uIDJugador);
+        // Opened from the map it only informs: nothing chosen, every definition permitted.
+        if (auto* pEjercitos = dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pControl))
+            pEjercitos->Show(uIDJugador, 0, CKeyedPoolList(), {});
         // The window's dialog starts hidden in its definition: showing the interface leaves it so.
         pControl->SetActive(true);
         if (auto* pArbol = dynamic_cast<CUIC_VentanaTecnologias*>(pControl))
