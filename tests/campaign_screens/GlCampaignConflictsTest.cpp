@@ -1,5 +1,5 @@
-// The sample's land conflict dialog and the automatic battle's statistics drawn through the renderer on the
-// OpenGL backend, over a conflict and a battle record built here. The back buffers are compared with
+// The sample's land conflict dialog, the automatic battle's statistics and the armies information window drawn
+// through the renderer on the OpenGL backend, over a conflict, a battle record and forces built here. The back buffers are compared with
 // reference pictures. It needs a display (CI runs it under xvfb-run); without one it skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
@@ -11,6 +11,8 @@
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
+#include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
+#include "core/containers/KeyedPoolList.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 #include "core/text/TextTables.h"
@@ -33,11 +35,11 @@ class GlCampaignConflicts : public GlUiSceneTest
 protected:
     void SetUp() override { StartScene("GlCampaignConflictsWindow", 512, 384); }
 
-    /// The control of that id in the campaign turn interface's sample definition, started under the receiver.
-    CUIC_Dialogo* Dialogo(CReceptorConflicto* pReceptor, uint32_t uId)
+    /// The control of that id in a campaign interface's sample definition, started under the receiver.
+    CUIC_Dialogo* Dialogo(CReceptorConflicto* pReceptor, uint32_t uId, const char* pszFile = "ui/gestion_turnos.sb")
     {
         CSBNode defs;
-        if (!defs.LoadFile(StrHandle("ui/gestion_turnos.sb")))
+        if (!defs.LoadFile(StrHandle(pszFile)))
             return nullptr;
         for (uint32_t i = 0; i < defs.GetCount(); ++i)
         {
@@ -162,6 +164,21 @@ TEST_F(GlCampaignConflicts, TheLandConflictAndItsStatisticsMatchTheirReferencePi
         pEstadisticas->Fill(h);
         Mostrar();
         Shot((dir.Path() / "estadisticas.bmp").string(), "CampaignBattleStatistics.bmp");
+        pEstadisticas->SetActive(false);
+        Mostrar();
+
+        // France's two armies above, a barracks holding battalion 110 below.
+        e.m_Jugadores[kFrancia].setEjercitos = {40, 41};
+        e.m_Batallones[110].hNombre = StrHandle("Grenadiers");
+        militar.m_Edificios[70] = {kFrancia, 0, {110}};
+        mapa.m_Edificios.try_emplace(70, 1, 0);
+        auto* pEjercitos = dynamic_cast<CUIC_VentanaInformacionEjercitos*>(
+            Dialogo(pReceptor, FourCC("V_IE"), "ui/gestion_informacion_ejercitos.sb"));
+        ASSERT_NE(pEjercitos, nullptr);
+        pEjercitos->Show(kFrancia, 0, CKeyedPoolList(), {});
+        pEjercitos->SetActive(true);
+        Mostrar();
+        Shot((dir.Path() / "ejercitos.bmp").string(), "CampaignArmiesInformation.bmp");
         m_pTree->KillAll();
         ClearUIStyles();
         TextTableShutdown();
