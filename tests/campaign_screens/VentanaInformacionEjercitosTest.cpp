@@ -71,7 +71,7 @@ protected:
                                             const_cast<svcDefBarcos*>(&m_pSample->m_Defs.GetDefBarcos()));
 
         // France: armies 40 and 41 (99 names none), fleet 60 (98 names none), barracks 70 with a marshal
-        // and a line battalion, port 71 with two frigates; 73 is a barracks the map does not know. Austria
+        // and a line battalion (998 names none), port 71 with two frigates; 73 is a barracks the map does not know. Austria
         // holds barracks 72.
         CFakeEstadoJuego& e = m_Estado.m_Base;
         e.m_Jugadores[kFrancia] = MakeJugador(kFrancia, StrHandle(), 10, 1);
@@ -83,7 +83,7 @@ protected:
         for (uint32_t uID : {101u, 201u})
             Batallon(uID, m_uMariscal);
         Ejercito(40, {100, 101});
-        Ejercito(41, {102});
+        Ejercito(41, {102, 999}); // 999 names no battalion
         for (uint32_t uID : {500u, 501u, 502u})
         {
             TBarco& b = e.m_Ships[uID];
@@ -92,7 +92,7 @@ protected:
             b.hNombre = StrHandle(("Ship" + std::to_string(uID)).c_str());
         }
         m_Estado.m_Flotas[60].setBarcos = {500};
-        m_Militar.m_Edificios[70] = {kFrancia, 0, {200, 201}};
+        m_Militar.m_Edificios[70] = {kFrancia, 0, {200, 201, 998}};
         m_Militar.m_Edificios[71] = {kFrancia, 3, {501, 502}};
         m_Militar.m_Edificios[72] = {kAustria, 0, {202}};
         m_Militar.m_Edificios[73] = {kFrancia, 0, {}};
@@ -181,13 +181,14 @@ TEST_F(VentanaInfoEjercitosTest, ShowListsArmiesAndFleetsAboveAndGarrisonsAndMoo
     ASSERT_EQ(arriba.size(), 3u) << "armies 40 and 41, fleet 60; the missing ones are skipped";
     EXPECT_EQ(std::string(arriba[0].pCtrl->GetToolTip()->Text()), "Army40");
     EXPECT_EQ(Tropas(arriba[0]), (std::vector<uint32_t>{100, 101}));
+    EXPECT_EQ(Tropas(arriba[1]), (std::vector<uint32_t>{102})) << "a missing battalion is skipped";
     EXPECT_EQ(std::string(arriba[2].pCtrl->GetToolTip()->Text()), "Ship500") << "named after its flagship";
     EXPECT_EQ(arriba[2].tipo, 1u);
     EXPECT_TRUE(Tropas(arriba[2]).empty());
     const Celdas& abajo = pVentana->GetCeldasAcuarteladas();
     ASSERT_EQ(abajo.size(), 2u) << "France's barracks and port; Austria's and the unknown one are not shown";
     EXPECT_EQ(abajo[0].tipo, 0u);
-    EXPECT_EQ(Tropas(abajo[0]), (std::vector<uint32_t>{200, 201}));
+    EXPECT_EQ(Tropas(abajo[0]), (std::vector<uint32_t>{200, 201})) << "and so is a missing garrisoned one";
     EXPECT_EQ(abajo[1].tipo, 1u);
     EXPECT_EQ(Tropas(abajo[1]), (std::vector<uint32_t>{501, 502}));
     EXPECT_EQ(pVentana->GetMatriz()->GetCount(), 3u);
