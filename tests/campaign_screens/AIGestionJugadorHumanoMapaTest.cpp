@@ -55,6 +55,10 @@ public:
     void DestruirInterfaz(uint32_t u) override { Anota("destruir", u, true); }
     void MostrarControl(uint32_t u, uint32_t c, bool b) override { m_Controles[{u, c}] = b; }
     void PrepararVentana(uint32_t u, uint32_t c, uint32_t j) override { m_Preparadas.push_back({u, c, j}); }
+    void MostrarInformacionEjercitos(uint32_t u, uint32_t j, uint32_t m) override
+    {
+        m_InfoEjercitos.push_back({u, j, m});
+    }
     void SetInterfazMapa(uint32_t u) override { m_uMapa = u; }
     bool PuedeTomarMsgBox() const override { return m_bTomaCajas; }
     void PushMsgBox(const TCaja& info) override { m_Cajas.push_back(info); }
@@ -119,6 +123,7 @@ public:
     std::map<uint32_t, bool> m_Activa, m_EnMarcha;
     std::map<std::pair<uint32_t, uint32_t>, bool> m_Controles;
     std::vector<std::array<uint32_t, 3>> m_Preparadas; ///< interface, control, player
+    std::vector<std::array<uint32_t, 3>> m_InfoEjercitos; ///< interface, player, mode
     uint32_t m_uMapa = 0, m_uJugador = 0, m_uVista = 99, m_uTeclas = 0, m_uGiros = 0, m_uTiempoViaje = 0;
     bool m_bTomaCajas = true, m_bEnabled = true, m_bFinCampana = false, m_bMoviendo = false;
     int m_iFinTurno = 0, m_iRefrescos = 0, m_iMenu = 0;
@@ -740,12 +745,16 @@ TEST_F(HumanMapControllerTest, ButtonsEndTheTurnOpenTheMenuAndTheWindows)
     EXPECT_FALSE(m_pEntorno->m_Controles[priq]) << "the tree hides the treasury";
     const uint32_t uArbol = m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS");
     const uint32_t uEconomia = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_ECONOMIA");
-    const uint32_t uEjercitos = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS");
     EXPECT_EQ(m_pEntorno->m_Preparadas,
               (std::vector<std::array<uint32_t, 3>>{{uArbol, FourCC("V_AT"), CHumanoMundo::kJugador},
-                                                    {uEconomia, FourCC("V_EC"), CHumanoMundo::kJugador},
-                                                    {uEjercitos, FourCC("V_IE"), CHumanoMundo::kJugador}}))
-        << "the tree, the economy and the armies show the player";
+                                                    {uEconomia, FourCC("V_EC"), CHumanoMundo::kJugador}}))
+        << "the tree and the economy show the player";
+    // The armies button only shows the forces; the diplomacy window's 'BTET' asks for units to be chosen.
+    const uint32_t uEjercitos = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS");
+    m_pHumano->OnEventoUI(Evento("V_DP", 48, {FourCC("BTET")}));
+    EXPECT_EQ(m_pEntorno->m_InfoEjercitos,
+              (std::vector<std::array<uint32_t, 3>>{{uEjercitos, CHumanoMundo::kJugador, 0},
+                                                    {uEjercitos, CHumanoMundo::kJugador, 1}}));
     m_pHumano->OnEventoUI(Evento("V_AT", 48));
     EXPECT_TRUE(m_pEntorno->m_Activa[uMapa]);
     const uint32_t uNoticias = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_NOTICIAS");

@@ -494,12 +494,12 @@ void CAIGestionJugadorHumanoMapa::AbrirVentanaEconomia()
     m_pEntorno->PrepararVentana(m_UIInfo.uIdUIEconomia, FourCC("V_EC"), m_uIDJugador);
 }
 
-void CAIGestionJugadorHumanoMapa::AbrirVentanaInformacionEjercito()
+void CAIGestionJugadorHumanoMapa::AbrirVentanaInformacionEjercito(uint32_t uModo)
 {
     if (m_UIInfo.uIdUIInformacionEjercito == 0)
         return;
     AbrirVentana(m_UIInfo.uIdUIInformacionEjercito, "S_FXUI_CLICKBUTTON");
-    m_pEntorno->PrepararVentana(m_UIInfo.uIdUIInformacionEjercito, FourCC("V_IE"), m_uIDJugador);
+    m_pEntorno->MostrarInformacionEjercitos(m_UIInfo.uIdUIInformacionEjercito, m_uIDJugador, uModo);
 }
 
 void CAIGestionJugadorHumanoMapa::MostrarVentanaFinJuego(uint32_t uResultado)

@@ -122,7 +122,8 @@ public:
     void AbrirVentanaQuest();
     void AbrirVentanaNoticias();
     void AbrirVentanaEconomia();
-    void AbrirVentanaInformacionEjercito();
+    /// Mode 0 only to look, 1 to choose units for the window that asked.
+    void AbrirVentanaInformacionEjercito(uint32_t uModo = 0);
     void AbrirFinJuegoEnciclopedia();
     void CerrarVentana(uint32_t uInterfaz);
 

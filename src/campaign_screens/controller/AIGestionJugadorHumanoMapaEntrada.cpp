@@ -351,7 +351,7 @@ bool CAIGestionJugadorHumanoMapa::EntradaVentanas(const sUIMsg& msg)
             const bool bSeleccion = msg.Param(1) == FourCC("BTET");
             CerrarVentana(m_UIInfo.uIdUIDiplomacia);
             if (bSeleccion)
-                AbrirVentanaInformacionEjercito();
+                AbrirVentanaInformacionEjercito(1);
             else
                 m_pMundo->ActualizarProvinciasTierra();
         }

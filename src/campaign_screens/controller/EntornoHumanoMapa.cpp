@@ -74,13 +74,23 @@ public:
         // The report is read before the dialog shows.
         if (auto* pEconomia = dynamic_cast<CUIC_DlgEconomia*>(pControl))
             pEconomia->Fill(uIDJugador);
-        // Opened from the map it only informs: nothing chosen, every definition permitted.
-        if (auto* pEjercitos = dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pControl))
-            pEjercitos->Show(uIDJugador, 0, CKeyedPoolList(), {});
         // The window's dialog starts hidden in its definition: showing the interface leaves it so.
         pControl->SetActive(true);
         if (auto* pArbol = dynamic_cast<CUIC_VentanaTecnologias*>(pControl))
             pArbol->SetJugador(uIDJugador);
+    }
+
+    void MostrarInformacionEjercitos(uint32_t uInterfaz, uint32_t uIDJugador, uint32_t uModo) override
+    {
+        CUI* pUI = Interfaz(uInterfaz);
+        auto* pVentana = pUI != nullptr
+                             ? dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pUI->GetControl(FourCC("V_IE")))
+                             : nullptr;
+        if (pVentana == nullptr)
+            return;
+        // Nothing is chosen beforehand and every definition is permitted.
+        pVentana->Show(uIDJugador, uModo, CKeyedPoolList(), {});
+        pVentana->SetActive(true);
     }
 
     void SetInterfazMapa(uint32_t uInterfaz) override { m_uMapa = uInterfaz; }

@@ -36,6 +36,9 @@ public:
     virtual void MostrarControl(uint32_t uInterfaz, uint32_t uControl, bool bMostrar) = 0;
     /// Shows a window's control and sets it up to show the player (for a control that has that set-up).
     virtual void PrepararVentana(uint32_t uInterfaz, uint32_t uControl, uint32_t uIDJugador) = 0;
+    /// Shows the interface's armies information window for the player: mode 0 only to look, 1 to choose
+    /// garrisoned units.
+    virtual void MostrarInformacionEjercitos(uint32_t uInterfaz, uint32_t uIDJugador, uint32_t uModo) = 0;
 
     // The campaign map screen (the interface given as the map's).
 
