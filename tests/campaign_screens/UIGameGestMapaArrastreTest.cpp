@@ -185,6 +185,7 @@ protected:
         EXPECT_TRUE(pPantalla->Open(StrHandle(CUIGameGestMapa::kNombreInterfaz), &m_Oyente, 1, ParseSbText(R"(
             .CONTROLES [
                 [ .TIPO "UIC_ZONASENSIBLE" .ID 'ZMAP' .PARAMS [ .RECT [ 0 0 1023 700 ] ] ]
+                [ .TIPO "UIC_BOTONTEXTO" .ID 'BESC' .PARAMS [ .TEXT "Esc" ] ]
                 [ .TIPO "UIC_BOTONTEXTO" .ID 'BBNO' .PARAMS [ .TEXT "Panel" ] ] ]
             .UI_DATA [ ])")));
         pPantalla->SetJugador(kJugador);
@@ -296,6 +297,22 @@ TEST_F(UIGameGestMapaArrastreTest, RefusedDropsAndForeignArmies)
     Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXLejana, kYFila);
     ASSERT_EQ(Enviados(), (std::vector<std::string>{"PCEC 6"}));
     EXPECT_EQ(m_Oyente.m_Msgs.back().Param(2), kLejana);
+
+    // The escape button ends a drag: nothing is dropped and the destinations go dark.
+    m_Estado.m_dwCheats = 0;
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
+    ASSERT_EQ(pPantalla->GetDragAgrup().tipo, 0u);
+    m_Oyente.m_Msgs.clear();
+    sUIMsg escape;
+    escape.uMsg = MSG_GAME_BUTTON_RELEASE;
+    escape.uSender = FourCC("BESC");
+    pPantalla->OnUIMessage(escape);
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXVecina, kYFila);
+    EXPECT_EQ(Enviados(), (std::vector<std::string>{"BESC 25"}));
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+    EXPECT_EQ(m_Mapa.m_Estados[kVecina], 0u);
+    EXPECT_FALSE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended());
 
     // Another player's army that the player may not see: the press is ignored and nothing is dragged.
     m_Oyente.m_Msgs.clear();

@@ -203,6 +203,7 @@ bool CUIGameGestMapa::ManejoComun(sUIMsg& msg)
         Reenviar(msg);
         return true;
     case FourCC("BESC"):
+        CancelAgrupDrag();
         Reenviar(msg);
         return true;
     case FourCC("BPTU"):
