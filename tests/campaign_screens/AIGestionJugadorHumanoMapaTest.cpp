@@ -911,7 +911,7 @@ TEST_F(HumanMapControllerTest, AnswersToBoxesByKind)
         << "the resistance's first button declares war; the heir's buttons choose from 256";
 
     m_pEntorno->m_Cajas.clear();
-    m_pHumano->OnEventoUI(Evento("PCFO", 119, {1, 0x8}));
+    m_pHumano->OnEventoUI(Evento("PCFO", 119, {31, 1, 0x8}));
     ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
     EXPECT_EQ(m_pEntorno->m_Cajas[0].uParam1, 174u) << "the map's refusal of a move";
 }

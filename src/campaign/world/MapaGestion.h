@@ -10,6 +10,7 @@
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CAgrupacionMilitar;
@@ -349,6 +350,17 @@ public:
     /// Adds the provinces reached in up to that many steps, selected by the flags of GetProvinciasVecinas.
     void BuscarAlcanceDesde(uint32_t uIDProvincia, uint32_t uFlags, int32_t iProfundidad,
                             CKeyedPoolList& alcance) const;
+    /// The provinces a dragged group may reach: the search above from the start under the movement mask.
+    virtual void GetProvinciasAlcanzables(uint32_t uIDProvincia, uint32_t uMascara, uint32_t uProfundidad,
+                                          CKeyedPoolList& provincias) const
+    {
+        BuscarAlcanceDesde(uIDProvincia, uMascara, static_cast<int32_t>(uProfundidad), provincias);
+    }
+    /// A province's highlight as a drag's destination: 0 none, 1 valid, 2 under the mouse; nothing for a
+    /// province the service does not hold. Kept here until the provinces' shapes show it.
+    virtual void SetEstadoResaltadoProvincia(uint32_t uIDProvincia, uint32_t uEstado);
+    /// 4 for a province the service does not hold.
+    virtual uint32_t GetEstadoResaltadoProvincia(uint32_t uIDProvincia) const;
     /// The coastal provinces of the sea provinces met going out along the sea from this one, nearest first.
     void BuscarPuertosCercanos(uint32_t uIDProvinciaMaritima, std::vector<uint32_t>& costeras) const;
 
@@ -506,6 +518,7 @@ private:
     bool m_bInit = false;
     std::vector<CProvincia*> m_Provincias;
     uint32_t m_uObjetos[5] = {}; ///< two decorations, two unused slots and the fog
+    std::vector<std::pair<uint32_t, uint32_t>> m_EstadosResaltado; ///< province, highlight state
     int32_t m_MapMode = -1;
     CProc* m_pParent = nullptr;
 

@@ -249,8 +249,8 @@ void CAIGestionJugadorHumanoMapa::OrdenMapa(const sUIMsg& msg)
         }
         break;
     case kMovimientoRechazado:
-        // Value 1 the group's kind, value 2 the reason bits.
-        if (const int32_t tipo = EmergenteMovimientoRechazado(msg.Param(1), msg.Param(2)); tipo != 0)
+        // Value 1 the group, value 2 its kind, value 3 the reason bits.
+        if (const int32_t tipo = EmergenteMovimientoRechazado(msg.Param(2), msg.Param(3)); tipo != 0)
             MostrarMensajeEmergente(tipo, {}, {});
         break;
     default:

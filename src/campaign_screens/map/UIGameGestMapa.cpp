@@ -9,7 +9,9 @@
 #include "campaign/turn/CampaignEngine.h"
 #include "campaign/turn/EvaluadorVictoriaDerrota.h"
 #include "campaign/world/BarraComparativas.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/world/GestorComercial.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/Provincia.h"
@@ -143,7 +145,7 @@ bool CUIGameGestMapa::ReadUIData(const CSBNode& node)
     m_bIsActive = true;
     LimpiarDrag();
     m_InfoMouseClick = sInfoMouseClick();
-    m_InfoInteractObjType = 13;
+    m_InfoInteract = sInfoInteract();
     m_InfoMapMov = sInfoMapMov();
     m_ActFlotaComercialDrag = 0;
     m_MIContext = 6;
@@ -196,8 +198,18 @@ bool CUIGameGestMapa::ReadUIData(const CSBNode& node)
 void CUIGameGestMapa::Update()
 {
     CUI::Update();
-    if (m_InfoMouseClick.uIDAgrupClick != 0)
-        ++m_InfoMouseClick.uContador;
+    // Holding the button on an own group starts its drag without the mouse moving, at the point the map
+    // zone last reported.
+    if (m_InfoMouseClick.uIDAgrupClick != 0 && m_InfoMouseClick.uDragModeCounter != 0 &&
+        --m_InfoMouseClick.uDragModeCounter == 0)
+    {
+        sUIMsg arrastre;
+        arrastre.uMsg = MSG_MOUSE_L_DRAG;
+        arrastre.uSender = FourCC("ZMAP");
+        arrastre.Param(1) = static_cast<uint32_t>(m_iXRaton);
+        arrastre.Param(2) = static_cast<uint32_t>(m_iYRaton);
+        OnUIMessage(arrastre);
+    }
     if (ICampaignEngine* pEngine = Plugins().pCampaignEngine; pEngine != nullptr)
         pEngine->RefrescarBarras();
     if (svcEstadoJuego* pEstado = m_Estado.Get();
@@ -220,9 +232,7 @@ void CUIGameGestMapa::Suspend()
 {
     PararVista();
     CUI::Suspend();
-    CancelInteract(true);
-    LimpiarDrag();
-    m_InfoMouseClick = sInfoMouseClick();
+    CancelAgrupDrag();
 }
 
 void CUIGameGestMapa::Stop()
@@ -375,19 +385,6 @@ bool CUIGameGestMapa::HayMsgBoxVisible() const
         if (const CUIC* pBox = GetControl(uId); pBox != nullptr && pBox->IsActive())
             return true;
     return false;
-}
-
-void CUIGameGestMapa::CancelAgrupDrag()
-{
-    // The drag itself is the map interaction's; without one in progress only the record is cleared.
-    if (m_ActAgrupDrag.tipo != 2)
-        MostrarPaneles(true);
-    LimpiarDrag();
-}
-
-void CUIGameGestMapa::CancelInteract(bool /*bTodo*/)
-{
-    m_InfoInteractObjType = 13;
 }
 
 void CUIGameGestMapa::ActualizarRiquezas(bool bTecnologia)

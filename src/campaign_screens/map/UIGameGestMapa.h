@@ -20,6 +20,7 @@ namespace pick_mapa
 {
 struct SPick;
 }
+class CAgrupacionMilitar;
 class CEvaluadorReglas;
 class CEvaluadorVictoriaDerrota;
 class CUIC_BtnNextTurn;
@@ -29,6 +30,8 @@ class CUIC_PanelRiquezas;
 class CUI_LUAGestionManager;
 class svcEstadoJuego;
 class svcGestorComercial;
+class svcGestorDiplomacia;
+class svcGestorMilitar;
 class svcGestorJugadores;
 class svcGestorVentanaTutorial;
 class svcMapaGestion;
@@ -79,14 +82,29 @@ public:
     {
         uint32_t uIDAgrupacion = 0;
         uint32_t tipo = 2;
+        TVector3 vecPos{};
+        int32_t iXDragPos = 0, iYDragPos = 0;
         uint32_t uIDCuartel = 0;
-        uint32_t uIDPuerto = 0;
-        uint32_t uIDProvincia = 0;
+        uint32_t uIDPtoMilitar = 0;
+        /// The destination under the mouse; at the start the group's own province.
+        uint32_t uIDProvSelect = 0;
+        /// The provinces the group may be dropped on.
+        std::vector<uint32_t> setProvAyacentes;
     };
+    /// The group pressed with the left button.
     struct sInfoMouseClick
     {
         uint32_t uIDAgrupClick = 0;
-        uint32_t uContador = 0;
+        int32_t objType = 13;
+        /// Logic steps left before holding the button starts the drag; 0 never.
+        uint32_t uDragModeCounter = 0;
+    };
+    /// The object under the mouse: a pick kind (13 none) and its identifiers.
+    struct sInfoInteract
+    {
+        int32_t objType = 13;
+        uint32_t uIDObj = 0;
+        uint32_t uIDObj2 = 0;
     };
 
     explicit CUIGameGestMapa(CProc* pParent);
@@ -114,6 +132,24 @@ public:
     void PushMsgBox(const sMsgBoxStackInfo& info);
     bool HayMsgBoxVisible() const;
     void CancelAgrupDrag();
+    // Dragging armies and fleets (map mode 0), from the map zone's messages.
+    /// A press on a group under the mouse; true when it counts.
+    bool ClickAgrupacion(const sUIMsg& msg);
+    /// The left drag: the pressed group's drag starts, or the dragged one follows the mouse.
+    bool OnMapaLDrag(const sUIMsg& msg);
+    /// The release: the drop's command goes into the record; true when one was produced.
+    bool OnMapaLRelease(const sUIMsg& msg, sUIMsg& comando);
+    bool BeginAgrupDrag(const sUIMsg& msg);
+    void DragAgrupacion(int32_t iX, int32_t iY);
+    /// The province under the point becomes the destination (state 2), with its sound unless silent.
+    void ResaltarProvinciaDestino(int32_t iX, int32_t iY, bool bSilencio);
+    bool DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMsg& comando);
+    /// The object under the point is hovered: groups the player may see, the player's barracks and ports.
+    bool UpdateInteract(int32_t iX, int32_t iY);
+    /// The hover of a mouse move: while a group is dragged, only over what it may be dropped on.
+    bool UpdateInteractRaton(int32_t iX, int32_t iY);
+    const sInfoMouseClick& GetInfoMouseClick() const { return m_InfoMouseClick; }
+    const sInfoInteract& GetInfoInteract() const { return m_InfoInteract; }
     void ActualizarRiquezas(bool bTecnologia);
     void MostrarRiquezas();
     void ActualizarRelaciones();
@@ -237,13 +273,22 @@ private:
     bool ManejoComun(sUIMsg& msg);
     bool JugadorNoEliminado() const;
     void LimpiarDrag();
+    /// The political-military mode's map zone mouse; false for what it leaves to the common handling.
+    bool RatonPoliticoMilitar(sUIMsg& msg);
+    /// The drag's destinations lose their highlight and the group its drag look.
+    void QuitarResaltadoDrag();
+    CAgrupacionMilitar* AgrupacionArrastrada() const;
+    /// The player owns the army or fleet or the rules let it see it.
+    bool AgrupacionVisible(uint32_t uTipo, uint32_t uID) const;
     static void Sonido(const char* pszNombre);
 
     uint32_t m_uIDJugador = 0;
     sDragAgrupInfo m_ActAgrupDrag;
     uint32_t m_ActFlotaComercialDrag = 0;
     sInfoMouseClick m_InfoMouseClick;
-    int32_t m_InfoInteractObjType = 13;
+    sInfoInteract m_InfoInteract;
+    /// The last mouse point the map zone reported.
+    int32_t m_iXRaton = 0, m_iYRaton = 0;
     sMsgBoxState m_MsgBoxState;
     int32_t m_MIContext = 6;
     bool m_bDlgDragActive = false;
@@ -267,6 +312,8 @@ private:
     TServiceLink<svcMapaGestion> m_Mapa;
     TServiceLink<svcGestorJugadores> m_Jugadores;
     TServiceLink<svcGestorComercial> m_Comercio;
+    TServiceLink<svcGestorMilitar> m_Militar;
+    TServiceLink<svcGestorDiplomacia> m_Diplomacia;
     TServiceLink<CEvaluadorReglas> m_Reglas;
     TServiceLink<CEvaluadorVictoriaDerrota> m_Victoria;
     TServiceLink<svcGestorVentanaTutorial> m_Tutorial;

@@ -3,6 +3,9 @@
 #include "campaign_screens/map/UIGameGestMapa.h"
 
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/world/Edificio.h"
+#include "campaign/world/Flota.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/map/PickMapa.h"
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
@@ -134,4 +137,133 @@ void CUIGameGestMapa::SeleccionarProvinciaEnPantalla(float x, float y)
         SeleccionarProvincia(uIDProvincia);
     else if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(FourCC("PCON")); pConstruccion != nullptr)
         pConstruccion->SetProvincia(uIDProvincia, m_uIDJugador);
+}
+
+namespace
+{
+void ResaltarEdificio(svcMapaGestion* pMapa, uint32_t uIDEdificio, bool bResaltado)
+{
+    if (CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(uIDEdificio) : nullptr; pEdificio != nullptr)
+        pEdificio->SetResaltado(bResaltado);
+}
+} // namespace
+
+void CUIGameGestMapa::CancelInteract(bool bTodo)
+{
+    const int32_t iTipo = m_InfoInteract.objType;
+    if (iTipo == static_cast<int32_t>(pick_mapa::kNada))
+        return;
+    const bool bModoMilitar = m_Mapa.Get() == nullptr || m_Mapa.Get()->GetMapMode() == 0;
+    if ((iTipo == static_cast<int32_t>(PICK_EJERCITO) || iTipo == static_cast<int32_t>(PICK_FLOTA)) && bTodo && bModoMilitar && m_Militar.Get() != nullptr)
+        m_Militar.Get()->SetResaltado(pick_mapa::TipoAgrupacion(static_cast<uint32_t>(iTipo)), m_InfoInteract.uIDObj,
+                                      false);
+    else if (iTipo >= static_cast<int32_t>(PICK_EDIFICIO_1) && iTipo <= static_cast<int32_t>(PICK_EDIFICIO_OTRO))
+        ResaltarEdificio(m_Mapa.Get(), m_InfoInteract.uIDObj, false);
+    m_InfoInteract.objType = static_cast<int32_t>(pick_mapa::kNada);
+    if (bTodo)
+        m_InfoInteract.uIDObj = m_InfoInteract.uIDObj2 = 0;
+}
+
+bool CUIGameGestMapa::AgrupacionVisible(uint32_t uTipo, uint32_t uID) const
+{
+    if (m_Militar.Get() != nullptr && m_Militar.Get()->GetAgrupacionVirtual(uTipo, uID) == m_uIDJugador)
+        return true;
+    const CEvaluadorReglas* pReglas = m_Reglas.Get();
+    if (pReglas == nullptr || uTipo > 1)
+        return false;
+    return uTipo == 0 ? pReglas->IsEjercitoVisible(m_uIDJugador, uID) : pReglas->IsFlotaVisible(m_uIDJugador, uID);
+}
+
+bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
+{
+    const pick_mapa::SPick pick = PickEnPantalla(static_cast<float>(iX), static_cast<float>(iY), &FiltroNoProvincia);
+    if (!pick.Hay())
+        return false;
+    if (static_cast<int32_t>(pick.uTipo) == m_InfoInteract.objType && pick.uID == m_InfoInteract.uIDObj &&
+        pick.uID2 == m_InfoInteract.uIDObj2)
+        return true;
+    CancelInteract(true);
+    svcMapaGestion* pMapa = m_Mapa.Get();
+    svcGestorMilitar* pMilitar = m_Militar.Get();
+    const bool bModoMilitar = pMapa == nullptr || pMapa->GetMapMode() == 0;
+    bool bResultado = false;
+    switch (pick.uTipo)
+    {
+    case PICK_EJERCITO:
+    case PICK_FLOTA:
+    {
+        // The trade fleets' hover belongs to the commercial mode.
+        if (!bModoMilitar || pMilitar == nullptr)
+            break;
+        const uint32_t uTipo = pick_mapa::TipoAgrupacion(pick.uTipo);
+        if (AgrupacionVisible(uTipo, pick.uID))
+        {
+            pMilitar->SetResaltado(uTipo, pick.uID, true);
+            bResultado = true;
+        }
+        break;
+    }
+    case PICK_CAPITAL:
+        bResultado = true;
+        break;
+    case PICK_EDIFICIO_PUERTO:
+    case PICK_EDIFICIO_MILITAR:
+    {
+        const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(pick.uID) : nullptr;
+        if (pEdificio != nullptr && pEdificio->GetIDJugador() == m_uIDJugador)
+            ResaltarEdificio(pMapa, pick.uID, true);
+        bResultado = pEdificio != nullptr;
+        break;
+    }
+    default:
+        break;
+    }
+    if (bResultado)
+    {
+        m_InfoInteract.objType = static_cast<int32_t>(pick.uTipo);
+        m_InfoInteract.uIDObj = pick.uID;
+        m_InfoInteract.uIDObj2 = pick.uID2;
+    }
+    return bResultado;
+}
+
+bool CUIGameGestMapa::UpdateInteractRaton(int32_t iX, int32_t iY)
+{
+    if (m_ActAgrupDrag.tipo > 1)
+        return UpdateInteract(iX, iY);
+    CancelInteract(true);
+    // While a group is dragged only what it may be dropped on is shown.
+    const pick_mapa::SPick pick = PickEnPantalla(static_cast<float>(iX), static_cast<float>(iY), &FiltroNoProvincia);
+    const svcGestorMilitar* pMilitar = m_Militar.Get();
+    const svcMapaGestion* pMapa = m_Mapa.Get();
+    if (!pick.Hay() || pMilitar == nullptr || pMapa == nullptr)
+        return false;
+    const uint32_t uID = m_ActAgrupDrag.uIDAgrupacion;
+    bool bObjetivo = false;
+    if (m_ActAgrupDrag.tipo == 0)
+    {
+        if (pick.uTipo == PICK_EJERCITO)
+            bObjetivo = pMilitar->GetAgrupacionVirtual(0, pick.uID) == m_uIDJugador &&
+                        pMapa->GetIDProvinciaAgrupacion(0, pick.uID) == pMapa->GetIDProvinciaAgrupacion(0, uID);
+        else if (pick.uTipo == PICK_FLOTA)
+        {
+            const auto* pFlota = dynamic_cast<const CFlota*>(pMilitar->GetAgrupacion(1, pick.uID));
+            bObjetivo = pFlota != nullptr &&
+                        pMilitar->GetAgrupacionVirtual(1, pick.uID) == pMilitar->GetAgrupacionVirtual(0, uID) &&
+                        pFlota->PuedeEmbarcar(uID);
+        }
+        else if (pick.uTipo == PICK_EDIFICIO_MILITAR)
+        {
+            const auto* pCuartel = dynamic_cast<const CEdificioMilitar*>(pMapa->GetEdificio(pick.uID));
+            bObjetivo = pCuartel != nullptr && pCuartel->PuedeAcuartelarEjercito(uID, true);
+        }
+    }
+    else if (pick.uTipo == PICK_FLOTA)
+        bObjetivo = pMilitar->PuedenUnirseFlotas(uID, pick.uID) || pMilitar->PuedeInterceptarFlota(uID, pick.uID);
+    else if (pick.uTipo >= PICK_EDIFICIO_1 && pick.uTipo <= PICK_EDIFICIO_4)
+    {
+        const auto* pPuerto = dynamic_cast<const CEdificioPuerto*>(pMapa->GetEdificio(pick.uID));
+        bObjetivo = pPuerto != nullptr && pPuerto->PuedeAmarrarFlota(uID, true);
+    }
+    return bObjetivo && UpdateInteract(iX, iY);
 }

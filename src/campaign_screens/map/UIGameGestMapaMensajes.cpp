@@ -80,8 +80,10 @@ void CUIGameGestMapa::OnUIMessage(sUIMsg& msg)
     }
     if (ManejoComun(msg))
         return;
-    // The political-military and commercial modes' hover and dragging are not built yet: what the common
-    // handling leaves goes to the listener unchanged.
+    // The commercial mode's hover and trade-fleet drags are not built yet: what the common handling leaves
+    // goes to the listener unchanged.
+    if (iModo == 0 && msg.uSender == kZMAP && RatonPoliticoMilitar(msg))
+        return;
     if (iModo == 2 && msg.uSender == kZMAP && RatonEstadisticas(msg))
         return;
     Reenviar(msg);
@@ -201,6 +203,7 @@ bool CUIGameGestMapa::ManejoComun(sUIMsg& msg)
         Reenviar(msg);
         return true;
     case FourCC("BESC"):
+        CancelAgrupDrag();
         Reenviar(msg);
         return true;
     case FourCC("BPTU"):

@@ -1,0 +1,325 @@
+// Dragging an army on the campaign map screen over a small fake map seen through the game camera: the press
+// on the hovered army, the hold delay that starts the drag, the destinations lit, the panels and cursor put
+// away with the pick-up sound, and the drop whose command reaches the controller.
+#include "campaign_screens/map/UIGameGestMapa.h"
+#include "../ui/FakeSound.h"
+#include "CajaPick.h"
+#include "../ui/UIFixture.h"
+#include "campaign/state/EstadoJuegoService.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign_screens/CampaignScreens.h"
+#include "core/containers/KeyedPoolList.h"
+#include "graphics/camera/Camera.h"
+#include "graphics/camera/RayPicker.h"
+#include "support/GameCameraStage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Safeguards.h"
+
+namespace arrastre_pantalla_test
+{
+constexpr uint32_t kJugador = 3;
+constexpr uint32_t kEjercito = 7;
+constexpr uint32_t kEjercitoAjeno = 8;
+constexpr uint32_t kOrigen = 100;
+constexpr uint32_t kVecina = 200;
+constexpr uint32_t kLejana = 300;
+// Screen points over the army, the neighbouring province and the far one.
+constexpr int32_t kXEjercito = 300, kXVecina = 520, kXLejana = 760, kYFila = 384;
+constexpr int32_t kXAjeno = 300, kYAjeno = 250;
+
+class CArrastreEstado final : public svcEstadoJuego
+{
+public:
+    using svcEstadoJuego::GetBarco;
+    const TBarco* GetBarco(uint32_t) const override { return nullptr; }
+    uint32_t GetCheats() const override { return m_dwCheats; }
+    void SetCheats(uint32_t dwCheats) override { m_dwCheats = dwCheats; }
+    uint32_t m_dwCheats = 0;
+};
+
+/// Three provinces in a row; from the army's province only its neighbour is reached.
+class CArrastreMapa final : public svcMapaGestion
+{
+public:
+    uint32_t GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uID) const override
+    {
+        return uTipo == 0 && (uID == kEjercito || uID == kEjercitoAjeno) ? kOrigen : 0;
+    }
+    void GetProvinciasAlcanzables(uint32_t uIDProvincia, uint32_t uMascara, uint32_t uProfundidad,
+                                  CKeyedPoolList& provincias) const override
+    {
+        m_uMascara = uMascara;
+        if (uIDProvincia == kOrigen && uProfundidad == 1)
+            for (const uint32_t u : {kOrigen, kVecina})
+                provincias.Insert(u);
+    }
+    void GetProvinciasDeTipo(uint32_t uTipo, CKeyedPoolList& provincias) const override
+    {
+        if (uTipo == 0)
+            for (const uint32_t u : {kOrigen, kVecina, kLejana})
+                provincias.Insert(u);
+    }
+    void SetEstadoResaltadoProvincia(uint32_t uIDProvincia, uint32_t uEstado) override
+    {
+        m_Estados[uIDProvincia] = uEstado;
+    }
+    uint32_t GetEstadoResaltadoProvincia(uint32_t uIDProvincia) const override
+    {
+        const auto it = m_Estados.find(uIDProvincia);
+        return it != m_Estados.end() ? it->second : 0;
+    }
+    std::map<uint32_t, uint32_t> m_Estados;
+    mutable uint32_t m_uMascara = 0;
+};
+
+/// Army 7 of the player with two battalions, army 8 of another player.
+class CArrastreMilitar final : public svcGestorMilitar
+{
+public:
+    uint32_t GetAgrupacionVirtual(uint32_t uTipo, uint32_t uID) const override
+    {
+        return uTipo == 0 && uID == kEjercito ? kJugador : uTipo == 0 && uID == kEjercitoAjeno ? 9 : 0;
+    }
+    uint32_t GetNumEfectivos(uint32_t uTipo, uint32_t uID) const override
+    {
+        return uTipo == 0 && uID == kEjercito ? 2 : 0;
+    }
+};
+
+class COyente final : public IUIOwner
+{
+public:
+    void OnUIMessage(sUIMsg& msg) override { m_Msgs.push_back(msg); }
+    std::vector<sUIMsg> m_Msgs;
+};
+
+class CHolder final : public CProc
+{
+public:
+    explicit CHolder(CProc* pParent) : CProc(pParent) {}
+};
+
+class UIGameGestMapaArrastreTest : public UIFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        RegisterCampaignScreenCreators();
+        SUIPorts ports = GetUIPorts();
+        ports.pSound = &m_Sound;
+        SetUIPorts(ports);
+        m_pStage = std::make_unique<CGameCameraStage>();
+        ASSERT_TRUE(m_Camara.Init());
+        auto data = m_Camara.GetGrxCamera()->GetData();
+        data.pos = {0.0f, 800.0f, 0.0f};
+        data.angle = {0.78539816f, 0.0f, 0.0f};
+        m_Camara.GetGrxCamera()->SetState(data);
+        ASSERT_TRUE(m_Picker.Init(16));
+        m_pHolder = new CHolder(nullptr);
+        m_pTree->AddServiceTo<svcEstadoJuego>(m_pHolder, &m_Estado);
+        m_pTree->AddServiceTo<svcMapaGestion>(m_pHolder, &m_Mapa);
+        m_pTree->AddServiceTo<svcGestorMilitar>(m_pHolder, &m_Militar);
+        m_pTree->AddServiceTo<game::ICamera>(m_pHolder, &m_Camara);
+        m_pTree->AddServiceTo<CRayPicker>(m_pHolder, &m_Picker);
+        m_Mapa.SetMapMode(0);
+    }
+    void TearDown() override
+    {
+        while (PickRecord* p = m_Picker.GetFirstNode())
+            m_Picker.UnregisterPickableNode(p);
+        m_Camara.Shutdown();
+        m_pStage.reset();
+        SUIPorts ports = GetUIPorts();
+        ports.pSound = nullptr;
+        SetUIPorts(ports);
+        UIFixture::TearDown();
+    }
+    TVector3 Suelo(int32_t x, int32_t y) const
+    {
+        const auto rayo = m_Camara.UnprojectScreen(static_cast<float>(x), static_cast<float>(y));
+        const float t = -rayo.origin.y / rayo.direction.y;
+        return rayo.origin + rayo.direction * t;
+    }
+    void Caja(const TVector3& vMin, const TVector3& vMax, uint32_t uTipo, uint32_t uID)
+    {
+        m_Cajas.push_back(std::make_unique<CCajaPick>(vMin, vMax));
+        ASSERT_NE(m_Picker.RegisterPickSource(m_Cajas.back().get(), m_Cajas.back().get(), uTipo, uID, 0), nullptr);
+    }
+    /// The provinces side by side across the screen's row, the armies on the first one.
+    void Mapa()
+    {
+        const float fA = Suelo(kXEjercito, kYFila).x, fB = Suelo(kXVecina, kYFila).x, fC = Suelo(kXLejana, kYFila).x;
+        const float fCorte1 = (fA + fB) * 0.5f, fCorte2 = (fB + fC) * 0.5f;
+        const float fLado = fB > fA ? 5000.0f : -5000.0f;
+        const auto franja = [this](float f1, float f2, uint32_t uID)
+        {
+            Caja({std::min(f1, f2), -1, -5000}, {std::max(f1, f2), 0, 5000}, CUIGameGestMapa::PICK_PROVINCIA_TIERRA,
+                 uID);
+        };
+        franja(fCorte1 - fLado, fCorte1, kOrigen);
+        franja(fCorte1, fCorte2, kVecina);
+        franja(fCorte2, fCorte2 + fLado, kLejana);
+        for (const auto& [iX, iY, uID] : {std::tuple{kXEjercito, kYFila, kEjercito}, {kXAjeno, kYAjeno, kEjercitoAjeno}})
+        {
+            const TVector3 p = Suelo(iX, iY);
+            Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EJERCITO, uID);
+        }
+    }
+    CUIGameGestMapa* Abrir()
+    {
+        auto* pPantalla =
+            dynamic_cast<CUIGameGestMapa*>(CObjectFactory::Create(CUIGameGestMapa::kFactoryKey, m_pHolder));
+        if (pPantalla == nullptr)
+            return nullptr;
+        EXPECT_TRUE(pPantalla->Open(StrHandle(CUIGameGestMapa::kNombreInterfaz), &m_Oyente, 1, ParseSbText(R"(
+            .CONTROLES [
+                [ .TIPO "UIC_ZONASENSIBLE" .ID 'ZMAP' .PARAMS [ .RECT [ 0 0 1023 700 ] ] ]
+                [ .TIPO "UIC_BOTONTEXTO" .ID 'BESC' .PARAMS [ .TEXT "Esc" ] ]
+                [ .TIPO "UIC_BOTONTEXTO" .ID 'BBNO' .PARAMS [ .TEXT "Panel" ] ] ]
+            .UI_DATA [ ])")));
+        pPantalla->SetJugador(kJugador);
+        pPantalla->IniciarTurno();
+        return pPantalla;
+    }
+    static void Raton(CUIGameGestMapa* pPantalla, uint32_t uMsg, int32_t x, int32_t y)
+    {
+        sUIMsg msg;
+        msg.uMsg = uMsg;
+        msg.uSender = FourCC("ZMAP");
+        msg.Param(1) = static_cast<uint32_t>(x);
+        msg.Param(2) = static_cast<uint32_t>(y);
+        pPantalla->OnUIMessage(msg);
+    }
+    /// Hover and press on the point.
+    static void Pulsar(CUIGameGestMapa* pPantalla, int32_t x, int32_t y)
+    {
+        Raton(pPantalla, MSG_MOUSE_MOVE, x, y);
+        Raton(pPantalla, MSG_MOUSE_L_CLICK, x, y);
+    }
+    std::vector<std::string> Enviados() const
+    {
+        std::vector<std::string> out;
+        for (const sUIMsg& msg : m_Oyente.m_Msgs)
+            out.push_back(FourCCToString(msg.uSender) + " " + std::to_string(msg.uMsg));
+        return out;
+    }
+
+    std::unique_ptr<CGameCameraStage> m_pStage;
+    game::ICamera m_Camara;
+    CRayPicker m_Picker;
+    std::vector<std::unique_ptr<CCajaPick>> m_Cajas;
+    CRecordingSound m_Sound{[this] { return m_iNow; }};
+    CArrastreEstado m_Estado;
+    CArrastreMapa m_Mapa;
+    CArrastreMilitar m_Militar;
+    COyente m_Oyente;
+    CHolder* m_pHolder = nullptr;
+};
+
+TEST_F(UIGameGestMapaArrastreTest, HoldingOnAnOwnArmyDragsItOntoTheNeighbourAndTheMoveReachesTheController)
+{
+    Mapa();
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    ASSERT_EQ(pPantalla->GetInfoMouseClick().uIDAgrupClick, kEjercito);
+    EXPECT_EQ(pPantalla->GetInfoMouseClick().uDragModeCounter, 3u) << "350 ms at 10 logic steps a second";
+    pPantalla->Update();
+    pPantalla->Update();
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u) << "not before the delay";
+    m_Sound.m_Calls.clear();
+    pPantalla->Update();
+    ASSERT_EQ(pPantalla->GetDragAgrup().tipo, 0u) << "the held button starts the drag";
+    EXPECT_EQ(m_Mapa.m_uMascara, 31u) << "an army with battalions";
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{{kOrigen, 2}, {kVecina, 1}}));
+    EXPECT_EQ(m_Sound.m_Calls, (std::vector<std::string>{"play S_FXMOVIMIENTO_COGER_OFICIAL"}));
+    ASSERT_NE(pPantalla->GetControl(FourCC("BBNO")), nullptr);
+    EXPECT_TRUE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended()) << "the panels go away";
+
+    m_Oyente.m_Msgs.clear();
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{{kOrigen, 1}, {kVecina, 2}}));
+    EXPECT_EQ(m_Sound.m_Calls.back(), "play S_FXSELECCION_RESALTE_ELEMENTO");
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXVecina, kYFila);
+
+    ASSERT_EQ(Enviados(), (std::vector<std::string>{"ZMAP 7", "PCEC 6"}));
+    const sUIMsg& orden = m_Oyente.m_Msgs.back();
+    EXPECT_EQ(orden.Param(1), kEjercito);
+    EXPECT_EQ(orden.Param(2), kVecina);
+    EXPECT_EQ(orden.Param(3), static_cast<uint32_t>(kXVecina));
+    EXPECT_EQ(orden.Param(4), static_cast<uint32_t>(kYFila));
+    float fX = 0.0f;
+    const uint32_t uX = orden.Param(5);
+    std::memcpy(&fX, &uX, sizeof(fX));
+    EXPECT_NEAR(fX, Suelo(kXVecina, kYFila).x - Suelo(kXEjercito, kYFila).x, 1.0f)
+        << "the model followed the mouse from where the drag started";
+    EXPECT_EQ(m_Sound.m_Calls.back(), "play S_FXMOVIMIENTO_SOLTAR_OFICIAL");
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{{kOrigen, 0}, {kVecina, 0}}));
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+    EXPECT_EQ(pPantalla->GetInfoMouseClick().uIDAgrupClick, 0u);
+    EXPECT_FALSE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended()) << "and come back at the drop";
+}
+
+TEST_F(UIGameGestMapaArrastreTest, RefusedDropsAndForeignArmies)
+{
+    Mapa();
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+
+    // Beyond the reachable provinces: the refusal goes to the controller with the impossible-move sound.
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXLejana, kYFila);
+    ASSERT_EQ(pPantalla->GetDragAgrup().tipo, 0u) << "moving the mouse starts the drag at once";
+    m_Oyente.m_Msgs.clear();
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXLejana, kYFila);
+    ASSERT_EQ(Enviados(), (std::vector<std::string>{"PCEC 119"}));
+    EXPECT_EQ(m_Oyente.m_Msgs.back().Param(1), kEjercito);
+    EXPECT_EQ(m_Oyente.m_Msgs.back().Param(2), 0u) << "an army";
+    EXPECT_EQ(m_Sound.m_Calls.back(), "play S_FXUI_MOVIMIENTO_IMPOSIBLE");
+
+    // With cheat bit 0x4 every land province of the map is a destination.
+    m_Estado.m_dwCheats = 0x4;
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXLejana, kYFila);
+    EXPECT_EQ(pPantalla->GetDragAgrup().setProvAyacentes, (std::vector<uint32_t>{kOrigen, kVecina, kLejana}));
+    m_Oyente.m_Msgs.clear();
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXLejana, kYFila);
+    ASSERT_EQ(Enviados(), (std::vector<std::string>{"PCEC 6"}));
+    EXPECT_EQ(m_Oyente.m_Msgs.back().Param(2), kLejana);
+
+    // The escape button ends a drag: nothing is dropped and the destinations go dark.
+    m_Estado.m_dwCheats = 0;
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
+    ASSERT_EQ(pPantalla->GetDragAgrup().tipo, 0u);
+    m_Oyente.m_Msgs.clear();
+    sUIMsg escape;
+    escape.uMsg = MSG_GAME_BUTTON_RELEASE;
+    escape.uSender = FourCC("BESC");
+    pPantalla->OnUIMessage(escape);
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXVecina, kYFila);
+    EXPECT_EQ(Enviados(), (std::vector<std::string>{"BESC 25"}));
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+    EXPECT_EQ(m_Mapa.m_Estados[kVecina], 0u);
+    EXPECT_FALSE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended());
+
+    // Another player's army that the player may not see: the press is ignored and nothing is dragged.
+    m_Oyente.m_Msgs.clear();
+    Pulsar(pPantalla, kXAjeno, kYAjeno);
+    EXPECT_EQ(pPantalla->GetInfoMouseClick().uIDAgrupClick, 0u);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+    EXPECT_TRUE(m_Oyente.m_Msgs.empty());
+}
+} // namespace arrastre_pantalla_test
