@@ -14,6 +14,7 @@
 #include "naval/ai/DirectorFlota.h"
 #include "naval/mode/BatallaNaval.h"
 #include "naval/scenery/MapaNaval.h"
+#include "naval/mode/NavalModelMainUI.h"
 #include "naval/mode/NavalOrderCheck.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
@@ -61,6 +62,9 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
         platform::LogLine("the naval HUD MODELO_NAVAL_MAIN_UI could not be created");
         return false;
     }
+    if (CControlInterfaces* pInterfaces = GetControlInterfaces())
+        if (auto* pHud = dynamic_cast<CNavalModelMainUI*>(pInterfaces->FindInterface(m_uIDUINaval)))
+            pHud->SetJugador(m_uIDJugador);
     const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
     if (!IsNetworkBattle() && !bTutorial)
         m_uIdUIStartDlg = OpenWindow(kUIInicio);
