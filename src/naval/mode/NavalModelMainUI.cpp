@@ -3,7 +3,9 @@
 
 #include "app/MainWindow.h"
 #include "app/input/InputEvents.h"
+#include "app/services/TreeAttachment.h"
 #include "battle/mode/players/CameraKeys.h"
+#include "battle/mode/players/GestorGruposBase.h"
 #include "core/math/Ray.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
@@ -12,6 +14,7 @@
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/RayPicker.h"
 #include "naval/mode/AIJugadorNavalHumano.h"
+#include "naval/mode/FuenteBarcosNaval.h"
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
@@ -63,7 +66,17 @@ const SBorde* Borde(uint32_t uId)
 
 } // namespace
 
-CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent) {}
+CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
+{
+    CTreeAttachment arbol;
+    CProcTree* pTree = arbol.GetTree();
+    const svcGestorBarcos* pBarcos = pTree != nullptr ? pTree->FindService<svcGestorBarcos>() : nullptr;
+    if (pBarcos == nullptr)
+        return;
+    m_pFuenteBarcos = std::make_unique<CFuenteBarcosNaval>(*pBarcos, pTree->FindService<svcMapaNaval>(),
+                                                           pTree->FindService<CBattlePause>());
+    arbol.Attach<IShipSource>(m_pFuenteBarcos.get());
+}
 
 CNavalModelMainUI::~CNavalModelMainUI()
 {

@@ -10,8 +10,10 @@
 #include "ui/framework/service/UI.h"
 
 #include <cstdint>
+#include <memory>
 
 class CAIJugadorNavalHumano;
+class CFuenteBarcosNaval;
 namespace game
 {
 class ICamera;
@@ -86,6 +88,8 @@ private:
     void SoltarTeclasCamara();
     void Pasar(sUIMsg& msg);
 
+    /// The ship widgets' view of the battle, attached at the screen's node for its controls to find.
+    std::unique_ptr<CFuenteBarcosNaval> m_pFuenteBarcos;
     uint32_t m_uIDJugador = 0;
     sInfoMDrag m_InfoMDrag;
     TVector3 m_MovArrastre{};

@@ -8,6 +8,8 @@
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "ui/framework/service/UIMsg.h"
+#include "ui/widgets/ServiceLink.h"
+#include "ui/widgets/units/ShipSource.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 
 #include <numbers>
@@ -223,4 +225,37 @@ TEST_F(NavalModelMainUITest, ShipListAndOrderPanelOffTheSea)
     EXPECT_TRUE(m_pHud->IsInCombatZone());
 }
 
+} // namespace
+
+namespace
+{
+/// A control of the screen, as the ship widgets find their source.
+class CLectorBarcos final : public CProc
+{
+public:
+    using CProc::CProc;
+    TServiceLink<IShipSource> m_Fuente;
+};
+
+TEST_F(NavalModelMainUITest, ShipWidgetsReadTheShipsThroughTheScreensSource)
+{
+    const IShipSource* pFuente = (new CLectorBarcos(m_pHud))->m_Fuente.Get();
+    ASSERT_NE(pFuente, nullptr);
+    EXPECT_EQ(pFuente->GetFirstBarcoID(), kA);
+    EXPECT_EQ(pFuente->GetNextBarcoID(kA), kB);
+    m_pB->GetDatos().m_tBarcoCombate.m_fCasco = m_pB->GetTipoCompleto().m_fCasco / 4.0f;
+    m_pB->GetDatos().m_bCapturado = true;
+    SShipView vista;
+    ASSERT_TRUE(pFuente->GetBarco(kB, vista));
+    EXPECT_EQ(vista.uBando, 0u);
+    EXPECT_FLOAT_EQ(vista.fCondicion[0], 0.25f);
+    EXPECT_FLOAT_EQ(vista.fCondicion[1], 1.0f);
+    EXPECT_FLOAT_EQ(vista.pos[0], 27000.0f);
+    EXPECT_TRUE(vista.IsFueraJuego()) << "a captured ship is out of play";
+    EXPECT_FALSE(pFuente->GetBarco(0x42000099u, vista));
+    float fAncho = 0.0f;
+    float fAlto = 0.0f;
+    pFuente->GetExtension(fAncho, fAlto);
+    EXPECT_FLOAT_EQ(fAncho, 60000.0f);
+}
 } // namespace
