@@ -387,9 +387,15 @@ bool CNavalModelMainUI::Botones(sUIMsg& msg)
             msg.uMsg = MSG_GAME_SELECTOR_BARCO_PRESSED;
         return true;
     }
-    if ((msg.uSender == kPOBA && (msg.uMsg == MSG_GAME_BUTTON_DOWN || msg.uMsg == MSG_GAME_BUTTON_RELEASE)) ||
-        msg.uMsg == MSG_GAME_SLIDER_UP || msg.uMsg == MSG_GAME_SLIDER_DOWN ||
+    if (msg.uMsg == MSG_GAME_SLIDER_UP || msg.uMsg == MSG_GAME_SLIDER_DOWN ||
         msg.uMsg == MSG_GAME_SLIDER_DRAG)
+    {
+        // The panel sends the slider's fraction third; an order carries its value second.
+        msg.uMsg = CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED;
+        msg.Param(2) = msg.Param(3);
+    }
+    else if (msg.uSender == kPOBA &&
+             (msg.uMsg == MSG_GAME_BUTTON_DOWN || msg.uMsg == MSG_GAME_BUTTON_RELEASE))
         msg.uMsg = CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "ui/widgets/units/ShipSource.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 
+#include <bit>
 #include <numbers>
 
 namespace
@@ -218,6 +219,9 @@ TEST_F(NavalModelMainUITest, ShipListAndOrderPanelOffTheSea)
 
     Enviar(CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED, "POBA", FourCC("ABAB"), 1);
     EXPECT_TRUE(m_pHumano->GetGestorGrupos().GetAutofire(CGestorGruposBase::kGrupoSeleccion, 0));
+    // The range slider's fraction becomes the cone opening.
+    Enviar(MSG_GAME_SLIDER_DRAG, "POBA", FourCC("AMRA"), 0, std::bit_cast<uint32_t>(0.5f));
+    EXPECT_FLOAT_EQ(m_pHumano->GetGestorGrupos().GetApertura(CGestorGruposBase::kGrupoSeleccion, 0), 0.5f);
     Enviar(MSG_GAME_BUTTON_RELEASE, "OPNA");
     EXPECT_NE(m_pHumano->GetIdUIGameMenu(), 0u) << "the escape menu button";
 
