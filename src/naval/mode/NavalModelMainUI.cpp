@@ -80,7 +80,15 @@ CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
 
 CNavalModelMainUI::~CNavalModelMainUI()
 {
+    OnClose();
     Unregister();
+}
+
+void CNavalModelMainUI::OnClose()
+{
+    if (m_pJugador != nullptr)
+        m_pJugador->SetHud(nullptr);
+    m_pJugador = nullptr;
 }
 
 bool CNavalModelMainUI::ReadUIData(const CSBNode& node)
@@ -96,12 +104,15 @@ bool CNavalModelMainUI::ReadUIData(const CSBNode& node)
     m_CenterArrowFile = StrHandle(node.GetChild("CENTER_ARROW").GetText(""));
     m_strScriptTutorial = StrHandle(node.GetChild("SECUENCIA_TUTORIAL").GetText(""));
     m_bAltKey = false;
+    m_pJugador = dynamic_cast<CAIJugadorNavalHumano*>(GetOwner());
+    if (m_pJugador != nullptr)
+        m_pJugador->SetHud(this);
     return true;
 }
 
 CAIJugadorNavalHumano* CNavalModelMainUI::Jugador() const
 {
-    return dynamic_cast<CAIJugadorNavalHumano*>(GetOwner());
+    return GetOwner() != nullptr ? m_pJugador : nullptr;
 }
 
 void CNavalModelMainUI::SetJugador(uint32_t uIDJugador)

@@ -38,8 +38,12 @@ public:
     explicit CNavalModelMainUI(CProc* pParent);
     ~CNavalModelMainUI() override;
 
-    /// Registers the screen under its own name and reads the arrows' models and the tutorial's script.
+    /// Registers the screen under its own name, reads the arrows' models and the tutorial's script, and makes
+    /// itself known to the human naval player that opened it.
     bool ReadUIData(const CSBNode& node) override;
+    void OnClose() override;
+    /// The player is going: nothing of it is reached afterwards.
+    void Desenlazar() { m_pJugador = nullptr; }
     void OnUIMessage(sUIMsg& msg) override;
     /// Messages sent to the screen's name are ignored.
     void OnMessage(const sMsg*) override {}
@@ -90,6 +94,7 @@ private:
 
     /// The ship widgets' view of the battle, attached at the screen's node for its controls to find.
     std::unique_ptr<CFuenteBarcosNaval> m_pFuenteBarcos;
+    CAIJugadorNavalHumano* m_pJugador = nullptr;
     uint32_t m_uIDJugador = 0;
     sInfoMDrag m_InfoMDrag;
     TVector3 m_MovArrastre{};

@@ -57,7 +57,8 @@ protected:
     }
     void TearDown() override
     {
-        m_pTree->KillProc(m_pHud);
+        if (m_pHud != nullptr)
+            m_pTree->KillProc(m_pHud);
         m_pTree->KillProc(m_pProc);
         NavalHumanoFixture::TearDown();
     }
@@ -229,6 +230,39 @@ TEST_F(NavalModelMainUITest, ShipListAndOrderPanelOffTheSea)
     EXPECT_TRUE(m_pHud->IsInCombatZone());
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, BoardAndFollowButtonsFixTheirCursorUntilAnotherButton)
+{
+    EXPECT_EQ(m_pHumano->GetHud(), m_pHud) << "the screen makes itself known to the player";
+    struct Caso
+    {
+        const char (&boton)[5];
+        const char* pszCursor;
+    };
+    for (const Caso& c : {Caso{"ABOR", "CUR_MN_ATAQUE"}, Caso{"FOLL", "CUR_MN_SEGUIR_BARCO"}})
+    {
+        m_pHumano->BotonOrden(FourCC(c.boton), 1.0f);
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle(c.pszCursor));
+        Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle(c.pszCursor)) << "the hover does not take a fixed cursor";
+        m_pHumano->BotonOrden(FourCC(c.boton), 0.0f);
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle("CUR_DEFAULT"));
+        Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle("CUR_MN_SELECT_TROPA_AMIGA"));
+    }
+    m_pHumano->BotonOrden(FourCC("ABOR"), 1.0f);
+    m_pHumano->BotonOrden(FourCC("STOP"), 0.0f);
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    EXPECT_EQ(m_pHud->GetCursor(), StrHandle("CUR_MN_SELECT_TROPA_AMIGA")) << "another button releases board";
+
+    m_pTree->KillProc(m_pHud);
+    m_pHud = nullptr;
+    EXPECT_EQ(m_pHumano->GetHud(), nullptr) << "a closed screen is forgotten";
+    m_pHumano->BotonOrden(FourCC("ABOR"), 1.0f);
+}
 } // namespace
 
 namespace
