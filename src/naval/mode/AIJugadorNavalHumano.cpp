@@ -14,6 +14,7 @@
 #include "naval/ai/DirectorFlota.h"
 #include "naval/mode/BatallaNaval.h"
 #include "naval/scenery/MapaNaval.h"
+#include "naval/mode/NavalModelMainUI.h"
 #include "naval/mode/NavalOrderCheck.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
@@ -61,6 +62,8 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
         platform::LogLine("the naval HUD MODELO_NAVAL_MAIN_UI could not be created");
         return false;
     }
+    if (m_pHud != nullptr)
+        m_pHud->SetJugador(m_uIDJugador);
     const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
     if (!IsNetworkBattle() && !bTutorial)
         m_uIdUIStartDlg = OpenWindow(kUIInicio);
@@ -107,11 +110,19 @@ void CAIJugadorNavalHumano::Stop()
 
 void CAIJugadorNavalHumano::CerrarVentanas()
 {
+    SoltarHud();
     for (uint32_t* pId : {&m_uIDUINaval, &m_uIdUIStartDlg, &m_uIdUIResulBtl, &m_uIdUIGameMenu})
     {
         CloseWindow(*pId);
         *pId = 0;
     }
+}
+
+void CAIJugadorNavalHumano::SoltarHud()
+{
+    if (m_pHud != nullptr)
+        m_pHud->Desenlazar();
+    m_pHud = nullptr;
 }
 
 uint32_t CAIJugadorNavalHumano::OpenWindow(const char* pszNombre)
@@ -142,6 +153,7 @@ void CAIJugadorNavalHumano::EndBattle(uint32_t uIDGanador)
     m_uIDGanador = uIDGanador;
     CAIJugadorNavalBase::EndBattle(uIDGanador);
     Unregister();
+    SoltarHud();
     CloseWindow(m_uIDUINaval);
     m_uIDUINaval = 0;
     if (uIDGanador == m_uIDJugador)
@@ -249,6 +261,8 @@ void CAIJugadorNavalHumano::BotonOrden(uint32_t uControl, float fValor)
         m_bFollowMode = false;
     if (uControl != FourCC("ABOR"))
         m_bAtackMode = false;
+    if (m_pHud != nullptr && !m_bFollowMode && !m_bAtackMode)
+        m_pHud->SetFixedCursor(false);
     const auto uEstado = static_cast<MsgParam>(fValor != 0.0f ? 1 : 0);
     if (uControl == FourCC("STOP"))
         Ordenar(CBarcoAI::kOrdenAncla);
@@ -272,10 +286,21 @@ void CAIJugadorNavalHumano::BotonOrden(uint32_t uControl, float fValor)
         Ordenar(CBarcoAI::kOrdenVerConos, uEstado);
     else if (uControl == FourCC("AMRA"))
         Ordenar(CBarcoAI::kOrdenApertura, MsgParamFromFloat(fValor));
-    else if (uControl == FourCC("ABOR"))
-        m_bAtackMode = fValor != 0.0f;
-    else if (uControl == FourCC("FOLL"))
-        m_bFollowMode = fValor != 0.0f;
+    else if (uControl == FourCC("ABOR") || uControl == FourCC("FOLL"))
+    {
+        const bool bAbajo = fValor != 0.0f;
+        (uControl == FourCC("ABOR") ? m_bAtackMode : m_bFollowMode) = bAbajo;
+        // Down, the button's cursor stays whatever the pointer is over; up, the hover chooses again.
+        if (m_pHud != nullptr)
+        {
+            m_pHud->SetFixedCursor(false);
+            m_pHud->SetCursor(!bAbajo                        ? "CUR_DEFAULT"
+                              : uControl == FourCC("ABOR") ? "CUR_MN_ATAQUE"
+                                                           : "CUR_MN_SEGUIR_BARCO",
+                              false);
+            m_pHud->SetFixedCursor(bAbajo);
+        }
+    }
 }
 
 void CAIJugadorNavalHumano::ArrastreDerecho(const TVector2& puntoMar)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CBarcoBase;
+class CNavalModelMainUI;
 class IBatallaNaval;
 class svcDatosArranque;
 class svcMapaNaval;
@@ -71,6 +72,10 @@ public:
     /// A window closed with that button.
     void VentanaCerrada(uint32_t uControl, uint32_t uBoton);
 
+    /// The naval screen makes itself known when it opens and forgets itself when it closes.
+    void SetHud(CNavalModelMainUI* pHud) { m_pHud = pHud; }
+    CNavalModelMainUI* GetHud() const { return m_pHud; }
+
     CGestorGruposNaval& GetGestorGrupos() { return m_GestorGruposNaval; }
     uint32_t GetGanador() const { return m_uIDGanador; }
     int32_t GetVeredicto() const { return m_iVeredicto; }
@@ -98,6 +103,8 @@ private:
     void RefrescarSeleccion();
     void Ordenar(uint32_t uOrden, MsgParam p1 = 0, MsgParam p2 = 0);
     void CerrarVentanas();
+    /// The screen is closed or about to be: it and this player forget each other.
+    void SoltarHud();
     void CerrarMenu();
     const CBarcoBase* Barco(uint32_t uIDBarco) const;
     svcMapaNaval* Mapa() const;
@@ -118,6 +125,7 @@ private:
     bool m_bFollowMode = false;
     bool m_bAtackMode = false;
     IBatallaNaval* m_pBatalla = nullptr;
+    CNavalModelMainUI* m_pHud = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "naval/ai/DirectorFlota.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
 #include "naval/mode/ModeloNavalStartupProc.h"
+#include "naval/mode/NavalModelMainUI.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 
@@ -21,6 +22,7 @@ void RegisterNavalModeProcCreators()
     RegisterJugadoresNavalCreator();
     RegisterJugadorNavalOrdenadorCreators();
     RegisterJugadorNavalHumanoCreator();
+    RegisterNavalModelMainUICreator();
     RegisterBarcoCreators();
     RegisterBarcoAICreators();
     RegisterDirectorFlotaCreator();

@@ -62,8 +62,6 @@ constexpr uint32_t kMsgSaltarIntro = 36;
 constexpr uint32_t kNumTropasTutorial = 5;
 
 // The camera pan of the middle button.
-constexpr int32_t kPanMinimo = 35;
-constexpr int32_t kPanMaximo = 200;
 constexpr float kPanEscala = 1.0f / 225.0f;
 constexpr uint32_t kMovimientoCaja = 4;
 
@@ -143,15 +141,6 @@ bool RayOf(const sUIMsg& msg, float ray[6])
 uint32_t GroupDigit(uint32_t uId, uint32_t uBase)
 {
     return uId > uBase && uId <= uBase + 9 && ((uId ^ uBase) & 0xFFFFFF00u) == 0 ? uId - uBase : 0;
-}
-
-/// The pan of one axis: below 35 pixels none, beyond 200 as 200.
-int32_t PanStep(int32_t iDesde, int32_t iHasta)
-{
-    const int64_t d = static_cast<int64_t>(iDesde) - iHasta;
-    if (d > -kPanMinimo && d < kPanMinimo)
-        return 0;
-    return static_cast<int32_t>(std::clamp<int64_t>(d, -kPanMaximo, kPanMaximo));
 }
 } // namespace
 
@@ -482,8 +471,8 @@ void CAIJugadorBatallaLocalHumano::OnMiddleDrag(const sUIMsg& msg)
         m_InfoMDrag.lastPos[1] = static_cast<int32_t>(msg.Param(2));
         m_InfoMDrag.bDragActive = true;
     }
-    const int32_t dx = PanStep(m_InfoMDrag.lastPos[0], static_cast<int32_t>(msg.Param(3)));
-    const int32_t dy = PanStep(m_InfoMDrag.lastPos[1], static_cast<int32_t>(msg.Param(4)));
+    const int32_t dx = CameraPanStep(m_InfoMDrag.lastPos[0], static_cast<int32_t>(msg.Param(3)));
+    const int32_t dy = CameraPanStep(m_InfoMDrag.lastPos[1], static_cast<int32_t>(msg.Param(4)));
     CameraPan({static_cast<float>(dx) * -kPanEscala, 0.0f, static_cast<float>(dy) * kPanEscala}, false);
 }
 

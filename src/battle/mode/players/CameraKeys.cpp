@@ -7,6 +7,16 @@
 #include <algorithm>
 #include <iterator>
 
+int32_t CameraPanStep(int32_t iDesde, int32_t iHasta)
+{
+    constexpr int64_t kMinimo = 35;
+    constexpr int64_t kMaximo = 200;
+    const int64_t d = static_cast<int64_t>(iDesde) - iHasta;
+    if (d > -kMinimo && d < kMinimo)
+        return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(d, -kMaximo, kMaximo));
+}
+
 #include "platform/Safeguards.h"
 
 namespace

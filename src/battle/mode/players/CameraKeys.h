@@ -14,3 +14,6 @@ class ICamera;
 bool ApplyCameraKey(game::ICamera* pCamara, uint32_t uId, bool bDown, bool bPanning);
 /// A wheel step: positive zooms out, negative in.
 void ZoomCamera(game::ICamera* pCamara, float fDelta);
+/// The middle button's pan along one axis, from the drag's start to the pointer: below 35 pixels either way
+/// none, beyond 200 as 200.
+int32_t CameraPanStep(int32_t iDesde, int32_t iHasta);

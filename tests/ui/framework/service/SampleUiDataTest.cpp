@@ -357,6 +357,27 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
     EXPECT_FALSE(pMenu->GetControl(FourCC("MBCS"))->IsActive()) << "the quit box waits for its question";
 }
 
+TEST_F(SampleUiDataTest, NavalBattleScreenAndEscapeMenuBuildWhole)
+{
+    // The naval library is not linked here: a generic screen builds the same controls.
+    CObjectFactory::RegisterCreator("NAVAL_MODEL_MAIN_UI", &CreateProcOf<CUIGenerico>);
+    CUI* pUI = Build("ui/pantalla_naval.sb", "MODELO_NAVAL_MAIN_UI");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 31);
+    for (const uint32_t uCode :
+         {FourCC("ZSCN"), FourCC("ZSUP"), FourCC("ZSDO"), FourCC("ZSIZ"), FourCC("ZSDR"), FourCC("BCBA"),
+          FourCC("GRBA"), FourCC("VIBS"), FourCC("TPAU"), FourCC("BMAP"), FourCC("OPNA"), FourCC("KESC"),
+          FourCC("KALT")})
+        EXPECT_NE(pUI->GetControl(uCode), nullptr) << FourCCToString(uCode);
+    EXPECT_FALSE(pUI->GetControl(FourCC("TPAU"))->IsActive()) << "the pause sign waits for the pause";
+
+    CUI* pMenu = Build("ui/pantalla_naval.sb", "UI_ESC_MENU_MODELO_NAVAL");
+    ASSERT_NE(pMenu, nullptr);
+    ExpectEveryControlStarted(pMenu, 4);
+    for (const uint32_t uCode : {FourCC("EMOV"), FourCC("EMOX")})
+        EXPECT_NE(dynamic_cast<CUIC_BotonTexto*>(pMenu->GetControl(uCode)), nullptr) << FourCCToString(uCode);
+}
+
 TEST_F(SampleUiDataTest, NavalGalleryBuildsWholeAndEveryShipVariantHasAButtonStyle)
 {
     CUI* pUI = Build("ui/naval.sb", "GALERIA_NAVAL");

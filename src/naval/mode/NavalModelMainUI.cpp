@@ -1,0 +1,470 @@
+// The naval battle's screen: camera, combat zone and the translation of its controls' messages.
+#include "naval/mode/NavalModelMainUI.h"
+
+#include "app/MainWindow.h"
+#include "app/input/InputEvents.h"
+#include "app/services/TreeAttachment.h"
+#include "battle/mode/players/CameraKeys.h"
+#include "battle/mode/players/GestorGruposBase.h"
+#include "core/math/Ray.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
+#include "core/sb/SBNode.h"
+#include "graphics/camera/Camera.h"
+#include "graphics/camera/RayPicker.h"
+#include "naval/mode/AIJugadorNavalHumano.h"
+#include "naval/mode/FuenteBarcosNaval.h"
+#include "naval/scenery/MapaNaval.h"
+#include "naval/ships/BarcoAI.h"
+#include "naval/ships/BarcoBase.h"
+#include "naval/ships/GestorBarcos.h"
+#include "platform/Log.h"
+#include "ui/framework/ports/UIPorts.h"
+#include "ui/widgets/maps/UIC_MinMap.h"
+#include "ui/widgets/units/UIC_BarraControlBarcos.h"
+#include "ui/widgets/units/UIC_GestorControlesBarcos.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t kZSCN = FourCC("ZSCN");
+constexpr uint32_t kSELB = FourCC("SELB");
+constexpr uint32_t kPOBA = FourCC("POBA");
+constexpr uint32_t kBMAP = FourCC("BMAP");
+constexpr uint32_t kMMNA = FourCC("MMNA");
+constexpr uint32_t kBRUJ = FourCC("BRUJ");
+constexpr uint32_t kBCBA = FourCC("BCBA");
+constexpr uint32_t kGRBA = FourCC("GRBA");
+constexpr uint32_t kKALT = FourCC("KALT");
+
+struct SBorde
+{
+    uint32_t uId;
+    uint32_t uFlag;
+};
+constexpr SBorde kBordes[] = {
+    {FourCC("ZSUP"), game::ICamera::kKeyForward},
+    {FourCC("ZSDO"), game::ICamera::kKeyBack},
+    {FourCC("ZSIZ"), game::ICamera::kKeyLeft},
+    {FourCC("ZSDR"), game::ICamera::kKeyRight},
+};
+/// The camera's keys, released when the chat takes the keyboard.
+constexpr uint32_t kTeclasCamara[] = {FourCC("K_UP"), FourCC("K_DN"), FourCC("K_LT"), FourCC("K_RT"),
+                                      FourCC("K_IN"), FourCC("K_DE"), FourCC("K_NE"), FourCC("K_PR"),
+                                      FourCC("K_HO"), FourCC("K_EN"), FourCC("K_AF"), FourCC("K_SF")};
+
+const SBorde* Borde(uint32_t uId)
+{
+    const auto* p =
+        std::find_if(std::begin(kBordes), std::end(kBordes), [uId](const SBorde& b) { return b.uId == uId; });
+    return p != std::end(kBordes) ? p : nullptr;
+}
+
+} // namespace
+
+CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
+{
+    CTreeAttachment arbol;
+    CProcTree* pTree = arbol.GetTree();
+    const svcGestorBarcos* pBarcos = pTree != nullptr ? pTree->FindService<svcGestorBarcos>() : nullptr;
+    if (pBarcos == nullptr)
+        return;
+    m_pFuenteBarcos = std::make_unique<CFuenteBarcosNaval>(*pBarcos, pTree->FindService<svcMapaNaval>(),
+                                                           pTree->FindService<CBattlePause>());
+    arbol.Attach<IShipSource>(m_pFuenteBarcos.get());
+}
+
+CNavalModelMainUI::~CNavalModelMainUI()
+{
+    OnClose();
+    Unregister();
+}
+
+void CNavalModelMainUI::OnClose()
+{
+    if (m_pJugador != nullptr)
+        m_pJugador->SetHud(nullptr);
+    m_pJugador = nullptr;
+}
+
+bool CNavalModelMainUI::ReadUIData(const CSBNode& node)
+{
+    if (!CUI::ReadUIData(node))
+        return false;
+    // The screen answers under its own name, whatever name the interface opened it with.
+    Unregister();
+    if (!Register(StrHandle(kNombreReceptor)))
+        platform::LogLine("the receiver NavalModelMainUI could not be registered");
+    m_OrientArrowFile = StrHandle(node.GetChild("MOV_ARROW").GetText(""));
+    m_WindArrowFile = StrHandle(node.GetChild("WIND_ARROW").GetText(""));
+    m_CenterArrowFile = StrHandle(node.GetChild("CENTER_ARROW").GetText(""));
+    m_strScriptTutorial = StrHandle(node.GetChild("SECUENCIA_TUTORIAL").GetText(""));
+    m_bAltKey = false;
+    m_pJugador = dynamic_cast<CAIJugadorNavalHumano*>(GetOwner());
+    if (m_pJugador != nullptr)
+        m_pJugador->SetHud(this);
+    return true;
+}
+
+CAIJugadorNavalHumano* CNavalModelMainUI::Jugador() const
+{
+    return GetOwner() != nullptr ? m_pJugador : nullptr;
+}
+
+void CNavalModelMainUI::SetJugador(uint32_t uIDJugador)
+{
+    m_uIDJugador = uIDJugador;
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->Populate(uIDJugador);
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->Populate(uIDJugador);
+}
+
+void CNavalModelMainUI::SetCursor(const char* pszCursor, bool bDesdeHover)
+{
+    if (m_bFixedCursor || (bDesdeHover && !m_bInCombatZone))
+        return;
+    m_hCursor = StrHandle(pszCursor);
+    if (IUICursor* pCursor = GetUIPorts().pCursor)
+        pCursor->SetCursor(m_hCursor);
+}
+
+void CNavalModelMainUI::Suspend()
+{
+    if (game::ICamera* pCamara = Camara())
+        pCamara->StopMovement();
+    m_bAltKey = false;
+    CUI::Suspend();
+}
+
+void CNavalModelMainUI::Resume()
+{
+    m_bAltKey = false;
+    CUI::Resume();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// What lies under the cursor
+
+game::ICamera* CNavalModelMainUI::Camara() const
+{
+    return GetTree() != nullptr ? GetTree()->FindService<game::ICamera>() : nullptr;
+}
+
+bool CNavalModelMainUI::IsFullScreen() const
+{
+    return IsFullscreen();
+}
+
+uint32_t CNavalModelMainUI::BarcoBajo(int32_t x, int32_t y, bool& bAlgo) const
+{
+    bAlgo = false;
+    const game::ICamera* pCamara = Camara();
+    CRayPicker* pPicker = GetTree() != nullptr ? GetTree()->FindService<CRayPicker>() : nullptr;
+    if (pCamara == nullptr || pPicker == nullptr)
+        return 0;
+    const game::ICamera::SScreenRay rayo =
+        pCamara->UnprojectScreen(static_cast<float>(x), static_cast<float>(y));
+    if (!pPicker->PickRay(CRay(rayo.origin, rayo.direction), CRayPicker::kStopPerNode))
+        return 0;
+    const SPickHit* pHit = pPicker->GetNearestHit();
+    if (pHit == nullptr || pHit->m_pRecord == nullptr)
+        return 0;
+    bAlgo = true;
+    return pHit->m_pRecord->m_auUser[0] == CBarcoBase::kTipoPickBarco ? pHit->m_pRecord->m_auUser[1] : 0;
+}
+
+bool CNavalModelMainUI::PuntoMar(int32_t x, int32_t y, TVector2& punto) const
+{
+    const svcMapaNaval* pMapa = GetTree() != nullptr ? GetTree()->FindService<svcMapaNaval>() : nullptr;
+    TVector3 p{};
+    if (pMapa == nullptr || !pMapa->PuntoMar(static_cast<float>(x), static_cast<float>(y), p))
+        return false;
+    punto = {p.x, p.z};
+    return true;
+}
+
+void CNavalModelMainUI::RefrescarHover(int32_t x, int32_t y)
+{
+    m_mouse[0] = x;
+    m_mouse[1] = y;
+    CAIJugadorNavalHumano* pJugador = Jugador();
+    if (pJugador == nullptr || !m_bInCombatZone || IsSuspended())
+        return;
+    bool bAlgo = false;
+    const uint32_t uBarco = BarcoBajo(x, y, bAlgo);
+    m_iHover = bAlgo && uBarco == 0 ? 4 : pJugador->EstadoHover(uBarco);
+    m_uHoverBarco = m_iHover == 4 ? 0 : uBarco;
+    static constexpr const char* kCursores[] = {
+        "CUR_MN_POS_MOV_VALIDA",     "CUR_MN_POS_MOV_VALIDA", "CUR_MN_SELECT_TROPA_AMIGA",
+        "CUR_MN_SELECT_TROPA_AMIGA", "CUR_DEFAULT",           "CUR_DEFAULT",
+        "CUR_MN_POS_MOV_VALIDA"};
+    SetCursor(kCursores[std::clamp(m_iHover, 0, 6)], true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The filter
+
+void CNavalModelMainUI::OnUIMessage(sUIMsg& msg)
+{
+    switch (msg.uMsg)
+    {
+    case MSG_MOUSE_L_DRAG:
+    case MSG_MOUSE_M_CLICK:
+    case MSG_MOUSE_M_DRAG:
+    case MSG_MOUSE_R_DBLCLICK:
+    case MSG_MOUSE_WHEEL:
+        if (!m_bInCombatZone)
+            return;
+        [[fallthrough]];
+    case MSG_MOUSE_MOVE:
+    case MSG_MOUSE_ENTER:
+    case MSG_MOUSE_LEAVE:
+    case MSG_MOUSE_L_RELEASE:
+    case MSG_MOUSE_M_RELEASE:
+    case MSG_MOUSE_R_CLICK:
+    case MSG_MOUSE_R_RELEASE:
+    case MSG_GAME_BUTTON_SELECT:
+    case MSG_GAME_BUTTON_NO_SELECT:
+        if (CamaraYZona(msg))
+            Pasar(msg);
+        return;
+    case MSG_KEY_DOWN:
+    case MSG_KEY_UP:
+        if (TeclaCamara(msg))
+            Pasar(msg);
+        return;
+    case MSG_GAME_BUTTON_DOWN:
+        if (msg.uSender == kBMAP)
+            for (uint32_t uId : {kMMNA, kBRUJ})
+                if (CUIC* pControl = GetControl(uId))
+                    pControl->SetActive(!pControl->IsActive());
+        [[fallthrough]];
+    case MSG_GAME_BUTTON_DBCLICK:
+    case MSG_GAME_BUTTON_RELEASE:
+    case MSG_GAME_SLIDER_UP:
+    case MSG_GAME_SLIDER_DOWN:
+    case MSG_GAME_SLIDER_DRAG:
+        if (m_bInCombatZone ? CamaraYZona(msg) : Botones(msg))
+            Pasar(msg);
+        return;
+    case MSG_MINI_MAPA_CLICK:
+        if (m_bInCombatZone)
+        {
+            if (CamaraYZona(msg))
+                Pasar(msg);
+        }
+        else if (game::ICamera* pCamara = Camara())
+        {
+            pCamara->CenterOn({std::bit_cast<float>(msg.Param(1)), std::bit_cast<float>(msg.Param(2))});
+            if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+                pSignos->UpdateAllPositions();
+        }
+        return;
+    case MSG_EDITBOX_GAIN_FOCUS:
+        SoltarTeclasCamara();
+        Pasar(msg);
+        return;
+    default:
+        Pasar(msg);
+        return;
+    }
+}
+
+bool CNavalModelMainUI::CamaraYZona(sUIMsg& msg)
+{
+    game::ICamera* pCamara = Camara();
+    switch (msg.uMsg)
+    {
+    case MSG_MOUSE_MOVE:
+        if (msg.uSender == kZSCN)
+            m_bInCombatZone = true;
+        return true;
+    case MSG_MOUSE_ENTER:
+        if (const SBorde* pBorde = Borde(msg.uSender); pBorde != nullptr && IsFullScreen())
+        {
+            if (!m_InfoMDrag.bDragActive && pCamara != nullptr)
+                pCamara->SetMoveKeyFlag(pBorde->uFlag, true);
+            msg.uMsg = MSG_CAMERA_CHANGED;
+            return true;
+        }
+        if (msg.uSender == kZSCN)
+            m_bInCombatZone = true;
+        else
+        {
+            if (m_bInCombatZone)
+                SetCursor("CUR_DEFAULT", false);
+            m_bInCombatZone = false;
+        }
+        m_uCtrlUnderMouse = msg.uSender;
+        return true;
+    case MSG_MOUSE_LEAVE:
+        if (const SBorde* pBorde = Borde(msg.uSender); pBorde != nullptr && pCamara != nullptr)
+            pCamara->SetMoveKeyFlag(pBorde->uFlag, false);
+        if (msg.uSender == m_uCtrlUnderMouse)
+        {
+            m_uCtrlUnderMouse = kZSCN;
+            m_bInCombatZone = true;
+        }
+        return true;
+    case MSG_MOUSE_M_RELEASE:
+        MoverCamara({0.0f, 0.0f, 0.0f});
+        m_InfoMDrag.bDragActive = false;
+        msg.uMsg = MSG_CAMERA_CHANGED;
+        return true;
+    case MSG_MOUSE_M_DRAG:
+        ArrastreMedio(msg);
+        msg.uMsg = MSG_CAMERA_CHANGED;
+        return true;
+    case MSG_MOUSE_WHEEL:
+        if (msg.uSender == kZSCN)
+        {
+            ZoomCamera(pCamara, static_cast<float>(static_cast<int32_t>(msg.Param(3))));
+            msg.uMsg = MSG_CAMERA_CHANGED;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CNavalModelMainUI::ArrastreMedio(const sUIMsg& msg)
+{
+    if (!m_InfoMDrag.bDragActive)
+    {
+        m_InfoMDrag.lastPos[0] = static_cast<int32_t>(msg.Param(1));
+        m_InfoMDrag.lastPos[1] = static_cast<int32_t>(msg.Param(2));
+        m_InfoMDrag.bDragActive = true;
+    }
+    const int32_t dx = CameraPanStep(m_InfoMDrag.lastPos[0], static_cast<int32_t>(msg.Param(3)));
+    const int32_t dy = CameraPanStep(m_InfoMDrag.lastPos[1], static_cast<int32_t>(msg.Param(4)));
+    MoverCamara({static_cast<float>(dx) * -kArrastreEscala, 0.0f, static_cast<float>(dy) * kArrastreEscala});
+}
+
+void CNavalModelMainUI::MoverCamara(const TVector3& direccion)
+{
+    m_MovArrastre = direccion;
+    if (game::ICamera* pCamara = Camara())
+        pCamara->SetMoveDirection(direccion);
+}
+
+bool CNavalModelMainUI::TeclaCamara(const sUIMsg& msg)
+{
+    const bool bDown = msg.uMsg == MSG_KEY_DOWN;
+    if (msg.uSender == kKALT)
+    {
+        m_bAltKey = bDown;
+        return false;
+    }
+    if (!ApplyCameraKey(Camara(), msg.uSender, bDown, m_InfoMDrag.bDragActive))
+        return true;
+    sUIMsg cambio = msg;
+    cambio.uMsg = MSG_CAMERA_CHANGED;
+    Pasar(cambio);
+    return false;
+}
+
+void CNavalModelMainUI::SoltarTeclasCamara()
+{
+    for (uint32_t uTecla : kTeclasCamara)
+        ApplyCameraKey(Camara(), uTecla, false, m_InfoMDrag.bDragActive);
+}
+
+bool CNavalModelMainUI::Botones(sUIMsg& msg)
+{
+    if (msg.uSender == kSELB)
+    {
+        if (msg.uMsg == MSG_GAME_BUTTON_DBCLICK)
+        {
+            const svcGestorBarcos* pBarcos =
+                GetTree() != nullptr ? GetTree()->FindService<svcGestorBarcos>() : nullptr;
+            const CBarcoBase* pBarco = pBarcos != nullptr ? pBarcos->GetBarco(msg.Param(1)) : nullptr;
+            game::ICamera* pCamara = Camara();
+            if (pBarco != nullptr && pBarco->GetAI() != nullptr && pCamara != nullptr)
+            {
+                const TVector2 pos = pBarco->GetAI()->GetPosicion();
+                if (m_bAltKey)
+                    pCamara->GoToWithAngle(pos, pBarco->GetMovimiento().GetLastDireccion(), 0);
+                else
+                    pCamara->CenterOn(pos);
+            }
+            return false;
+        }
+        if (msg.uMsg == MSG_GAME_BUTTON_DOWN || msg.uMsg == MSG_GAME_BUTTON_RELEASE)
+            msg.uMsg = MSG_GAME_SELECTOR_BARCO_PRESSED;
+        return true;
+    }
+    if (msg.uMsg == MSG_GAME_SLIDER_UP || msg.uMsg == MSG_GAME_SLIDER_DOWN ||
+        msg.uMsg == MSG_GAME_SLIDER_DRAG)
+    {
+        // The panel sends the slider's fraction third; an order carries its value second.
+        msg.uMsg = CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED;
+        msg.Param(2) = msg.Param(3);
+    }
+    else if (msg.uSender == kPOBA &&
+             (msg.uMsg == MSG_GAME_BUTTON_DOWN || msg.uMsg == MSG_GAME_BUTTON_RELEASE))
+        msg.uMsg = CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// To the player
+
+void CNavalModelMainUI::Pasar(sUIMsg& msg)
+{
+    CAIJugadorNavalHumano* pJugador = Jugador();
+    if (pJugador == nullptr)
+        return;
+    const auto x = static_cast<int32_t>(msg.Param(1));
+    const auto y = static_cast<int32_t>(msg.Param(2));
+    switch (msg.uMsg)
+    {
+    case MSG_MOUSE_MOVE:
+        if (msg.uSender == kZSCN)
+            RefrescarHover(x, y);
+        return;
+    case MSG_CAMERA_CHANGED:
+        RefrescarHover(m_mouse[0], m_mouse[1]);
+        return;
+    case MSG_MOUSE_L_RELEASE:
+        if (msg.uSender != kZSCN)
+            break;
+        RefrescarHover(x, y);
+        pJugador->Clic(m_uHoverBarco);
+        return;
+    case MSG_MOUSE_R_DRAG:
+        if (msg.uSender == kZSCN)
+        {
+            // The current point is the drag's second.
+            TVector2 punto{};
+            if (PuntoMar(static_cast<int32_t>(msg.Param(3)), static_cast<int32_t>(msg.Param(4)), punto))
+                pJugador->ArrastreDerecho(punto);
+        }
+        return;
+    case MSG_MOUSE_R_RELEASE:
+        pJugador->SoltarDerecho();
+        RefrescarHover(x, y);
+        return;
+    case MSG_GAME_SELECTOR_BARCO_PRESSED:
+        if (msg.uSender == kSELB)
+        {
+            pJugador->Clic(msg.Param(1));
+            RefrescarHover(m_mouse[0], m_mouse[1]);
+        }
+        return;
+    default:
+        break;
+    }
+    NotifyOwner(msg);
+}
+
+void RegisterNavalModelMainUICreator()
+{
+    CObjectFactory::RegisterCreator("NAVAL_MODEL_MAIN_UI", &CreateProcOf<CNavalModelMainUI>);
+}
+
+#include "platform/Safeguards.h"

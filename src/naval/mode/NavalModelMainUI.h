@@ -1,0 +1,116 @@
+// CNavalModelMainUI: the screen of a naval battle. It moves the camera from the mouse and the keys, keeps
+// track of whether the mouse is over the sea, and turns the rest of its controls' messages into the human
+// naval player's calls: a left release becomes a click on the ship under the cursor, a right drag a course
+// towards the sea point under it, the ship list's buttons and the order panel's buttons the player's own
+// messages. It holds no battle logic.
+#pragma once
+
+#include "core/math/Vector.h"
+#include "core/strings/StrHandle.h"
+#include "ui/framework/service/UI.h"
+
+#include <cstdint>
+#include <memory>
+
+class CAIJugadorNavalHumano;
+class CFuenteBarcosNaval;
+namespace game
+{
+class ICamera;
+}
+
+class CNavalModelMainUI : public CUI
+{
+public:
+    static constexpr const char* kNombreReceptor = "NavalModelMainUI";
+    /// The ship list's buttons and the order panel, as the player hears them.
+    static constexpr uint32_t MSG_GAME_SELECTOR_BARCO_PRESSED = 69;
+    static constexpr uint32_t MSG_CAMERA_CHANGED = 70;
+    /// How far a pixel of the middle drag moves the camera.
+    static constexpr float kArrastreEscala = 1.0f / 225.0f;
+
+    struct sInfoMDrag
+    {
+        bool bDragActive = false;
+        int32_t lastPos[2] = {0, 0};
+    };
+
+    explicit CNavalModelMainUI(CProc* pParent);
+    ~CNavalModelMainUI() override;
+
+    /// Registers the screen under its own name, reads the arrows' models and the tutorial's script, and makes
+    /// itself known to the human naval player that opened it.
+    bool ReadUIData(const CSBNode& node) override;
+    void OnClose() override;
+    /// The player is going: nothing of it is reached afterwards.
+    void Desenlazar() { m_pJugador = nullptr; }
+    void OnUIMessage(sUIMsg& msg) override;
+    /// Messages sent to the screen's name are ignored.
+    void OnMessage(const sMsg*) override {}
+    void Suspend() override;
+    void Resume() override;
+
+    /// The campaign player whose ships the ship list shows.
+    void SetJugador(uint32_t uIDJugador);
+    uint32_t GetJugador() const { return m_uIDJugador; }
+    /// Takes the cursor unless an order mode fixed it; from the hover only while the mouse is over the sea.
+    void SetCursor(const char* pszCursor, bool bDesdeHover);
+    void SetFixedCursor(bool bFijo) { m_bFixedCursor = bFijo; }
+    /// Asks the player what the cursor over that screen point means and takes that state's cursor; nothing
+    /// while the mouse is off the sea or the screen is suspended.
+    void RefrescarHover(int32_t x, int32_t y);
+
+    bool IsInCombatZone() const { return m_bInCombatZone; }
+    uint32_t GetCtrlUnderMouse() const { return m_uCtrlUnderMouse; }
+    bool GetAltKey() const { return m_bAltKey; }
+    const sInfoMDrag& GetInfoMDrag() const { return m_InfoMDrag; }
+    /// The camera's movement that the middle drag asked for last.
+    const TVector3& GetMovimientoArrastre() const { return m_MovArrastre; }
+    const StrHandle& GetCursor() const { return m_hCursor; }
+    int32_t GetHoverState() const { return m_iHover; }
+    uint32_t GetHoverBarco() const { return m_uHoverBarco; }
+    const StrHandle& GetScriptTutorial() const { return m_strScriptTutorial; }
+
+protected:
+    /// The ship under a screen point (0: none); `bAlgo` tells whether anything else was picked.
+    virtual uint32_t BarcoBajo(int32_t x, int32_t y, bool& bAlgo) const;
+    /// The sea point under a screen point; false when the ray misses the sea.
+    virtual bool PuntoMar(int32_t x, int32_t y, TVector2& punto) const;
+    virtual bool IsFullScreen() const;
+    virtual game::ICamera* Camara() const;
+
+private:
+    CAIJugadorNavalHumano* Jugador() const;
+    /// The mouse's own messages over the sea and the edges; false when the message is consumed.
+    bool CamaraYZona(sUIMsg& msg);
+    /// False when the key moved the camera and so is consumed.
+    bool TeclaCamara(const sUIMsg& msg);
+    /// The buttons outside the sea; false when consumed.
+    bool Botones(sUIMsg& msg);
+    void ArrastreMedio(const sUIMsg& msg);
+    void MoverCamara(const TVector3& direccion);
+    void SoltarTeclasCamara();
+    void Pasar(sUIMsg& msg);
+
+    /// The ship widgets' view of the battle, attached at the screen's node for its controls to find.
+    std::unique_ptr<CFuenteBarcosNaval> m_pFuenteBarcos;
+    CAIJugadorNavalHumano* m_pJugador = nullptr;
+    uint32_t m_uIDJugador = 0;
+    sInfoMDrag m_InfoMDrag;
+    TVector3 m_MovArrastre{};
+    bool m_bInCombatZone = true;
+    uint32_t m_uCtrlUnderMouse = 0;
+    StrHandle m_OrientArrowFile;
+    StrHandle m_WindArrowFile;
+    StrHandle m_CenterArrowFile;
+    bool m_bAltKey = false;
+    bool m_bFixedCursor = false;
+    StrHandle m_strScriptTutorial;
+    StrHandle m_hCursor;
+    int32_t m_mouse[2] = {0, 0};
+    int32_t m_iHover = 0;
+    uint32_t m_uHoverBarco = 0;
+};
+
+/// Registers the naval screen under its key.
+void RegisterNavalModelMainUICreator();

@@ -1,0 +1,299 @@
+// The naval battle's screen over the duel fixture, with its owner the human naval player: injected UI events
+// become clicks, courses, camera movements and the player's own messages. The screen's picking and sea points
+// are a fixed map of screen points.
+#include "naval/mode/NavalModelMainUI.h"
+#include "naval/mode/NavalHumanoFixture.h"
+
+#include "app/input/InputEvents.h"
+#include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
+#include "ui/framework/service/UIMsg.h"
+#include "ui/widgets/ServiceLink.h"
+#include "ui/widgets/units/ShipSource.h"
+#include "ui/widgets/units/UIC_BarraControlBarcos.h"
+
+#include <bit>
+#include <numbers>
+
+namespace
+{
+/// Screen x below 100 is over Alfa, below 200 over Beta, below 300 over something else; elsewhere the sea
+/// lies at a hundred times the screen point.
+class CHudDePrueba final : public CNavalModelMainUI
+{
+public:
+    using CNavalModelMainUI::CNavalModelMainUI;
+
+    bool m_bPantallaCompleta = true;
+    mutable game::ICamera m_Camara;
+
+protected:
+    uint32_t BarcoBajo(int32_t x, int32_t /*y*/, bool& bAlgo) const override
+    {
+        bAlgo = x < 300;
+        return x < 100 ? 0x42000001u : x < 200 ? 0x42000002u : 0;
+    }
+    bool PuntoMar(int32_t x, int32_t y, TVector2& punto) const override
+    {
+        punto = {static_cast<float>(x) * 100.0f, static_cast<float>(y) * 100.0f};
+        return true;
+    }
+    bool IsFullScreen() const override { return m_bPantallaCompleta; }
+    game::ICamera* Camara() const override { return &m_Camara; }
+};
+
+class NavalModelMainUITest : public NavalHumanoFixture
+{
+protected:
+    void SetUp() override
+    {
+        NavalHumanoFixture::SetUp();
+        m_pProc = Jugadores();
+        ASSERT_NE(m_pProc, nullptr);
+        m_pHumano = &Humano(m_pProc);
+        m_pHud = new CHudDePrueba(m_pLogica);
+        ASSERT_TRUE(m_pHud->Open(StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1,
+                                 ParseSbText(".UI_DATA [ .MOV_ARROW \"flecha.v3d\" ]")));
+    }
+    void TearDown() override
+    {
+        if (m_pHud != nullptr)
+            m_pTree->KillProc(m_pHud);
+        m_pTree->KillProc(m_pProc);
+        NavalHumanoFixture::TearDown();
+    }
+
+    void Enviar(uint32_t uMsg, const char (&sender)[5], uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0,
+                uint32_t p4 = 0)
+    {
+        Enviar(uMsg, FourCC(sender), p1, p2, p3, p4);
+    }
+    void Enviar(uint32_t uMsg, uint32_t uSender, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0,
+                uint32_t p4 = 0)
+    {
+        sUIMsg msg;
+        msg.uMsg = uMsg;
+        msg.uSender = uSender;
+        msg.Param(1) = p1;
+        msg.Param(2) = p2;
+        msg.Param(3) = p3;
+        msg.Param(4) = p4;
+        m_pHud->OnUIMessage(msg);
+    }
+    const std::vector<uint32_t>& Seleccion() const
+    {
+        return m_pHumano->GetGestorGrupos().GetGroup(CGestorGruposBase::kGrupoSeleccion);
+    }
+
+    CAIJugadoresLogicaNavalBaseProc* m_pProc = nullptr;
+    CHumanoSinVentanas* m_pHumano = nullptr;
+    CHudDePrueba* m_pHud = nullptr;
+};
+
+TEST_F(NavalModelMainUITest, PointerOverTheSeaHoversClicksAndSteers)
+{
+    struct Caso
+    {
+        uint32_t x;
+        int32_t iHover;
+        const char* pszCursor;
+    };
+    for (const Caso& c : {Caso{50, 2, "CUR_MN_SELECT_TROPA_AMIGA"}, Caso{150, 6, "CUR_MN_POS_MOV_VALIDA"},
+                          Caso{250, 4, "CUR_DEFAULT"}, Caso{400, 0, "CUR_MN_POS_MOV_VALIDA"}})
+    {
+        Enviar(MSG_MOUSE_MOVE, "ZSCN", c.x, 10);
+        EXPECT_EQ(m_pHud->GetHoverState(), c.iHover) << c.x;
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle(c.pszCursor)) << c.x;
+    }
+
+    Enviar(MSG_MOUSE_L_RELEASE, "ZSCN", 50, 10);
+    EXPECT_EQ(Seleccion(), std::vector<uint32_t>{kA});
+    EXPECT_EQ(m_pHud->GetHoverState(), 2) << "the hover is the one the click was decided on";
+    Enviar(MSG_MOUSE_L_RELEASE, "ZSCN", 400, 400);
+    Enviar(MSG_MOUSE_L_RELEASE, "ZSCN", 150, 10);
+    EXPECT_EQ(Seleccion(), std::vector<uint32_t>{kA})
+        << "the sea and the other side's ship keep the selection";
+
+    // A right drag from anywhere to 150 sea units east of Alfa: heading east at full speed.
+    Enviar(MSG_MOUSE_R_DRAG, "ZSCN", 400, 300, 375, 300);
+    Enviar(MSG_MOUSE_R_DRAG, "ZSCN", 400, 300, 450, 300);
+    EXPECT_NEAR(m_pHumano->GetArrowDir().x, 15000.0f, 1e-2f);
+    Enviar(MSG_MOUSE_R_RELEASE, "ZSCN", 450, 300);
+    EXPECT_NEAR(AI(m_pA).GetRumboOrdenado(), std::numbers::pi_v<float> / 2.0f, 1e-4f);
+    EXPECT_NEAR(m_pA->GetMovimiento().GetMotor()->GetVelas(), 1.0f, 1e-4f);
+
+    EXPECT_EQ(m_pHud->GetHoverState(), 1) << "the release looks again at the sea under the cursor";
+
+    // Suspended, the screen leaves the hover as it was.
+    m_pHud->Suspend();
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 250, 10);
+    EXPECT_EQ(m_pHud->GetHoverState(), 1);
+}
+
+TEST_F(NavalModelMainUITest, MiddleDragHasADeadZoneAndAClamp)
+{
+    struct Caso
+    {
+        int32_t dx;
+        float fMovX;
+    };
+    // The camera moves against the drag: dragging left (start minus current positive) moves it right.
+    for (const Caso& c :
+         {Caso{30, 0.0f}, Caso{-34, 0.0f}, Caso{100, -100.0f}, Caso{300, -200.0f}, Caso{-300, 200.0f}})
+    {
+        Enviar(MSG_MOUSE_M_DRAG, "ZSCN", 500, 400, static_cast<uint32_t>(500 - c.dx), 400);
+        EXPECT_TRUE(m_pHud->GetInfoMDrag().bDragActive);
+        EXPECT_FLOAT_EQ(m_pHud->GetMovimientoArrastre().x, c.fMovX * CNavalModelMainUI::kArrastreEscala)
+            << c.dx;
+        EXPECT_FLOAT_EQ(m_pHud->GetMovimientoArrastre().z, 0.0f);
+        Enviar(MSG_MOUSE_M_RELEASE, "ZSCN", 500, 400);
+        EXPECT_FALSE(m_pHud->GetInfoMDrag().bDragActive);
+        EXPECT_FLOAT_EQ(m_pHud->GetMovimientoArrastre().x, 0.0f);
+    }
+    // The vertical offset moves along z, the same way as the drag.
+    Enviar(MSG_MOUSE_M_DRAG, "ZSCN", 500, 400, 500, 100);
+    EXPECT_FLOAT_EQ(m_pHud->GetMovimientoArrastre().z, 200.0f * CNavalModelMainUI::kArrastreEscala);
+    Enviar(MSG_MOUSE_M_RELEASE, "ZSCN", 500, 100);
+
+    // Off the sea a middle drag is swallowed.
+    Enviar(MSG_MOUSE_ENTER, "BCBA", 10, 700);
+    Enviar(MSG_MOUSE_M_DRAG, "BCBA", 500, 400, 100, 400);
+    EXPECT_FALSE(m_pHud->GetInfoMDrag().bDragActive);
+    EXPECT_FLOAT_EQ(m_pHud->GetMovimientoArrastre().x, 0.0f);
+}
+
+TEST_F(NavalModelMainUITest, ScreenEdgesScrollInFullScreenOnly)
+{
+    struct Caso
+    {
+        bool bPantallaCompleta;
+        uint32_t uBorde;
+        uint32_t uFlag;
+    };
+    for (const Caso& c :
+         {Caso{true, FourCC("ZSUP"), game::ICamera::kKeyForward},
+          Caso{true, FourCC("ZSIZ"), game::ICamera::kKeyLeft}, Caso{false, FourCC("ZSDR"), 0u}})
+    {
+        m_pHud->m_bPantallaCompleta = c.bPantallaCompleta;
+        Enviar(MSG_MOUSE_ENTER, c.uBorde);
+        EXPECT_EQ(m_pHud->m_Camara.GetKeyFlags(), c.uFlag) << FourCCToString(c.uBorde);
+        EXPECT_EQ(m_pHud->IsInCombatZone(), c.bPantallaCompleta) << "in a window an edge is just a control";
+        Enviar(MSG_MOUSE_LEAVE, c.uBorde);
+        EXPECT_EQ(m_pHud->m_Camara.GetKeyFlags(), 0u);
+        EXPECT_TRUE(m_pHud->IsInCombatZone());
+    }
+}
+
+TEST_F(NavalModelMainUITest, CameraKeysStopWhenTheChatTakesTheKeyboardAndOtherKeysReachThePlayer)
+{
+    Enviar(MSG_KEY_DOWN, "K_UP");
+    Enviar(MSG_KEY_DOWN, "K_NE");
+    EXPECT_EQ(m_pHud->m_Camara.GetKeyFlags(), game::ICamera::kKeyForward | game::ICamera::kKeyTurnRight);
+    Enviar(MSG_EDITBOX_GAIN_FOCUS, "CHAT");
+    EXPECT_EQ(m_pHud->m_Camara.GetKeyFlags(), 0u);
+
+    Enviar(MSG_KEY_DOWN, "KALT");
+    EXPECT_TRUE(m_pHud->GetAltKey());
+    m_pHud->Suspend();
+    m_pHud->Resume();
+    EXPECT_FALSE(m_pHud->GetAltKey());
+
+    Enviar(MSG_KEY_DOWN, "KESC");
+    EXPECT_NE(m_pHumano->GetIdUIGameMenu(), 0u);
+}
+
+TEST_F(NavalModelMainUITest, ShipListAndOrderPanelOffTheSea)
+{
+    // Over the sea a ship list's press is the camera's, not a selection.
+    Enviar(MSG_GAME_BUTTON_RELEASE, "SELB", kA);
+    EXPECT_TRUE(Seleccion().empty());
+
+    Enviar(MSG_MOUSE_ENTER, "BCBA", 10, 700);
+    EXPECT_FALSE(m_pHud->IsInCombatZone());
+    EXPECT_EQ(m_pHud->GetCursor(), StrHandle("CUR_DEFAULT"));
+    Enviar(MSG_MOUSE_L_RELEASE, "BCBA", 50, 10);
+    EXPECT_TRUE(Seleccion().empty()) << "a left release off the sea clicks no ship";
+    Enviar(MSG_GAME_BUTTON_RELEASE, "SELB", kB);
+    EXPECT_TRUE(Seleccion().empty()) << "the other side's ship";
+    Enviar(MSG_GAME_BUTTON_DOWN, "SELB", kA);
+    EXPECT_EQ(Seleccion(), std::vector<uint32_t>{kA});
+
+    Enviar(CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED, "POBA", FourCC("ABAB"), 1);
+    EXPECT_TRUE(m_pHumano->GetGestorGrupos().GetAutofire(CGestorGruposBase::kGrupoSeleccion, 0));
+    // The range slider's fraction becomes the cone opening.
+    Enviar(MSG_GAME_SLIDER_DRAG, "POBA", FourCC("AMRA"), 0, std::bit_cast<uint32_t>(0.5f));
+    EXPECT_FLOAT_EQ(m_pHumano->GetGestorGrupos().GetApertura(CGestorGruposBase::kGrupoSeleccion, 0), 0.5f);
+    Enviar(MSG_GAME_BUTTON_RELEASE, "OPNA");
+    EXPECT_NE(m_pHumano->GetIdUIGameMenu(), 0u) << "the escape menu button";
+
+    Enviar(MSG_MOUSE_LEAVE, "BCBA", 10, 700);
+    EXPECT_TRUE(m_pHud->IsInCombatZone());
+}
+
+} // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, BoardAndFollowButtonsFixTheirCursorUntilAnotherButton)
+{
+    EXPECT_EQ(m_pHumano->GetHud(), m_pHud) << "the screen makes itself known to the player";
+    struct Caso
+    {
+        const char (&boton)[5];
+        const char* pszCursor;
+    };
+    for (const Caso& c : {Caso{"ABOR", "CUR_MN_ATAQUE"}, Caso{"FOLL", "CUR_MN_SEGUIR_BARCO"}})
+    {
+        m_pHumano->BotonOrden(FourCC(c.boton), 1.0f);
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle(c.pszCursor));
+        Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle(c.pszCursor)) << "the hover does not take a fixed cursor";
+        m_pHumano->BotonOrden(FourCC(c.boton), 0.0f);
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle("CUR_DEFAULT"));
+        Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+        EXPECT_EQ(m_pHud->GetCursor(), StrHandle("CUR_MN_SELECT_TROPA_AMIGA"));
+    }
+    m_pHumano->BotonOrden(FourCC("ABOR"), 1.0f);
+    m_pHumano->BotonOrden(FourCC("STOP"), 0.0f);
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    EXPECT_EQ(m_pHud->GetCursor(), StrHandle("CUR_MN_SELECT_TROPA_AMIGA")) << "another button releases board";
+
+    m_pTree->KillProc(m_pHud);
+    m_pHud = nullptr;
+    EXPECT_EQ(m_pHumano->GetHud(), nullptr) << "a closed screen is forgotten";
+    m_pHumano->BotonOrden(FourCC("ABOR"), 1.0f);
+}
+} // namespace
+
+namespace
+{
+/// A control of the screen, as the ship widgets find their source.
+class CLectorBarcos final : public CProc
+{
+public:
+    using CProc::CProc;
+    TServiceLink<IShipSource> m_Fuente;
+};
+
+TEST_F(NavalModelMainUITest, ShipWidgetsReadTheShipsThroughTheScreensSource)
+{
+    const IShipSource* pFuente = (new CLectorBarcos(m_pHud))->m_Fuente.Get();
+    ASSERT_NE(pFuente, nullptr);
+    EXPECT_EQ(pFuente->GetFirstBarcoID(), kA);
+    EXPECT_EQ(pFuente->GetNextBarcoID(kA), kB);
+    m_pB->GetDatos().m_tBarcoCombate.m_fCasco = m_pB->GetTipoCompleto().m_fCasco / 4.0f;
+    m_pB->GetDatos().m_bCapturado = true;
+    SShipView vista;
+    ASSERT_TRUE(pFuente->GetBarco(kB, vista));
+    EXPECT_EQ(vista.uBando, 0u);
+    EXPECT_FLOAT_EQ(vista.fCondicion[0], 0.25f);
+    EXPECT_FLOAT_EQ(vista.fCondicion[1], 1.0f);
+    EXPECT_FLOAT_EQ(vista.pos[0], 27000.0f);
+    EXPECT_TRUE(vista.IsFueraJuego()) << "a captured ship is out of play";
+    EXPECT_FALSE(pFuente->GetBarco(0x42000099u, vista));
+    float fAncho = 0.0f;
+    float fAlto = 0.0f;
+    pFuente->GetExtension(fAncho, fAlto);
+    EXPECT_FLOAT_EQ(fAncho, 60000.0f);
+}
+} // namespace
