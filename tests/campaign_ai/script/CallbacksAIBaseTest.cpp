@@ -480,14 +480,16 @@ TEST_F(CallbacksAIBaseTest, NativesWithoutTheirSubjectAnswerNothingAndSayItOnce)
     ASSERT_TRUE(Arrancar());
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
     LogCapture log;
-    Sonda("a = get_valor_of_tratado({}) b = get_distancia_jugador(1) c = get_distancia_jugador(2) "
+    Sonda("a = get_valor_of_tratado({}) b = get_valor_ruta_maritima_construible(1, 2) "
+          "c = get_valor_ruta_maritima_construible(2, 3) "
           "d = pop_mensaje_diplomatico() e = set_valor_minimo_conversion_ciencia(1, 2)");
     for (const char* szNombre : {"a", "b", "c", "d", "e"})
         EXPECT_TRUE(GlobalNil(szNombre)) << szNombre;
-    EXPECT_TRUE(log.Contains("skipped: campaign AI script function \"get_distancia_jugador\" not built"));
+    EXPECT_TRUE(log.Contains(
+        "skipped: campaign AI script function \"get_valor_ruta_maritima_construible\" not built"));
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
                             [](const std::string& s)
-                            { return s.find("get_distancia_jugador") != std::string::npos; }),
+                            { return s.find("get_valor_ruta_maritima_construible") != std::string::npos; }),
               1)
         << "said once";
 }
@@ -538,6 +540,122 @@ TEST_F(CallbacksAIBaseTest, QueriesReadTheMilitaryReportAndTheHelpRequests)
     EXPECT_EQ(Global("np"), 0.0) << "an empty table, not nil";
     EXPECT_EQ(Texto("con1"), "true");
     EXPECT_EQ(Global("con2"), 0.0);
+}
+
+TEST_F(CallbacksAIBaseTest, DistancesComeFromTheMilitaryMinistersTablesOneWayAndMissingPairsAreMinusOne)
+{
+    auto* pMilitar = static_cast<CAIGestion_Militar*>(m_pFrancia->GetMinister(MINISTER_MILITAR));
+    CAIGestion_TablaDistancias& tabla = pMilitar->GetGrafo().GetTablaDistancias();
+    tabla.ResetDistanciasJugadores();
+    tabla.ClearDistanciasEntrePaises();
+    const uint32_t uPaisFrancia = m_pJugadores->GetJugador(m_uFrancia)->GetIDPais();
+    const uint32_t uPaisAustria = m_pJugadores->GetJugador(m_uAustria)->GetIDPais();
+    tabla.SetDistanciaEntreJugadores(m_uAustria, m_uFrancia, 3);
+    tabla.SetDistanciaEntreJugadores(m_uSajonia, m_uAustria, 5);
+    tabla.SetDistanciaEntrePaises(uPaisAustria, uPaisFrancia, 2);
+    const std::string A = std::to_string(m_uAustria);
+    const std::string F = std::to_string(m_uFrancia);
+    const std::string S = std::to_string(m_uSajonia);
+    const std::string PA = std::to_string(uPaisAustria);
+    const std::string PF = std::to_string(uPaisFrancia);
+    ASSERT_TRUE(Arrancar());
+    Sonda("sin = get_distancia_jugador(" + A + ")");
+    EXPECT_TRUE(GlobalNil("sin")) << "no president";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("j = get_distancia_jugador(" + A + ") js = get_distancia_jugador(" + S +
+          ") jj = get_distancia_jugadores(" + S + ", " + A + ") jv = get_distancia_jugadores(" + F + ", " +
+          A + ") p = get_distancia_pais(" + PA + ") pp = get_distancia_paises(" + PA + ", " + PF +
+          ") pv = get_distancia_paises(" + PF + ", " + PA + ") px = get_distancia_paises(" + PA + ")");
+    EXPECT_EQ(Global("j"), 3.0) << "from the player to mine";
+    EXPECT_EQ(Global("js"), -1.0);
+    EXPECT_EQ(Global("jj"), 5.0);
+    EXPECT_EQ(Global("jv"), -1.0) << "the tables are one way";
+    EXPECT_EQ(Global("p"), 2.0) << "to my home country";
+    EXPECT_EQ(Global("pp"), 2.0);
+    EXPECT_EQ(Global("pv"), -1.0);
+    EXPECT_TRUE(GlobalNil("px")) << "a wrong count";
+}
+
+TEST_F(CallbacksAIBaseTest, StrengthQueriesPassTheListedPlayersToTheMinistersWhatIfs)
+{
+    auto* pMilitar = static_cast<CAIGestion_Militar*>(m_pFrancia->GetMinister(MINISTER_MILITAR));
+    const IAIGestion_MilitarReport& informe = pMilitar->GetReportData();
+    const std::string A = std::to_string(m_uAustria);
+    const std::string F = std::to_string(m_uFrancia);
+    const std::string S = std::to_string(m_uSajonia);
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("a = get_nivel_atacante(" + F + ", {" + A + ", " + S + "}) a0 = get_nivel_atacante(" + F +
+          ") d = get_nivel_defensivo(" + F + ", {" + A + "}) da = get_nivel_defensivo_attack(" + A +
+          ") da2 = get_nivel_defensivo_attack(" + F + ", {" + A + "}) ex = get_nivel_atacante(" + F +
+          ", {'x'}) ey = get_nivel_atacante(" + F + ", {" + A + "}, 1) ez = get_nivel_defensivo()");
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("a")),
+                    informe.GetNivelAtacante(m_uFrancia, {m_uAustria, m_uSajonia}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("a0")), informe.GetNivelAtacante(m_uFrancia, {}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("d")), informe.GetNivelDefensivo(m_uFrancia, {m_uAustria}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("da")),
+                    informe.GetNivelDefensivoAtaque(m_uAustria, {m_uAustria}))
+        << "the player joins its own set";
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("da2")),
+                    informe.GetNivelDefensivoAtaque(m_uFrancia, {m_uFrancia, m_uAustria}));
+    for (const char* szNombre : {"ex", "ey", "ez"})
+        EXPECT_TRUE(GlobalNil(szNombre)) << szNombre;
+    EXPECT_FLOAT_EQ(informe.GetNivelDefensivo(m_uFrancia, {}), informe.GetData()->nivelDefensivo)
+        << "the report forwards to the minister's what-ifs";
+}
+
+TEST_F(CallbacksAIBaseTest, PowerAffinitySiegesCapitalsAndUnitCounts)
+{
+    // A service that finds the conflict evaluator too.
+    Servicio<CEvaluadorConflictos>(&m_Conflictos);
+    m_pServicio = Construir<svcCallbacksAIBase>();
+    const CJugador* pFrancia = m_pJugadores->GetJugador(m_uFrancia);
+    const CJugador* pAustria = m_pJugadores->GetJugador(m_uAustria);
+    const uint32_t uPais = pFrancia->GetIDPais();
+    const sCapital* pCapital = m_Estado.GetDatosMapa().GetCapitalDePais(uPais);
+    ASSERT_NE(pCapital, nullptr);
+    const std::string A = std::to_string(m_uAustria);
+    const std::string F = std::to_string(m_uFrancia);
+    ASSERT_TRUE(Arrancar());
+    Sonda("r0 = get_afinidad_politica_receptor(" + A + ")");
+    EXPECT_EQ(Global("r0"), 0.0) << "no president: 0.0 rather than nothing";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    const std::string sConsultas =
+        "p = get_potencia_militar_relativa(" + A +
+        ") px = get_potencia_militar_relativa(99) r = " + "get_afinidad_politica_receptor(" + A +
+        ") e = get_afinidad_politica_emisor(" + A +
+        ") rx = get_afinidad_politica_receptor(99) s = get_jugador_asediando(" + A +
+        ") sx = get_jugador_asediando(99) c = get_capital_idx_of_pais(" + std::to_string(uPais) +
+        ") cx = get_capital_idx_of_pais(0) n = get_numero_efectivos_terrestres_of_tipo(1, " + F +
+        ", false) nb = get_numero_efectivos_maritimos_of_tipo(1, " + F +
+        ", true) nx = " + "get_numero_efectivos_terrestres_of_tipo(1, " + F + ")";
+    Sonda(sConsultas);
+    EXPECT_EQ(Global("p"), 0.0) << "neither side has a force";
+    EXPECT_TRUE(GlobalNil("px"));
+    const CEvaluadorReglas& reglas = m_Reglas;
+    const StrHandle hF = pFrancia->GetNivelHistorial(pFrancia->GetRamaNivel());
+    const StrHandle hA = pAustria->GetNivelHistorial(pAustria->GetRamaNivel());
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("r")), reglas.GetAfinidadRegimenes(hF, hA))
+        << "mine towards theirs";
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("e")), reglas.GetAfinidadRegimenes(hA, hF));
+    EXPECT_EQ(Global("rx"), 0.0);
+    EXPECT_EQ(Global("s"), 0.0) << "not besieged";
+    EXPECT_TRUE(GlobalNil("sx"));
+    EXPECT_EQ(Global("c"), pCapital->uIdxIDDefThis);
+    EXPECT_TRUE(GlobalNil("cx")) << "no country, no capital";
+    EXPECT_EQ(Global("n"), 0.0) << "a player without battalions";
+    EXPECT_EQ(Global("nb"), 0.0);
+    EXPECT_TRUE(GlobalNil("nx")) << "the flag is needed";
+
+    // My report strong, theirs empty: my sure win against their sure loss, 1 - 2/1.
+    auto* pMilitar = static_cast<CAIGestion_Militar*>(m_pFrancia->GetMinister(MINISTER_MILITAR));
+    TPresenciaMilitar& mia = CAIGestionReportTestAccess::Data(pMilitar->GetReportData()).potenciaMilitar;
+    mia.fValorBando = 500.0f;
+    mia.uNumUnidades = mia.uNumUnidadesMelee = 5;
+    mia.fDanoMelee = mia.fVidaMelee = mia.fVidaDistancia = 100.0f;
+    mia.fMediaVelocidadNormal = 1.0f;
+    Sonda(sConsultas);
+    EXPECT_EQ(Global("p"), -1.0);
 }
 
 TEST_F(CallbacksAIBaseTest, QueriesNameDefinitionsFindPlacesAndCountOtherPlayersRoutes)
