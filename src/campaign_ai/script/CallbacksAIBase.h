@@ -230,6 +230,10 @@ public:
     int GetCapitalIdxOfPais(const VariantList& args);
     int GetNumeroEfectivosTerrestresOfTipo(const VariantList& args);
     int GetNumeroEfectivosMaritimosOfTipo(const VariantList& args);
+    int GetValorRealEdificio(const VariantList& args);
+    int GetValorRutaTerrestre(const VariantList& args);
+    int GetValorRutaMaritima(const VariantList& args);
+    int GetIdxTecnologiaRequeridaPorMensaje(const VariantList& args);
 
     // Predicate functions.
     int EsEdificioConstruible(const VariantList& args);
@@ -306,6 +310,8 @@ private:
     int NivelFuerza(ENivelFuerza eNivel, const VariantList& args);
     /// Hops between players (true) or countries: from the first value to the second, or to mine.
     int Distancia(bool bJugadores, const VariantList& args);
+    /// A land (true) or sea route's value for my player between the two ends.
+    int ValorRuta(bool bTerrestre, const VariantList& args);
     /// My political system's affinity towards the player's (receiver) or the player's towards mine.
     int AfinidadPolitica(bool bReceptor, const VariantList& args);
     /// The player's units (kind 0 battalions, 1 ships) of one definition, in the field or in its buildings.

@@ -658,6 +658,73 @@ TEST_F(CallbacksAIBaseTest, PowerAffinitySiegesCapitalsAndUnitCounts)
     EXPECT_EQ(Global("p"), -1.0);
 }
 
+TEST_F(CallbacksAIBaseTest, RouteValuesBuildingWorthAndTheTechnologyEachMessageKindNeeds)
+{
+    // Rules that price buildings for players.
+    CEvaluadorReglas::SServicios servicios;
+    servicios.pDefJugadores = &m_Sample.m_Defs.GetDefJugadores();
+    servicios.pEstadoJuego = &m_Estado;
+    CEvaluadorReglas reglas(servicios);
+    Servicio<CEvaluadorReglas>(&reglas);
+    m_pServicio = Construir<svcCallbacksAIBase>();
+    m_Comercio.m_iValorRuta = 7;
+    const svcIdxDefsConverter& conversor = m_Sample.m_Defs.GetIdxDefsConverter();
+    const auto Tecnologia = [&](const char* szClave)
+    { return conversor.GetIdxFromID(StrHandle(szClave), DEFCTX_TECNOLOGIAS); };
+    ASSERT_NE(Tecnologia("MERCADO_DOMESTICO"), 0u);
+    ASSERT_TRUE(Arrancar());
+    Sonda("sin = get_valor_ruta_terrestre(1, 2)");
+    EXPECT_TRUE(GlobalNil("sin"));
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda(
+        "rt = get_valor_ruta_terrestre(1, 2) rm = get_valor_ruta_maritima(3, 4) "
+        "t0 = get_idx_tecnologia_requerida_por_mensaje(0) t6 = get_idx_tecnologia_requerida_por_mensaje(6, "
+        "9) "
+        "t10 = get_idx_tecnologia_requerida_por_mensaje(10) t2 = get_idx_tecnologia_requerida_por_mensaje(2) "
+        "tx = get_idx_tecnologia_requerida_por_mensaje('x') v0 = get_valor_real_edificio(0)");
+    EXPECT_EQ(Global("rt"), 7.0);
+    EXPECT_EQ(Global("rm"), 7.0);
+    EXPECT_EQ(Global("t0"), Tecnologia("MERCADO_DOMESTICO"));
+    EXPECT_EQ(Global("t6"), Tecnologia("ANEXION_PACIFICA"));
+    EXPECT_EQ(Global("t10"), Tecnologia("INFLUENCIA_CULTURAL"));
+    EXPECT_EQ(Global("t2"), 0.0) << "a declaration of war needs no technology";
+    EXPECT_TRUE(GlobalNil("tx"));
+    EXPECT_EQ(Global("v0"), 0.0) << "no building costs nothing";
+
+    // A building's cost in my resource values: each counted amount times its value over my production.
+    auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pFrancia->GetMinister(MINISTER_ECONOMIC));
+    float* vr = CAIGestionReportTestAccess::Data(pEconomico->GetReportData()).VRs.vRiqueza;
+    vr[sRiquezas::KIND_DINERO] = 0.5f;
+    vr[sRiquezas::KIND_MATPRIMAS] = 0.25f;
+    vr[sRiquezas::KIND_COMIDA] = 2.0f;
+    vr[sRiquezas::KIND_POBLACION] = 1.0f;
+    vr[sRiquezas::KIND_CIENCIA] = 8.0f;
+    m_Estado.GetJugador(m_uFrancia)->produccionEnTurnoActual = sRiquezas(200, 40, 100, 0, 0, 0);
+    sRiquezas produccion;
+    m_pJugadores->GetJugador(m_uFrancia)->GetProduccionNeta(produccion);
+    uint32_t uEdificio = 0;
+    sRiquezas coste;
+    for (const auto& pDef : m_Sample.m_Defs.GetDefConstrucciones().GetDefs())
+    {
+        coste = reglas.GetCosteConstruccionJugador(m_uFrancia, pDef->uIdxIDThis);
+        if (coste.iDinero > 0 && produccion.iDinero != 0)
+        {
+            uEdificio = pDef->uIdxIDThis;
+            break;
+        }
+    }
+    ASSERT_NE(uEdificio, 0u) << "a building that costs money, and money produced";
+    float fEsperado = 0.0f;
+    for (const uint32_t k : {sRiquezas::KIND_COMIDA, sRiquezas::KIND_DINERO, sRiquezas::KIND_MATPRIMAS,
+                             sRiquezas::KIND_POBLACION})
+        if ((k == sRiquezas::KIND_MATPRIMAS ? coste.Get(k) != 0 : coste.Get(k) > 0) && produccion.Get(k) != 0)
+            fEsperado += static_cast<float>(coste.Get(k)) * vr[k] / static_cast<float>(produccion.Get(k));
+    Sonda("v = get_valor_real_edificio(" + std::to_string(uEdificio) + ")");
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("v")), fEsperado);
+    EXPECT_NE(fEsperado, 0.0f);
+    m_pServicio.reset(); // before the rules it found go
+}
+
 TEST_F(CallbacksAIBaseTest, QueriesNameDefinitionsFindPlacesAndCountOtherPlayersRoutes)
 {
     // A service that finds the building definitions too.
