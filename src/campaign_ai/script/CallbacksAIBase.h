@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class CAIGestion_Diplomatic;
 class CAIGestion_President;
 class IAIGestion_MilitarReport;
 class CEvaluadorConflictos;
@@ -234,6 +235,11 @@ public:
     int GetValorRutaTerrestre(const VariantList& args);
     int GetValorRutaMaritima(const VariantList& args);
     int GetIdxTecnologiaRequeridaPorMensaje(const VariantList& args);
+    int PuedeEnviarMensajeDiplomaticoPorTipo(const VariantList& args);
+    int PuedeEnviarMensajeDiplomatico(const VariantList& args);
+    int PuedeActivarMensajeDiplomaticoPorTipo(const VariantList& args);
+    int GetPrecioOfTratado(const VariantList& args);
+    int GetValorOfTratado(const VariantList& args);
 
     // Predicate functions.
     int EsEdificioConstruible(const VariantList& args);
@@ -312,6 +318,10 @@ private:
     int Distancia(bool bJugadores, const VariantList& args);
     /// A land (true) or sea route's value for my player between the two ends.
     int ValorRuta(bool bTerrestre, const VariantList& args);
+    /// Reads the message table at the start of the list into the first message; my diplomatic minister, or
+    /// null without a president, for an empty table or a script error.
+    const CAIGestion_Diplomatic* LeerMensajeParaDiplomatico(CScriptLector& lector,
+                                                            TMensajeDiplomatico& mensaje) const;
     /// My political system's affinity towards the player's (receiver) or the player's towards mine.
     int AfinidadPolitica(bool bReceptor, const VariantList& args);
     /// The player's units (kind 0 battalions, 1 ships) of one definition, in the field or in its buildings.

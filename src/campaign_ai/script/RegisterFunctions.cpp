@@ -93,11 +93,11 @@ const SNativa kNativas[] = {
     {"get_tipo_requerimiento_quest", 2, nullptr},
     {"get_requerimiento_quest", 2, nullptr},
     {"pop_mensaje_diplomatico", 0, &S::Nada},
-    {"puede_enviar_mensaje_diplomatico_por_tipo", -1, nullptr},
-    {"puede_enviar_mensaje_diplomatico", -1, nullptr},
-    {"puede_activar_mensaje_diplomatico_por_tipo", -1, nullptr},
-    {"get_precio_of_tratado", -1, nullptr},
-    {"get_valor_of_tratado", 1, nullptr},
+    {"puede_enviar_mensaje_diplomatico_por_tipo", -1, &S::PuedeEnviarMensajeDiplomaticoPorTipo},
+    {"puede_enviar_mensaje_diplomatico", -1, &S::PuedeEnviarMensajeDiplomatico},
+    {"puede_activar_mensaje_diplomatico_por_tipo", -1, &S::PuedeActivarMensajeDiplomaticoPorTipo},
+    {"get_precio_of_tratado", -1, &S::GetPrecioOfTratado},
+    {"get_valor_of_tratado", 1, &S::GetValorOfTratado},
 };
 
 const SNativa kConsultas[] = {

@@ -8,6 +8,7 @@
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/ministers/diplomatic/Diplomatic.h"
 #include "campaign_ai/reports/ReportTestAccess.h"
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"
@@ -480,7 +481,7 @@ TEST_F(CallbacksAIBaseTest, NativesWithoutTheirSubjectAnswerNothingAndSayItOnce)
     ASSERT_TRUE(Arrancar());
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
     LogCapture log;
-    Sonda("a = get_valor_of_tratado({}) b = get_valor_ruta_maritima_construible(1, 2) "
+    Sonda("a = get_flotas_comerciales() b = get_valor_ruta_maritima_construible(1, 2) "
           "c = get_valor_ruta_maritima_construible(2, 3) "
           "d = pop_mensaje_diplomatico() e = set_valor_minimo_conversion_ciencia(1, 2)");
     for (const char* szNombre : {"a", "b", "c", "d", "e"})
@@ -723,6 +724,47 @@ TEST_F(CallbacksAIBaseTest, RouteValuesBuildingWorthAndTheTechnologyEachMessageK
     EXPECT_FLOAT_EQ(static_cast<float>(Global("v")), fEsperado);
     EXPECT_NE(fEsperado, 0.0f);
     m_pServicio.reset(); // before the rules it found go
+}
+
+TEST_F(CallbacksAIBaseTest, MessageQuestionsGoToMyDiplomaticMinisterForTheFirstMessage)
+{
+    const auto* pDiplomatico =
+        dynamic_cast<const CAIGestion_Diplomatic*>(m_pFrancia->GetMinister(MINISTER_DIPLOMATIC));
+    ASSERT_NE(pDiplomatico, nullptr);
+    TMensajeDiplomatico m;
+    m.tipo = CEvaluadorReglas::MD_PERMISOPASO;
+    m.uIDJugadorEmisor = m_uFrancia;
+    m.uIDJugadorReceptor = m_uAustria;
+    const std::string sMensaje =
+        "{0, 0, " + std::to_string(m_uFrancia) + ", " + std::to_string(m_uAustria) + "}";
+    const std::string sTregua =
+        "{3, 0, " + std::to_string(m_uFrancia) + ", " + std::to_string(m_uAustria) + "}";
+    ASSERT_TRUE(Arrancar());
+    Sonda("sin = get_valor_of_tratado(" + sMensaje + ")");
+    EXPECT_TRUE(GlobalNil("sin")) << "no president";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("tr = tostring(puede_enviar_mensaje_diplomatico_por_tipo(" + sTregua +
+          ")) ot = tostring(puede_enviar_mensaje_diplomatico_por_tipo({99, 0, 1, 2})) "
+          "ac = tostring(puede_activar_mensaje_diplomatico_por_tipo({" +
+          sTregua + ", " + sMensaje + "})) env = tostring(puede_enviar_mensaje_diplomatico(" + sMensaje +
+          ", 23)) "
+          "envx = puede_enviar_mensaje_diplomatico(" +
+          sMensaje + ") p = get_precio_of_tratado(" + sMensaje + ") pf = get_precio_of_tratado({" + sMensaje +
+          "}, true) v = get_valor_of_tratado(" + sMensaje +
+          ") vx = get_valor_of_tratado({}) px = get_precio_of_tratado(" + sMensaje + ", 1)");
+    EXPECT_EQ(Texto("tr"), "false") << "a truce is never allowed";
+    EXPECT_EQ(Texto("ot"), "true") << "a kind without a rule";
+    EXPECT_EQ(Texto("ac"), pDiplomatico->CanActivateKind(m_uFrancia, CEvaluadorReglas::MD_PROPOSICIONTREGUA)
+                               ? "true"
+                               : "false")
+        << "the first message of the list";
+    EXPECT_EQ(Texto("env"), pDiplomatico->CanSendMessage(m) ? "true" : "false");
+    EXPECT_TRUE(GlobalNil("envx")) << "the trailing kind is required";
+    EXPECT_EQ(Global("p"), pDiplomatico->GetTreatyPrice(m, false));
+    EXPECT_EQ(Global("pf"), pDiplomatico->GetTreatyPrice(m, true));
+    EXPECT_EQ(Global("v"), pDiplomatico->GetTreatyValue(m));
+    EXPECT_TRUE(GlobalNil("vx")) << "no message";
+    EXPECT_TRUE(GlobalNil("px")) << "a number where the flag goes";
 }
 
 TEST_F(CallbacksAIBaseTest, QueriesNameDefinitionsFindPlacesAndCountOtherPlayersRoutes)
