@@ -240,6 +240,8 @@ public:
     int PuedeActivarMensajeDiplomaticoPorTipo(const VariantList& args);
     int GetPrecioOfTratado(const VariantList& args);
     int GetValorOfTratado(const VariantList& args);
+    int GetFlotasComerciales(const VariantList& args);
+    int GetRutasMaritimas(const VariantList& args);
 
     // Predicate functions.
     int EsEdificioConstruible(const VariantList& args);

@@ -70,8 +70,8 @@ const SNativa kNativas[] = {
     {"pop_state_virtual", 0, &S::PopStateVirtual},
     // Trade, the military report, quests and diplomacy.
     {"get_rutas_terrestres", 0, nullptr},
-    {"get_rutas_maritimas", 1, nullptr},
-    {"get_flotas_comerciales", 0, nullptr},
+    {"get_rutas_maritimas", 1, &S::GetRutasMaritimas},
+    {"get_flotas_comerciales", 0, &S::GetFlotasComerciales},
     {"get_provincias_con_puerto", 1, &S::GetProvinciasConPuerto},
     {"get_flotas_construibles_en_puerto", 1, nullptr},
     {"get_rutas_maritimas_construibles", 2, nullptr},

@@ -481,7 +481,7 @@ TEST_F(CallbacksAIBaseTest, NativesWithoutTheirSubjectAnswerNothingAndSayItOnce)
     ASSERT_TRUE(Arrancar());
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
     LogCapture log;
-    Sonda("a = get_flotas_comerciales() b = get_valor_ruta_maritima_construible(1, 2) "
+    Sonda("a = get_rutas_terrestres() b = get_valor_ruta_maritima_construible(1, 2) "
           "c = get_valor_ruta_maritima_construible(2, 3) "
           "d = pop_mensaje_diplomatico() e = set_valor_minimo_conversion_ciencia(1, 2)");
     for (const char* szNombre : {"a", "b", "c", "d", "e"})
@@ -674,15 +674,17 @@ TEST_F(CallbacksAIBaseTest, RouteValuesBuildingWorthAndTheTechnologyEachMessageK
     { return conversor.GetIdxFromID(StrHandle(szClave), DEFCTX_TECNOLOGIAS); };
     ASSERT_NE(Tecnologia("MERCADO_DOMESTICO"), 0u);
     ASSERT_TRUE(Arrancar());
-    Sonda("sin = get_valor_ruta_terrestre(1, 2)");
+    Sonda("sin = get_valor_ruta_terrestre(1, 2) sinf = get_flotas_comerciales()");
     EXPECT_TRUE(GlobalNil("sin"));
+    EXPECT_TRUE(GlobalNil("sinf"));
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
     Sonda(
         "rt = get_valor_ruta_terrestre(1, 2) rm = get_valor_ruta_maritima(3, 4) "
         "t0 = get_idx_tecnologia_requerida_por_mensaje(0) t6 = get_idx_tecnologia_requerida_por_mensaje(6, "
         "9) "
         "t10 = get_idx_tecnologia_requerida_por_mensaje(10) t2 = get_idx_tecnologia_requerida_por_mensaje(2) "
-        "tx = get_idx_tecnologia_requerida_por_mensaje('x') v0 = get_valor_real_edificio(0)");
+        "tx = get_idx_tecnologia_requerida_por_mensaje('x') v0 = get_valor_real_edificio(0) "
+        "nf = #get_flotas_comerciales() nd = #get_rutas_maritimas(12345)");
     EXPECT_EQ(Global("rt"), 7.0);
     EXPECT_EQ(Global("rm"), 7.0);
     EXPECT_EQ(Global("t0"), Tecnologia("MERCADO_DOMESTICO"));
@@ -691,6 +693,8 @@ TEST_F(CallbacksAIBaseTest, RouteValuesBuildingWorthAndTheTechnologyEachMessageK
     EXPECT_EQ(Global("t2"), 0.0) << "a declaration of war needs no technology";
     EXPECT_TRUE(GlobalNil("tx"));
     EXPECT_EQ(Global("v0"), 0.0) << "no building costs nothing";
+    EXPECT_EQ(Global("nf"), 0.0) << "no merchant fleet: an empty table";
+    EXPECT_EQ(Global("nd"), 0.0) << "no such merchant ship: an empty table";
 
     // A building's cost in my resource values: each counted amount times its value over my production.
     auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pFrancia->GetMinister(MINISTER_ECONOMIC));
