@@ -5,7 +5,10 @@
 #include "campaign_ai/reports/MilitarRecords.h"
 #include "campaign_ai/reports/Report.h"
 
+#include <set>
+
 class CAIGestion_InfluenceGraph;
+class CAIGestion_Militar;
 class CAIGestion_ListaSituacionMilitar;
 class CEvaluadorConflictos;
 class svcGeneradorTropas;
@@ -34,6 +37,21 @@ public:
     virtual float GetValorPuerto(uint32_t uID) const = 0;
     virtual float GetMejoraBatallon(uint32_t uID) const = 0;
     virtual float GetMejoraBarco(uint32_t uID) const = 0;
+    /// The preference of a troop (ship) definition's kind at a barracks (port); 0.0 for an unknown
+    /// definition.
+    virtual float GetPreferenciaDefTropa(uint32_t uIdxDefTropa, uint32_t uIDEdificio) const = 0;
+    virtual float GetPreferenciaDefBarco(uint32_t uIdxDefBarco, uint32_t uIDEdificio) const = 0;
+    /// Hops between two countries (players) in the minister's distance tables, -1 when they hold none; the
+    /// one-argument forms measure to the own player's initial country (to the own player).
+    virtual int32_t GetDistanciaPaises(uint32_t uA, uint32_t uB) const = 0;
+    virtual int32_t GetDistanciaPaises(uint32_t uA) const = 0;
+    virtual int32_t GetDistanciaJugadores(uint32_t uA, uint32_t uB) const = 0;
+    virtual int32_t GetDistanciaJugadores(uint32_t uA) const = 0;
+    /// The owning minister's what-ifs: the player at war with the set, in mutual protection with it, and at
+    /// war with the set and its allies; 0.0 without a minister.
+    virtual float GetNivelAtacante(uint32_t uIDJugador, const std::set<uint32_t>& jugadores) const = 0;
+    virtual float GetNivelDefensivo(uint32_t uIDJugador, const std::set<uint32_t>& jugadores) const = 0;
+    virtual float GetNivelDefensivoAtaque(uint32_t uIDJugador, const std::set<uint32_t>& jugadores) const = 0;
 
     /// The largest (from 0.0) or smallest (from 1.0) barracks value of the kinds in the mask whose producible
     /// flag is as asked; for one barracks (absent: 0.0 or 1.0) or over every barracks.
@@ -59,6 +77,15 @@ public:
     float GetValorPuerto(uint32_t uID) const override;
     float GetMejoraBatallon(uint32_t uID) const override;
     float GetMejoraBarco(uint32_t uID) const override;
+    float GetPreferenciaDefTropa(uint32_t uIdxDefTropa, uint32_t uIDEdificio) const override;
+    float GetPreferenciaDefBarco(uint32_t uIdxDefBarco, uint32_t uIDEdificio) const override;
+    int32_t GetDistanciaPaises(uint32_t uA, uint32_t uB) const override;
+    int32_t GetDistanciaPaises(uint32_t uA) const override;
+    int32_t GetDistanciaJugadores(uint32_t uA, uint32_t uB) const override;
+    int32_t GetDistanciaJugadores(uint32_t uA) const override;
+    float GetNivelAtacante(uint32_t uIDJugador, const std::set<uint32_t>& jugadores) const override;
+    float GetNivelDefensivo(uint32_t uIDJugador, const std::set<uint32_t>& jugadores) const override;
+    float GetNivelDefensivoAtaque(uint32_t uIDJugador, const std::set<uint32_t>& jugadores) const override;
     bool IsInitialised() const { return m_bInit; }
 
     /// What the report is computed from: the minister's graph and its situation as last evaluated.
@@ -73,6 +100,7 @@ public:
         const CEvaluadorReglas* pReglas = nullptr;
         const svcDefTropas* pDefTropas = nullptr;
         const svcGeneradorTropas* pGeneradorTropas = nullptr; ///< what the player may form
+        const svcGestorMilitar* pGestorMilitar = nullptr;     ///< the player's armies
         const svcGestorJugadores* pJugadores = nullptr;
         const svcGestorRelaciones* pRelaciones = nullptr;
         const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr;
@@ -90,6 +118,9 @@ private:
     void CalcularCuartel(const SContexto& c, uint32_t uIDEdificio, TDatosBatallones& datos);
     void CalcularPuertos(const SContexto& c);
     void CalcularTurnosSinAtacar(const SContexto& c);
+    void CalcularPotenciaMilitar(const SContexto& c);
+    /// The owning military minister; null before Init or for another kind of minister.
+    CAIGestion_Militar* Ministro() const;
 
     friend class CAIGestionReportTestAccess; ///< tests fill the record that Update computes
 

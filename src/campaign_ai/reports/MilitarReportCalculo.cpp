@@ -9,6 +9,7 @@
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
@@ -64,6 +65,7 @@ void CAIGestion_MilitarReport::Calcular(const SContexto& c)
     CalcularPuertos(c);
     CalcularTurnosSinAtacar(c);
     m_Data.fComplementoFrontera = 1.0f - c.fProporcionFrontera;
+    CalcularPotenciaMilitar(c);
 }
 
 void CAIGestion_MilitarReport::CalcularCuarteles(const SContexto& c)
@@ -209,6 +211,15 @@ void CAIGestion_MilitarReport::CalcularTurnosSinAtacar(const SContexto& c)
         const uint32_t u = c.pMemoria != nullptr ? c.pMemoria->m_mapInfoJugadores[Q].uNumTurnosSinAtacar : 0;
         m_Data.num_turnos_sin_atacar[Q] = static_cast<float>(c.uTurno - u) / fEspera;
     }
+}
+
+void CAIGestion_MilitarReport::CalcularPotenciaMilitar(const SContexto& c)
+{
+    if (c.pGestorMilitar == nullptr || c.pConflictos == nullptr)
+        return;
+    CIdSet ejercitos;
+    c.pGestorMilitar->GetInfoCreacion(0, c.uIDJugador, ejercitos);
+    c.pConflictos->GetValorCombateEjercito(m_Data.potenciaMilitar, ejercitos);
 }
 
 #include "platform/Safeguards.h"

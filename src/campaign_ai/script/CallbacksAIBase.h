@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class CAIGestion_Diplomatic;
 class CAIGestion_President;
 class IAIGestion_MilitarReport;
 class CEvaluadorConflictos;
@@ -216,6 +217,31 @@ public:
     int GetIdxEdificioOfTecnologia(const VariantList& args);
     int GetNumeroRutasTerrestres(const VariantList& args);
     int GetNumeroRutasMaritimas(const VariantList& args);
+    int GetNivelAtacante(const VariantList& args);
+    int GetNivelDefensivo(const VariantList& args);
+    int GetNivelDefensivoAttack(const VariantList& args);
+    int GetDistanciaPais(const VariantList& args);
+    int GetDistanciaPaises(const VariantList& args);
+    int GetDistanciaJugador(const VariantList& args);
+    int GetDistanciaJugadores(const VariantList& args);
+    int GetPotenciaMilitarRelativa(const VariantList& args);
+    int GetAfinidadPoliticaReceptor(const VariantList& args);
+    int GetAfinidadPoliticaEmisor(const VariantList& args);
+    int GetJugadorAsediando(const VariantList& args);
+    int GetCapitalIdxOfPais(const VariantList& args);
+    int GetNumeroEfectivosTerrestresOfTipo(const VariantList& args);
+    int GetNumeroEfectivosMaritimosOfTipo(const VariantList& args);
+    int GetValorRealEdificio(const VariantList& args);
+    int GetValorRutaTerrestre(const VariantList& args);
+    int GetValorRutaMaritima(const VariantList& args);
+    int GetIdxTecnologiaRequeridaPorMensaje(const VariantList& args);
+    int PuedeEnviarMensajeDiplomaticoPorTipo(const VariantList& args);
+    int PuedeEnviarMensajeDiplomatico(const VariantList& args);
+    int PuedeActivarMensajeDiplomaticoPorTipo(const VariantList& args);
+    int GetPrecioOfTratado(const VariantList& args);
+    int GetValorOfTratado(const VariantList& args);
+    int GetFlotasComerciales(const VariantList& args);
+    int GetRutasMaritimas(const VariantList& args);
 
     // Predicate functions.
     int EsEdificioConstruible(const VariantList& args);
@@ -282,6 +308,26 @@ private:
     const sProvincia* ProvinciaRegistro(uint32_t uIDProvincia) const;
     /// The number of land (true) or sea routes in the player's economic report.
     int NumeroRutas(bool bTerrestres, const VariantList& args);
+    /// Which of the military minister's what-ifs a strength query asks.
+    enum class ENivelFuerza
+    {
+        Atacante,
+        Defensivo,
+        DefensivoAtaque
+    };
+    int NivelFuerza(ENivelFuerza eNivel, const VariantList& args);
+    /// Hops between players (true) or countries: from the first value to the second, or to mine.
+    int Distancia(bool bJugadores, const VariantList& args);
+    /// A land (true) or sea route's value for my player between the two ends.
+    int ValorRuta(bool bTerrestre, const VariantList& args);
+    /// Reads the message table at the start of the list into the first message; my diplomatic minister, or
+    /// null without a president, for an empty table or a script error.
+    const CAIGestion_Diplomatic* LeerMensajeParaDiplomatico(CScriptLector& lector,
+                                                            TMensajeDiplomatico& mensaje) const;
+    /// My political system's affinity towards the player's (receiver) or the player's towards mine.
+    int AfinidadPolitica(bool bReceptor, const VariantList& args);
+    /// The player's units (kind 0 battalions, 1 ships) of one definition, in the field or in its buildings.
+    int NumeroEfectivosDeTipo(uint32_t uTipo, const VariantList& args);
     /// Reads the common head of a constructor; deuda_maxima follows the origin.
     static bool LeerCabecera(CScriptLector& lector, TAIGestionOrder& orden);
     /// Reads the order of that kind from the reader (the constructor's arguments); false on a script error.

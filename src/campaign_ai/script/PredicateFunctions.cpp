@@ -80,12 +80,6 @@ constexpr uint32_t kAmbitoMilitar = 0;
 constexpr uint32_t kAmbitoGeografico = 1;
 constexpr uint32_t kAmbitoAnexion = 3;
 
-bool DosNaturales(const VariantList& args, uint32_t& a, uint32_t& b)
-{
-    CScriptLector lector(args);
-    return lector.Natural(a) && lector.Natural(b) && lector.Completo();
-}
-
 bool EnMapa(const std::map<uint32_t, uint32_t>& mapa, uint32_t uClave)
 {
     return mapa.count(uClave) != 0;
@@ -189,7 +183,8 @@ int svcCallbacksAIBase::EsEdificioConstruibleEnProvincia(const VariantList& args
     const CJugador* pYo = MiJugadorPredicados();
     uint32_t uEdificio = 0;
     uint32_t uProvincia = 0;
-    if (pYo == nullptr || m_CEvaluadorReglas.Get() == nullptr || !DosNaturales(args, uEdificio, uProvincia))
+    if (pYo == nullptr || m_CEvaluadorReglas.Get() == nullptr ||
+        !ScriptDosNaturales(args, uEdificio, uProvincia))
         return 0;
     CKeyedPoolList posibles(true);
     m_CEvaluadorReglas->GetConstruccionesPosibles(pYo->GetIDJugador(), uProvincia, posibles, 0);
@@ -365,7 +360,7 @@ int svcCallbacksAIBase::EsBarcoConstruibleEnPuerto(const VariantList& args)
     const CJugador* pYo = MiJugadorPredicados();
     uint32_t uBarco = 0;
     uint32_t uPuerto = 0;
-    if (pYo == nullptr || m_svcMapaGestion.Get() == nullptr || !DosNaturales(args, uBarco, uPuerto))
+    if (pYo == nullptr || m_svcMapaGestion.Get() == nullptr || !ScriptDosNaturales(args, uBarco, uPuerto))
         return 0;
     const auto* pPuerto = dynamic_cast<const CEdificioPuerto*>(m_svcMapaGestion->GetEdificio(uPuerto));
     if (pPuerto == nullptr)
@@ -402,7 +397,7 @@ int svcCallbacksAIBase::PuedeDeclararGuerra(const VariantList& args)
     uint32_t uA = 0;
     uint32_t uB = 0;
     if (m_PredicateSet.GetPresident() == nullptr || m_CEvaluadorReglas.Get() == nullptr ||
-        !DosNaturales(args, uA, uB))
+        !ScriptDosNaturales(args, uA, uB))
         return 0;
     return DevolverBool(m_CEvaluadorReglas->CanDeclararGuerra(uA, uB, false));
 }
@@ -464,7 +459,7 @@ int svcCallbacksAIBase::TieneRuta(const VariantList& args, bool bTerrestre)
     uint32_t uJugador = 0;
     uint32_t uDestino = 0;
     IAIGestionControl* pControl = m_IAIGestionControl.Get();
-    if (pControl == nullptr || !DosNaturales(args, uJugador, uDestino))
+    if (pControl == nullptr || !ScriptDosNaturales(args, uJugador, uDestino))
         return 0;
     // An ID that names no player, or a player without a president, answers nothing.
     auto* pPresident = dynamic_cast<IAIGestion_President*>(pControl->GetPresidente(uJugador));

@@ -37,13 +37,6 @@ int DevolverNombre(const StrHandle& hClave)
     const StrHandle hTexto = GetLocalizedText(hClave);
     return DevolverTexto(hTexto.Text());
 }
-
-/// Two numbers, and nothing after them.
-bool DosNaturales(const VariantList& args, uint32_t& uA, uint32_t& uB)
-{
-    CScriptLector lector(args);
-    return lector.Natural(uA) && lector.Natural(uB) && lector.Completo();
-}
 } // namespace
 
 template <class TDefs> int svcCallbacksAIBase::NombreDefinicion(const TDefs* pDefs, const VariantList& args)
@@ -133,7 +126,8 @@ int svcCallbacksAIBase::GetPreferenciaTropa(const VariantList& args)
 {
     uint32_t uIdx = 0;
     uint32_t uCuartel = 0;
-    const IAIGestion_MilitarReport* pReport = DosNaturales(args, uIdx, uCuartel) ? InformeMilitar() : nullptr;
+    const IAIGestion_MilitarReport* pReport =
+        ScriptDosNaturales(args, uIdx, uCuartel) ? InformeMilitar() : nullptr;
     const sDefTropa* pDef =
         pReport != nullptr && m_svcDefTropas.Get() != nullptr ? m_svcDefTropas->GetDef(uIdx) : nullptr;
     return pDef != nullptr ? DevolverFloat(pReport->GetPreferenciaBatallon(pDef->tipo, uCuartel)) : 0;
@@ -143,7 +137,8 @@ int svcCallbacksAIBase::GetPreferenciaBarco(const VariantList& args)
 {
     uint32_t uIdx = 0;
     uint32_t uPuerto = 0;
-    const IAIGestion_MilitarReport* pReport = DosNaturales(args, uIdx, uPuerto) ? InformeMilitar() : nullptr;
+    const IAIGestion_MilitarReport* pReport =
+        ScriptDosNaturales(args, uIdx, uPuerto) ? InformeMilitar() : nullptr;
     const sDefBarco* pDef =
         pReport != nullptr && m_svcDefBarcos.Get() != nullptr ? m_svcDefBarcos->GetDef(uIdx) : nullptr;
     return pDef != nullptr ? DevolverFloat(pReport->GetPreferenciaBarco(pDef->tipo, uPuerto)) : 0;

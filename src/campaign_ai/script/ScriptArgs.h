@@ -93,6 +93,13 @@ private:
     bool m_bOk = true;
 };
 
+/// Two numbers, and nothing after them.
+inline bool ScriptDosNaturales(const VariantList& args, uint32_t& uA, uint32_t& uB)
+{
+    CScriptLector lector(args);
+    return lector.Natural(uA) && lector.Natural(uB) && lector.Completo();
+}
+
 /// A five-entry resource table in the RC_INDEX_ order: science, food, money, raw materials, population.
 void ScriptTablaRecursos(VariantList& out, const sRiquezas& recursos);
 void ScriptTablaRecursosReales(VariantList& out, const float afValores[5]);

@@ -196,3 +196,25 @@ TEST_F(ReportsTest, EconomicDefinitionsNeedTheTurnCount)
     UnmountAll();
     StrHandleTableShutdown();
 }
+
+TEST_F(ReportsTest, MilitaryForwardersWithoutTheMilitaryMinisterKnowNothing)
+{
+    // Owned by another kind of minister: no tables, no what-ifs, no definitions.
+    CAIGestion_MilitarReport report;
+    CAIGestionReportTestAccess::Data(report).datosBatallones[50].mejoraEstadoMilitar.vBatallones[0] = 0.7f;
+    for (CAIGestion_Minister* pMinistro :
+         {static_cast<CAIGestion_Minister*>(nullptr), static_cast<CAIGestion_Minister*>(&m_Ministro)})
+    {
+        if (pMinistro != nullptr)
+            report.Init(pMinistro);
+        EXPECT_EQ(report.GetDistanciaJugadores(1, 2), -1);
+        EXPECT_EQ(report.GetDistanciaJugadores(1), -1);
+        EXPECT_EQ(report.GetDistanciaPaises(1, 2), -1);
+        EXPECT_EQ(report.GetDistanciaPaises(1), -1);
+        EXPECT_EQ(report.GetNivelAtacante(1, {2}), 0.0f);
+        EXPECT_EQ(report.GetNivelDefensivo(1, {2}), 0.0f);
+        EXPECT_EQ(report.GetNivelDefensivoAtaque(1, {1, 2}), 0.0f);
+        EXPECT_EQ(report.GetPreferenciaDefTropa(1, 50), 0.0f);
+        EXPECT_EQ(report.GetPreferenciaDefBarco(1, 60), 0.0f);
+    }
+}

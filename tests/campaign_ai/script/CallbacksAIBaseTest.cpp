@@ -8,6 +8,7 @@
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/ministers/diplomatic/Diplomatic.h"
 #include "campaign_ai/reports/ReportTestAccess.h"
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"
@@ -480,14 +481,16 @@ TEST_F(CallbacksAIBaseTest, NativesWithoutTheirSubjectAnswerNothingAndSayItOnce)
     ASSERT_TRUE(Arrancar());
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
     LogCapture log;
-    Sonda("a = get_valor_of_tratado({}) b = get_distancia_jugador(1) c = get_distancia_jugador(2) "
+    Sonda("a = get_rutas_terrestres() b = get_valor_ruta_maritima_construible(1, 2) "
+          "c = get_valor_ruta_maritima_construible(2, 3) "
           "d = pop_mensaje_diplomatico() e = set_valor_minimo_conversion_ciencia(1, 2)");
     for (const char* szNombre : {"a", "b", "c", "d", "e"})
         EXPECT_TRUE(GlobalNil(szNombre)) << szNombre;
-    EXPECT_TRUE(log.Contains("skipped: campaign AI script function \"get_distancia_jugador\" not built"));
+    EXPECT_TRUE(log.Contains(
+        "skipped: campaign AI script function \"get_valor_ruta_maritima_construible\" not built"));
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
                             [](const std::string& s)
-                            { return s.find("get_distancia_jugador") != std::string::npos; }),
+                            { return s.find("get_valor_ruta_maritima_construible") != std::string::npos; }),
               1)
         << "said once";
 }
@@ -538,6 +541,234 @@ TEST_F(CallbacksAIBaseTest, QueriesReadTheMilitaryReportAndTheHelpRequests)
     EXPECT_EQ(Global("np"), 0.0) << "an empty table, not nil";
     EXPECT_EQ(Texto("con1"), "true");
     EXPECT_EQ(Global("con2"), 0.0);
+}
+
+TEST_F(CallbacksAIBaseTest, DistancesComeFromTheMilitaryMinistersTablesOneWayAndMissingPairsAreMinusOne)
+{
+    auto* pMilitar = static_cast<CAIGestion_Militar*>(m_pFrancia->GetMinister(MINISTER_MILITAR));
+    CAIGestion_TablaDistancias& tabla = pMilitar->GetGrafo().GetTablaDistancias();
+    tabla.ResetDistanciasJugadores();
+    tabla.ClearDistanciasEntrePaises();
+    const uint32_t uPaisFrancia = m_pJugadores->GetJugador(m_uFrancia)->GetIDPais();
+    const uint32_t uPaisAustria = m_pJugadores->GetJugador(m_uAustria)->GetIDPais();
+    tabla.SetDistanciaEntreJugadores(m_uAustria, m_uFrancia, 3);
+    tabla.SetDistanciaEntreJugadores(m_uSajonia, m_uAustria, 5);
+    tabla.SetDistanciaEntrePaises(uPaisAustria, uPaisFrancia, 2);
+    const std::string A = std::to_string(m_uAustria);
+    const std::string F = std::to_string(m_uFrancia);
+    const std::string S = std::to_string(m_uSajonia);
+    const std::string PA = std::to_string(uPaisAustria);
+    const std::string PF = std::to_string(uPaisFrancia);
+    ASSERT_TRUE(Arrancar());
+    Sonda("sin = get_distancia_jugador(" + A + ")");
+    EXPECT_TRUE(GlobalNil("sin")) << "no president";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("j = get_distancia_jugador(" + A + ") js = get_distancia_jugador(" + S +
+          ") jj = get_distancia_jugadores(" + S + ", " + A + ") jv = get_distancia_jugadores(" + F + ", " +
+          A + ") p = get_distancia_pais(" + PA + ") pp = get_distancia_paises(" + PA + ", " + PF +
+          ") pv = get_distancia_paises(" + PF + ", " + PA + ") px = get_distancia_paises(" + PA + ")");
+    EXPECT_EQ(Global("j"), 3.0) << "from the player to mine";
+    EXPECT_EQ(Global("js"), -1.0);
+    EXPECT_EQ(Global("jj"), 5.0);
+    EXPECT_EQ(Global("jv"), -1.0) << "the tables are one way";
+    EXPECT_EQ(Global("p"), 2.0) << "to my home country";
+    EXPECT_EQ(Global("pp"), 2.0);
+    EXPECT_EQ(Global("pv"), -1.0);
+    EXPECT_TRUE(GlobalNil("px")) << "a wrong count";
+}
+
+TEST_F(CallbacksAIBaseTest, StrengthQueriesPassTheListedPlayersToTheMinistersWhatIfs)
+{
+    auto* pMilitar = static_cast<CAIGestion_Militar*>(m_pFrancia->GetMinister(MINISTER_MILITAR));
+    const IAIGestion_MilitarReport& informe = pMilitar->GetReportData();
+    const std::string A = std::to_string(m_uAustria);
+    const std::string F = std::to_string(m_uFrancia);
+    const std::string S = std::to_string(m_uSajonia);
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("a = get_nivel_atacante(" + F + ", {" + A + ", " + S + "}) a0 = get_nivel_atacante(" + F +
+          ") d = get_nivel_defensivo(" + F + ", {" + A + "}) da = get_nivel_defensivo_attack(" + A +
+          ") da2 = get_nivel_defensivo_attack(" + F + ", {" + A + "}) ex = get_nivel_atacante(" + F +
+          ", {'x'}) ey = get_nivel_atacante(" + F + ", {" + A + "}, 1) ez = get_nivel_defensivo()");
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("a")),
+                    informe.GetNivelAtacante(m_uFrancia, {m_uAustria, m_uSajonia}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("a0")), informe.GetNivelAtacante(m_uFrancia, {}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("d")), informe.GetNivelDefensivo(m_uFrancia, {m_uAustria}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("da")),
+                    informe.GetNivelDefensivoAtaque(m_uAustria, {m_uAustria}))
+        << "the player joins its own set";
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("da2")),
+                    informe.GetNivelDefensivoAtaque(m_uFrancia, {m_uFrancia, m_uAustria}));
+    for (const char* szNombre : {"ex", "ey", "ez"})
+        EXPECT_TRUE(GlobalNil(szNombre)) << szNombre;
+    EXPECT_FLOAT_EQ(informe.GetNivelDefensivo(m_uFrancia, {}), informe.GetData()->nivelDefensivo)
+        << "the report forwards to the minister's what-ifs";
+}
+
+TEST_F(CallbacksAIBaseTest, PowerAffinitySiegesCapitalsAndUnitCounts)
+{
+    // A service that finds the conflict evaluator too.
+    Servicio<CEvaluadorConflictos>(&m_Conflictos);
+    m_pServicio = Construir<svcCallbacksAIBase>();
+    const CJugador* pFrancia = m_pJugadores->GetJugador(m_uFrancia);
+    const CJugador* pAustria = m_pJugadores->GetJugador(m_uAustria);
+    const uint32_t uPais = pFrancia->GetIDPais();
+    const sCapital* pCapital = m_Estado.GetDatosMapa().GetCapitalDePais(uPais);
+    ASSERT_NE(pCapital, nullptr);
+    const std::string A = std::to_string(m_uAustria);
+    const std::string F = std::to_string(m_uFrancia);
+    ASSERT_TRUE(Arrancar());
+    Sonda("r0 = get_afinidad_politica_receptor(" + A + ")");
+    EXPECT_EQ(Global("r0"), 0.0) << "no president: 0.0 rather than nothing";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    const std::string sConsultas =
+        "p = get_potencia_militar_relativa(" + A +
+        ") px = get_potencia_militar_relativa(99) r = " + "get_afinidad_politica_receptor(" + A +
+        ") e = get_afinidad_politica_emisor(" + A +
+        ") rx = get_afinidad_politica_receptor(99) s = get_jugador_asediando(" + A +
+        ") sx = get_jugador_asediando(99) c = get_capital_idx_of_pais(" + std::to_string(uPais) +
+        ") cx = get_capital_idx_of_pais(0) n = get_numero_efectivos_terrestres_of_tipo(1, " + F +
+        ", false) nb = get_numero_efectivos_maritimos_of_tipo(1, " + F +
+        ", true) nx = " + "get_numero_efectivos_terrestres_of_tipo(1, " + F + ")";
+    Sonda(sConsultas);
+    EXPECT_EQ(Global("p"), 0.0) << "neither side has a force";
+    EXPECT_TRUE(GlobalNil("px"));
+    const CEvaluadorReglas& reglas = m_Reglas;
+    const StrHandle hF = pFrancia->GetNivelHistorial(pFrancia->GetRamaNivel());
+    const StrHandle hA = pAustria->GetNivelHistorial(pAustria->GetRamaNivel());
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("r")), reglas.GetAfinidadRegimenes(hF, hA))
+        << "mine towards theirs";
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("e")), reglas.GetAfinidadRegimenes(hA, hF));
+    EXPECT_EQ(Global("rx"), 0.0);
+    EXPECT_EQ(Global("s"), 0.0) << "not besieged";
+    EXPECT_TRUE(GlobalNil("sx"));
+    EXPECT_EQ(Global("c"), pCapital->uIdxIDDefThis);
+    EXPECT_TRUE(GlobalNil("cx")) << "no country, no capital";
+    EXPECT_EQ(Global("n"), 0.0) << "a player without battalions";
+    EXPECT_EQ(Global("nb"), 0.0);
+    EXPECT_TRUE(GlobalNil("nx")) << "the flag is needed";
+
+    // My report strong, theirs empty: my sure win against their sure loss, 1 - 2/1.
+    auto* pMilitar = static_cast<CAIGestion_Militar*>(m_pFrancia->GetMinister(MINISTER_MILITAR));
+    TPresenciaMilitar& mia = CAIGestionReportTestAccess::Data(pMilitar->GetReportData()).potenciaMilitar;
+    mia.fValorBando = 500.0f;
+    mia.uNumUnidades = mia.uNumUnidadesMelee = 5;
+    mia.fDanoMelee = mia.fVidaMelee = mia.fVidaDistancia = 100.0f;
+    mia.fMediaVelocidadNormal = 1.0f;
+    Sonda(sConsultas);
+    EXPECT_EQ(Global("p"), -1.0);
+}
+
+TEST_F(CallbacksAIBaseTest, RouteValuesBuildingWorthAndTheTechnologyEachMessageKindNeeds)
+{
+    // Rules that price buildings for players.
+    CEvaluadorReglas::SServicios servicios;
+    servicios.pDefJugadores = &m_Sample.m_Defs.GetDefJugadores();
+    servicios.pEstadoJuego = &m_Estado;
+    CEvaluadorReglas reglas(servicios);
+    Servicio<CEvaluadorReglas>(&reglas);
+    m_pServicio = Construir<svcCallbacksAIBase>();
+    m_Comercio.m_iValorRuta = 7;
+    const svcIdxDefsConverter& conversor = m_Sample.m_Defs.GetIdxDefsConverter();
+    const auto Tecnologia = [&](const char* szClave)
+    { return conversor.GetIdxFromID(StrHandle(szClave), DEFCTX_TECNOLOGIAS); };
+    ASSERT_NE(Tecnologia("MERCADO_DOMESTICO"), 0u);
+    ASSERT_TRUE(Arrancar());
+    Sonda("sin = get_valor_ruta_terrestre(1, 2) sinf = get_flotas_comerciales()");
+    EXPECT_TRUE(GlobalNil("sin"));
+    EXPECT_TRUE(GlobalNil("sinf"));
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda(
+        "rt = get_valor_ruta_terrestre(1, 2) rm = get_valor_ruta_maritima(3, 4) "
+        "t0 = get_idx_tecnologia_requerida_por_mensaje(0) t6 = get_idx_tecnologia_requerida_por_mensaje(6, "
+        "9) "
+        "t10 = get_idx_tecnologia_requerida_por_mensaje(10) t2 = get_idx_tecnologia_requerida_por_mensaje(2) "
+        "tx = get_idx_tecnologia_requerida_por_mensaje('x') v0 = get_valor_real_edificio(0) "
+        "nf = #get_flotas_comerciales() nd = #get_rutas_maritimas(12345)");
+    EXPECT_EQ(Global("rt"), 7.0);
+    EXPECT_EQ(Global("rm"), 7.0);
+    EXPECT_EQ(Global("t0"), Tecnologia("MERCADO_DOMESTICO"));
+    EXPECT_EQ(Global("t6"), Tecnologia("ANEXION_PACIFICA"));
+    EXPECT_EQ(Global("t10"), Tecnologia("INFLUENCIA_CULTURAL"));
+    EXPECT_EQ(Global("t2"), 0.0) << "a declaration of war needs no technology";
+    EXPECT_TRUE(GlobalNil("tx"));
+    EXPECT_EQ(Global("v0"), 0.0) << "no building costs nothing";
+    EXPECT_EQ(Global("nf"), 0.0) << "no merchant fleet: an empty table";
+    EXPECT_EQ(Global("nd"), 0.0) << "no such merchant ship: an empty table";
+
+    // A building's cost in my resource values: each counted amount times its value over my production.
+    auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pFrancia->GetMinister(MINISTER_ECONOMIC));
+    float* vr = CAIGestionReportTestAccess::Data(pEconomico->GetReportData()).VRs.vRiqueza;
+    vr[sRiquezas::KIND_DINERO] = 0.5f;
+    vr[sRiquezas::KIND_MATPRIMAS] = 0.25f;
+    vr[sRiquezas::KIND_COMIDA] = 2.0f;
+    vr[sRiquezas::KIND_POBLACION] = 1.0f;
+    vr[sRiquezas::KIND_CIENCIA] = 8.0f;
+    m_Estado.GetJugador(m_uFrancia)->produccionEnTurnoActual = sRiquezas(200, 40, 100, 0, 0, 0);
+    sRiquezas produccion;
+    m_pJugadores->GetJugador(m_uFrancia)->GetProduccionNeta(produccion);
+    uint32_t uEdificio = 0;
+    sRiquezas coste;
+    for (const auto& pDef : m_Sample.m_Defs.GetDefConstrucciones().GetDefs())
+    {
+        coste = reglas.GetCosteConstruccionJugador(m_uFrancia, pDef->uIdxIDThis);
+        if (coste.iDinero > 0 && produccion.iDinero != 0)
+        {
+            uEdificio = pDef->uIdxIDThis;
+            break;
+        }
+    }
+    ASSERT_NE(uEdificio, 0u) << "a building that costs money, and money produced";
+    float fEsperado = 0.0f;
+    for (const uint32_t k : {sRiquezas::KIND_COMIDA, sRiquezas::KIND_DINERO, sRiquezas::KIND_MATPRIMAS,
+                             sRiquezas::KIND_POBLACION})
+        if ((k == sRiquezas::KIND_MATPRIMAS ? coste.Get(k) != 0 : coste.Get(k) > 0) && produccion.Get(k) != 0)
+            fEsperado += static_cast<float>(coste.Get(k)) * vr[k] / static_cast<float>(produccion.Get(k));
+    Sonda("v = get_valor_real_edificio(" + std::to_string(uEdificio) + ")");
+    EXPECT_FLOAT_EQ(static_cast<float>(Global("v")), fEsperado);
+    EXPECT_NE(fEsperado, 0.0f);
+    m_pServicio.reset(); // before the rules it found go
+}
+
+TEST_F(CallbacksAIBaseTest, MessageQuestionsGoToMyDiplomaticMinisterForTheFirstMessage)
+{
+    const auto* pDiplomatico =
+        dynamic_cast<const CAIGestion_Diplomatic*>(m_pFrancia->GetMinister(MINISTER_DIPLOMATIC));
+    ASSERT_NE(pDiplomatico, nullptr);
+    TMensajeDiplomatico m;
+    m.tipo = CEvaluadorReglas::MD_PERMISOPASO;
+    m.uIDJugadorEmisor = m_uFrancia;
+    m.uIDJugadorReceptor = m_uAustria;
+    const std::string sMensaje =
+        "{0, 0, " + std::to_string(m_uFrancia) + ", " + std::to_string(m_uAustria) + "}";
+    const std::string sTregua =
+        "{3, 0, " + std::to_string(m_uFrancia) + ", " + std::to_string(m_uAustria) + "}";
+    ASSERT_TRUE(Arrancar());
+    Sonda("sin = get_valor_of_tratado(" + sMensaje + ")");
+    EXPECT_TRUE(GlobalNil("sin")) << "no president";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("tr = tostring(puede_enviar_mensaje_diplomatico_por_tipo(" + sTregua +
+          ")) ot = tostring(puede_enviar_mensaje_diplomatico_por_tipo({99, 0, 1, 2})) "
+          "ac = tostring(puede_activar_mensaje_diplomatico_por_tipo({" +
+          sTregua + ", " + sMensaje + "})) env = tostring(puede_enviar_mensaje_diplomatico(" + sMensaje +
+          ", 23)) "
+          "envx = puede_enviar_mensaje_diplomatico(" +
+          sMensaje + ") p = get_precio_of_tratado(" + sMensaje + ") pf = get_precio_of_tratado({" + sMensaje +
+          "}, true) v = get_valor_of_tratado(" + sMensaje +
+          ") vx = get_valor_of_tratado({}) px = get_precio_of_tratado(" + sMensaje + ", 1)");
+    EXPECT_EQ(Texto("tr"), "false") << "a truce is never allowed";
+    EXPECT_EQ(Texto("ot"), "true") << "a kind without a rule";
+    EXPECT_EQ(Texto("ac"), pDiplomatico->CanActivateKind(m_uFrancia, CEvaluadorReglas::MD_PROPOSICIONTREGUA)
+                               ? "true"
+                               : "false")
+        << "the first message of the list";
+    EXPECT_EQ(Texto("env"), pDiplomatico->CanSendMessage(m) ? "true" : "false");
+    EXPECT_TRUE(GlobalNil("envx")) << "the trailing kind is required";
+    EXPECT_EQ(Global("p"), pDiplomatico->GetTreatyPrice(m, false));
+    EXPECT_EQ(Global("pf"), pDiplomatico->GetTreatyPrice(m, true));
+    EXPECT_EQ(Global("v"), pDiplomatico->GetTreatyValue(m));
+    EXPECT_TRUE(GlobalNil("vx")) << "no message";
+    EXPECT_TRUE(GlobalNil("px")) << "a number where the flag goes";
 }
 
 TEST_F(CallbacksAIBaseTest, QueriesNameDefinitionsFindPlacesAndCountOtherPlayersRoutes)

@@ -59,6 +59,7 @@ void CAIGestion_Militar::UpdateReport(bool /*bCompleto*/)
     c.pReglas = m_CEvaluadorReglas.Get();
     c.pDefTropas = m_svcDefTropas.Get();
     c.pGeneradorTropas = m_svcGeneradorTropas.Get();
+    c.pGestorMilitar = m_svcGestorMilitar.Get();
     c.pJugadores = m_svcGestorJugadores.Get();
     c.pRelaciones = m_svcGestorRelaciones.Get();
     c.pConfiguracion = &m_svcAIGestion_DatosConfiguracion;
