@@ -1,0 +1,83 @@
+// What the networked army and navy selection pages share: the lobby subtypes of their requests and relays,
+// the host's relay of a request (from a player of the side the request names; an action's echo goes back to
+// its requester only, a final force and readiness to everybody), readiness, and the checks every received
+// message passes before anything is read from it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CNetPeer;
+struct SNetMessage;
+
+namespace seleccion_red
+{
+enum ESubtipo : uint8_t
+{
+    SUB_COMPRA = 12,
+    SUB_VACIAR = 13,
+    SUB_QUITAR = 14,
+    SUB_FINAL = 15,
+    SUB_EXPERIENCIA = 16,
+    SUB_TECNOLOGIA = 17,
+    SUB_LISTO = 18,
+    SUB_TODOS_LISTOS = 19,
+    /// A request is its relay's subtype plus this.
+    DESPLAZAMIENTO_PETICION = 8,
+};
+
+/// Sizes of the fixed payloads; the final force is side, player, count, the count's pairs and a tail of
+/// technology bytes.
+struct STamanos
+{
+    uint32_t uCompra;
+    uint32_t uVaciar;
+    uint32_t uQuitar;
+    uint32_t uExperiencia;
+    uint32_t uTecnologia;
+    uint32_t uColaFinal;
+    uint32_t uMaxFinal;
+};
+inline constexpr uint32_t kCabeceraFinal = 9;
+inline constexpr uint32_t kTamListo = 10;
+
+/// The payload size a relay subtype must have; for the final force, that of the count it holds (0 when the
+/// count is past the limit or the header is short); 0 for an unknown subtype.
+uint32_t TamanoDe(const STamanos& tamanos, const SNetMessage& msg, uint8_t uSubtipo);
+
+/// The host's part: a request of a player (subtypes 20..26) of the right size, whose side byte is the side the
+/// lockstep gives its sender (and, for readiness, whose player id is its sender), goes on with the relay's
+/// subtype. True when the message was a request (relayed or dropped).
+bool RelayRequest(CNetPeer& peer, const SNetMessage& msg, const STamanos& tamanos);
+
+/// Sends a request of the relay subtype to the host; false without a session.
+bool SendRequest(CNetPeer& peer, uint8_t uSubtipoRelevo, const uint8_t* pData, uint32_t uLength);
+/// The ready request of the local player for its side and player definition.
+bool SendReady(CNetPeer& peer, bool bListo, bool bAtacante, uint32_t uIdxJugador);
+
+/// A relay the page may apply: from the host, of a known subtype and of its exact size.
+bool IsValidRelay(const CNetPeer& peer, const SNetMessage& msg, const STamanos& tamanos);
+
+/// The ready list: player ids in arrival order, without duplicates.
+void SetReady(std::vector<uint32_t>& lista, uint32_t uId, bool bListo);
+bool IsIn(const std::vector<uint32_t>& lista, uint32_t uId);
+
+/// Where a page stands between purchase and launch.
+struct SEstado
+{
+    std::vector<uint32_t> listos;
+    bool bConexionPerdida = false;
+    bool bFuerzaRival = false;
+    bool bFuerzaPropia = false;
+    bool bLanzada = false;
+    bool bTodosListosEnviado = false;
+    bool bFuerzaEnviada = false;
+};
+
+/// A valid relay of readiness, ignored once the own force has gone.
+void ApplyReady(SEstado& estado, const SNetMessage& msg);
+/// Host: says once that everybody is ready, when the ready list holds every player of the session.
+void SayAllReady(CNetPeer& peer, SEstado& estado);
+/// True once, when both forces are known: the page then launches the battle.
+bool ShouldLaunch(SEstado& estado);
+} // namespace seleccion_red
