@@ -154,9 +154,8 @@ void CUIC_DlgSelectArmyMultiplayer::Update()
     if (!IsActive())
         return;
     CNetPeer* pPeer = Peer();
-    if (!m_Estado.bConexionPerdida && (pPeer == nullptr || !pPeer->IsInSession()))
+    if (IsNewlyLost(pPeer, m_Estado))
     {
-        m_Estado.bConexionPerdida = true;
         SuspendInput(true);
         if (!m_bErrorShown)
         {
@@ -201,10 +200,7 @@ void CUIC_DlgSelectArmyMultiplayer::Accept(bool& bPassOn)
 void CUIC_DlgSelectArmyMultiplayer::OnIconRightClick(uint32_t uIdIcono, bool& bPassOn)
 {
     bPassOn = false;
-    uint8_t payload[5] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
-    NetStoreU32(payload + 1, uIdIcono);
-    if (CNetPeer* pPeer = Peer())
-        SendRequest(*pPeer, SUB_QUITAR, payload, sizeof(payload));
+    SendSideRequest(Peer(), SUB_QUITAR, OwnSide(), {uIdIcono});
 }
 
 void CUIC_DlgSelectArmyMultiplayer::ToggleTechnology(uint32_t uSlot, bool& bPassOn)
@@ -212,6 +208,7 @@ void CUIC_DlgSelectArmyMultiplayer::ToggleTechnology(uint32_t uSlot, bool& bPass
     bPassOn = false;
     if (uSlot >= kNumTecnologias)
         return;
+    // Side, slot and the state asked for.
     uint8_t payload[6] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
     NetStoreU32(payload + 1, uSlot);
     payload[5] = m_abTecnologias[uSlot] ? 0 : 1;
@@ -224,27 +221,18 @@ void CUIC_DlgSelectArmyMultiplayer::ToggleTechnology(uint32_t uSlot, bool& bPass
 void CUIC_DlgSelectArmyMultiplayer::SetExperience(uint32_t uNivel, uint32_t uIdIcono, bool& bPassOn)
 {
     bPassOn = false;
-    uint8_t payload[9] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
-    NetStoreU32(payload + 1, uIdIcono != 0 ? uIdIcono : m_uIdSelected);
-    NetStoreU32(payload + 5, uNivel);
-    if (CNetPeer* pPeer = Peer())
-        SendRequest(*pPeer, SUB_EXPERIENCIA, payload, sizeof(payload));
+    SendSideRequest(Peer(), SUB_EXPERIENCIA, OwnSide(), {uIdIcono != 0 ? uIdIcono : m_uIdSelected, uNivel});
 }
 
 void CUIC_DlgSelectArmyMultiplayer::BuyTroop(uint32_t uIdxDefTropa, bool& bPassOn)
 {
     bPassOn = false;
-    uint8_t payload[5] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
-    NetStoreU32(payload + 1, uIdxDefTropa);
-    if (CNetPeer* pPeer = Peer())
-        SendRequest(*pPeer, SUB_COMPRA, payload, sizeof(payload));
+    SendSideRequest(Peer(), SUB_COMPRA, OwnSide(), {uIdxDefTropa});
 }
 
 void CUIC_DlgSelectArmyMultiplayer::ClearPurchase()
 {
-    const uint8_t payload[1] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
-    if (CNetPeer* pPeer = Peer())
-        SendRequest(*pPeer, SUB_VACIAR, payload, sizeof(payload));
+    SendSideRequest(Peer(), SUB_VACIAR, OwnSide(), {});
 }
 
 void CUIC_DlgSelectArmyMultiplayer::OnNetMessages(uint8_t uChannel)
@@ -341,76 +329,45 @@ void CUIC_DlgSelectArmyMultiplayer::ApplyAction(const SNetMessage& msg)
 
 void CUIC_DlgSelectArmyMultiplayer::SendFinal()
 {
-    CNetPeer* pPeer = Peer();
-    if (pPeer == nullptr)
-        return;
-    std::vector<uint8_t> payload(kCabeceraFinal + 8 * m_Compras.size() + kNumTecnologias);
-    payload[0] = OwnSide() ? 1 : 0;
-    NetStoreU32(payload.data() + 1, OwnPlayer());
-    NetStoreU32(payload.data() + 5, static_cast<uint32_t>(m_Compras.size()));
-    uint8_t* p = payload.data() + kCabeceraFinal;
+    std::vector<std::pair<uint32_t, uint32_t>> pares;
     for (const auto& pCompra : m_Compras)
-    {
-        NetStoreU32(p, pCompra->uIdxDefTropa);
-        NetStoreU32(p + 4, pCompra->uNivel);
-        p += 8;
-    }
-    for (uint32_t i = 0; i < kNumTecnologias; ++i)
-        p[i] = m_abTecnologias[i] ? 1 : 0;
-    SendRequest(*pPeer, SUB_FINAL, payload.data(), static_cast<uint32_t>(payload.size()));
+        pares.emplace_back(pCompra->uIdxDefTropa, pCompra->uNivel);
+    std::vector<uint8_t> cola;
+    for (bool bTecnologia : m_abTecnologias)
+        cola.push_back(bTecnologia ? 1 : 0);
+    seleccion_red::SendFinal(Peer(), OwnSide(), OwnPlayer(), pares, cola);
 }
 
 void CUIC_DlgSelectArmyMultiplayer::ApplyFinal(const SNetMessage& msg)
 {
-    const uint8_t* pData = msg.m_pData;
-    const uint8_t uLado = pData[0];
-    const uint32_t uJugador = NetLoadU32(pData + 1);
-    const uint32_t uCount = NetLoadU32(pData + 5);
-    const sDefJugador* pJugador = m_pDefJugadores != nullptr ? m_pDefJugadores->GetDef(uJugador) : nullptr;
-    if (uLado > 1 || pJugador == nullptr || m_pDefTropas == nullptr || m_pDatosArranque == nullptr)
+    SFinal final;
+    if (m_pDefJugadores == nullptr || m_pDefTropas == nullptr || m_pDatosArranque == nullptr ||
+        !ReadFinal(msg, *m_pDefJugadores, *m_pDefTropas, final))
         return;
-    // Every battalion must be a troop kind of the player's country at a level of the scale.
-    std::vector<uint32_t> tropas;
-    std::vector<uint32_t> niveles;
-    for (uint32_t i = 0; i < uCount; ++i)
-    {
-        const uint32_t uTropa = NetLoadU32(pData + kCabeceraFinal + 8 * i);
-        const uint32_t uNivel = NetLoadU32(pData + kCabeceraFinal + 8 * i + 4);
-        const sDefTropa* pDef = m_pDefTropas->GetDef(uTropa);
-        if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado || uNivel < 1 || uNivel > kMaxNivel)
-            return;
-        tropas.push_back(uTropa);
-        niveles.push_back(uNivel);
-    }
-    const uint8_t* pTec = pData + kCabeceraFinal + 8 * uCount;
     for (uint32_t i = 0; i < kNumTecnologias; ++i)
-        if (pTec[i] > 1)
+        if (final.pCola[i] > 1)
             return;
-    svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
-    const bool bPropio = uLado == (OwnSide() ? 1 : 0);
-    if (bPropio && m_Estado.bFuerzaPropia)
+    const bool bPropio = final.uLado == (OwnSide() ? 1 : 0);
+    if (!TakeFinal(m_Estado, bPropio))
         return;
+    svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
     svcDatosArranque::TConfigArmy& destino = bPropio ? red.ejercitoPropio : red.ejercitoRival;
-    if (bPropio)
+    if (!bPropio)
     {
-        m_Estado.bFuerzaPropia = true;
-        m_pDatosArranque->m_bPartidaRed = true;
+        destino.bAtacante = final.uLado == 1;
+        destino.uIdxJugador = final.uIdxJugador;
     }
-    else
-    {
-        m_Estado.bFuerzaRival = true;
-        destino.bAtacante = uLado == 1;
-        destino.uIdxJugador = uJugador;
-    }
-    destino.batallones = std::move(tropas);
-    destino.experiencia = std::move(niveles);
-    destino.tecnologias.bInstruccionOficiales = pTec[0] == 1;
-    destino.tecnologias.bInfanteriaAvanzada = pTec[1] == 1;
-    destino.tecnologias.bManiobrasMilitares = pTec[2] == 1;
-    destino.tecnologias.bManiobrasNacionales = pTec[3] == 1;
-    destino.tecnologias.bAltoMando = pTec[4] == 1;
-    if (bPropio)
-        SuspendInput(false);
+    destino.batallones = std::move(final.unidades);
+    destino.experiencia = std::move(final.niveles);
+    destino.tecnologias.bInstruccionOficiales = final.pCola[0] == 1;
+    destino.tecnologias.bInfanteriaAvanzada = final.pCola[1] == 1;
+    destino.tecnologias.bManiobrasMilitares = final.pCola[2] == 1;
+    destino.tecnologias.bManiobrasNacionales = final.pCola[3] == 1;
+    destino.tecnologias.bAltoMando = final.pCola[4] == 1;
+    if (!bPropio)
+        return;
+    m_pDatosArranque->m_bPartidaRed = true;
+    SuspendInput(false);
 }
 
 #include "platform/Safeguards.h"

@@ -125,9 +125,8 @@ void CUIC_DlgSelectNavyMultiplayer::Update()
     if (!IsActive())
         return;
     CNetPeer* pPeer = Peer();
-    if (!m_Estado.bConexionPerdida && (pPeer == nullptr || !pPeer->IsInSession()))
+    if (IsNewlyLost(pPeer, m_Estado))
     {
-        m_Estado.bConexionPerdida = true;
         SuspendInput(true);
         if (!m_bErrorShown)
         {
@@ -170,10 +169,7 @@ void CUIC_DlgSelectNavyMultiplayer::Accept(bool& bPassOn)
 
 void CUIC_DlgSelectNavyMultiplayer::RequestBuy(uint32_t uClase)
 {
-    uint8_t payload[5] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
-    NetStoreU32(payload + 1, uClase);
-    if (CNetPeer* pPeer = Peer())
-        SendRequest(*pPeer, SUB_COMPRA, payload, sizeof(payload));
+    SendSideRequest(Peer(), SUB_COMPRA, OwnSide(), {uClase});
 }
 
 void CUIC_DlgSelectNavyMultiplayer::BuyCorvette(bool& bPassOn)
@@ -197,10 +193,7 @@ void CUIC_DlgSelectNavyMultiplayer::BuyShipOfTheLine(bool& bPassOn)
 void CUIC_DlgSelectNavyMultiplayer::OnIconRightClick(uint32_t uIdIcono, bool& bPassOn)
 {
     bPassOn = false;
-    uint8_t payload[5] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
-    NetStoreU32(payload + 1, uIdIcono);
-    if (CNetPeer* pPeer = Peer())
-        SendRequest(*pPeer, SUB_QUITAR, payload, sizeof(payload));
+    SendSideRequest(Peer(), SUB_QUITAR, OwnSide(), {uIdIcono});
 }
 
 void CUIC_DlgSelectNavyMultiplayer::ToggleTechnology(bool& bPassOn)
@@ -216,18 +209,12 @@ void CUIC_DlgSelectNavyMultiplayer::ToggleTechnology(bool& bPassOn)
 void CUIC_DlgSelectNavyMultiplayer::SetExperience(uint32_t uNivel, uint32_t uIdIcono, bool& bPassOn)
 {
     bPassOn = false;
-    uint8_t payload[9] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
-    NetStoreU32(payload + 1, uIdIcono != 0 ? uIdIcono : m_uIdSelected);
-    NetStoreU32(payload + 5, uNivel);
-    if (CNetPeer* pPeer = Peer())
-        SendRequest(*pPeer, SUB_EXPERIENCIA, payload, sizeof(payload));
+    SendSideRequest(Peer(), SUB_EXPERIENCIA, OwnSide(), {uIdIcono != 0 ? uIdIcono : m_uIdSelected, uNivel});
 }
 
 void CUIC_DlgSelectNavyMultiplayer::ClearPurchase()
 {
-    const uint8_t payload[1] = {static_cast<uint8_t>(OwnSide() ? 1 : 0)};
-    if (CNetPeer* pPeer = Peer())
-        SendRequest(*pPeer, SUB_VACIAR, payload, sizeof(payload));
+    SendSideRequest(Peer(), SUB_VACIAR, OwnSide(), {});
 }
 
 void CUIC_DlgSelectNavyMultiplayer::OnNetMessages(uint8_t uChannel)
@@ -317,68 +304,36 @@ void CUIC_DlgSelectNavyMultiplayer::ApplyAction(const SNetMessage& msg)
 
 void CUIC_DlgSelectNavyMultiplayer::SendFinal()
 {
-    CNetPeer* pPeer = Peer();
-    if (pPeer == nullptr)
-        return;
-    std::vector<uint8_t> payload(kCabeceraFinal + 8 * m_Compras.size() + 1);
-    payload[0] = OwnSide() ? 1 : 0;
-    NetStoreU32(payload.data() + 1, OwnPlayer());
-    NetStoreU32(payload.data() + 5, static_cast<uint32_t>(m_Compras.size()));
-    uint8_t* p = payload.data() + kCabeceraFinal;
+    std::vector<std::pair<uint32_t, uint32_t>> pares;
     for (const auto& pCompra : m_Compras)
-    {
-        NetStoreU32(p, pCompra->uIdxDefBarco);
-        NetStoreU32(p + 4, pCompra->uNivel);
-        p += 8;
-    }
-    *p = m_bTecnologia ? 1 : 0;
-    SendRequest(*pPeer, SUB_FINAL, payload.data(), static_cast<uint32_t>(payload.size()));
+        pares.emplace_back(pCompra->uIdxDefBarco, pCompra->uNivel);
+    seleccion_red::SendFinal(Peer(), OwnSide(), OwnPlayer(), pares, {static_cast<uint8_t>(m_bTecnologia ? 1 : 0)});
 }
 
 void CUIC_DlgSelectNavyMultiplayer::ApplyFinal(const SNetMessage& msg)
 {
-    const uint8_t* pData = msg.m_pData;
-    const uint8_t uLado = pData[0];
-    const uint32_t uJugador = NetLoadU32(pData + 1);
-    const uint32_t uCount = NetLoadU32(pData + 5);
-    const sDefJugador* pJugador = m_pDefJugadores != nullptr ? m_pDefJugadores->GetDef(uJugador) : nullptr;
-    if (uLado > 1 || pJugador == nullptr || m_pDefBarcos == nullptr || m_pDatosArranque == nullptr)
+    SFinal final;
+    if (m_pDefJugadores == nullptr || m_pDefBarcos == nullptr || m_pDatosArranque == nullptr ||
+        !ReadFinal(msg, *m_pDefJugadores, *m_pDefBarcos, final))
         return;
-    // Every ship must be a ship kind of the player's country at a level of the scale.
-    std::vector<uint32_t> barcos;
-    std::vector<uint32_t> niveles;
-    for (uint32_t i = 0; i < uCount; ++i)
-    {
-        const uint32_t uBarco = NetLoadU32(pData + kCabeceraFinal + 8 * i);
-        const uint32_t uNivel = NetLoadU32(pData + kCabeceraFinal + 8 * i + 4);
-        const sDefBarco* pDef = m_pDefBarcos->GetDef(uBarco);
-        if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado || uNivel < 1 || uNivel > kMaxNivel)
-            return;
-        barcos.push_back(uBarco);
-        niveles.push_back(uNivel);
-    }
+    const bool bPropio = final.uLado == (OwnSide() ? 1 : 0);
+    if (!TakeFinal(m_Estado, bPropio))
+        return;
     svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
-    const bool bPropio = uLado == (OwnSide() ? 1 : 0);
-    if (bPropio && m_Estado.bFuerzaPropia)
-        return;
     svcDatosArranque::TConfigNavy& destino = bPropio ? red.flotaPropia : red.flotaRival;
-    if (bPropio)
+    if (!bPropio)
     {
-        m_Estado.bFuerzaPropia = true;
-        m_pDatosArranque->m_bPartidaRed = true;
+        destino.bAtacante = final.uLado == 1;
+        destino.uIdxJugador = final.uIdxJugador;
     }
-    else
-    {
-        m_Estado.bFuerzaRival = true;
-        destino.bAtacante = uLado == 1;
-        destino.uIdxJugador = uJugador;
-    }
-    destino.flotas = std::move(barcos);
-    destino.experiencia = std::move(niveles);
+    destino.flotas = std::move(final.unidades);
+    destino.experiencia = std::move(final.niveles);
     // The naval manoeuvres reach no field of the record.
     destino.tecnologias = svcDatosArranque::STecnologiasDisponibles{};
-    if (bPropio)
-        SuspendInput(false);
+    if (!bPropio)
+        return;
+    m_pDatosArranque->m_bPartidaRed = true;
+    SuspendInput(false);
 }
 
 #include "platform/Safeguards.h"

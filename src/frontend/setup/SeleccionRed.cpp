@@ -1,6 +1,9 @@
 // The network side of the selection pages: requests, the host's relay and the checks of what comes back.
 #include "frontend/setup/SeleccionRed.h"
 
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/JugadorDefs.h"
+#include "campaign/defs/TropaDefs.h"
 #include "net/NetLockstep.h"
 #include "net/NetMessage.h"
 #include "net/NetPeer.h"
@@ -139,5 +142,101 @@ bool ShouldLaunch(SEstado& estado)
         return false;
     estado.bLanzada = true;
     return true;
+}
+bool IsNewlyLost(const CNetPeer* pPeer, SEstado& estado)
+{
+    if (estado.bConexionPerdida || (pPeer != nullptr && pPeer->IsInSession()))
+        return false;
+    estado.bConexionPerdida = true;
+    return true;
+}
+
+bool SendSideRequest(CNetPeer* pPeer, uint8_t uSubtipoRelevo, bool bAtacante, std::initializer_list<uint32_t> valores)
+{
+    if (pPeer == nullptr)
+        return false;
+    std::vector<uint8_t> payload(1 + 4 * valores.size());
+    payload[0] = bAtacante ? 1 : 0;
+    uint8_t* p = payload.data() + 1;
+    for (uint32_t uValor : valores)
+    {
+        NetStoreU32(p, uValor);
+        p += 4;
+    }
+    return SendRequest(*pPeer, uSubtipoRelevo, payload.data(), static_cast<uint32_t>(payload.size()));
+}
+
+namespace
+{
+constexpr uint32_t kMaxNivel = 5;
+
+template <class TDefs>
+bool ReadFinalOf(const SNetMessage& msg, const svcDefJugadores& jugadores, const TDefs& defs, SFinal& out)
+{
+    const uint8_t* pData = msg.m_pData;
+    out.uLado = pData[0];
+    out.uIdxJugador = NetLoadU32(pData + 1);
+    const uint32_t uCount = NetLoadU32(pData + 5);
+    const sDefJugador* pJugador = jugadores.GetDef(out.uIdxJugador);
+    if (out.uLado > 1 || pJugador == nullptr)
+        return false;
+    out.unidades.clear();
+    out.niveles.clear();
+    for (uint32_t i = 0; i < uCount; ++i)
+    {
+        const uint32_t uUnidad = NetLoadU32(pData + kCabeceraFinal + 8 * i);
+        const uint32_t uNivel = NetLoadU32(pData + kCabeceraFinal + 8 * i + 4);
+        const auto* pDef = defs.GetDef(uUnidad);
+        if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado || uNivel < 1 || uNivel > kMaxNivel)
+            return false;
+        out.unidades.push_back(uUnidad);
+        out.niveles.push_back(uNivel);
+    }
+    out.pCola = pData + kCabeceraFinal + 8 * uCount;
+    return true;
+}
+} // namespace
+
+bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefTropas& tropas, SFinal& out)
+{
+    return ReadFinalOf(msg, jugadores, tropas, out);
+}
+
+bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefBarcos& barcos, SFinal& out)
+{
+    return ReadFinalOf(msg, jugadores, barcos, out);
+}
+
+bool TakeFinal(SEstado& estado, bool bPropio)
+{
+    if (!bPropio)
+    {
+        estado.bFuerzaRival = true;
+        return true;
+    }
+    if (estado.bFuerzaPropia)
+        return false;
+    estado.bFuerzaPropia = true;
+    return true;
+}
+
+bool SendFinal(CNetPeer* pPeer, bool bAtacante, uint32_t uIdxJugador,
+               const std::vector<std::pair<uint32_t, uint32_t>>& pares, const std::vector<uint8_t>& cola)
+{
+    if (pPeer == nullptr)
+        return false;
+    std::vector<uint8_t> payload(kCabeceraFinal + 8 * pares.size() + cola.size());
+    payload[0] = bAtacante ? 1 : 0;
+    NetStoreU32(payload.data() + 1, uIdxJugador);
+    NetStoreU32(payload.data() + 5, static_cast<uint32_t>(pares.size()));
+    uint8_t* p = payload.data() + kCabeceraFinal;
+    for (const auto& [uUnidad, uNivel] : pares)
+    {
+        NetStoreU32(p, uUnidad);
+        NetStoreU32(p + 4, uNivel);
+        p += 8;
+    }
+    std::copy(cola.begin(), cola.end(), p);
+    return SendRequest(*pPeer, SUB_FINAL, payload.data(), static_cast<uint32_t>(payload.size()));
 }
 } // namespace seleccion_red

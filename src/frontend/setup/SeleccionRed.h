@@ -5,9 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class CNetPeer;
+class svcDefBarcos;
+class svcDefJugadores;
+class svcDefTropas;
 struct SNetMessage;
 
 namespace seleccion_red
@@ -80,4 +85,28 @@ void ApplyReady(SEstado& estado, const SNetMessage& msg);
 void SayAllReady(CNetPeer& peer, SEstado& estado);
 /// True once, when both forces are known: the page then launches the battle.
 bool ShouldLaunch(SEstado& estado);
+/// True once, when the session has gone: the page then freezes its input.
+bool IsNewlyLost(const CNetPeer* pPeer, SEstado& estado);
+
+/// A request of the side byte followed by 32-bit values.
+bool SendSideRequest(CNetPeer* pPeer, uint8_t uSubtipoRelevo, bool bAtacante, std::initializer_list<uint32_t> valores);
+
+/// A final force as read from a valid relay.
+struct SFinal
+{
+    uint8_t uLado = 0;
+    uint32_t uIdxJugador = 0;
+    std::vector<uint32_t> unidades;
+    std::vector<uint32_t> niveles;
+    const uint8_t* pCola = nullptr; ///< the technology bytes after the pairs
+};
+/// False unless the side is 0 or 1, the player is defined, and every pair is a troop (ship) kind of the player's
+/// country at a level from 1 to 5.
+bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefTropas& tropas, SFinal& out);
+bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefBarcos& barcos, SFinal& out);
+/// Whether a read final force is taken: the other side's always, the own side's the first time; the flags follow.
+bool TakeFinal(SEstado& estado, bool bPropio);
+/// The request of a final force: side, player, the (definition, level) pairs and the tail bytes.
+bool SendFinal(CNetPeer* pPeer, bool bAtacante, uint32_t uIdxJugador,
+               const std::vector<std::pair<uint32_t, uint32_t>>& pares, const std::vector<uint8_t>& cola);
 } // namespace seleccion_red
