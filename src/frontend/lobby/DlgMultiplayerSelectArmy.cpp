@@ -5,17 +5,13 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
+#include "frontend/lobby/LobbySesion.h"
 #include "frontend/lobby/LobbyText.h"
 #include "ui/widgets/network/UIC_Chat.h"
 
 namespace
 {
 constexpr uint32_t kIdBack = FourCC("MSAX");
-
-CUIC_Chat* ChatOf(const CUIC_Dialogo& dialog)
-{
-    return dynamic_cast<CUIC_Chat*>(InDialogOrFocus(dialog, FourCC("GF_C"), FourCC("CHAT")));
-}
 } // namespace
 
 CUIC_DlgMultiplayerSelectArmy::CUIC_DlgMultiplayerSelectArmy(CProc* pParent) : CUIC_Dialogo(pParent)
@@ -84,7 +80,7 @@ void CUIC_DlgMultiplayerSelectArmy::Update()
 void CUIC_DlgMultiplayerSelectArmy::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
-    CUIC_Chat* pChat = ChatOf(*this);
+    CUIC_Chat* pChat = LobbyChat(*this);
     if (bActive)
     {
         Subscribe(0);
@@ -112,7 +108,7 @@ void CUIC_DlgMultiplayerSelectArmy::OnChildMessage(sUIMsg& msg)
     }
     if ((msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_CHECKBOX_PUSHED) && msg.uSender == kIdBack)
     {
-        CNetPeer* pPeer = GetPeer() != nullptr ? GetPeer() : GetNetPeer();
+        CNetPeer* pPeer = PeerOf(*this);
         if (pPeer != nullptr && pPeer->IsInSession())
             pPeer->Close();
     }

@@ -7,6 +7,7 @@
 #include "frontend/lobby/DlgMultiplayerConfigGame.h"
 #include "frontend/lobby/DlgMultiplayerJoinCreate.h"
 #include "frontend/lobby/DlgMultiplayerSelectArmy.h"
+#include "frontend/lobby/DlgMultiplayerSelectNavy.h"
 #include "frontend/lobby/DlgMultiplayerSelectBando.h"
 #include "frontend/lobby/DlgSeleccionEjercitosMultiplayer.h"
 #include "frontend/lobby/DlgSeleccionEscenario.h"
@@ -20,6 +21,7 @@ void RegisterLobbyControls()
                                     &CreateProcOf<CUIC_DlgMultiplayerConfigGame>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERJOINCREATE", &CreateProcOf<CUIC_DlgMultiplayerJoinCreate>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTARMY", &CreateProcOf<CUIC_DlgMultiplayerSelectArmy>);
+    CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTNAVY", &CreateProcOf<CUIC_DlgMultiplayerSelectNavy>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTBANDO",
                                     &CreateProcOf<CUIC_DlgMultiplayerSelectBando>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONEJERCITOSMULTIPLAYER",

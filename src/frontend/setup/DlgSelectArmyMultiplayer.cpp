@@ -31,11 +31,6 @@ constexpr STamanos kTamanos = {5, 1, 5, 9, 6, CUIC_DlgSelectArmy::kNumTecnologia
                                CUIC_DlgSelectArmy::kMaxBatallones};
 constexpr uint32_t kMaxNivel = 5;
 constexpr uint32_t kReadyMarkers = 4;
-
-CUIC_Chat* ChatOf(const CUIC_Dialogo& dialog)
-{
-    return dynamic_cast<CUIC_Chat*>(InDialogOrFocus(dialog, FourCC("GF_C"), FourCC("CHAT")));
-}
 } // namespace
 
 CUIC_DlgSelectArmyMultiplayer::CUIC_DlgSelectArmyMultiplayer(CProc* pParent) : CUIC_DlgSelectArmy(pParent)
@@ -52,7 +47,7 @@ CUIC_DlgSelectArmyMultiplayer::~CUIC_DlgSelectArmyMultiplayer()
 
 CNetPeer* CUIC_DlgSelectArmyMultiplayer::Peer() const
 {
-    return GetPeer() != nullptr ? GetPeer() : GetNetPeer();
+    return PeerOf(*this);
 }
 
 bool CUIC_DlgSelectArmyMultiplayer::OwnSide() const
@@ -68,7 +63,7 @@ uint32_t CUIC_DlgSelectArmyMultiplayer::OwnPlayer() const
 void CUIC_DlgSelectArmyMultiplayer::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
-    CUIC_Chat* pChat = ChatOf(*this);
+    CUIC_Chat* pChat = LobbyChat(*this);
     if (!bActive)
     {
         Unsubscribe(0);
@@ -104,7 +99,7 @@ void CUIC_DlgSelectArmyMultiplayer::SuspendInput(bool bChat)
     for (uint32_t uId : {FourCC("MSAR"), FourCC("MSAX"), FourCC("GCB1"), FourCC("VMTR")})
         if (CUIC* pControl = GetControl(uId))
             pControl->Suspend();
-    if (CUIC_Chat* pChat = ChatOf(*this); bChat && pChat != nullptr)
+    if (CUIC_Chat* pChat = LobbyChat(*this); bChat && pChat != nullptr)
         pChat->Suspend();
 }
 
@@ -119,7 +114,7 @@ void CUIC_DlgSelectArmyMultiplayer::ResumeInput()
     for (uint32_t uId : {FourCC("MSAR"), FourCC("MSAX"), FourCC("GCB1"), FourCC("VMTR")})
         if (CUIC* pControl = GetControl(uId))
             pControl->Resume();
-    if (CUIC_Chat* pChat = ChatOf(*this))
+    if (CUIC_Chat* pChat = LobbyChat(*this))
         pChat->Resume();
 }
 

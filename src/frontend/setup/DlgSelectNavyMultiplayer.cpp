@@ -30,11 +30,6 @@ constexpr STamanos kTamanos = {5, 1, 5, 9, 2, 1, CUIC_DlgSelectNavy::kMaxBarcos}
 constexpr uint32_t kMaxNivel = 5;
 constexpr uint32_t kClases = 3;
 constexpr uint32_t kIdTech = FourCC("MTE1");
-
-CUIC_Chat* ChatOf(const CUIC_Dialogo& dialog)
-{
-    return dynamic_cast<CUIC_Chat*>(InDialogOrFocus(dialog, FourCC("GF_C"), FourCC("CHAT")));
-}
 } // namespace
 
 CUIC_DlgSelectNavyMultiplayer::CUIC_DlgSelectNavyMultiplayer(CProc* pParent) : CUIC_DlgSelectNavy(pParent)
@@ -51,7 +46,7 @@ CUIC_DlgSelectNavyMultiplayer::~CUIC_DlgSelectNavyMultiplayer()
 
 CNetPeer* CUIC_DlgSelectNavyMultiplayer::Peer() const
 {
-    return GetPeer() != nullptr ? GetPeer() : GetNetPeer();
+    return PeerOf(*this);
 }
 
 bool CUIC_DlgSelectNavyMultiplayer::OwnSide() const
@@ -67,7 +62,7 @@ uint32_t CUIC_DlgSelectNavyMultiplayer::OwnPlayer() const
 void CUIC_DlgSelectNavyMultiplayer::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
-    CUIC_Chat* pChat = ChatOf(*this);
+    CUIC_Chat* pChat = LobbyChat(*this);
     if (!bActive)
     {
         Unsubscribe(0);
@@ -98,7 +93,7 @@ void CUIC_DlgSelectNavyMultiplayer::SuspendInput(bool bChat)
             pButton->Suspend();
     if (CUIC* pGrid = GetControl(FourCC("VIBA")))
         pGrid->Suspend();
-    if (CUIC_Chat* pChat = ChatOf(*this); bChat && pChat != nullptr)
+    if (CUIC_Chat* pChat = LobbyChat(*this); bChat && pChat != nullptr)
         pChat->Suspend();
 }
 
@@ -109,7 +104,7 @@ void CUIC_DlgSelectNavyMultiplayer::ResumeInput()
             pButton->Resume();
     if (CUIC* pGrid = GetControl(FourCC("VIBA")))
         pGrid->Resume();
-    if (CUIC_Chat* pChat = ChatOf(*this))
+    if (CUIC_Chat* pChat = LobbyChat(*this))
         pChat->Resume();
 }
 
