@@ -22,17 +22,10 @@ namespace red = seleccion_red;
 
 std::string FleetPageDef()
 {
-    const std::string button = R"( [ .TEXT "B" .FONDO [ .SX 40 .SY 40 .SOLTADO [ .FILE "pic.png" ] ] ] )";
-    const std::string icon = R"( [ .FILE "pic.png" .SX 40 .SY 40 ] )";
     std::string slots;
     for (int i = 1; i <= 6; ++i)
         slots += "[ .TIPO \"UIC_BOTONTEXTO\" .ID 'BCC" + std::to_string(i) + R"(' .PARAMS [ .TEXT "x" ] ] )";
-    return R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .BOTON_CORBETA)" + button + ".BOTON_FRAGATA" + button +
-           ".BOTON_NAVIO" + button + ".BITMAP_CORBETA" + icon + ".BITMAP_CORBETA_SEL" + icon + ".BITMAP_FRAGATA" +
-           icon + ".BITMAP_FRAGATA_SEL" + icon + ".BITMAP_NAVIO" + icon + ".BITMAP_NAVIO_SEL" + icon +
-           R"( .CONTROLES [ [ .TIPO "UIC_VISORMATRIZCTRLS" .ID 'VIBA' .PARAMS [ .MATRIZ [ .FILAS 1 .COLUMNAS 6 ]
-               .DRAW_PARAMS [ .X 10 .Y 200 .OBJ_WIDTH 20 .OBJ_HEIGHT 20 .CELL_XSPACE 2 .CELL_YSPACE 2 ] ] ]
-               [ .TIPO "UIC_TEXT" .ID 'MBWA' .PARAMS [ .TEXT " " ] ]
+    return ShipPageKeys() + " .CONTROLES [ " + kShipGrid + R"( [ .TIPO "UIC_TEXT" .ID 'MBWA' .PARAMS [ .TEXT " " ] ]
                [ .TIPO "UIC_BOTONTEXTO" .ID 'MSNR' .PARAMS [ .TEXT "OK" ] ] )" +
            slots + " ]";
 }
