@@ -45,6 +45,14 @@ CUIC_DlgSelectArmyMultiplayer::~CUIC_DlgSelectArmyMultiplayer()
     Unsubscribe(1);
 }
 
+void CUIC_DlgSelectArmyMultiplayer::Stop()
+{
+    // A stopped page hears nothing more, whether or not it was left first.
+    Unsubscribe(0);
+    Unsubscribe(1);
+    CUIC_DlgSelectArmy::Stop();
+}
+
 CNetPeer* CUIC_DlgSelectArmyMultiplayer::Peer() const
 {
     return PeerOf(*this);

@@ -19,6 +19,7 @@ public:
     explicit CUIC_DlgSelectArmyMultiplayer(CProc* pParent);
     ~CUIC_DlgSelectArmyMultiplayer() override;
 
+    void Stop() override;
     void Update() override;
     void SetActive(bool bActive) override;
     void OnNetMessages(uint8_t uChannel) override;

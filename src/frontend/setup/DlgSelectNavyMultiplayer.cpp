@@ -44,6 +44,14 @@ CUIC_DlgSelectNavyMultiplayer::~CUIC_DlgSelectNavyMultiplayer()
     Unsubscribe(1);
 }
 
+void CUIC_DlgSelectNavyMultiplayer::Stop()
+{
+    // A stopped page hears nothing more, whether or not it was left first.
+    Unsubscribe(0);
+    Unsubscribe(1);
+    CUIC_DlgSelectNavy::Stop();
+}
+
 CNetPeer* CUIC_DlgSelectNavyMultiplayer::Peer() const
 {
     return PeerOf(*this);

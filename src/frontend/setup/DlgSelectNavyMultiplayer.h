@@ -17,6 +17,7 @@ public:
     explicit CUIC_DlgSelectNavyMultiplayer(CProc* pParent);
     ~CUIC_DlgSelectNavyMultiplayer() override;
 
+    void Stop() override;
     void Update() override;
     void SetActive(bool bActive) override;
     void OnNetMessages(uint8_t uChannel) override;
