@@ -16,6 +16,18 @@
 #include <string>
 #include <vector>
 
+/// The ship pages' background, three ship buttons and six ship pictures, all of "pic.png", and their grid 'VIBA'.
+inline std::string ShipPageKeys()
+{
+    const std::string button = R"( [ .TEXT "B" .FONDO [ .SX 40 .SY 40 .SOLTADO [ .FILE "pic.png" ] ] ] )";
+    const std::string icon = R"( [ .FILE "pic.png" .SX 40 .SY 40 ] )";
+    return R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .BOTON_CORBETA)" + button + ".BOTON_FRAGATA" + button +
+           ".BOTON_NAVIO" + button + ".BITMAP_CORBETA" + icon + ".BITMAP_CORBETA_SEL" + icon + ".BITMAP_FRAGATA" +
+           icon + ".BITMAP_FRAGATA_SEL" + icon + ".BITMAP_NAVIO" + icon + ".BITMAP_NAVIO_SEL" + icon;
+}
+inline const char* const kShipGrid = R"([ .TIPO "UIC_VISORMATRIZCTRLS" .ID 'VIBA' .PARAMS [ .MATRIZ [ .FILAS 1
+    .COLUMNAS 6 ] .DRAW_PARAMS [ .X 10 .Y 200 .OBJ_WIDTH 20 .OBJ_HEIGHT 20 .CELL_XSPACE 2 .CELL_YSPACE 2 ] ] ])";
+
 class CLobbyPageHolder final : public CProc
 {
 public:

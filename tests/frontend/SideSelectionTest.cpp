@@ -10,6 +10,7 @@
 #include "frontend/menu/MenuControls.h"
 #include "support/NetGameFixture.h"
 #include "support/SampleCampaign.h"
+#include "ui/framework/controls/UIC_Boton.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
 
 #include <array>

@@ -6,6 +6,8 @@
 #include "frontend/lobby/DlgMultijugadorCrear.h"
 #include "frontend/lobby/DlgMultiplayerConfigGame.h"
 #include "frontend/lobby/DlgMultiplayerJoinCreate.h"
+#include "frontend/lobby/DlgMultiplayerSelectArmy.h"
+#include "frontend/lobby/DlgMultiplayerSelectNavy.h"
 #include "frontend/lobby/DlgMultiplayerSelectBando.h"
 #include "frontend/lobby/DlgSeleccionEjercitosMultiplayer.h"
 #include "frontend/lobby/DlgSeleccionEscenario.h"
@@ -18,6 +20,8 @@ void RegisterLobbyControls()
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERCONFIGGAME",
                                     &CreateProcOf<CUIC_DlgMultiplayerConfigGame>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERJOINCREATE", &CreateProcOf<CUIC_DlgMultiplayerJoinCreate>);
+    CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTARMY", &CreateProcOf<CUIC_DlgMultiplayerSelectArmy>);
+    CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTNAVY", &CreateProcOf<CUIC_DlgMultiplayerSelectNavy>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTBANDO",
                                     &CreateProcOf<CUIC_DlgMultiplayerSelectBando>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONEJERCITOSMULTIPLAYER",

@@ -8,6 +8,7 @@
 #include "net/NetPeer.h"
 #include "ui/framework/service/GameServices.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
+#include "ui/widgets/network/UIC_Chat.h"
 
 #include <string>
 
@@ -35,4 +36,14 @@ bool CloseSessionAndQuitIfLobby(CNetPeer* pPeer)
     if (bLobby)
         RequestQuit();
     return bLobby;
+}
+
+CUIC_Chat* LobbyChat(const CUIC_Dialogo& page)
+{
+    return dynamic_cast<CUIC_Chat*>(InDialogOrFocus(page, FourCC("GF_C"), FourCC("CHAT")));
+}
+
+CNetPeer* PeerOf(const CNetListener& listener)
+{
+    return listener.GetPeer() != nullptr ? listener.GetPeer() : GetNetPeer();
 }

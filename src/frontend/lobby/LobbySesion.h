@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+class CNetListener;
 class CNetPeer;
 class CUIC;
+class CUIC_Chat;
 class CUIC_Dialogo;
 class svcCommonMB;
 
@@ -15,3 +17,7 @@ void ShowSessionInfo(CUIC_Dialogo& page, const CNetPeer& peer);
 void ShowConnectionLost(svcCommonMB* pCommonMB, CUIC* pPage);
 /// Closes an open session; true when the program was launched by a lobby, whose quit has then been asked.
 bool CloseSessionAndQuitIfLobby(CNetPeer* pPeer);
+/// The page's chat 'CHAT', directly in it or in its focus manager 'GF_C'; null when it has none.
+CUIC_Chat* LobbyChat(const CUIC_Dialogo& page);
+/// The peer the listener subscribed with, else the game's own.
+CNetPeer* PeerOf(const CNetListener& listener);

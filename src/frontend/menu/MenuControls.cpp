@@ -14,8 +14,10 @@
 #include "frontend/menu/UIMainMenu.h"
 #include "frontend/setup/DlgSeleccionBandoHistorica.h"
 #include "frontend/setup/DlgSelectArmy.h"
+#include "frontend/setup/DlgSelectArmyMultiplayer.h"
 #include "frontend/setup/DlgSelectEscenario.h"
 #include "frontend/setup/DlgSelectNavy.h"
+#include "frontend/setup/DlgSelectNavyMultiplayer.h"
 
 void RegisterMainMenuControls()
 {
@@ -31,7 +33,9 @@ void RegisterMainMenuControls()
     CObjectFactory::RegisterCreator("UIC_DLGSALVARPARTIDA", &CreateProcOf<CUIC_DlgSalvarPartida>);
     RegisterLobbyControls();
     CObjectFactory::RegisterCreator("UIC_DLGSELECTARMY", &CreateProcOf<CUIC_DlgSelectArmy>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECTARMYMULTIPLAYER", &CreateProcOf<CUIC_DlgSelectArmyMultiplayer>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECTNAVY", &CreateProcOf<CUIC_DlgSelectNavy>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECTNAVYMULTIPLAYER", &CreateProcOf<CUIC_DlgSelectNavyMultiplayer>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECTESCENARIO", &CreateProcOf<CUIC_DlgSelectEscenario>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONBANDOHISTORICA",
                                     &CreateProcOf<CUIC_DlgSeleccionBandoHistorica>);

@@ -172,13 +172,21 @@ void CUIC_DlgSelectArmy::SetActive(bool bActive)
         return;
     }
     Reset();
-    selection::SetControlText(*this, FourCC("TITL"),
-                              StrHandle(m_bPlayerArmy ? "LTEXT_UI_TITLE_CONFIG_ARMY" : "LTEXT_UI_TITLE_CONFIG_ARMY_CPU"));
+    uint32_t uIdxJugador = 0;
     if (m_pDatosArranque != nullptr)
     {
         const auto& rapida = m_pDatosArranque->m_SPartidaRapida;
-        m_uIdxJugador = m_bPlayerArmy ? rapida.localArmy.uIdxJugador : rapida.CPUArmy.uIdxJugador;
+        uIdxJugador = m_bPlayerArmy ? rapida.localArmy.uIdxJugador : rapida.CPUArmy.uIdxJugador;
     }
+    ShowPlayer(uIdxJugador);
+    UpdateCredits();
+}
+
+void CUIC_DlgSelectArmy::ShowPlayer(uint32_t uIdxJugador)
+{
+    selection::SetControlText(*this, FourCC("TITL"),
+                              StrHandle(m_bPlayerArmy ? "LTEXT_UI_TITLE_CONFIG_ARMY" : "LTEXT_UI_TITLE_CONFIG_ARMY_CPU"));
+    m_uIdxJugador = uIdxJugador;
     const sDefJugador* pJugador = m_pDefJugadores != nullptr ? m_pDefJugadores->GetDef(m_uIdxJugador) : nullptr;
     m_uIdxPais = pJugador != nullptr ? pJugador->uIdxIDPaisGobernado : 0;
     if (m_pDefPaises != nullptr)
@@ -189,7 +197,6 @@ void CUIC_DlgSelectArmy::SetActive(bool bActive)
         BuildRow(i, kRowMasks[i]);
     ShowRow(0);
     ClearPanel();
-    UpdateCredits();
 }
 
 void CUIC_DlgSelectArmy::Reset()

@@ -102,6 +102,8 @@ protected:
     };
 
     void ClearState();
+    /// The title, the player and his country with its name and rows of buttons, the first row shown.
+    void ShowPlayer(uint32_t uIdxJugador);
     void RemoveAllBattalions();
     void BuildRow(uint32_t uRow, uint32_t uMask);
     void KillRows();

@@ -154,13 +154,20 @@ void CUIC_DlgSelectNavy::SetActive(bool bActive)
     Reset();
     if (CUIC* pWait = GetControl(FourCC("MBWA")))
         pWait->SetActive(false);
-    selection::SetControlText(*this, FourCC("TITL"),
-                              StrHandle(m_bPlayerArmy ? "LTEXT_UI_TITLE_CONFIG_NAVY" : "LTEXT_UI_TITLE_CONFIG_NAVY_CPU"));
+    uint32_t uIdxJugador = 0;
     if (m_pDatosArranque != nullptr)
     {
         const auto& rapida = m_pDatosArranque->m_SPartidaRapida;
-        m_uIdxJugador = m_bPlayerArmy ? rapida.localNavy.uIdxJugador : rapida.CPUNavy.uIdxJugador;
+        uIdxJugador = m_bPlayerArmy ? rapida.localNavy.uIdxJugador : rapida.CPUNavy.uIdxJugador;
     }
+    ShowPlayer(uIdxJugador);
+}
+
+void CUIC_DlgSelectNavy::ShowPlayer(uint32_t uIdxJugador)
+{
+    selection::SetControlText(*this, FourCC("TITL"),
+                              StrHandle(m_bPlayerArmy ? "LTEXT_UI_TITLE_CONFIG_NAVY" : "LTEXT_UI_TITLE_CONFIG_NAVY_CPU"));
+    m_uIdxJugador = uIdxJugador;
     const sDefJugador* pJugador = m_pDefJugadores != nullptr ? m_pDefJugadores->GetDef(m_uIdxJugador) : nullptr;
     m_uIdxPais = pJugador != nullptr ? pJugador->uIdxIDPaisGobernado : 0;
     if (m_pDefPaises != nullptr)

@@ -88,6 +88,8 @@ public:
 
 protected:
     void ClearState();
+    /// The title, the player and his country with its name, credits, ship buttons and an empty panel.
+    void ShowPlayer(uint32_t uIdxJugador);
     void RemoveAllShips();
     void BuyClass(uint32_t uClase);
     void CreateButtons();
