@@ -12,6 +12,10 @@
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
+#include "campaign_screens/news/UIC_DlgNoticias.h"
+#include "campaign_screens/news/UIC_DlgNoticiasDiplomacia.h"
+#include "campaign_screens/news/UIC_DlgNoticiasEconomia.h"
+#include "campaign_screens/news/UIC_DlgNoticiasJuego.h"
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ProcTree.h"
@@ -20,6 +24,7 @@
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UI.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
+#include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,6 +136,30 @@ CUIC_Dialogo* VentanaAbierta(const CProcTree& arbol)
         return pConversion;
     return pVentana;
 }
+uint32_t CodigoCaja(const std::string& sNombre)
+{
+    const char codigo[5] = {sNombre[0], sNombre[1], sNombre[2], sNombre[3], '\0'};
+    return FourCC(codigo);
+}
+
+/// The open news window, or its shown page, that holds the control sending the event, as the pointer's
+/// click reaches it; null while the window is closed or none of them holds that control.
+CUIC_Dialogo* DialogoNoticias(const CProcTree& arbol, uint32_t uEmisor)
+{
+    auto* pVentana = FindLiveProc<CUIC_DlgNoticias>(&arbol.GetRoot());
+    if (pVentana == nullptr || !pVentana->IsActive())
+        return nullptr;
+    if (pVentana->GetControl(uEmisor) != nullptr)
+        return pVentana;
+    // The window keeps its pages apart from its controls.
+    for (CUIC_Dialogo* pPagina : {static_cast<CUIC_Dialogo*>(pVentana->GetPaginaNoticias()),
+                                  static_cast<CUIC_Dialogo*>(pVentana->GetPaginaEconomia()),
+                                  static_cast<CUIC_Dialogo*>(pVentana->GetPaginaDiplomacia())})
+        if (pPagina != nullptr && pPagina->IsActive() && pPagina->GetControl(uEmisor) != nullptr)
+            return pPagina;
+    return nullptr;
+}
+
 /// Whether an event sent by this control answers the question open: the question's own code does, and so do
 /// the conflict dialogs' retreat button and the statistics' buttons while theirs is open.
 bool AnswersQuestion(uint32_t uEmisor, uint32_t uPregunta)
@@ -217,8 +246,18 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             std::printf("tree %u %s\n", uTurno, bAbierto ? "open" : "closed");
         m_bArbolVisto = bAbierto;
     };
+    // So does the news window.
+    auto verNoticias = [this, pArbol, uTurno]()
+    {
+        const auto* pNoticias = FindLiveProc<CUIC_DlgNoticias>(&pArbol->GetRoot());
+        const bool bAbierto = pNoticias != nullptr && pNoticias->IsActive();
+        if (bAbierto != m_bNoticiasVistas)
+            std::printf("news %u %s\n", uTurno, bAbierto ? "open" : "closed");
+        m_bNoticiasVistas = bAbierto;
+    };
     verCaja();
     verArbol();
+    verNoticias();
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
     {
@@ -229,8 +268,14 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                 ? static_cast<svcGestorTecnologias*>(pLogica->GetServicio(ELogicaServicio::GestorTecnologias))
                 : nullptr;
         sUIMsg msg = evento.msg;
+        CUIC_Dialogo* pNoticias = DialogoNoticias(*pArbol, msg.uSender);
+        auto* pGrupo =
+            pNoticias != nullptr ? dynamic_cast<CUIC_GestorCheckBox*>(pNoticias->GetControl(msg.uSender)) : nullptr;
+        // A check box group's event names the box by its four-letter code.
         for (const auto& [uParam, sNombre] : evento.nombres)
-            msg.Param(uParam) = Resolver(estado, pTecnologias, sNombre);
+            msg.Param(uParam) = pGrupo != nullptr && sNombre.size() == 4
+                                    ? CodigoCaja(sNombre)
+                                    : Resolver(estado, pTecnologias, sNombre);
         std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(),
                     msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
         // An answer closes the box shown; the one it opens next is new.
@@ -243,6 +288,13 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                 pCaja->Close();
         if (CUIC_Dialogo* pVentana = VentanaAbierta(*pArbol))
             pVentana->OnChildMessage(msg);
+        else if (pNoticias != nullptr)
+        {
+            // A click on a box checks it before the group tells its window.
+            if (pGrupo != nullptr && msg.uMsg == MSG_GAME_CHECKBOX_PUSHED)
+                pGrupo->Check(msg.Param(1), false);
+            pNoticias->OnChildMessage(msg);
+        }
         else if (pMapa != nullptr)
             pMapa->OnUIMessage(msg);
         else
@@ -251,5 +303,6 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             m_bCajaVista = false;
         verCaja();
         verArbol();
+        verNoticias();
     }
 }

@@ -4,7 +4,10 @@
 // else the name's handle, as provinces are known) are handed to the map screen, or to the controller while
 // no screen exists, each printed as "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints
 // as "box TURN KIND". While the technology tree is open, events go to it (or to its conversion dialog while
-// that is up), and its opening and closing print as "tree TURN open" and "tree TURN closed". The conflict
+// that is up), and its opening and closing print as "tree TURN open" and "tree TURN closed". While the news
+// window is open, an event whose sender is a control of the window or of its shown page goes to that
+// dialog (a check box group's event names its box by code and checks it first); the window's opening and
+// closing print as "news TURN open" and "news TURN closed". The conflict
 // questions the turn driver puts to the human print as "box TURN CODE" as they open; an event sent by such a
 // question ('DG_1', 'DG_2', 'DEBT', 'DEBN') or by one of their buttons ('BTDC', 'BTOK', 'BTAJ', 'BTDE') waits,
 // whatever its step, until that question is open in its turn, and goes to the question's dialog (to the
@@ -60,5 +63,6 @@ private:
     uint32_t m_uPasos = 0;        ///< steps since it opened
     bool m_bCajaVista = false;
     bool m_bArbolVisto = false;
+    bool m_bNoticiasVistas = false;
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
 };

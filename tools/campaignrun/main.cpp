@@ -67,6 +67,9 @@
 #include "campaign/state/PartidaGuardada.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/turn/AIGestionControlBaseProc.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
 #include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GestorCalendario.h"
@@ -435,6 +438,14 @@ void ResponderConflictos(bool bBatallas, CHumanoMapaRun* pHumano, const CEstadoJ
     const uint32_t uPregunta = pControl->GetPreguntaAbierta();
     if (pHumano != nullptr && pHumano->Conflicto(estadoJuego, *pControl, uPregunta))
         return;
+    // A box the driver put up closes as its button's click would close it (the driver hides only its own
+    // conflict dialogs), so that it is not left on the screen.
+    if (uPregunta != 0 && uPregunta != FourCC("DG_1") && uPregunta != FourCC("DG_2"))
+        if (CControlInterfaces* pInterfaces = GetControlInterfaces())
+            if (const CUI* pUI = pInterfaces->FindInterface(pControl->GetUIInfo().uIdUICtrl))
+                if (auto* pCaja = dynamic_cast<CUIC_MessageBox*>(pUI->GetControl(uPregunta));
+                    pCaja != nullptr && pCaja->IsActive())
+                    pCaja->Close();
     // --battles hands land conflicts only to the battle mode; a conflict at sea is resolved automatically.
     if (uPregunta == FourCC("DG_1") || uPregunta == FourCC("DG_2"))
         pControl->OnMensajeUI(uPregunta, kCerrar, bBatallas && uPregunta == FourCC("DG_1") ? kLibrar : kAutomatica);
