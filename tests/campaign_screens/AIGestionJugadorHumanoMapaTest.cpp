@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -55,9 +56,23 @@ public:
     void DestruirInterfaz(uint32_t u) override { Anota("destruir", u, true); }
     void MostrarControl(uint32_t u, uint32_t c, bool b) override { m_Controles[{u, c}] = b; }
     void PrepararVentana(uint32_t u, uint32_t c, uint32_t j) override { m_Preparadas.push_back({u, c, j}); }
-    void MostrarInformacionEjercitos(uint32_t u, uint32_t j, uint32_t m) override
+    void MostrarInformacionEjercitos(uint32_t u, uint32_t j, uint32_t m, const SSeleccion& pre) override
     {
         m_InfoEjercitos.push_back({u, j, m});
+        m_Preseleccion = pre;
+    }
+    SSeleccion GetSeleccionEjercitos(uint32_t) const override { return m_Elegidos; }
+    SSeleccion GetSeleccionQuest(uint32_t) const override { return m_EnQuest; }
+    void SetSeleccionQuest(uint32_t, const SSeleccion& s) override
+    {
+        m_Resultados.push_back("quest toma " + std::to_string(s.batallones.size()) + " " +
+                               std::to_string(s.barcos.size()));
+    }
+    void QuestCobrada(uint32_t, uint32_t q) override { m_Resultados.push_back("cobrada " + std::to_string(q)); }
+    void EntregarSeleccionDiplomacia(uint32_t, const SSeleccion& s) override
+    {
+        m_Resultados.push_back("oferta toma " + std::to_string(s.batallones.size()) + " " +
+                               std::to_string(s.barcos.size()));
     }
     void SetInterfazMapa(uint32_t u) override { m_uMapa = u; }
     bool PuedeTomarMsgBox() const override { return m_bTomaCajas; }
@@ -87,6 +102,20 @@ public:
     void OnBatallonCurado(uint32_t u) override { m_Resultados.push_back("curado " + std::to_string(u)); }
     void OnBarcoCurado(uint32_t u) override { m_Resultados.push_back("barco curado " + std::to_string(u)); }
     void OnProduccion(uint32_t u) override { m_Resultados.push_back("cola " + std::to_string(u)); }
+    void OnEdificioDestruido(uint32_t u) override { m_Resultados.push_back("destruido " + std::to_string(u)); }
+    void OnEfectivosIntercambiados(uint32_t a, uint32_t b, uint32_t c, uint32_t d) override
+    {
+        m_Resultados.push_back("intercambiados " + std::to_string(a) + " " + std::to_string(b) + " " +
+                               std::to_string(c) + " " + std::to_string(d));
+    }
+    void OnEfectivoMovido(uint32_t a, uint32_t b, uint32_t c) override
+    {
+        m_Resultados.push_back("movido " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+    void AvisarEjercitoDesacuartelado(uint32_t u) override
+    {
+        m_Resultados.push_back("tutorial " + std::to_string(u));
+    }
     void MostrarSecuenciaFinal(const std::vector<std::pair<std::string, std::string>>& v) override
     {
         m_Secuencia = v;
@@ -136,6 +165,7 @@ public:
     std::vector<std::pair<uint32_t, bool>> m_Permitido;
     std::vector<std::string> m_Sonidos;
     std::vector<std::string> m_Resultados;
+    SSeleccion m_Preseleccion, m_Elegidos, m_EnQuest;
 };
 
 class CHumanoMundo final : public IMundoHumanoMapa
@@ -239,6 +269,46 @@ public:
                             std::to_string(p));
         return p != 0;
     }
+    // Organisation orders answer true unless a group or unit named 99 is in them (a refusal).
+    bool TransferirEfectivo(uint32_t j, uint32_t t, uint32_t g, uint32_t e) override
+    {
+        return Orden("transferir", {j, t, g, e});
+    }
+    bool MoverEfectivo(uint32_t j, uint32_t t, uint32_t o, uint32_t e, uint32_t d) override
+    {
+        return Orden("mover efectivo", {j, t, o, e, d});
+    }
+    bool IntercambiarEfectivos(uint32_t j, uint32_t t, uint32_t g1, uint32_t e1, uint32_t g2, uint32_t e2) override
+    {
+        return Orden("intercambiar", {j, t, g1, e1, g2, e2});
+    }
+    bool FusionarBatallones(uint32_t j, uint32_t b, uint32_t d) override { return Orden("fusionar", {j, b, d}); }
+    bool GuardarEnEdificio(uint32_t j, uint32_t t, uint32_t e, uint32_t c) override
+    {
+        return Orden("guardar", {j, t, e, c});
+    }
+    uint32_t SacarDeEdificio(uint32_t j, uint32_t t, uint32_t c, uint32_t e, const TVector3& p) override
+    {
+        m_Punto = p;
+        return Orden("sacar", {j, t, c, e}) ? 77 : 0;
+    }
+    bool DestruirEdificio(uint32_t j, uint32_t c, uint32_t a) override { return Orden("destruir", {j, c, a}); }
+    bool CobrarQuest(uint32_t j, uint32_t q, const std::vector<uint32_t>& b, const std::vector<uint32_t>& s) override
+    {
+        return Orden("cobrar", {j, q, static_cast<uint32_t>(b.size()), static_cast<uint32_t>(s.size())});
+    }
+    bool Orden(const char* pszQue, const std::vector<uint32_t>& valores)
+    {
+        std::string s = pszQue;
+        bool bAcepta = true;
+        for (uint32_t v : valores)
+        {
+            s += " " + std::to_string(v);
+            bAcepta = bAcepta && v != 99;
+        }
+        m_Ordenes.push_back(s);
+        return bAcepta;
+    }
     void CambiarNivel(uint32_t j, uint32_t i) override
     {
         m_Ordenes.push_back("nivel " + std::to_string(j) + " " + std::to_string(i));
@@ -259,6 +329,7 @@ public:
     std::vector<uint32_t> m_Tecnologia;
     std::pair<uint32_t, uint32_t> m_Invasion;
     std::vector<std::string> m_Ordenes;
+    TVector3 m_Punto{};
 };
 
 /// The turn driver's control: records what the controller asks of it and hands out a partner's controller.
@@ -745,10 +816,14 @@ TEST_F(HumanMapControllerTest, ButtonsEndTheTurnOpenTheMenuAndTheWindows)
     EXPECT_FALSE(m_pEntorno->m_Controles[priq]) << "the tree hides the treasury";
     const uint32_t uArbol = m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS");
     const uint32_t uEconomia = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_ECONOMIA");
+    const uint32_t uDiplomacia = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_DIPLOMACIA");
+    const uint32_t uQuest = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_QUEST");
     EXPECT_EQ(m_pEntorno->m_Preparadas,
               (std::vector<std::array<uint32_t, 3>>{{uArbol, FourCC("V_AT"), CHumanoMundo::kJugador},
+                                                    {uDiplomacia, FourCC("V_DP"), CHumanoMundo::kJugador},
+                                                    {uQuest, FourCC("V_QS"), CHumanoMundo::kJugador},
                                                     {uEconomia, FourCC("V_EC"), CHumanoMundo::kJugador}}))
-        << "the tree and the economy show the player";
+        << "the tree, diplomacy, quests and the economy show the player";
     // The armies button only shows the forces; the diplomacy window's 'BTET' asks for units to be chosen.
     const uint32_t uEjercitos = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS");
     m_pHumano->OnEventoUI(Evento("V_DP", 48, {FourCC("BTET")}));
@@ -792,6 +867,137 @@ TEST_F(HumanMapControllerTest, UnitListsAndProductionDialogsReachTheServicesAndT
     const std::vector<std::string> resultados = {
         "licenciado 1", "licenciado 2", "licenciado 3", "curado 2", "barco licenciado 7", "cola 1", "cola 2"};
     EXPECT_EQ(m_pEntorno->m_Resultados, resultados) << "a refused order shows nothing";
+}
+
+TEST_F(HumanMapControllerTest, UnitsDroppedOutOfTheContentsPanelAreOrganisedByContentKind)
+{
+    ASSERT_TRUE(Init());
+    // Values: kind, the object shown (20), the unit (11), army, barracks, port, fleet, the unit under the
+    // drop, province.
+    const struct
+    {
+        std::vector<uint32_t> valores;
+        std::vector<std::string> ordenes;
+        int iRefrescos;
+        std::vector<std::string> resultados;
+    } casos[] = {
+        {{2, 20, 11, 40}, {"transferir 3 0 40 11"}, 1, {}},
+        {{2, 20, 11, 0, 0, 0, 0, 0, 500}, {"sacar 3 0 20 11"}, 1, {"tutorial 77"}}, // a new army
+        {{2, 20, 11, 0, 0, 0, 0, 12, 500}, {"fusionar 3 11 12"}, 1, {}},
+        {{3, 20, 11, 0, 0, 0, 41}, {"transferir 3 1 41 11"}, 1, {}},
+        {{3, 20, 11, 0, 0, 0, 0, 0, 500}, {"sacar 3 1 20 11"}, 1, {}}, // a new fleet, no tutorial
+        {{4, 20, 11, 40, 42}, {"guardar 3 0 11 42"}, 1, {}},
+        {{4, 20, 11, 40, 0, 0, 0, 11}, {"mover efectivo 3 0 20 11 40"}, 1, {}}, // its own icon is no merge
+        {{4, 20, 11, 99}, {"mover efectivo 3 0 20 11 99"}, 0, {}},           // refused: nothing shown
+        {{5, 20, 11, 0, 0, 43, 41}, {"mover efectivo 3 1 20 11 41"}, 1, {}},
+        {{5, 20, 11, 0, 0, 43}, {"guardar 3 1 11 43"}, 1, {}},
+        {{5, 20, 11, 0, 0, 0, 0, 0, 500}, {}, 0, {}}, // a ship does not leave its fleet on its own
+        {{6, 20, 11, 9, 0, 0, 30, 0, 450}, {"mover 9 450"}, 1, {}}, // ashore as any move
+        {{1, 20, 11, 40, 42, 43, 41, 12, 500}, {}, 0, {}},
+    };
+    for (const auto& c : casos)
+    {
+        m_pMundo->m_Ordenes.clear();
+        m_pEntorno->m_Resultados.clear();
+        m_pEntorno->m_iRefrescos = 0;
+        std::vector<uint32_t> valores = c.valores;
+        valores.resize(14);
+        valores[11] = std::bit_cast<uint32_t>(1.5f);
+        valores[13] = std::bit_cast<uint32_t>(-2.0f);
+        m_pHumano->OnEventoUI(Evento("DCPM", 76, valores));
+        const std::string sCaso = std::to_string(c.valores[0]) + "/" + std::to_string(c.valores.size());
+        EXPECT_EQ(m_pMundo->m_Ordenes, c.ordenes) << sCaso;
+        EXPECT_EQ(m_pEntorno->m_iRefrescos, c.iRefrescos) << sCaso;
+        EXPECT_EQ(m_pEntorno->m_Resultados, c.resultados) << sCaso;
+    }
+    EXPECT_EQ(m_pMundo->m_Punto.x, 1.5f) << "the new group stands at the drop's map point";
+    EXPECT_EQ(m_pMundo->m_Punto.z, -2.0f);
+
+    // A carried army put ashore on a foreign player's land is warned of as an invasion; the drag's start
+    // moves nothing.
+    m_pMundo->m_Ordenes.clear();
+    m_pHumano->OnEventoUI(Evento("DCPM", 76, {6, 20, 11, 9, 0, 0, 30, 0, 810}));
+    ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
+    EXPECT_EQ(m_pEntorno->m_Cajas[0].uParam1, 160u);
+    m_pHumano->OnEventoUI(Evento("DCPM", 75, {2, 20, 11, 40}));
+    EXPECT_TRUE(m_pMundo->m_Ordenes.empty());
+}
+
+TEST_F(HumanMapControllerTest, TheOrganisationWindowAndTheBuildingDialogShowOnlyWhatSucceeded)
+{
+    ASSERT_TRUE(Init());
+    m_pHumano->OnEventoUI(Evento("VOEJ", 71, {40, 11, 41, 12}));
+    m_pHumano->OnEventoUI(Evento("VOEJ", 71, {40, 11, 99, 12}));
+    m_pHumano->OnEventoUI(Evento("VOEJ", 72, {40, 11, 41}));
+    m_pHumano->OnEventoUI(Evento("VOEJ", 72, {40, 99, 41}));
+    m_pHumano->OnEventoUI(Evento("DLIE", 85, {30, 5}));
+    m_pHumano->OnEventoUI(Evento("DLIE", 85, {99, 5}));
+    m_pHumano->OnEventoUI(Evento("DLIE", 86, {30, 5}));
+    const std::vector<std::string> ordenes = {
+        "intercambiar 3 0 40 11 41 12", "intercambiar 3 0 40 11 99 12", "mover efectivo 3 0 40 11 41",
+        "mover efectivo 3 0 40 99 41",  "destruir 3 30 5",              "destruir 3 99 5",
+    };
+    EXPECT_EQ(m_pMundo->m_Ordenes, ordenes);
+    const std::vector<std::string> resultados = {"intercambiados 40 11 41 12", "movido 40 11 41", "destruido 30"};
+    EXPECT_EQ(m_pEntorno->m_Resultados, resultados);
+}
+
+TEST_F(HumanMapControllerTest, QuestClaimsAndUnitsChosenForTheQuestOrTheDiplomaticOffer)
+{
+    ASSERT_TRUE(Init());
+    const uint32_t uMapa = m_pHumano->GetUIInfo().uIdUIGame;
+    const uint32_t uQuest = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_QUEST");
+    const uint32_t uDiplomacia = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_DIPLOMACIA");
+    const uint32_t uEjercitos = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS");
+    m_pEntorno->m_EnQuest = {{1, 2}, {5}, {StrHandle("TROPA_GRANADEROS")}};
+    m_pEntorno->m_Elegidos = {{1, 2, 3}, {}, {}};
+
+    m_pHumano->OnEventoUI(Evento("PMGQ", 25));
+    m_pHumano->OnEventoUI(Evento("V_QS", 111, {8}));
+    m_pHumano->OnEventoUI(Evento("V_QS", 111, {99}));
+    EXPECT_EQ(m_pMundo->m_Ordenes, (std::vector<std::string>{"cobrar 3 8 2 1", "cobrar 3 99 2 1"}));
+    EXPECT_EQ(m_pEntorno->m_Resultados, std::vector<std::string>{"cobrada 8"}) << "only a claim that succeeded";
+
+    // The quest asks for units: its window gives way to the armies window with its choice and kinds...
+    m_pHumano->OnEventoUI(Evento("V_QS", 112));
+    EXPECT_FALSE(m_pEntorno->m_Activa[uQuest]);
+    EXPECT_TRUE(m_pEntorno->m_Activa[uEjercitos]);
+    ASSERT_EQ(m_pEntorno->m_InfoEjercitos.size(), 1u);
+    EXPECT_EQ(m_pEntorno->m_InfoEjercitos[0][2], 1u);
+    EXPECT_EQ(m_pEntorno->m_Preseleccion.batallones, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(m_pEntorno->m_Preseleccion.tipos, std::vector<StrHandle>{StrHandle("TROPA_GRANADEROS")});
+    // ...and comes back with the units chosen there.
+    m_pEntorno->m_Resultados.clear();
+    m_pHumano->OnEventoUI(Evento("V_IE", 48, {FourCC("VIOK")}));
+    EXPECT_FALSE(m_pEntorno->m_Activa[uEjercitos]);
+    EXPECT_TRUE(m_pEntorno->m_Activa[uQuest]);
+    EXPECT_FALSE(m_pEntorno->m_Activa[uMapa]);
+    EXPECT_EQ(m_pEntorno->m_Resultados, std::vector<std::string>{"quest toma 3 0"});
+    m_pHumano->OnEventoUI(Evento("V_QS", 48));
+    EXPECT_TRUE(m_pEntorno->m_Activa[uMapa]);
+
+    // The diplomatic offer takes the units only when confirmed; either way its window comes back.
+    for (const uint32_t uBoton : {FourCC("EXIT"), FourCC("VIOK")})
+    {
+        m_pEntorno->m_Resultados.clear();
+        m_pHumano->OnEventoUI(Evento("PMGD", 25));
+        m_pHumano->OnEventoUI(Evento("V_DP", 48, {FourCC("BTET")}));
+        EXPECT_TRUE(m_pEntorno->m_Preseleccion.batallones.empty());
+        m_pHumano->OnEventoUI(Evento("V_IE", 48, {uBoton}));
+        EXPECT_TRUE(m_pEntorno->m_Activa[uDiplomacia]);
+        EXPECT_EQ(m_pEntorno->m_Resultados,
+                  uBoton == FourCC("VIOK") ? std::vector<std::string>{"oferta toma 3 0"} : std::vector<std::string>{});
+        m_pHumano->OnEventoUI(Evento("V_DP", 48));
+    }
+
+    // Opened to look, the armies window hands nothing to anybody.
+    m_pEntorno->m_Resultados.clear();
+    m_pHumano->OnEventoUI(Evento("VIEJ", 25));
+    m_pHumano->OnEventoUI(Evento("V_IE", 48, {FourCC("VIOK")}));
+    EXPECT_TRUE(m_pEntorno->m_Resultados.empty());
+    EXPECT_TRUE(m_pEntorno->m_Activa[uMapa]);
+    EXPECT_FALSE(m_pEntorno->m_Activa[uQuest]);
+    EXPECT_FALSE(m_pEntorno->m_Activa[uDiplomacia]);
 }
 
 TEST_F(HumanMapControllerTest, AnArmysMoveWarnsOfAnInvasionOrAPartnersLandAndOtherwiseGoes)

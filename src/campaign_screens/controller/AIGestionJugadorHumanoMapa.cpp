@@ -468,14 +468,18 @@ void CAIGestionJugadorHumanoMapa::AbrirVentanaTecnologias()
 
 void CAIGestionJugadorHumanoMapa::AbrirVentanaDiplomacia()
 {
-    if (m_UIInfo.uIdUIDiplomacia != 0)
-        AbrirVentana(m_UIInfo.uIdUIDiplomacia, "S_FXDIPLOMACIA_ABRIR_VENTANA");
+    if (m_UIInfo.uIdUIDiplomacia == 0)
+        return;
+    AbrirVentana(m_UIInfo.uIdUIDiplomacia, "S_FXDIPLOMACIA_ABRIR_VENTANA");
+    m_pEntorno->PrepararVentana(m_UIInfo.uIdUIDiplomacia, FourCC("V_DP"), m_uIDJugador);
 }
 
 void CAIGestionJugadorHumanoMapa::AbrirVentanaQuest()
 {
-    if (m_UIInfo.uIdUIQuest != 0)
-        AbrirVentana(m_UIInfo.uIdUIQuest, "S_FXQUEST_ABRIR");
+    if (m_UIInfo.uIdUIQuest == 0)
+        return;
+    AbrirVentana(m_UIInfo.uIdUIQuest, "S_FXQUEST_ABRIR");
+    m_pEntorno->PrepararVentana(m_UIInfo.uIdUIQuest, FourCC("V_QS"), m_uIDJugador);
 }
 
 void CAIGestionJugadorHumanoMapa::AbrirVentanaNoticias()
@@ -494,12 +498,16 @@ void CAIGestionJugadorHumanoMapa::AbrirVentanaEconomia()
     m_pEntorno->PrepararVentana(m_UIInfo.uIdUIEconomia, FourCC("V_EC"), m_uIDJugador);
 }
 
-void CAIGestionJugadorHumanoMapa::AbrirVentanaInformacionEjercito(uint32_t uModo)
+void CAIGestionJugadorHumanoMapa::AbrirVentanaInformacionEjercito(uint32_t uModo, uint32_t uPara)
 {
     if (m_UIInfo.uIdUIInformacionEjercito == 0)
         return;
+    // The quest's units already handed over come chosen, and only the kinds it asks for may be chosen.
+    const IEntornoHumanoMapa::SSeleccion preseleccion =
+        uPara == kSeleccionQuest ? m_pEntorno->GetSeleccionQuest(m_UIInfo.uIdUIQuest) : IEntornoHumanoMapa::SSeleccion();
+    m_uSeleccionPara = uPara;
     AbrirVentana(m_UIInfo.uIdUIInformacionEjercito, "S_FXUI_CLICKBUTTON");
-    m_pEntorno->MostrarInformacionEjercitos(m_UIInfo.uIdUIInformacionEjercito, m_uIDJugador, uModo);
+    m_pEntorno->MostrarInformacionEjercitos(m_UIInfo.uIdUIInformacionEjercito, m_uIDJugador, uModo, preseleccion);
 }
 
 void CAIGestionJugadorHumanoMapa::MostrarVentanaFinJuego(uint32_t uResultado)

@@ -38,6 +38,10 @@ public:
     static constexpr int32_t kTipoTecnologiaInicial = 146;
     /// The notification kind of every pop-up box.
     static constexpr int32_t kTipoEmergente = 159;
+    /// The window the armies information window chooses units for.
+    static constexpr uint32_t kSeleccionNinguna = 0;
+    static constexpr uint32_t kSeleccionDiplomacia = 1;
+    static constexpr uint32_t kSeleccionQuest = 2;
 
     struct sUIInfo
     {
@@ -122,8 +126,8 @@ public:
     void AbrirVentanaQuest();
     void AbrirVentanaNoticias();
     void AbrirVentanaEconomia();
-    /// Mode 0 only to look, 1 to choose units for the window that asked.
-    void AbrirVentanaInformacionEjercito(uint32_t uModo = 0);
+    /// Mode 0 only to look, 1 to choose units for the window that asked (diplomacy or quests).
+    void AbrirVentanaInformacionEjercito(uint32_t uModo = 0, uint32_t uPara = kSeleccionNinguna);
     void AbrirFinJuegoEnciclopedia();
     void CerrarVentana(uint32_t uInterfaz);
 
@@ -148,6 +152,12 @@ private:
     void OrdenDialogoUnidad(const sUIMsg& msg);
     /// The orders of the map controls 'PCEC' and 'PCFO', by event type.
     void OrdenMapa(const sUIMsg& msg);
+    /// A unit dropped out of the contents panel: joined to a group, moved between groups, merged, garrisoned
+    /// or moored, or taken out of its building as a new group, by the content kind it was dragged from.
+    void OrdenContenido(const sUIMsg& msg);
+    /// The quest window's claim and its call for units, and the armies information window's answer.
+    void EntradaQuest(const sUIMsg& msg);
+    void CerrarInformacionEjercito(const sUIMsg& msg);
     void PushCaja(int32_t prioridad, int32_t tipo, int32_t tipoNotificacion, const char* pszTitulo,
                   const char* pszTexto, std::vector<StrHandle> botones);
 
@@ -158,6 +168,7 @@ private:
     TVector3 m_EndTurnCameraPos{0.0f, 0.0f, 0.0f};
     sInfoState m_InfoState;
     TMensajeDiplomatico m_mensajeDiplomatico;
+    uint32_t m_uSeleccionPara = kSeleccionNinguna;
 
     std::unique_ptr<IMundoHumanoMapa> m_pMundo;
     std::unique_ptr<IEntornoHumanoMapa> m_pEntorno;

@@ -8,8 +8,10 @@
 #include "core/runtime/FourCC.h"
 #include "ui/framework/service/UIMsg.h"
 
+#include <bit>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 #include "platform/Safeguards.h"
 
@@ -34,6 +36,12 @@ constexpr uint32_t kEncuentroNaval = 116;
 constexpr uint32_t kAcuartelarEjercito = 117;
 constexpr uint32_t kAmarrarFlota = 118;
 constexpr uint32_t kMovimientoRechazado = 119;
+constexpr uint32_t kIntercambiarEfectivos = 71;
+constexpr uint32_t kMoverEfectivo = 72;
+constexpr uint32_t kFinArrastreContenido = 76;
+constexpr uint32_t kDestruirEdificio = 85;
+constexpr uint32_t kCobrarQuest = 111;
+constexpr uint32_t kAbrirSeleccionQuest = 112;
 constexpr uint32_t kEncargarTropas = 79;
 constexpr uint32_t kCancelarTropas = 82;
 constexpr uint32_t kCancelarEdificios = 84;
@@ -291,6 +299,107 @@ void CAIGestionJugadorHumanoMapa::OrdenDialogoUnidad(const sUIMsg& msg)
         m_pEntorno->OnBarcoCurado(uID);
 }
 
+void CAIGestionJugadorHumanoMapa::OrdenContenido(const sUIMsg& msg)
+{
+    // Values: 1 the content kind, 2 the object shown, 3 the unit dragged, 4 to 7 the army, barracks, port
+    // or fleet it was dropped on, 8 the unit whose icon it was dropped on, 9 the province, 12 to 14 the map
+    // point.
+    enum : uint32_t
+    {
+        kGuarnicion = 2,
+        kAmarrados = 3,
+        kEjercito = 4,
+        kFlota = 5,
+        kDesembarco = 6,
+    };
+    const uint32_t uContexto = msg.Param(2);
+    const uint32_t uEfectivo = msg.Param(3);
+    const uint32_t uEjercito = msg.Param(4);
+    const uint32_t uCuartel = msg.Param(5);
+    const uint32_t uPuerto = msg.Param(6);
+    const uint32_t uFlota = msg.Param(7);
+    const uint32_t uBajo = msg.Param(8);
+    const uint32_t uProvincia = msg.Param(9);
+    const TVector3 punto{std::bit_cast<float>(msg.Param(12)), std::bit_cast<float>(msg.Param(13)),
+                         std::bit_cast<float>(msg.Param(14))};
+    const uint32_t uTipo = msg.Param(1);
+    // A battalion dropped on another's icon merges into it.
+    const bool bFusion = (uTipo == kGuarnicion || uTipo == kEjercito) && uBajo != 0 && uBajo != uEfectivo;
+    bool bHecho = false;
+    if (bFusion)
+        bHecho = m_pMundo->FusionarBatallones(m_uIDJugador, uEfectivo, uBajo);
+    else if (uTipo == kGuarnicion && uEjercito != 0)
+        bHecho = m_pMundo->TransferirEfectivo(m_uIDJugador, 0, uEjercito, uEfectivo);
+    else if (uTipo == kGuarnicion && uProvincia != 0)
+    {
+        const uint32_t uNuevo = m_pMundo->SacarDeEdificio(m_uIDJugador, 0, uContexto, uEfectivo, punto);
+        if (uNuevo != 0)
+            m_pEntorno->AvisarEjercitoDesacuartelado(uNuevo);
+        bHecho = uNuevo != 0;
+    }
+    else if (uTipo == kAmarrados && uFlota != 0)
+        bHecho = m_pMundo->TransferirEfectivo(m_uIDJugador, 1, uFlota, uEfectivo);
+    else if (uTipo == kAmarrados && uProvincia != 0)
+        bHecho = m_pMundo->SacarDeEdificio(m_uIDJugador, 1, uContexto, uEfectivo, punto) != 0;
+    else if (uTipo == kEjercito && uCuartel != 0)
+        bHecho = m_pMundo->GuardarEnEdificio(m_uIDJugador, 0, uEfectivo, uCuartel);
+    else if (uTipo == kEjercito && uEjercito != 0)
+        bHecho = m_pMundo->MoverEfectivo(m_uIDJugador, 0, uContexto, uEfectivo, uEjercito);
+    else if (uTipo == kFlota && uFlota != 0)
+        bHecho = m_pMundo->MoverEfectivo(m_uIDJugador, 1, uContexto, uEfectivo, uFlota);
+    else if (uTipo == kFlota && uPuerto != 0)
+        bHecho = m_pMundo->GuardarEnEdificio(m_uIDJugador, 1, uEfectivo, uPuerto);
+    else if (uTipo == kDesembarco && uEjercito != 0)
+    {
+        // The army carried by a fleet goes ashore as any army's move does, warnings included.
+        OrdenMovimientoEjercito(uEjercito, uProvincia);
+        return;
+    }
+    if (bHecho)
+        m_pEntorno->RefrescarPaneles();
+}
+
+void CAIGestionJugadorHumanoMapa::EntradaQuest(const sUIMsg& msg)
+{
+    if (msg.uMsg == kCerrada)
+        CerrarVentana(m_UIInfo.uIdUIQuest);
+    else if (msg.uMsg == kCobrarQuest)
+    {
+        // Value 1 the quest; the units are those handed over in the window.
+        const IEntornoHumanoMapa::SSeleccion seleccion = m_pEntorno->GetSeleccionQuest(m_UIInfo.uIdUIQuest);
+        if (m_pMundo->CobrarQuest(m_uIDJugador, msg.Param(1), seleccion.batallones, seleccion.barcos))
+        {
+            m_pEntorno->QuestCobrada(m_UIInfo.uIdUIQuest, msg.Param(1));
+            m_pEntorno->RefrescarPaneles();
+        }
+    }
+    else if (msg.uMsg == kAbrirSeleccionQuest)
+    {
+        CerrarVentana(m_UIInfo.uIdUIQuest);
+        AbrirVentanaInformacionEjercito(1, kSeleccionQuest);
+    }
+}
+
+void CAIGestionJugadorHumanoMapa::CerrarInformacionEjercito(const sUIMsg& msg)
+{
+    const uint32_t uPara = std::exchange(m_uSeleccionPara, kSeleccionNinguna);
+    const IEntornoHumanoMapa::SSeleccion seleccion =
+        m_pEntorno->GetSeleccionEjercitos(m_UIInfo.uIdUIInformacionEjercito);
+    CerrarVentana(m_UIInfo.uIdUIInformacionEjercito);
+    if (uPara == kSeleccionQuest && m_UIInfo.uIdUIQuest != 0)
+    {
+        AbrirVentana(m_UIInfo.uIdUIQuest, nullptr);
+        m_pEntorno->SetSeleccionQuest(m_UIInfo.uIdUIQuest, seleccion);
+    }
+    else if (uPara == kSeleccionDiplomacia && m_UIInfo.uIdUIDiplomacia != 0)
+    {
+        // The offer being made comes back; only the confirm button hands it the units.
+        AbrirVentana(m_UIInfo.uIdUIDiplomacia, nullptr);
+        if (msg.Param(1) == FourCC("VIOK"))
+            m_pEntorno->EntregarSeleccionDiplomacia(m_UIInfo.uIdUIDiplomacia, seleccion);
+    }
+}
+
 int32_t CAIGestionJugadorHumanoMapa::EmergenteMovimientoRechazado(uint32_t uTipo, uint32_t uBits)
 {
     struct SMotivo
@@ -351,20 +460,41 @@ bool CAIGestionJugadorHumanoMapa::EntradaVentanas(const sUIMsg& msg)
             const bool bSeleccion = msg.Param(1) == FourCC("BTET");
             CerrarVentana(m_UIInfo.uIdUIDiplomacia);
             if (bSeleccion)
-                AbrirVentanaInformacionEjercito(1);
+                AbrirVentanaInformacionEjercito(1, kSeleccionDiplomacia);
             else
                 m_pMundo->ActualizarProvinciasTierra();
         }
         return true;
     case FourCC("V_EC"):
-    case FourCC("V_QS"):
-    case FourCC("V_IE"):
     case FourCC("BONO"):
         if (msg.uMsg == kCerrada)
-            CerrarVentana(msg.uSender == FourCC("V_EC")   ? m_UIInfo.uIdUIEconomia
-                          : msg.uSender == FourCC("V_QS") ? m_UIInfo.uIdUIQuest
-                          : msg.uSender == FourCC("BONO") ? m_UIInfo.uIdUINoticias
-                                                          : m_UIInfo.uIdUIInformacionEjercito);
+            CerrarVentana(msg.uSender == FourCC("V_EC") ? m_UIInfo.uIdUIEconomia : m_UIInfo.uIdUINoticias);
+        return true;
+    case FourCC("V_QS"):
+        EntradaQuest(msg);
+        return true;
+    case FourCC("V_IE"):
+        if (msg.uMsg == kCerrada)
+            CerrarInformacionEjercito(msg);
+        return true;
+    case FourCC("DCPM"):
+        if (msg.uMsg == kFinArrastreContenido)
+            OrdenContenido(msg);
+        return true;
+    case FourCC("VOEJ"):
+        // Values 1 to 4: the first army and its battalion, the second army and its battalion; a move takes
+        // the battalion (value 2) from the first army to the second (value 3).
+        if (msg.uMsg == kIntercambiarEfectivos &&
+            m_pMundo->IntercambiarEfectivos(m_uIDJugador, 0, msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4)))
+            m_pEntorno->OnEfectivosIntercambiados(msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
+        else if (msg.uMsg == kMoverEfectivo &&
+                 m_pMundo->MoverEfectivo(m_uIDJugador, 0, msg.Param(1), msg.Param(2), msg.Param(3)))
+            m_pEntorno->OnEfectivoMovido(msg.Param(1), msg.Param(2), msg.Param(3));
+        return true;
+    case FourCC("DLIE"):
+        // Value 1 the building, value 2 the argument of its destruction.
+        if (msg.uMsg == kDestruirEdificio && m_pMundo->DestruirEdificio(m_uIDJugador, msg.Param(1), msg.Param(2)))
+            m_pEntorno->OnEdificioDestruido(msg.Param(1));
         return true;
     case FourCC("V_FJ"):
         if (msg.uMsg != kCerrada)

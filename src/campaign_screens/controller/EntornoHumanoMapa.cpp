@@ -3,11 +3,15 @@
 #include "campaign_screens/controller/EntornoHumanoMapa.h"
 
 #include "app/plugins/Plugins.h"
+#include "app/services/GestorVentanaTutorial.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/news/UIC_DlgEconomia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/containers/KeyedPoolList.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/procs/ProcTree.h"
+#include "core/script/SVariant.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "platform/Log.h"
@@ -80,18 +84,39 @@ public:
             pArbol->SetJugador(uIDJugador);
     }
 
-    void MostrarInformacionEjercitos(uint32_t uInterfaz, uint32_t uIDJugador, uint32_t uModo) override
+    void MostrarInformacionEjercitos(uint32_t uInterfaz, uint32_t uIDJugador, uint32_t uModo,
+                                     const SSeleccion& preseleccion) override
     {
-        CUI* pUI = Interfaz(uInterfaz);
-        auto* pVentana = pUI != nullptr
-                             ? dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pUI->GetControl(FourCC("V_IE")))
-                             : nullptr;
+        CUIC_VentanaInformacionEjercitos* pVentana = VentanaEjercitos(uInterfaz);
         if (pVentana == nullptr)
             return;
-        // Nothing is chosen beforehand and every definition is permitted.
-        pVentana->Show(uIDJugador, uModo, CKeyedPoolList(), {});
+        CKeyedPoolList elegidos(true);
+        for (uint32_t u : preseleccion.batallones)
+            elegidos.Insert(u);
+        for (uint32_t u : preseleccion.barcos)
+            elegidos.Insert(u);
+        pVentana->Show(uIDJugador, uModo, elegidos, preseleccion.tipos);
         pVentana->SetActive(true);
     }
+    SSeleccion GetSeleccionEjercitos(uint32_t uInterfaz) const override
+    {
+        SSeleccion seleccion;
+        if (const CUIC_VentanaInformacionEjercitos* pVentana = VentanaEjercitos(uInterfaz))
+        {
+            pVentana->GetBatallonesSeleccionados(seleccion.batallones);
+            pVentana->GetBarcosSeleccionados(seleccion.barcos);
+        }
+        return seleccion;
+    }
+    // The quest and diplomacy windows' own controls are not built yet: their interfaces show and close, and
+    // nothing is chosen in them meanwhile.
+    SSeleccion GetSeleccionQuest(uint32_t /*uInterfaz*/) const override { return {}; }
+    void SetSeleccionQuest(uint32_t /*uInterfaz*/, const SSeleccion& /*seleccion*/) override {}
+    void QuestCobrada(uint32_t /*uInterfaz*/, uint32_t uIDQuest) override
+    {
+        platform::LogLine("campaign map controller: quest " + std::to_string(uIDQuest) + " claimed");
+    }
+    void EntregarSeleccionDiplomacia(uint32_t /*uInterfaz*/, const SSeleccion& /*seleccion*/) override {}
 
     void SetInterfazMapa(uint32_t uInterfaz) override { m_uMapa = uInterfaz; }
     bool PuedeTomarMsgBox() const override { return Mapa() != nullptr; }
@@ -185,6 +210,28 @@ public:
     {
         if (CUIGameGestMapa* pMapa = Mapa())
             pMapa->OnBarcoCurado(uIDBarco);
+    }
+    void OnEdificioDestruido(uint32_t uIDEdificio) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnEdificioDestruido(uIDEdificio);
+    }
+    // The organisation window takes its own part of the result once it is built; the panels show the rest.
+    void OnEfectivosIntercambiados(uint32_t, uint32_t, uint32_t, uint32_t) override { RefrescarPaneles(); }
+    void OnEfectivoMovido(uint32_t, uint32_t, uint32_t) override { RefrescarPaneles(); }
+    void AvisarEjercitoDesacuartelado(uint32_t uIDEjercito) override
+    {
+        CProcTree* pTree = m_pDueno != nullptr ? m_pDueno->GetTree() : nullptr;
+        const svcGestorVentanaTutorial* pTutorial =
+            pTree != nullptr ? pTree->FindService<svcGestorVentanaTutorial>() : nullptr;
+        ITutorialSequence* pSecuencia = pTutorial != nullptr ? pTutorial->m_pLuaManagerTutorial : nullptr;
+        if (pSecuencia == nullptr || !pSecuencia->IsSequencing())
+            return;
+        pSecuencia->SetScriptGlobal(SVariant(static_cast<double>(uIDEjercito)),
+                                    "ultimo_id_ejercito_desacuartelado");
+        constexpr uint32_t kEventoDesacuartelamiento = 2;
+        const sMsg evento = sMsg::Make(1, kEventoDesacuartelamiento);
+        SendMsg(StrHandle("LUAManagerTutorial"), &evento);
     }
     void OnProduccion(uint32_t uCola) override
     {
@@ -280,6 +327,12 @@ private:
         return p != nullptr && uInterfaz != 0 ? p->FindInterface(uInterfaz) : nullptr;
     }
     CUIGameGestMapa* Mapa() const { return dynamic_cast<CUIGameGestMapa*>(Interfaz(m_uMapa)); }
+    CUIC_VentanaInformacionEjercitos* VentanaEjercitos(uint32_t uInterfaz) const
+    {
+        CUI* pUI = Interfaz(uInterfaz);
+        return pUI != nullptr ? dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pUI->GetControl(FourCC("V_IE")))
+                              : nullptr;
+    }
     game::ICamera* Camara() const
     {
         auto* pEngine = dynamic_cast<CCampaignEngine*>(Plugins().pCampaignEngine);

@@ -5,6 +5,7 @@
 
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "core/math/Vector.h"
+#include "core/strings/StrHandle.h"
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,14 @@ class IUIOwner;
 class IEntornoHumanoMapa
 {
 public:
+    /// Units chosen in a window: battalions, ships and, for the quest window, the unit kinds it asks for.
+    struct SSeleccion
+    {
+        std::vector<uint32_t> batallones;
+        std::vector<uint32_t> barcos;
+        std::vector<StrHandle> tipos;
+    };
+
     virtual ~IEntornoHumanoMapa() = default;
 
     // Interfaces by definition name, numbered by the interface service, 0 being none; every operation on
@@ -37,8 +46,20 @@ public:
     /// Shows a window's control and sets it up to show the player (for a control that has that set-up).
     virtual void PrepararVentana(uint32_t uInterfaz, uint32_t uControl, uint32_t uIDJugador) = 0;
     /// Shows the interface's armies information window for the player: mode 0 only to look, 1 to choose
-    /// garrisoned units.
-    virtual void MostrarInformacionEjercitos(uint32_t uInterfaz, uint32_t uIDJugador, uint32_t uModo) = 0;
+    /// garrisoned units, with those units chosen beforehand and only the kinds asked for permitted (none:
+    /// every kind).
+    virtual void MostrarInformacionEjercitos(uint32_t uInterfaz, uint32_t uIDJugador, uint32_t uModo,
+                                             const SSeleccion& preseleccion) = 0;
+    /// The units chosen in the armies information window.
+    virtual SSeleccion GetSeleccionEjercitos(uint32_t uInterfaz) const = 0;
+    /// The quest window's units handed over for its claim and the unit kinds its quest asks for.
+    virtual SSeleccion GetSeleccionQuest(uint32_t uInterfaz) const = 0;
+    /// The units chosen for the quest window.
+    virtual void SetSeleccionQuest(uint32_t uInterfaz, const SSeleccion& seleccion) = 0;
+    /// The quest window shows the claim.
+    virtual void QuestCobrada(uint32_t uInterfaz, uint32_t uIDQuest) = 0;
+    /// The diplomacy window's offer takes the chosen units; it no longer waits for them.
+    virtual void EntregarSeleccionDiplomacia(uint32_t uInterfaz, const SSeleccion& seleccion) = 0;
 
     // The campaign map screen (the interface given as the map's).
 
@@ -66,6 +87,13 @@ public:
     virtual void OnBarcoLicenciado(uint32_t uIDBarco) = 0;
     virtual void OnBatallonCurado(uint32_t uIDBatallon) = 0;
     virtual void OnBarcoCurado(uint32_t uIDBarco) = 0;
+    virtual void OnEdificioDestruido(uint32_t uIDEdificio) = 0;
+    /// The organisation window's result: two units exchanged, or one moved, between armies.
+    virtual void OnEfectivosIntercambiados(uint32_t uIDEjercito1, uint32_t uIDBatallon1, uint32_t uIDEjercito2,
+                                           uint32_t uIDBatallon2) = 0;
+    virtual void OnEfectivoMovido(uint32_t uIDOrigen, uint32_t uIDBatallon, uint32_t uIDDestino) = 0;
+    /// A new army left a barracks: the tutorial's script learns its ID and its manager is told.
+    virtual void AvisarEjercitoDesacuartelado(uint32_t uIDEjercito) = 0;
     /// A production queue changed: 2 the buildings', any other the units'.
     virtual void OnProduccion(uint32_t uCola) = 0;
     /// The display option of 'T_HI': the screen's controls shown or hidden.

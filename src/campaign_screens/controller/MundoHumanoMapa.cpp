@@ -5,11 +5,13 @@
 #include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/DiplomacyRecords.h"
+#include "campaign/state/records/IdSet.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/turn/EvaluadorVictoriaDerrota.h"
 #include "campaign/turn/GeneradorBarcos.h"
@@ -64,7 +66,7 @@ public:
           m_pBarcos(tree.FindService<svcGeneradorBarcos>()),
           m_pConstrucciones(tree.FindService<svcGeneradorConstrucciones>()),
           m_pHerederos(tree.FindService<svcGestorHerederos>()),
-          m_pAplicador(tree.FindService<CAplicadorReglas>())
+          m_pAplicador(tree.FindService<CAplicadorReglas>()), m_pQuests(tree.FindService<svcGestorQuests>())
     {
     }
 
@@ -78,6 +80,23 @@ public:
     {
         const CFlota* pFlota = m_pMilitar != nullptr ? m_pMilitar->GetFlota(uIDFlota) : nullptr;
         return pFlota != nullptr && pFlota->GetIDJugador() == uIDJugador;
+    }
+
+    bool EsGrupoDe(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDAgrupacion) const
+    {
+        return m_pMilitar != nullptr &&
+               (uTipo == 0 ? EsEjercitoDe(uIDJugador, uIDAgrupacion)
+                           : uTipo == 1 && EsFlotaDe(uIDJugador, uIDAgrupacion));
+    }
+    bool EsEfectivoDe(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDEfectivo) const
+    {
+        return m_pMilitar != nullptr && uTipo <= 1 && uIDEfectivo != 0 &&
+               m_pMilitar->GetIDJugadorDeAgrupacion(uTipo, uIDEfectivo) == uIDJugador;
+    }
+    CEdificio* EdificioDe(uint32_t uIDJugador, uint32_t uIDEdificio) const
+    {
+        CEdificio* pEdificio = m_pMapa != nullptr ? m_pMapa->GetEdificio(uIDEdificio) : nullptr;
+        return pEdificio != nullptr && pEdificio->GetIDJugador() == uIDJugador ? pEdificio : nullptr;
     }
 
     uint32_t GetTurnoActual() const override
@@ -352,6 +371,76 @@ public:
             dynamic_cast<CEdificioPuerto*>(m_pMapa != nullptr ? m_pMapa->GetEdificio(uIDEdificio) : nullptr);
         return pPuerto != nullptr && EsFlotaDe(uIDJugador, uIDFlota) && pPuerto->AmarrarFlota(uIDFlota, true);
     }
+    bool TransferirEfectivo(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDAgrupacion,
+                            uint32_t uIDEfectivo) override
+    {
+        return EsGrupoDe(uIDJugador, uTipo, uIDAgrupacion) && EsEfectivoDe(uIDJugador, uTipo, uIDEfectivo) &&
+               m_pMilitar->TransferirEfectivo(uTipo, uIDAgrupacion, uIDEfectivo);
+    }
+    bool MoverEfectivo(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDOrigen, uint32_t uIDEfectivo,
+                       uint32_t uIDDestino) override
+    {
+        // A unit the destination refuses would be out of both groups: the service's check comes first.
+        return EsGrupoDe(uIDJugador, uTipo, uIDOrigen) && EsGrupoDe(uIDJugador, uTipo, uIDDestino) &&
+               EsEfectivoDe(uIDJugador, uTipo, uIDEfectivo) &&
+               m_pMilitar->PuedeTransferirConPlaza(uTipo, uIDDestino, uIDEfectivo) &&
+               m_pMilitar->MoverEfectivoAAgrupacion(uTipo, uIDOrigen, uIDEfectivo, uIDDestino);
+    }
+    bool IntercambiarEfectivos(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDAgrupacion1, uint32_t uIDEfectivo1,
+                               uint32_t uIDAgrupacion2, uint32_t uIDEfectivo2) override
+    {
+        return EsGrupoDe(uIDJugador, uTipo, uIDAgrupacion1) && EsGrupoDe(uIDJugador, uTipo, uIDAgrupacion2) &&
+               EsEfectivoDe(uIDJugador, uTipo, uIDEfectivo1) && EsEfectivoDe(uIDJugador, uTipo, uIDEfectivo2) &&
+               m_pMilitar->PuedeIntercambiar(uTipo, uIDAgrupacion1, uIDEfectivo1, uIDAgrupacion2, uIDEfectivo2) &&
+               m_pMilitar->IntercambiarEfectivos(uTipo, uIDAgrupacion1, uIDEfectivo1, uIDAgrupacion2,
+                                                 uIDEfectivo2);
+    }
+    bool FusionarBatallones(uint32_t uIDJugador, uint32_t uIDBatallon, uint32_t uIDDestino) override
+    {
+        return EsEfectivoDe(uIDJugador, 0, uIDBatallon) && EsEfectivoDe(uIDJugador, 0, uIDDestino) &&
+               m_pMilitar->FusionarBatallones(uIDBatallon, uIDDestino);
+    }
+    bool GuardarEnEdificio(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDEfectivo, uint32_t uIDEdificio) override
+    {
+        CEdificio* pEdificio = EdificioDe(uIDJugador, uIDEdificio);
+        if (pEdificio == nullptr || !EsEfectivoDe(uIDJugador, uTipo, uIDEfectivo))
+            return false;
+        if (auto* pCuartel = dynamic_cast<CEdificioMilitar*>(pEdificio); pCuartel != nullptr && uTipo == 0)
+            return pCuartel->Acuartelar(uIDEfectivo, true, true);
+        auto* pPuerto = dynamic_cast<CEdificioPuerto*>(pEdificio);
+        return pPuerto != nullptr && uTipo == 1 && pPuerto->Amarrar(uIDEfectivo, true);
+    }
+    uint32_t SacarDeEdificio(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDEdificio, uint32_t uIDEfectivo,
+                             const TVector3& punto) override
+    {
+        CEdificio* pEdificio = EdificioDe(uIDJugador, uIDEdificio);
+        if (auto* pCuartel = dynamic_cast<CEdificioMilitar*>(pEdificio); pCuartel != nullptr && uTipo == 0)
+            return pCuartel->CrearEjercitoConBatallon(uIDEfectivo, punto);
+        auto* pPuerto = dynamic_cast<CEdificioPuerto*>(pEdificio);
+        return pPuerto != nullptr && uTipo == 1 ? pPuerto->CrearFlotaConBarco(uIDEfectivo, punto) : 0;
+    }
+    bool DestruirEdificio(uint32_t uIDJugador, uint32_t uIDEdificio, uint32_t uArg) override
+    {
+        if (EdificioDe(uIDJugador, uIDEdificio) == nullptr)
+            return false;
+        m_pMapa->DestruirEdificioMapa(uArg, uIDEdificio);
+        return true;
+    }
+    bool CobrarQuest(uint32_t uIDJugador, uint32_t uIDQuest, const std::vector<uint32_t>& batallones,
+                     const std::vector<uint32_t>& barcos) override
+    {
+        if (m_pQuests == nullptr)
+            return false;
+        CIdSet setBatallones;
+        CIdSet setBarcos;
+        for (uint32_t u : batallones)
+            if (EsEfectivoDe(uIDJugador, 0, u))
+                setBatallones.Insert(u);
+        for (uint32_t u : barcos)
+            if (EsEfectivoDe(uIDJugador, 1, u))
+                setBarcos.Insert(u);
+        return m_pQuests->CobrarQuest(uIDJugador, uIDQuest, setBatallones, setBarcos);
+    }
     void CambiarNivel(uint32_t uIDJugador, uint32_t uIndice) override
     {
         if (m_pAplicador != nullptr)
@@ -384,6 +473,7 @@ private:
     svcGeneradorConstrucciones* m_pConstrucciones;
     svcGestorHerederos* m_pHerederos;
     CAplicadorReglas* m_pAplicador;
+    svcGestorQuests* m_pQuests;
 };
 } // namespace
 

@@ -107,6 +107,33 @@ public:
     virtual bool AcuartelarEjercito(uint32_t uIDJugador, uint32_t uIDEjercito, uint32_t uIDEdificio) = 0;
     /// The player's fleet moored in the port building, whose own checks decide.
     virtual bool AmarrarFlota(uint32_t uIDJugador, uint32_t uIDFlota, uint32_t uIDEdificio) = 0;
+    // The organisation of the player's forces: groups and units of another player are refused before any
+    // service is asked. Kind 0 armies and battalions, 1 fleets and ships.
+
+    /// The unit joins the group.
+    virtual bool TransferirEfectivo(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDAgrupacion,
+                                    uint32_t uIDEfectivo) = 0;
+    /// The unit moves from one group to another.
+    virtual bool MoverEfectivo(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDOrigen, uint32_t uIDEfectivo,
+                               uint32_t uIDDestino) = 0;
+    /// Unit 1 of group 1 and unit 2 of group 2 change places.
+    virtual bool IntercambiarEfectivos(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDAgrupacion1,
+                                       uint32_t uIDEfectivo1, uint32_t uIDAgrupacion2, uint32_t uIDEfectivo2) = 0;
+    /// The battalion's men join the other battalion.
+    virtual bool FusionarBatallones(uint32_t uIDJugador, uint32_t uIDBatallon, uint32_t uIDDestino) = 0;
+    /// The battalion garrisoned in the barracks, or the ship moored in the port (kind 1).
+    virtual bool GuardarEnEdificio(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDEfectivo,
+                                   uint32_t uIDEdificio) = 0;
+    /// The garrisoned battalion, or the moored ship (kind 1), leaves the building as a new army or fleet at
+    /// the map point; the new group, 0 when refused.
+    virtual uint32_t SacarDeEdificio(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDEdificio,
+                                     uint32_t uIDEfectivo, const TVector3& punto) = 0;
+    /// The player's building destroyed through the map service with the argument; false when it is not the
+    /// player's.
+    virtual bool DestruirEdificio(uint32_t uIDJugador, uint32_t uIDEdificio, uint32_t uArg) = 0;
+    /// The player claims the quest with the units handed over.
+    virtual bool CobrarQuest(uint32_t uIDJugador, uint32_t uIDQuest, const std::vector<uint32_t>& batallones,
+                             const std::vector<uint32_t>& barcos) = 0;
     /// The rules applier moves the player to the government level of that choice.
     virtual void CambiarNivel(uint32_t uIDJugador, uint32_t uIndice) = 0;
     /// The identifier of the player's definition and its localised name.
