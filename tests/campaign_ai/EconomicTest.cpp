@@ -16,6 +16,7 @@
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
@@ -29,6 +30,7 @@
 #include "support/LogCapture.h"
 
 #include "campaign_ai/reports/ReportTestAccess.h"
+#include "campaign_ai/reports/TiposBatallon.h"
 
 #include <gtest/gtest.h>
 
@@ -752,16 +754,36 @@ public:
     }
     const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
     {
-        return uIDEdificio != 0 && uIDEdificio == m_uPuerto ? m_pPuerto : nullptr;
+        if (uIDEdificio == 0)
+            return nullptr;
+        return uIDEdificio == m_uPuerto ? m_pPuerto : uIDEdificio == m_uCuartel ? m_pCuartel : nullptr;
+    }
+    void GetEdificiosTerminadosJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& set, uint32_t /*uTipo*/,
+                                       uint32_t /*uRama*/, bool /*bFlag*/) const override
+    {
+        if (m_uIdxCuartel != 0)
+            set.Insert(m_uIdxCuartel);
     }
     sRiquezas GetProduccion() const override { return m_Produccion; }
     const CEdificio* m_pPuerto = nullptr;
+    const CEdificio* m_pCuartel = nullptr;
+    uint32_t m_uIdxCuartel = 0; ///< the barracks' building definition, finished
     sRiquezas m_Produccion;
     uint32_t m_uIDPais = 0;
     uint32_t m_uIDJugador = 0;
     uint32_t m_uCuartel = 0;
     uint32_t m_uPuerto = 0;
     uint32_t m_uEnCurso = 0;
+};
+
+/// A barracks in a province with the places set free.
+class CCuartelLibre final : public CEdificioMilitar
+{
+public:
+    uint32_t GetPlazasLibres() const override { return m_uPlazas; }
+    uint32_t GetIDProvincia() const override { return m_uIDProvincia; }
+    uint32_t m_uPlazas = 4;
+    uint32_t m_uIDProvincia = 0;
 };
 
 /// The economic minister over rules that know the sample's definitions, France's provinces as objects.
@@ -823,6 +845,52 @@ protected:
         m_Provincias[0]->m_uPuerto = kPuerto;
         m_Provincias[0]->m_pPuerto = &m_Puerto;
     }
+    /// A basic barracks with free places in the capital of the home country; the capital's object.
+    CProvinciaPropia* PonerCuartel()
+    {
+        const uint32_t uCapital = m_Mapa.GetProvinciaCapitalDePais(m_uPais);
+        for (size_t i = 0; i < m_IDs.size(); ++i)
+            if (m_IDs[i] == uCapital)
+            {
+                m_Cuartel.m_uIDProvincia = uCapital;
+                m_Provincias[i]->m_uCuartel = kCuartel;
+                m_Provincias[i]->m_pCuartel = &m_Cuartel;
+                m_Provincias[i]->m_uIdxCuartel = Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES);
+                return m_Provincias[i].get();
+            }
+        return nullptr;
+    }
+    /// The accepted action goes on the stack as it came, its cost spent and its upkeep counted for the turn,
+    /// its place locked: asked again, it is refused.
+    void ConstruirYComprobar(const TAIGestionAction& accion, const sRiquezas& coste, const sRiquezas& mantenimiento)
+    {
+        const sRiquezas mantenimientoAntes = m_pPresidente->GetCosteMantenimiento();
+        Eco().BuildAction(accion);
+        const auto& pila = m_pPresidente->GetActionManager().GetActionStack();
+        ASSERT_EQ(pila.size(), 1u);
+        EXPECT_EQ(pila.back().tipo, accion.tipo);
+        EXPECT_EQ(pila.back().construye.uIDDonde, accion.construye.uIDDonde);
+        EXPECT_EQ(pila.back().construye.uIdxConstruible, accion.construye.uIdxConstruible);
+        EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_DINERO), coste.iDinero);
+        EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_MAT_PRIMAS), coste.iMatPrimas);
+        EXPECT_EQ(m_pPresidente->GetCosteMantenimiento() - mantenimientoAntes, mantenimiento);
+        EXPECT_TRUE(m_pPresidente->IsLocked(accion.tipo, accion.construye.uIDDonde));
+        EXPECT_EQ(Eco().CheckAction(accion), 4u) << "one a turn at a place";
+    }
+    /// France's variant of the line infantry.
+    uint32_t InfanteriaFrancesa() const
+    {
+        return m_Sample.m_Defs.GetDefTropas().GetIdxDefPais(
+            StrHandle("INFANTERIA"), m_pJugadores->GetJugador(m_uFrancia)->GetIdxIDDefPais());
+    }
+    /// What the military report holds for one more battalion of the kind at the barracks.
+    void ValorBatallon(uint32_t dwTipo, float fValor)
+    {
+        auto* pInforme = static_cast<CAIGestion_MilitarReport*>(m_pPresidente->GetMilitarReport());
+        CAIGestionReportTestAccess::Data(*pInforme)
+            .datosBatallones[kCuartel]
+            .mejoraEstadoMilitar.vBatallones[GetIndiceTipoBatallon(dwTipo)] = fValor;
+    }
     /// A ship that costs no science, since the president budgets none; 0 when the sample has none.
     uint32_t BarcoSinCiencia() const
     {
@@ -838,7 +906,9 @@ protected:
         EconomicTest::TearDown();
     }
     static constexpr uint32_t kPuerto = 880001;
+    static constexpr uint32_t kCuartel = 880002;
     CEdificioPuerto m_Puerto;
+    CCuartelLibre m_Cuartel;
     std::unique_ptr<CEvaluadorReglas> m_pReglas;
     uint32_t m_uPais = 0;
     std::vector<std::unique_ptr<CProvinciaPropia>> m_Provincias;
@@ -1141,20 +1211,8 @@ TEST_F(EconomicPlanningTest, APlannedWarshipBecomesAnActionOnItsPortPaidForTheTu
     TAIGestionAction barco(TA_FORMAR_BARCO_MILITAR, m_uFrancia, MINISTER_ECONOMIC);
     barco.construye.uIDDonde = kPuerto;
     barco.construye.uIdxConstruible = uBarco;
-    const sRiquezas mantenimientoAntes = m_pPresidente->GetCosteMantenimiento();
     ASSERT_EQ(Eco().CheckAction(barco), 0u);
-    Eco().BuildAction(barco);
-
-    const auto& pila = m_pPresidente->GetActionManager().GetActionStack();
-    ASSERT_EQ(pila.size(), 1u);
-    EXPECT_EQ(pila.back().tipo, TA_FORMAR_BARCO_MILITAR);
-    EXPECT_EQ(pila.back().construye.uIDDonde, kPuerto);
-    EXPECT_EQ(pila.back().construye.uIdxConstruible, uBarco);
-    EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_DINERO), c.iDinero);
-    EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_MAT_PRIMAS), c.iMatPrimas);
-    EXPECT_EQ(m_pPresidente->GetCosteMantenimiento() - mantenimientoAntes, u);
-    EXPECT_TRUE(m_pPresidente->IsLocked(TA_FORMAR_BARCO_MILITAR, kPuerto));
-    EXPECT_EQ(Eco().CheckAction(barco), 4u) << "the port builds one ship a turn";
+    ConstruirYComprobar(barco, c, u); // the port builds one ship a turn
 }
 
 TEST_F(EconomicPlanningTest, ARefusedOrdersCostCountsAmongTheTurnsMissingResources)
@@ -1178,5 +1236,98 @@ TEST_F(EconomicPlanningTest, ARefusedOrdersCostCountsAmongTheTurnsMissingResourc
     }
     EXPECT_EQ(m_pPresidente->GetOrdenesRechazadas(), 1u) << "one money short";
     EXPECT_EQ(m_pPresidente->GetRecursosFaltantes(), c) << "what the building would cost";
+    m_pPresidente.reset();
+}
+
+TEST_F(EconomicPlanningTest, ABattalionIsFormedAtAnIdleBarracksOnlyWhileTheMilitaryReportValuesItsKindThere)
+{
+    ASSERT_NE(PonerCuartel(), nullptr) << "the home country has a capital";
+    const uint32_t uInfanteria = InfanteriaFrancesa();
+    const sDefTropa* pDef = m_Sample.m_Defs.GetDefTropas().GetDef(uInfanteria);
+    ASSERT_NE(pDef, nullptr);
+    ASSERT_GE(GetIndiceTipoBatallon(pDef->tipo), 0);
+    const sRiquezas c = m_pReglas->GetCosteTropa(m_uFrancia, uInfanteria);
+    const sRiquezas u = m_pReglas->GetMantenimientoTropa(m_uFrancia, uInfanteria);
+    ASSERT_GT(c.iDinero, 0);
+    const sRiquezas mucho(100000, 100000, 100000, 100000, 0, 0);
+    SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
+    francia.produccionEnTurnoActual = mucho;
+
+    TAIGestionAction batallon(TA_FORMAR_BATALLON, m_uFrancia, MINISTER_ECONOMIC);
+    batallon.construye.uIDDonde = kCuartel;
+    batallon.construye.uIdxConstruible = uInfanteria;
+    struct
+    {
+        float fValor; // the report's value of one more battalion of the kind at the barracks
+        uint32_t uPlazas;
+        sRiquezas stock;
+        uint32_t uStatus;
+    } const kCasos[] = {
+        {0.25f, 4, mucho, 0},
+        {0.001f, 4, mucho, 0},
+        {0.0f, 4, mucho, 4},
+        {-0.3f, 4, mucho, 4},
+        {0.25f, 0, mucho, 4}, // a full barracks
+        {0.25f, 4, c - sRiquezas(1, 0, 0, 0, 0, 0), CAIGestion_Economic::kStatusCoste},
+        {0.0f, 4, c - sRiquezas(1, 0, 0, 0, 0, 0), CAIGestion_Economic::kStatusCoste},
+    };
+    for (const auto& caso : kCasos)
+    {
+        ValorBatallon(pDef->tipo, caso.fValor);
+        m_Cuartel.m_uPlazas = caso.uPlazas;
+        francia.riquezas = caso.stock;
+        EXPECT_EQ(Eco().CheckAction(batallon), caso.uStatus)
+            << "value " << caso.fValor << ", places " << caso.uPlazas << ", money " << caso.stock.iDinero;
+    }
+    francia.riquezas = mucho;
+    batallon.construye.uIDDonde = kPuerto;
+    EXPECT_EQ(Eco().CheckAction(batallon), 4u) << "no barracks there";
+    batallon.construye.uIDDonde = kCuartel;
+    ValorBatallon(pDef->tipo, 0.25f);
+    ValorBatallon(0x10, 0.9f);
+    EXPECT_EQ(Eco().CheckAction(batallon), 0u) << "another kind's value";
+
+    // Accepted: an action on the capital's barracks, which forms one battalion a turn.
+    ConstruirYComprobar(batallon, c, u);
+}
+
+TEST_F(EconomicPlanningTest, TheCountrysPlanRecruitsTheBattalionsItsBarracksFormWhereTheReportValuesThem)
+{
+    ASSERT_NE(PonerCuartel(), nullptr);
+    const CCampaignDefs& defs = m_Sample.m_Defs;
+    svcGeneradorTropas::SServicios s;
+    s.pEstado = &m_Estado;
+    s.pReglas = m_pReglas.get();
+    s.pMapa = &m_Mapa;
+    s.pDefTropas = &defs.GetDefTropas();
+    svcGeneradorTropas generador(s);
+    Servicio<svcGeneradorTropas>(&generador);
+    SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
+    francia.produccionEnTurnoActual = sRiquezas(100000, 100000, 100000, 100000, 0, 0);
+    const uint32_t uInfanteria = InfanteriaFrancesa();
+    const uint32_t dwTipo = defs.GetDefTropas().GetDef(uInfanteria)->tipo;
+    const sRiquezas c = m_pReglas->GetCosteTropa(m_uFrancia, uInfanteria);
+
+    for (const float fValor : {0.0f, 0.5f})
+    {
+        m_pPresidente = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+        Memoria().vecDatosPaises[0].dwFlagsAccionesHabilitadas = 0x01; // battalions only
+        // The barracks forms its line troop in France's variant; its leader is no candidate.
+        std::vector<uint32_t> tropas;
+        for (const CAIGestion_Economic::TCandidato& cand : Eco().CountryCandidates(m_uPais))
+        {
+            EXPECT_EQ(cand.uTipo, 1u);
+            EXPECT_EQ(cand.uDonde, kCuartel);
+            tropas.push_back(cand.uIdx);
+        }
+        EXPECT_EQ(tropas, std::vector<uint32_t>{uInfanteria});
+        ValorBatallon(dwTipo, fValor);
+        const sRiquezas gastado = Eco().PlanCountry(m_uPais, sRiquezas(100000, 100000, 100000, 100000, 0, 0));
+        const bool bFormado = fValor > 0.0f;
+        EXPECT_EQ(gastado, bFormado ? c : sRiquezas()) << fValor;
+        EXPECT_EQ(m_pPresidente->GetActionManager().GetActionStack().size(), bFormado ? 1u : 0u) << fValor;
+        EXPECT_EQ(m_pPresidente->IsLocked(TA_FORMAR_BATALLON, kCuartel), bFormado) << fValor;
+    }
     m_pPresidente.reset();
 }

@@ -40,6 +40,11 @@ public:
     uint32_t GetIDEdificioPuerto() const override { return m_uMarPuerto != 0 ? 5000 + m_uID : 0; }
     uint32_t GetIDProvinciaMarPuerto() const override { return m_uMarPuerto; }
     sRiquezas GetProduccion() const override { return m_Produccion; }
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        const auto it = m_Edificios.find(uIDEdificio);
+        return it != m_Edificios.end() ? it->second : nullptr;
+    }
 
     uint32_t m_uID = 0;
     uint32_t m_uIdx = 0;
@@ -54,6 +59,7 @@ public:
     sRiquezas m_Produccion;
     CGridCapital m_Capital;
     std::vector<uint32_t> m_vAdyacentes;
+    std::map<uint32_t, const CEdificio*> m_Edificios; ///< buildings by identifier (none by default)
 };
 
 class CGridJugador final : public CJugador

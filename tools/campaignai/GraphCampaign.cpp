@@ -254,7 +254,10 @@ int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
         c.pConflictos = pEvaluador;
         c.pReglas = servicios.pReglas;
         c.pDefTropas = servicios.pDefTropas;
-        c.pGeneradorTropas = servicios.pGeneradorTropas;
+        c.pGestorMilitar = servicios.pMilitar;
+        c.pMapa = servicios.grafo.pMapaGestion;
+        c.pDefConstrucciones = &defs.GetDefConstrucciones();
+        c.pDefBarcos = &defs.GetDefBarcos();
         c.pJugadores = servicios.grafo.pGestorJugadores;
         c.pRelaciones = servicios.pGestorRelaciones;
         c.pConfiguracion = &configuracion;

@@ -10,13 +10,15 @@
 class CAIGestion_InfluenceGraph;
 class CAIGestion_Militar;
 class CAIGestion_ListaSituacionMilitar;
+class CIdSet;
 class CEvaluadorConflictos;
-class svcGeneradorTropas;
 struct TDatosIAMilitar;
+struct TInfoPuerto;
 struct TMemoBalance;
 class CEvaluadorReglas;
 class svcAIGestion_DatosConfiguracion;
 class svcDefBarcos;
+class svcDefConstrucciones;
 class svcDefTropas;
 class svcEstadoJuego;
 class svcGestorJugadores;
@@ -99,8 +101,10 @@ public:
         const CEvaluadorConflictos* pConflictos = nullptr;
         const CEvaluadorReglas* pReglas = nullptr;
         const svcDefTropas* pDefTropas = nullptr;
-        const svcGeneradorTropas* pGeneradorTropas = nullptr; ///< what the player may form
         const svcGestorMilitar* pGestorMilitar = nullptr;     ///< the player's armies
+        const svcMapaGestion* pMapa = nullptr;                ///< the buildings and the ports' seas
+        const svcDefConstrucciones* pDefConstrucciones = nullptr; ///< what each building forms or builds
+        const svcDefBarcos* pDefBarcos = nullptr;
         const svcGestorJugadores* pJugadores = nullptr;
         const svcGestorRelaciones* pRelaciones = nullptr;
         const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr;
@@ -117,6 +121,16 @@ private:
     void CalcularCuarteles(const SContexto& c);
     void CalcularCuartel(const SContexto& c, uint32_t uIDEdificio, TDatosBatallones& datos);
     void CalcularPuertos(const SContexto& c);
+    /// Which ship kinds the port at land node t builds, when the item is reached by sea (r hops) no later
+    /// than by land.
+    void CalcularPuerto(const SContexto& c, uint32_t t, const TInfoPuerto& puerto, int32_t r, TDatosBarcos& datos);
+    /// Healing each battalion of the set (repairing each ship) at the nearest own barracks (port).
+    void CalcularMejoraBatallones(const SContexto& c, const CIdSet& batallones);
+    void CalcularMejoraBarcos(const SContexto& c, const CIdSet& barcos);
+    /// The barracks (port) of the report nearest to the unit; the lower identifier on ties, 0 when none
+    /// reaches it.
+    uint32_t BuscarCuartelMasCercano(const SContexto& c, uint32_t uIDBatallon) const;
+    uint32_t BuscarPuertoMasCercano(const SContexto& c, uint32_t uIDBarco) const;
     void CalcularTurnosSinAtacar(const SContexto& c);
     void CalcularPotenciaMilitar(const SContexto& c);
     /// The owning military minister; null before Init or for another kind of minister.

@@ -1,21 +1,30 @@
 // The military report's values from the minister's situation: the defensive level, what one more battalion
 // of each kind would do at each idle barracks for the most pressing province, capitals and ports worth a
-// building by their closeness to it, which ship kinds each port builds, and how long each war has run.
+// building by their closeness to it, healing and repair at the nearest barracks and port, and how long each
+// war has run.
 #include "campaign_ai/reports/MilitarReport.h"
 
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/state/records/IdSet.h"
 #include "campaign/state/records/AIMemoryRecords.h"
 #include "campaign/turn/EvaluadorConflictos.h"
-#include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/JugadorConjuntos.h"
+#include "campaign/world/Provincia.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -34,6 +43,17 @@ const std::set<uint32_t>& EnNodo(const TCubetas& cubetas, uint32_t uJugador)
     static const std::set<uint32_t> kNinguno;
     const auto it = cubetas[0].find(uJugador);
     return it != cubetas[0].end() ? it->second : kNinguno;
+}
+
+/// The definition of the building in the province; null when either is unknown.
+const sDefConstruccion* DefEdificio(const CAIGestion_MilitarReport::SContexto& c, uint32_t uIDProvincia,
+                                    uint32_t uIDEdificio)
+{
+    const CProvincia* pProvincia = c.pMapa != nullptr ? c.pMapa->GetProvincia(uIDProvincia) : nullptr;
+    const CEdificio* pEdificio = pProvincia != nullptr ? pProvincia->GetEdificio(uIDEdificio) : nullptr;
+    return pEdificio != nullptr && c.pDefConstrucciones != nullptr
+               ? c.pDefConstrucciones->GetDef(pEdificio->GetIdxIDDef())
+               : nullptr;
 }
 
 /// The gap of an item: how far its value is from met, 1.0 when nothing is.
@@ -63,6 +83,15 @@ void CAIGestion_MilitarReport::Calcular(const SContexto& c)
     m_Data.nivelDefensivo = c.pSituacion->ScoreSecondGroup(c.uIDJugador);
     CalcularCuarteles(c);
     CalcularPuertos(c);
+    if (c.pGestorMilitar != nullptr)
+    {
+        CIdSet batallones;
+        c.pGestorMilitar->GetBatallonesReforzables(c.uIDJugador, batallones);
+        CalcularMejoraBatallones(c, batallones);
+        CIdSet barcos;
+        c.pGestorMilitar->GetBarcosReparables(c.uIDJugador, barcos);
+        CalcularMejoraBarcos(c, barcos);
+    }
     CalcularTurnosSinAtacar(c);
     m_Data.fComplementoFrontera = 1.0f - c.fProporcionFrontera;
     CalcularPotenciaMilitar(c);
@@ -122,6 +151,14 @@ void CAIGestion_MilitarReport::CalcularCuartel(const SContexto& c, uint32_t uIDE
     const TGraphNodeData& n = g.GetNodes()[r.uNodo].data;
     const std::set<uint32_t>& guarnicion = EnNodo(n.vGuarniciones, n.uIDJugador);
     const std::set<uint32_t>& ejercitos = EnNodo(n.vEjercitos, n.uIDJugador);
+    // The troops the building forms, by identifier: the country's variant of a kind is another index.
+    std::set<StrHandleId> formables;
+    if (const sDefConstruccion* pDefEdificio = DefEdificio(c, n.uIDProvincia, uIDEdificio);
+        pDefEdificio != nullptr && c.pDefTropas != nullptr)
+        for (const CKeyedPoolList::SNode* p = pDefEdificio->setTropasHabilitadas.GetFirst(); p != nullptr;
+             p = p->m_pNext)
+            formables.insert(c.pDefTropas->GetIDFromIdx(p->m_data).Id());
+    formables.erase(0);
     TPresenciaMilitar antes;
     g.SumarPresencias(antes, guarnicion, 1, true, true);
     const bool bLlena = g.GuarnicionLlena(uIDEdificio);
@@ -158,8 +195,7 @@ void CAIGestion_MilitarReport::CalcularCuartel(const SContexto& c, uint32_t uIDE
         if (bPropio)
             s0 = -s0;
         datos.mejoraEstadoMilitar.vBatallones[h] = (Hueco(s0) - fHueco) / (1.0f - fHueco);
-        datos.esProducible[h] =
-            c.pGeneradorTropas != nullptr && c.pGeneradorTropas->PuedeProducir(c.uIDJugador, K);
+        datos.esProducible[h] = formables.count(c.pDefTropas->GetIDFromIdx(K).Id()) != 0;
     }
 }
 
@@ -179,13 +215,107 @@ void CAIGestion_MilitarReport::CalcularPuertos(const SContexto& c)
         }
         const int32_t r = tabla.GetRutaMaritima(t, pItem->uNodo, c.uIDJugador);
         if (puerto.uIDEdificio != 0)
-            // Which ship kinds the port builds needs the ships' definitions by kind; the entry stays zero.
-            m_Data.datosBarcos[puerto.uIDEdificio];
+            CalcularPuerto(c, t, puerto, r, m_Data.datosBarcos[puerto.uIDEdificio]);
         else if (t < g.GetNodes().size())
             m_Data.datosPuertos[g.GetNodes()[t].data.uIDProvincia] =
                 r == -1 ? 0.0f : 1.0f / static_cast<float>(r + 1);
     }
     NormalizarValores(m_Data.datosPuertos);
+}
+
+namespace
+{
+/// Of the keys in ascending order, the one whose node is nearest to the unit's node; the first on a tie.
+template <class TMapa, class FNodo, class FDistancia>
+uint32_t MasCercano(const TMapa& mapa, FNodo nodo, FDistancia distancia)
+{
+    uint32_t uMejor = 0;
+    uint32_t uMenor = UINT32_MAX; // -1 read as unsigned never wins
+    for (const auto& [uID, datos] : mapa)
+    {
+        const uint32_t d = static_cast<uint32_t>(distancia(nodo(uID)));
+        if (d != UINT32_MAX && d < uMenor)
+        {
+            uMenor = d;
+            uMejor = uID;
+        }
+    }
+    return uMejor;
+}
+} // namespace
+
+uint32_t CAIGestion_MilitarReport::BuscarCuartelMasCercano(const SContexto& c, uint32_t uIDBatallon) const
+{
+    CAIGestion_InfluenceGraph& g = *c.pGrafo;
+    const uint32_t x = g.BuscarNodoProvincia(c.pGestorMilitar->GetIDProvinciaEfectivo(uIDBatallon, 0));
+    return MasCercano(
+        m_Data.datosBatallones, [&g](uint32_t uID) { return g.GetTablaEdificios().Find(uID).uNodo; },
+        [&](uint32_t y) { return g.GetTablaDistancias().GetDistancia(y, x, c.uIDJugador); });
+}
+
+uint32_t CAIGestion_MilitarReport::BuscarPuertoMasCercano(const SContexto& c, uint32_t uIDBarco) const
+{
+    CAIGestion_InfluenceGraph& g = *c.pGrafo;
+    const uint32_t x = g.BuscarNodoProvincia(c.pGestorMilitar->GetIDProvinciaEfectivo(uIDBarco, 1));
+    // The sea each port opens into, as the graph's port table holds it.
+    std::map<uint32_t, uint32_t> mares;
+    for (const auto& [t, puerto] : g.GetTablaPuertos().Find(c.uIDJugador).GetMapa())
+        if (puerto.uIDEdificio != 0)
+            mares.emplace(puerto.uIDEdificio, puerto.uNodoMar);
+    const auto NodoMar = [&mares](uint32_t uID)
+    {
+        const auto it = mares.find(uID);
+        return it != mares.end() ? it->second : UINT32_MAX;
+    };
+    // The key 0 of the distance tables is the sea's matrix.
+    return MasCercano(m_Data.datosBarcos, NodoMar,
+                      [&](uint32_t y) { return g.GetTablaDistancias().GetDistancia(y, x, 0); });
+}
+
+void CAIGestion_MilitarReport::CalcularMejoraBatallones(const SContexto& c, const CIdSet& batallones)
+{
+    if (c.pGrafo == nullptr || c.pGestorMilitar == nullptr)
+        return;
+    for (const uint32_t uID : batallones)
+        m_Data.mejoraBatallones[uID] =
+            GetPreferenciaBatallon(c.pGestorMilitar->GetTipoTropaBatallon(uID), BuscarCuartelMasCercano(c, uID));
+}
+
+void CAIGestion_MilitarReport::CalcularMejoraBarcos(const SContexto& c, const CIdSet& barcos)
+{
+    if (c.pGrafo == nullptr || c.pGestorMilitar == nullptr)
+        return;
+    for (const uint32_t uID : barcos)
+    {
+        const int32_t iTipo = c.pGestorMilitar->GetTipoBarco(uID);
+        m_Data.mejoraBarcos[uID] =
+            iTipo >= 0 ? GetPreferenciaBarco(static_cast<uint32_t>(iTipo), BuscarPuertoMasCercano(c, uID)) : 0.0f;
+    }
+}
+
+void CAIGestion_MilitarReport::CalcularPuerto(const SContexto& c, uint32_t t, const TInfoPuerto& puerto,
+                                              int32_t r, TDatosBarcos& datos)
+{
+    CAIGestion_InfluenceGraph& g = *c.pGrafo;
+    const CRefValoracion item = c.pSituacion->GetBestProvinceItem();
+    const auto& it = static_cast<const TValoracionProvincia&>(*item);
+    const uint32_t w = static_cast<uint32_t>(g.GetTablaDistancias().GetDistancia(t, it.uNodo, c.uIDJugador));
+    // A port under trial, out of the sea's reach, or nearer by land only marks no kind.
+    if (puerto.uMarca != 0 || r == -1 || w < static_cast<uint32_t>(r) || t >= g.GetNodes().size() ||
+        c.pDefBarcos == nullptr)
+        return;
+    const sDefConstruccion* pDef = DefEdificio(c, g.GetNodes()[t].data.uIDProvincia, puerto.uIDEdificio);
+    if (pDef == nullptr)
+        return;
+    CKeyedPoolList construibles(true);
+    AddBarcosHabilitados(*c.pDefConstrucciones, *c.pDefBarcos, pDef->uIdxIDThis, true, construibles);
+    std::set<StrHandleId> barcos;
+    for (const CKeyedPoolList::SNode* p = construibles.GetFirst(); p != nullptr; p = p->m_pNext)
+        barcos.insert(c.pDefBarcos->GetIDFromIdx(p->m_data).Id());
+    barcos.erase(0);
+    for (uint32_t q = 0; q < kNumTiposBarco; ++q)
+        if (const uint32_t Y = c.pDefBarcos->GetIdxDefPorTipoPais(q, c.uIdxDefPais); Y != 0)
+            datos.esProducible[q] = barcos.count(c.pDefBarcos->GetIDFromIdx(Y).Id()) != 0;
 }
 
 void CAIGestion_MilitarReport::CalcularTurnosSinAtacar(const SContexto& c)

@@ -1,11 +1,13 @@
 // The military situation evaluator: the force balance and its memo, and the land provinces' items on the
 // generated grid: forces counted from the horizon they arrive at, enemies next to the player's own land at
-// once, and a global pass that leaves the province items as they were.
+// once, and a global pass that leaves the province items as they were; eliminated players, passage permits
+// and food.
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 
 #include "../graph/GridGraphFixture.h"
 #include "ItemsSituacion.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "support/CampaignWorldStage.h"
 
 #include <gtest/gtest.h>
 
@@ -64,11 +66,18 @@ protected:
         Construye();
         m_Configuracion.m_ModificadoresValorMilitar[CR_ENEMISTAD] = 1.0f;
         m_Relaciones.AddEnemigos(1, 2);
+        Evaluador(nullptr, nullptr);
+    }
+    /// A new evaluator with the players' and the control's services given.
+    void Evaluador(const svcGestorJugadores* pJugadores, IAIGestionControl* pControl)
+    {
         CAIGestion_EvaluadorSituacionMilitar::SServicios s;
         s.pGrafo = m_pGrafo.get();
         s.pRelaciones = &m_Relaciones;
         s.pConflictos = &m_Conflictos;
         s.pConfiguracion = &m_Configuracion;
+        s.pJugadores = pJugadores;
+        s.pControl = pControl;
         m_pEvaluador = std::make_unique<CAIGestion_EvaluadorSituacionMilitar>(s);
     }
     /// An army of the player at that hop count from the node.
@@ -193,4 +202,114 @@ TEST_F(EvaluadorSituacionTest, APortsOddsAreAskedAgainOnlyWhenASideChanges)
     }
     EXPECT_EQ(m_pEvaluador->GetLlamadasOddsNaval(), 1u) << "the sides stay the same from horizon 2 on";
     EXPECT_EQ(m_pEvaluador->GetBalancePuertosAmplio(uPuerto).size(), 6u) << "both tables hold every port";
+}
+
+namespace
+{
+/// The grid's players, those set eliminated.
+class CJugadoresEliminados final : public svcGestorJugadores
+{
+public:
+    explicit CJugadoresEliminados(const svcGestorJugadores& mundo) : m_Mundo(mundo) {}
+    const CJugador* GetJugador(uint32_t uID) const override { return m_Mundo.GetJugador(uID); }
+    bool IsJugadorEliminado(uint32_t uID) const override { return m_Eliminados.count(uID) != 0; }
+    std::set<uint32_t> m_Eliminados;
+
+private:
+    const svcGestorJugadores& m_Mundo;
+};
+
+uint32_t Contar(const CAIGestion_ListaSituacionMilitar& lista, uint32_t uTipo)
+{
+    uint32_t n = 0;
+    for (const CRefValoracion& r : lista.GetItems())
+        n += r->GetTipo() == uTipo ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST_F(EvaluadorSituacionTest, AnEliminatedPlayersForcesAndProvincesCountNowhere)
+{
+    const uint32_t uJunto = Nodo(1, 0);
+    const uint32_t uAjena = Nodo(2, 2);
+    Ejercito(7, 2, uJunto, 1, 50.0f);
+    CJugadoresEliminados jugadores(m_Mundo);
+    Evaluador(&jugadores, nullptr);
+    for (const bool bEliminado : {false, true})
+    {
+        jugadores.m_Eliminados = bEliminado ? std::set<uint32_t>{2} : std::set<uint32_t>{};
+        CAIGestion_ListaSituacionMilitar lista(1, 500);
+        m_pEvaluador->Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kProvincias);
+        EXPECT_EQ(Balances(lista, uJunto, TV_PROVINCIA_PROPIA), std::vector<float>(6, bEliminado ? 1.0f : -1.0f))
+            << (bEliminado ? "eliminated" : "alive");
+        EXPECT_EQ(Balances(lista, uAjena, TV_PROVINCIA_AJENA).size(), bEliminado ? 0u : 6u)
+            << (bEliminado ? "eliminated" : "alive");
+    }
+}
+
+TEST_F(EvaluadorSituacionTest, APermitGivesAnItemForEachProvinceOfTheGrantorWithTheArmiesThere)
+{
+    // Player 3 (one province) lets player 1 pass for two more turns; two of player 1's armies stand there.
+    const uint32_t uPaso = Nodo(0, 0);
+    m_Mundo.At(0, 0).m_uIDJugador = 3;
+    m_pGrafo->GetNodes()[uPaso].data.uIDJugador = 3;
+    m_pGrafo->GetNodes()[uPaso].data.uIDJugadorImperio = 3;
+    m_Relaciones.AddPermisoPaso(1, 3, 2);
+    m_pGrafo->GetTablaDistancias().SetDistanciaAJugador(uPaso, 1, 4);
+    Ejercito(11, 1, uPaso, 0, 10.0f);
+    Ejercito(12, 1, uPaso, 0, 10.0f);
+    CAIGestion_ListaSituacionMilitar lista(1, 500);
+    m_pEvaluador->Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kProvincias);
+
+    std::vector<const TValoracionPermisoPaso*> permisos;
+    for (const CRefValoracion& r : lista.GetItems())
+        if (r->GetTipo() == TV_PERMISO_PASO)
+            permisos.push_back(static_cast<const TValoracionPermisoPaso*>(r.Get()));
+    ASSERT_EQ(permisos.size(), 1u) << "only the grantor's province";
+    EXPECT_EQ(permisos[0]->uNumEjercitos, 2u);
+    EXPECT_EQ(permisos[0]->uTurnosPermiso, 2u);
+    EXPECT_EQ(permisos[0]->uDistancia, 4u);
+    EXPECT_FLOAT_EQ(permisos[0]->GetValue(), 6.0f) << "four hops home against two turns left, for two armies";
+    EXPECT_FALSE(permisos[0]->IsSatisfied());
+
+    m_pGrafo->GetNodes()[uPaso].data.vEjercitos[0].clear();
+    CAIGestion_ListaSituacionMilitar vacia(1, 500);
+    m_pEvaluador->Evaluar(vacia, CAIGestion_EvaluadorSituacionMilitar::kProvincias);
+    ASSERT_EQ(Contar(vacia, TV_PERMISO_PASO), 1u);
+    for (const CRefValoracion& r : vacia.GetItems())
+        if (r->GetTipo() == TV_PERMISO_PASO)
+            EXPECT_TRUE(r->IsSatisfied()) << "no army abroad";
+}
+
+TEST_F(EvaluadorSituacionTest, FoodIsWeighedOnlyWhileTheControlIsReady)
+{
+    // Player 1's army eats 30 a turn; the player holds no stock and has no president.
+    TInfoEjercito& e = m_pGrafo->GetTablaEjercitos().Get(21);
+    e.uIDEjercito = 21;
+    e.uIDJugador = 1;
+    e.iComida = 30;
+    CStageControl control;
+    struct
+    {
+        bool bControl;
+        bool bListo;
+        uint32_t uItems;
+    } const kCasos[] = {{false, false, 0}, {true, false, 0}, {true, true, 1}};
+    for (const auto& c : kCasos)
+    {
+        control.m_bListo = c.bListo;
+        CJugadoresEliminados jugadores(m_Mundo);
+        Evaluador(&jugadores, c.bControl ? &control : nullptr);
+        CAIGestion_ListaSituacionMilitar lista(1, 500);
+        m_pEvaluador->Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kGlobal);
+        ASSERT_EQ(Contar(lista, TV_COMIDA), c.uItems) << c.bControl << c.bListo;
+        for (const CRefValoracion& r : lista.GetItems())
+            if (r->GetTipo() == TV_COMIDA)
+            {
+                const auto& comida = static_cast<const TValoracionComida&>(*r);
+                EXPECT_FLOAT_EQ(comida.fNecesario, 30.0f);
+                EXPECT_FLOAT_EQ(comida.fDisponible, 0.0f);
+                EXPECT_FALSE(comida.IsSatisfied());
+            }
+    }
 }

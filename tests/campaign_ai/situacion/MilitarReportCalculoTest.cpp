@@ -5,9 +5,15 @@
 
 #include "../graph/GridGraphFixture.h"
 #include "ItemsSituacion.h"
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/state/records/AIMemoryRecords.h"
+#include "campaign/state/records/IdSet.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign_ai/reports/ReportTestAccess.h"
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
@@ -18,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +75,25 @@ protected:
         m_Contexto.pDefTropas = &muestra.m_Defs.GetDefTropas();
         m_Contexto.uIdxDefPais = muestra.Idx("FRANCIA", DEFCTX_PAISES);
         m_Contexto.pConflictos = &conflictos;
+    }
+
+    /// Player 1's port building at the land node, opening into the sea node.
+    void Puerto1(uint32_t uNodo, uint32_t uIDEdificio, uint32_t uNodoMar, uint32_t uMarca)
+    {
+        TInfoPuerto& puerto = m_pGrafo->GetTablaPuertos().Get(1).Get(uNodo);
+        puerto.uIDEdificio = uIDEdificio;
+        puerto.uNodoMar = uNodoMar;
+        puerto.uMarca = uMarca;
+    }
+    /// An own province at the node that a stronger foe outweighs, its balance from the evaluator.
+    static TValoracionProvincia* ProvinciaEnApuros(uint32_t uNodo, const CEvaluadorConflictos& conflictos)
+    {
+        TValoracionProvincia* p = NuevaProvincia(32, 0.0f, uNodo, 5, 1);
+        p->presenciaPropia = NuevaFuerza(10.0f, 1.0f);
+        p->presenciaAjena = NuevaFuerza(50.0f, 5.0f);
+        p->fBalance = CalcularBalanceFuerzas(0, p->presenciaPropia, p->presenciaAjena, p->bInvertido,
+                                             &conflictos, nullptr);
+        return p;
     }
 
     CAIGestion_ListaSituacionMilitar m_Situacion{1, 8};
@@ -153,11 +181,7 @@ TEST_F(MilitarReportCalculoTest, AnIdleBarracksValuesEachKindByHowMuchOfTheGapOn
     CSampleCampaign muestra;
     CBatallonFuerte conflictos;
     const uint32_t uObjetivo = Nodo(1, 1);
-    TValoracionProvincia* p = NuevaProvincia(32, 0.0f, uObjetivo, 5, 1);
-    p->presenciaPropia = NuevaFuerza(10.0f, 1.0f);
-    p->presenciaAjena = NuevaFuerza(50.0f, 5.0f);
-    p->fBalance =
-        CalcularBalanceFuerzas(0, p->presenciaPropia, p->presenciaAjena, p->bInvertido, &conflictos, nullptr);
+    TValoracionProvincia* p = ProvinciaEnApuros(uObjetivo, conflictos);
     ASSERT_LT(p->fBalance, 0.0f) << "the province needs help";
     const float fHueco = p->GetValue() < 0.0f ? -p->GetValue() : 1.0f - p->GetValue();
     m_Situacion.Add(p);
@@ -260,12 +284,7 @@ TEST_F(MilitarReportCalculoTest, ALeaderIsTriedInProductionOnlyWithoutGarrisonCa
         m_Contexto.pGrafo = m_pGrafo.get();
         CAIGestion_ListaSituacionMilitar situacion(1, 8);
         m_Contexto.pSituacion = &situacion;
-        TValoracionProvincia* p = NuevaProvincia(32, 0.0f, uObjetivo, 5, 1);
-        p->presenciaPropia = NuevaFuerza(10.0f, 1.0f);
-        p->presenciaAjena = NuevaFuerza(50.0f, 5.0f);
-        p->fBalance = CalcularBalanceFuerzas(0, p->presenciaPropia, p->presenciaAjena, p->bInvertido,
-                                             &conflictos, nullptr);
-        situacion.Add(p);
+        situacion.Add(ProvinciaEnApuros(uObjetivo, conflictos));
         CuartelFrances(71, uObjetivo, muestra, conflictos);
         TGraphNodeData& n = m_pGrafo->GetNodes()[uObjetivo].data;
         n.uIDEdificioMilitar = 71;
@@ -378,4 +397,182 @@ TEST_F(MilitarReportCalculoTest, TurnsWithoutAttackCountFromTheLastDeclarationOv
     m_Informe.Calcular(m_Contexto);
     for (const auto& [Q, f] : m_Informe.GetData()->num_turnos_sin_atacar)
         EXPECT_EQ(f, 0.0f) << Q << ": without relations nobody is at war";
+}
+
+namespace
+{
+/// Units where set, battalions of the kind set.
+class CUnidadesEn final : public svcGestorMilitar
+{
+public:
+    uint32_t GetIDProvinciaEfectivo(uint32_t uID, uint32_t /*uTipo*/) const override
+    {
+        const auto it = m_Provincias.find(uID);
+        return it != m_Provincias.end() ? it->second : 0;
+    }
+    uint32_t GetTipoTropaBatallon(uint32_t uID) const override
+    {
+        const auto it = m_Tipos.find(uID);
+        return it != m_Tipos.end() ? it->second : 0;
+    }
+    std::map<uint32_t, uint32_t> m_Provincias;
+    std::map<uint32_t, uint32_t> m_Tipos;
+};
+
+/// A building of the sample's definition.
+class CEdificioDe final : public CEdificio
+{
+public:
+    explicit CEdificioDe(uint32_t uIdx) : m_uIdx(uIdx) {}
+    uint32_t GetIdxIDDef() const override { return m_uIdx; }
+
+private:
+    uint32_t m_uIdx;
+};
+} // namespace
+
+TEST_F(MilitarReportCalculoTest, HealingTakesTheBattalionKindsValueAtTheNearestBarracksTheLowerOnATie)
+{
+    Cuartel(70, Nodo(0, 0), 0);
+    Cuartel(71, Nodo(0, 2), 0);
+    TAIGestionMilitarReport& datos = CAIGestionReportTestAccess::Data(m_Informe);
+    datos.datosBatallones[70].mejoraEstadoMilitar.vBatallones[GetIndiceTipoBatallon(0x1)] = 0.2f;
+    datos.datosBatallones[71].mejoraEstadoMilitar.vBatallones[GetIndiceTipoBatallon(0x1)] = 0.6f;
+    datos.datosBatallones[71].mejoraEstadoMilitar.vBatallones[GetIndiceTipoBatallon(0x10)] = 0.9f;
+    CUnidadesEn unidades;
+    m_Contexto.pGestorMilitar = &unidades;
+    CAIGestion_TablaDistancias& tabla = m_pGrafo->GetTablaDistancias();
+    constexpr int32_t N = -1; // no way
+    struct
+    {
+        uint32_t uBatallon;
+        uint32_t x, y;  // where it stands
+        uint32_t dwTipo;
+        int32_t d70, d71; // hops from each barracks
+        float fEsperado;
+    } const kCasos[] = {
+        {801, 1, 0, 0x1, 2, 1, 0.6f},
+        {802, 1, 1, 0x1, 1, 1, 0.2f}, // a tie: the lower identifier
+        {803, 1, 2, 0x1, N, 3, 0.6f}, // a barracks out of reach loses to any way
+        {804, 2, 0, 0x1, 0, 4, 0.2f},
+        {805, 2, 1, 0x10, 5, 2, 0.9f}, // the battalion's own kind
+        {806, 2, 2, 0x1, N, N, 0.0f},  // no barracks reaches it
+        {807, 3, 0, 0x40, 1, 1, 0.0f}, // a kind outside the table
+    };
+    CIdSet batallones;
+    for (const auto& c : kCasos)
+    {
+        unidades.m_Provincias[c.uBatallon] = m_Mundo.Id(c.x, c.y);
+        unidades.m_Tipos[c.uBatallon] = c.dwTipo;
+        tabla.SetDistancia(Nodo(0, 0), Nodo(c.x, c.y), c.d70, 1);
+        tabla.SetDistancia(Nodo(0, 2), Nodo(c.x, c.y), c.d71, 1);
+        batallones.Insert(c.uBatallon);
+    }
+    CAIGestionReportTestAccess::MejoraBatallones(m_Informe, m_Contexto, batallones);
+    ASSERT_EQ(m_Informe.GetData()->mejoraBatallones.size(), std::size(kCasos));
+    for (const auto& c : kCasos)
+        EXPECT_FLOAT_EQ(m_Informe.GetMejoraBatallon(c.uBatallon), c.fEsperado) << c.uBatallon;
+}
+
+TEST_F(MilitarReportCalculoTest, RepairGoesToThePortWhoseSeaIsNearestTheShipAndAShipKindIsWorthNothingYet)
+{
+    // Player 1's ports at the east coast, each opening into the sea beside it.
+    Puerto1(Nodo(3, 0), 90, Nodo(4, 0), 0);
+    Puerto1(Nodo(3, 2), 91, Nodo(4, 2), 0);
+    TAIGestionMilitarReport& datos = CAIGestionReportTestAccess::Data(m_Informe);
+    datos.datosBarcos[90];
+    datos.datosBarcos[91];
+    CUnidadesEn unidades;
+    m_Contexto.pGestorMilitar = &unidades;
+    CAIGestion_TablaDistancias& tabla = m_pGrafo->GetTablaDistancias();
+    struct
+    {
+        uint32_t uBarco;
+        uint32_t y; // the sea row it sails
+        int32_t d90, d91;
+        uint32_t uPuerto;
+    } const kCasos[] = {{901, 1, 2, 1, 91}, {902, 1, 1, 1, 90}, {903, 2, -1, 0, 91}, {904, 0, -1, -1, 0}};
+    CIdSet barcos;
+    for (const auto& c : kCasos)
+    {
+        // Only the sea's matrix counts; the player's own says otherwise.
+        tabla.ResetDistanciasMar();
+        tabla.ResetDistanciasJugadores();
+        unidades.m_Provincias[c.uBarco] = m_Mundo.Id(4, c.y);
+        tabla.SetDistancia(Nodo(4, 0), Nodo(4, c.y), c.d90, 0);
+        tabla.SetDistancia(Nodo(4, 2), Nodo(4, c.y), c.d91, 0);
+        tabla.SetDistancia(Nodo(4, 0), Nodo(4, c.y), 0, 1);
+        EXPECT_EQ(CAIGestionReportTestAccess::PuertoMasCercano(m_Informe, m_Contexto, c.uBarco), c.uPuerto)
+            << c.uBarco;
+        barcos.Insert(c.uBarco);
+    }
+    CAIGestionReportTestAccess::MejoraBarcos(m_Informe, m_Contexto, barcos);
+    EXPECT_EQ(m_Informe.GetData()->mejoraBarcos.size(), std::size(kCasos));
+    for (const auto& [uBarco, f] : m_Informe.GetData()->mejoraBarcos)
+        EXPECT_EQ(f, 0.0f) << uBarco;
+}
+
+TEST_F(MilitarReportCalculoTest, BarracksAndPortsMarkWhatTheirOwnBuildingFormsOrBuilds)
+{
+    SStringTableScope cadenas;
+    CSampleCampaign muestra;
+    CBatallonFuerte conflictos;
+    const CCampaignDefs& defs = muestra.m_Defs;
+    const uint32_t uObjetivo = Nodo(3, 1);
+    m_Situacion.Add(ProvinciaEnApuros(uObjetivo, conflictos));
+    CuartelFrances(71, uObjetivo, muestra, conflictos);
+    m_Contexto.pMapa = &m_Mundo;
+    m_Contexto.pDefConstrucciones = &defs.GetDefConstrucciones();
+    m_Contexto.pDefBarcos = &defs.GetDefBarcos();
+    CEdificioDe cuartel(muestra.Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES));
+    m_Mundo.At(3, 1).m_Edificios[71] = &cuartel;
+
+    const svcDefTropas& tropas = defs.GetDefTropas();
+    std::set<std::string> marcadas;
+    m_Informe.Calcular(m_Contexto);
+    const TDatosBatallones& d = m_Informe.GetData()->datosBatallones.at(71);
+    for (size_t h = 0; h < kNumTiposBatallon; ++h)
+        if (d.esProducible[h])
+            marcadas.insert(
+                tropas.GetIDFromIdx(tropas.GetIdxDefPaisPorTipo(kTiposBatallon[h], m_Contexto.uIdxDefPais)).Text());
+    EXPECT_EQ(marcadas, (std::set<std::string>{"INFANTERIA", "GENERAL"})) << "the basic barracks' troops";
+
+    // Ports reached by sea no later than by land mark the warship kinds their building builds.
+    const uint32_t t = Nodo(3, 0);
+    CEdificioDe astillero(muestra.Idx("ASTILLERO", DEFCTX_CONSTRUCCIONES));
+    CEdificioDe comercial(muestra.Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+    constexpr int32_t N = -1;
+    struct
+    {
+        const CEdificio* pEdificio;
+        uint32_t uMarca;
+        int32_t iTierra, iMar; // hops to the province
+        bool bProducible[kNumTiposBarco];
+    } const kCasos[] = {
+        {&astillero, 0, 2, 1, {true, true, false}}, // ships of the line and frigates, no corvettes
+        {&astillero, 0, 1, 1, {true, true, false}},
+        {&astillero, 0, N, 3, {true, true, false}}, // no way by land
+        {&astillero, 0, 1, 2, {false, false, false}}, // nearer by land
+        {&astillero, 0, 2, N, {false, false, false}}, // no way by sea
+        {&astillero, 1, 2, 1, {false, false, false}}, // under trial
+        {&comercial, 0, 2, 1, {false, false, false}}, // merchant ships only
+        {nullptr, 0, 2, 1, {false, false, false}},
+    };
+    for (const auto& c : kCasos)
+    {
+        m_Mundo.At(3, 0).m_Edificios.clear();
+        if (c.pEdificio != nullptr)
+            m_Mundo.At(3, 0).m_Edificios[95] = c.pEdificio;
+        Puerto1(t, 95, Nodo(4, 0), c.uMarca);
+        m_pGrafo->GetTablaDistancias().ResetDistanciasJugadores();
+        m_pGrafo->GetTablaDistancias().ClearRutasMaritimas();
+        m_pGrafo->GetTablaDistancias().SetDistancia(t, uObjetivo, c.iTierra, 1);
+        m_pGrafo->GetTablaDistancias().SetRutaMaritima(t, uObjetivo, c.iMar, Nodo(4, 0), Nodo(4, 1), 1);
+        m_Informe.Calcular(m_Contexto);
+        const TDatosBarcos& b = m_Informe.GetData()->datosBarcos.at(95);
+        for (uint32_t q = 0; q < kNumTiposBarco; ++q)
+            EXPECT_EQ(b.esProducible[q], c.bProducible[q])
+                << "land " << c.iTierra << ", sea " << c.iMar << ", mark " << c.uMarca << ", kind " << q;
+        EXPECT_EQ(m_Informe.GetData()->datosBarcos.at(95).mejoraEstadoMilitar.vBarcos[0], 0.0f);
+    }
 }

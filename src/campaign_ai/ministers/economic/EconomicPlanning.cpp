@@ -339,18 +339,23 @@ void CAIGestion_Economic::ProvinceCandidates(uint32_t uIDProvincia, uint32_t uFl
     std::set<uint32_t> tropas;
     std::set<uint32_t> barcos;
     ProduccionHabilitada(*pProvincia, tropas, barcos);
+    // Each kind has a variant per country: the player forms its own country's.
+    const CJugador* pJugador =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(uJugador) : nullptr;
+    const uint32_t uIdxPais = pJugador != nullptr ? pJugador->GetIdxIDDefPais() : 0;
     const uint32_t uCuartel = pProvincia->GetIDEdificioDeTipo(0, 0);
     if ((uFlags & kAccionBatallones) != 0 && uCuartel != 0 && CheckCuartel(uCuartel) == kStatusOk &&
         m_svcDefTropas.Get() != nullptr && m_svcGeneradorTropas.Get() != nullptr)
         for (uint32_t i = 0; const sDefTropa* pDef = m_svcDefTropas->GetAt(i); ++i)
-            if ((pDef->tipo & kTiposMando) == 0 && tropas.count(IDDef(pDef->uIdxIDThis, DEFCTX_TROPAS)) != 0 &&
+            if ((pDef->tipo & kTiposMando) == 0 && pDef->uIdxPais == uIdxPais &&
+                tropas.count(IDDef(pDef->uIdxIDThis, DEFCTX_TROPAS)) != 0 &&
                 m_svcGeneradorTropas->PuedeProducir(uJugador, pDef->uIdxIDThis))
                 propios.push_back({1, uCuartel, pDef->uIdxIDThis});
     const uint32_t uPuerto = pProvincia->GetIDEdificioDeTipo(3, 0);
     if ((uFlags & kAccionBarcos) != 0 && uPuerto != 0 && CheckPuerto(uPuerto, false) == kStatusOk &&
         m_svcGeneradorBarcos.Get() != nullptr && m_svcDefBarcos.Get() != nullptr)
         for (uint32_t i = 0; const sDefBarco* pDef = m_svcDefBarcos->GetAt(i); ++i)
-            if (barcos.count(IDDef(pDef->uIdxIDThis, DEFCTX_BARCOS)) != 0 &&
+            if (pDef->uIdxPais == uIdxPais && barcos.count(IDDef(pDef->uIdxIDThis, DEFCTX_BARCOS)) != 0 &&
                 m_svcGeneradorBarcos->PuedeProducir(uJugador, pDef->uIdxIDThis))
                 propios.push_back({2, uPuerto, pDef->uIdxIDThis});
 

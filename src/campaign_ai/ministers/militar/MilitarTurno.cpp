@@ -58,8 +58,10 @@ void CAIGestion_Militar::UpdateReport(bool /*bCompleto*/)
     c.pConflictos = m_InfluenceGraph.GetEvaluadorConflictos();
     c.pReglas = m_CEvaluadorReglas.Get();
     c.pDefTropas = m_svcDefTropas.Get();
-    c.pGeneradorTropas = m_svcGeneradorTropas.Get();
     c.pGestorMilitar = m_svcGestorMilitar.Get();
+    c.pMapa = m_svcMapaGestion.Get();
+    c.pDefConstrucciones = m_svcDefConstrucciones.Get();
+    c.pDefBarcos = m_svcDefBarcos.Get();
     c.pJugadores = m_svcGestorJugadores.Get();
     c.pRelaciones = m_svcGestorRelaciones.Get();
     c.pConfiguracion = &m_svcAIGestion_DatosConfiguracion;
