@@ -249,14 +249,6 @@ bool LeerEntrada(const std::string& sFichero, CHumanInputFeed& entrada, std::str
     return false;
 }
 
-uint32_t Ganador(uint32_t uResultado)
-{
-    return uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
-                   uResultado == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR
-               ? kBandoAtacante
-               : kBandoDefensor;
-}
-
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
@@ -400,7 +392,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
                 inicial.soldados[0] - final.soldados[0], inicial.soldados[0],
                 inicial.soldados[1] - final.soldados[1], inicial.soldados[1]);
     if (uResultado != 0)
-        std::printf("outcome: result %u winner side %u step %u\n", uResultado, Ganador(uResultado), uPaso);
+        std::printf("outcome: result %u winner side %u step %u\n", uResultado, WinnerSide(uResultado), uPaso);
     else
         std::printf("outcome: result 0 winner side none step %u\n", uPaso);
     std::fflush(stdout);

@@ -1,6 +1,8 @@
 // The battle's procs and its fingerprint.
 #include "BattleProbe.h"
 
+#include "BattleSetup.h"
+
 #include "app/procs/GameModeBaseProc.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
@@ -8,6 +10,7 @@
 #include "battle/troops/manager/GestorTropas.h"
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
+#include "campaign/state/records/ConflictRecords.h"
 #include "core/procs/ProcTree.h"
 
 #include <bit>
@@ -91,4 +94,12 @@ std::optional<TVector2> MiddleOfBattalions(CLogicaBatallaBaseProc& logica, int32
     if (fCuenta == 0.0f)
         return std::nullopt;
     return TVector2{suma.x / fCuenta, suma.y / fCuenta};
+}
+
+uint32_t WinnerSide(uint32_t uResultado)
+{
+    return uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
+                   uResultado == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR
+               ? kBandoAtacante
+               : kBandoDefensor;
 }

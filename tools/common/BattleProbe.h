@@ -31,3 +31,7 @@ SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica);
 /// The mean ground position of the battalions of a side (0 or 1; -1 both), where a player would look at the
 /// field; none without any.
 std::optional<TVector2> MiddleOfBattalions(CLogicaBatallaBaseProc& logica, int32_t iBando = -1);
+
+/// The side a battle's result gives the victory: 1 the attackers (they won, or the defenders withdrew), else
+/// 0 the defenders.
+uint32_t WinnerSide(uint32_t uResultado);

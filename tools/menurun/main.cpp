@@ -4,14 +4,20 @@
 // every page change and "mode FROM -> TO" at every mode switch. Waits for other runs ("wait players",
 // "wait enabled", "wait text", "wait seconds") are in real time.
 //
-//   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT]
+//   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE]
 //
 // --shots writes the script's shots as PNG files into DIR (in a window; headless nothing is drawn).
-// --steps N: frames run after the script's last line.
+// --steps N: frames run after the script's last line; in a land battle, the battle's logic steps (in a
+// network battle those the lockstep ran), with the battlefield's count and fingerprint every 100 steps and
+// the outcome, as battlerun prints them, so that both machines of a network battle print the same lines.
 // --port PORT: the port network games are hosted on and looked for, in place of the configuration's, so that
 // two runs on one machine can meet.
+// --forge FILE sends the file's messages (battlerun's --forge lines) as a hostile player would, each just
+// before the script's line numbered STEP in the script file, the rest after the last line.
 // Exit codes: 0 the script ran, 1 a line failed ("SCRIPT:LINE: message") or the game did not start, 2 a bad
 // command line.
+#include "BattleNetwork.h"
+#include "BattleProbe.h"
 #include "GamePlugins.h"
 #include "MenuScript.h"
 #include "ProcSearch.h"
@@ -24,9 +30,12 @@
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/GestorModos.h"
+#include "campaign/state/EstadoJuego.h"
+#include "core/procs/LogicStepCounter.h"
 #include "frontend/menu/DlgCargaPartida.h"
 #include "frontend/menu/DlgConfiguraCampana.h"
 #include "frontend/menu/UIMainMenu.h"
+#include "net/NetLockstep.h"
 #include "net/NetPeer.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -50,7 +59,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,11 +77,16 @@ namespace
 constexpr uint32_t kFramesDeEspera = 3000;
 /// Seconds a wait for other players may take.
 constexpr int kSegundosDeRed = 30;
+/// Battle steps between two lines of the battlefield's count.
+constexpr uint32_t kPasosEntreLineas = 100;
+/// Seconds a network battle may go without a step before the run gives up.
+constexpr int kSegundosSinPaso = 60;
 
 struct SOpciones
 {
     std::string sGuion;
     std::string sFotos;
+    std::string sForja;
     uint32_t uPasos = 0;
     bool bVentana = false;
     uint32_t uPuerto = 0; ///< 0: the configuration's
@@ -80,7 +96,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     if (!sMotivo.empty())
         std::fprintf(stderr, "menurun: %s\n", sMotivo.c_str());
-    std::fprintf(sMotivo.empty() ? stdout : stderr, "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT]\n",
+    std::fprintf(sMotivo.empty() ? stdout : stderr, "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -97,6 +113,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.bVentana = true;
         else if (sArg == "--shots" && bHaySiguiente)
             opciones.sFotos = argv[++i];
+        else if (sArg == "--forge" && bHaySiguiente)
+            opciones.sForja = argv[++i];
         else if (sArg == "--steps" && bHaySiguiente)
         {
             char* pFin = nullptr;
@@ -120,6 +138,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
     }
     if (opciones.sGuion.empty())
         return Uso(argv[0], "no script");
+    if (!opciones.sForja.empty() && opciones.uPuerto == 0)
+        return Uso(argv[0], "--forge sends from a player of a network game (--port)");
     return -1;
 }
 
@@ -209,7 +229,7 @@ public:
     CMenuRun(const CMenuRun&) = delete;
     CMenuRun& operator=(const CMenuRun&) = delete;
 
-    int Run(const std::vector<SLineaGuion>& lineas)
+    int Run(const std::vector<SLineaGuion>& lineas, const std::vector<SMensajeForjado>& forjados)
     {
         // Mode switches are read from the mode manager's log line; every line still reaches stderr.
         platform::LogSetSink(
@@ -240,10 +260,13 @@ public:
             Plugins().pNetwork->InitPeer(kGameAppGuid, static_cast<int32_t>(m_Opciones.uPuerto));
         }
         int iCodigo = 0;
+        size_t uForjado = 0;
         for (const SLineaGuion& linea : lineas)
         {
             while (m_uFrame < linea.uFrame && !IsQuitRequested())
                 Frame();
+            for (; uForjado < forjados.size() && forjados[uForjado].uPaso <= linea.uLinea; ++uForjado)
+                Forjar(forjados[uForjado]);
             std::string sError;
             if (!Jugar(linea, sError))
             {
@@ -252,14 +275,106 @@ public:
                 break;
             }
         }
-        for (uint32_t i = 0; iCodigo == 0 && i < m_Opciones.uPasos && !IsQuitRequested(); ++i)
-            Frame();
+        for (; iCodigo == 0 && uForjado < forjados.size(); ++uForjado)
+            Forjar(forjados[uForjado]);
+        if (iCodigo == 0 && m_Opciones.uPasos != 0)
+            iCodigo = FindBattleLogic(*GetGameRoot()) != nullptr ? PasosDeBatalla() : Frames(m_Opciones.uPasos);
         std::fflush(stdout);
         juego.End();
         return iCodigo;
     }
 
 private:
+    int Frames(uint32_t uFrames)
+    {
+        for (uint32_t i = 0; i < uFrames && !IsQuitRequested(); ++i)
+            Frame();
+        return 0;
+    }
+
+    /// The battle's logic steps run so far: in a network battle those of the lockstep, which both machines
+    /// count alike; otherwise those since the battle was first seen.
+    uint32_t PasoDeBatalla() const
+    {
+        if (m_Opciones.uPuerto != 0)
+        {
+            const CNetLockstep& lockstep = GetNetLockstep();
+            return lockstep.IsRunning() ? lockstep.GetTickCount() : 0;
+        }
+        return GetLogicStepCounter() - m_uPasoInicial;
+    }
+
+    /// Frames until the battle has run --steps steps or is decided, printing battlerun's lines. 1 when a
+    /// network battle makes no step for a minute.
+    int PasosDeBatalla()
+    {
+        m_uPasoInicial = GetLogicStepCounter();
+        CProcTree& arbol = *GetGameRoot();
+        CGameModeBaseProc* pModos = FindGameModeBase(arbol);
+        const auto* pEstado =
+            pModos != nullptr ? static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState)) : nullptr;
+        const bool bRed = m_Opciones.uPuerto != 0;
+        uint32_t uPaso = 0;
+        uint32_t uResultado = 0;
+        auto ultimoPaso = std::chrono::steady_clock::now();
+        while (uPaso < m_Opciones.uPasos && uResultado == 0 && !IsQuitRequested())
+        {
+            Frame();
+            CLogicaBatallaBaseProc* pLogica = FindBattleLogic(arbol);
+            if (pLogica == nullptr)
+                break;
+            const uint32_t uAhora = std::min(PasoDeBatalla(), m_Opciones.uPasos);
+            if (uAhora <= uPaso)
+            {
+                if (bRed && std::chrono::steady_clock::now() - ultimoPaso > std::chrono::seconds(kSegundosSinPaso))
+                {
+                    std::fprintf(stderr, "menurun: the network battle made no step after step %u\n", uPaso);
+                    return 1;
+                }
+                if (bRed)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            ultimoPaso = std::chrono::steady_clock::now();
+            uResultado = pEstado != nullptr ? pEstado->GetEscenarioBatalla()->resultadoBatalla : 0;
+            // A frame may run several steps; the lines stand for the steps they name.
+            for (uint32_t u = uPaso + 1; u <= uAhora; ++u)
+                if (u % kPasosEntreLineas == 0 || (u == uAhora && uResultado != 0))
+                    ImprimirRecuento(u, *pLogica);
+            uPaso = uAhora;
+        }
+        if (uResultado != 0)
+            std::printf("outcome: result %u winner side %u step %u\n", uResultado, WinnerSide(uResultado), uPaso);
+        else
+            std::printf("outcome: result 0 winner side none step %u\n", uPaso);
+        std::fflush(stdout);
+        // The host grants the other machine's last steps: it stays until the other has left.
+        CNetPeer* pPeer = GetNetPeer();
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(kSegundosDeRed);
+        while (bRed && pPeer != nullptr && pPeer->IsHost() && pPeer->IsInSession() && pPeer->EnumPlayers() > 1 &&
+               std::chrono::steady_clock::now() < limite && !IsQuitRequested())
+        {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    static void ImprimirRecuento(uint32_t uPaso, CLogicaBatallaBaseProc& logica)
+    {
+        const SRecuentoBatalla recuento = CountBattle(logica);
+        std::printf("step %u alive %u/%u soldiers %" PRId64 "/%" PRId64 " hash %016" PRIx64 "\n", uPaso,
+                    recuento.vivos[0], recuento.vivos[1], recuento.soldados[0], recuento.soldados[1],
+                    recuento.uHash);
+    }
+
+    static void Forjar(const SMensajeForjado& mensaje)
+    {
+        // Lobby messages name no troops.
+        if (!EnviarForjado(mensaje, [](uint32_t, uint32_t) { return 0u; }))
+            platform::LogLine("menurun: a forged message could not be sent");
+    }
+
     /// One frame of the game, one logic step later on the clock; in a window at the game's pace.
     void Frame()
     {
@@ -664,6 +779,7 @@ private:
     platform::FakeClock m_Reloj{1000};
     uint32_t m_uFrame = 0;
     uint32_t m_uPagina = 0;
+    uint32_t m_uPasoInicial = 0;
 };
 } // namespace
 
@@ -676,7 +792,9 @@ int main(int argc, char** argv)
         return iCodigo;
     std::vector<SLineaGuion> lineas;
     std::string sError;
-    if (!LeerGuion(opciones.sGuion, lineas, sError))
+    std::vector<SMensajeForjado> forjados;
+    if (!LeerGuion(opciones.sGuion, lineas, sError) ||
+        (!opciones.sForja.empty() && !LeerForja(opciones.sForja, forjados, sError)))
     {
         std::printf("%s\n", sError.c_str());
         return 1;
@@ -690,5 +808,5 @@ int main(int argc, char** argv)
     }
     RegisterGamePlugins(Plugins());
     CMenuRun run(opciones, argv[0]);
-    return run.Run(lineas);
+    return run.Run(lineas, forjados);
 }

@@ -3,6 +3,10 @@
 # and joins it. Both must exit 0, the host's output matching HOST_EXPECTED and the joiner's JOIN_EXPECTED.
 # MENURUN the program, DATA the folder both run in, WORK a folder for the host's output, SHOTS (optional) the
 # folder of the host's shots.
+# STEPS (optional) is passed to both as --steps: a battle they enter runs that many steps, and both must then
+# print the same step and outcome lines. JOIN_FORGE (optional) is passed to the joiner as --forge, and
+# HONEST_HOST (optional) is the output of an honest run's host, whose step and outcome lines the host must
+# print again.
 set(ENV{CORVESSA_HEADLESS} 1)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/config")
@@ -19,11 +23,19 @@ if(SHOTS)
     set(host_window "unset CORVESSA_HEADLESS; export ASAN_OPTIONS=detect_leaks=0; ")
     set(host_shots --window --shots "${SHOTS}")
 endif()
+set(both_args "")
+set(join_args "")
+if(STEPS)
+    set(both_args --steps ${STEPS})
+endif()
+if(JOIN_FORGE)
+    set(join_args --forge "${JOIN_FORGE}")
+endif()
 execute_process(
     COMMAND sh -c "${host_window}m=$0 s=$1 p=$2 o=$3 e=$4; shift 4; exec \"$m\" \"$s\" --port \"$p\" \"$@\" >\"$o\" 2>\"$e\""
-            "${MENURUN}" "${HOST}" "${PORT}" "${host_out}" "${host_err}" ${host_shots}
-    COMMAND sh -c "i=0; until grep -q 'page M_SE' \"$3\" 2>/dev/null; do i=$((i+1)); [ $i -gt 600 ] && exit 3; sleep 0.1; done; exec \"$0\" \"$1\" --port \"$2\""
-            "${MENURUN}" "${JOIN}" "${PORT}" "${host_out}"
+            "${MENURUN}" "${HOST}" "${PORT}" "${host_out}" "${host_err}" ${host_shots} ${both_args}
+    COMMAND sh -c "i=0; until grep -q 'page M_SE' \"$3\" 2>/dev/null; do i=$((i+1)); [ $i -gt 600 ] && exit 3; sleep 0.1; done; m=$0 s=$1 p=$2; shift 3; exec \"$m\" \"$s\" --port \"$p\" \"$@\""
+            "${MENURUN}" "${JOIN}" "${PORT}" "${host_out}" ${both_args} ${join_args}
     WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE join_out ERROR_VARIABLE join_err RESULTS_VARIABLE rcs)
 file(READ "${host_out}" out)
 file(READ "${host_err}" err)
@@ -34,4 +46,26 @@ if(NOT host_rc EQUAL 0 OR NOT out MATCHES "${HOST_EXPECTED}")
 endif()
 if(NOT join_rc EQUAL 0 OR NOT join_out MATCHES "${JOIN_EXPECTED}")
     message(FATAL_ERROR "the joiner ended with ${join_rc} and printed\n${join_out}\n${join_err}")
+endif()
+
+# The battle's lines: every "step" and "outcome" line, in order.
+function(battle_lines text out_var)
+    string(REGEX MATCHALL "(step|outcome)[^\n]*\n" lines "${text}")
+    string(JOIN "" joined ${lines})
+    set(${out_var} "${joined}" PARENT_SCOPE)
+endfunction()
+if(STEPS)
+    battle_lines("${out}" host_lines)
+    battle_lines("${join_out}" join_lines)
+    if(NOT host_lines MATCHES "outcome: [^\n]* step ${STEPS}\n$|outcome: result [1-9]" OR
+       NOT host_lines STREQUAL join_lines)
+        message(FATAL_ERROR "the battle's lines differ:\nhost\n${host_lines}\njoiner\n${join_lines}")
+    endif()
+endif()
+if(HONEST_HOST)
+    file(READ "${HONEST_HOST}" honest)
+    battle_lines("${honest}" honest_lines)
+    if(NOT honest_lines STREQUAL host_lines)
+        message(FATAL_ERROR "the host's battle differs from the honest run's:\n${host_lines}\nnot\n${honest_lines}")
+    endif()
 endif()
