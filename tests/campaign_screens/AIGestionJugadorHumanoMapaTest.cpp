@@ -204,7 +204,10 @@ public:
     void OrdenTecnologia(uint32_t j, uint32_t t, bool b) override { m_Tecnologia = {j, t, b ? 1u : 0u}; }
     uint32_t ConfirmarInvasion(uint32_t, uint32_t g, uint32_t p) override { return m_Invasion = {g, p}, 7; }
     void BorrarMovimientoAgrupacion(uint32_t g) override { m_uBorrado = g; }
-    uint32_t LibrarEncuentroNaval(uint32_t, uint32_t) override { return 0; }
+    uint32_t LibrarEncuentroNaval(uint32_t j, uint32_t f, uint32_t e) override
+    {
+        return Orden("encuentro", {j, f, e}) ? 8 : 0;
+    }
     bool SacarMensajeDiplomatico(uint32_t, TMensajeDiplomatico&) override { return false; }
     void AddNotificacion(uint32_t, uint32_t, int32_t, const char*, const std::vector<StrHandle>&) override {}
     bool EsJugadorNoEliminado(uint32_t) const override { return true; }
@@ -1115,6 +1118,18 @@ TEST_F(HumanMapControllerTest, AnswersToBoxesByKind)
     m_pHumano->OnEventoUI(Evento("CMBX", 48, {257, 0, 0, 131}));
     EXPECT_EQ(m_pMundo->m_Ordenes, (std::vector<std::string>{"guerra 3 8", "heredero 3 1"}))
         << "the resistance's first button declares war; the heir's buttons choose from 256";
+
+    // The naval meeting: escaping does nothing; fighting announces the war the meeting brings, unless the
+    // meeting cannot be fought.
+    m_pEntorno->m_Cajas.clear();
+    m_pMundo->m_Ordenes.clear();
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {257, 0, 0, 168, 31, 32}));
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {256, 0, 0, 168, 31, 99}));
+    EXPECT_TRUE(m_pEntorno->m_Cajas.empty());
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {256, 0, 0, 168, 31, 32}));
+    EXPECT_EQ(m_pMundo->m_Ordenes, (std::vector<std::string>{"encuentro 3 31 99", "encuentro 3 31 32"}));
+    ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
+    EXPECT_EQ(m_pEntorno->m_Cajas[0].uParam1, 161u);
 
     m_pEntorno->m_Cajas.clear();
     m_pHumano->OnEventoUI(Evento("PCFO", 119, {31, 1, 0x8}));

@@ -230,11 +230,13 @@ public:
         if (m_pMapa != nullptr && uIDAgrupacion != 0)
             m_pMapa->BorrarMovimientoAgrupacion(uIDAgrupacion, false);
     }
-    uint32_t LibrarEncuentroNaval(uint32_t /*uIDFlota*/, uint32_t /*uIDFlotaEnemiga*/) override
+    uint32_t LibrarEncuentroNaval(uint32_t uIDJugador, uint32_t uIDFlota, uint32_t uIDFlotaEnemiga) override
     {
-        platform::LogLine(
-            "campaign map controller: a surprise naval meeting cannot be fought from the map yet");
-        return 0;
+        if (!EsFlotaDe(uIDJugador, uIDFlota) || !m_pMilitar->PuedeInterceptarFlota(uIDFlota, uIDFlotaEnemiga))
+            return 0;
+        const uint32_t uEnemigo = m_pMilitar->GetFlota(uIDFlotaEnemiga)->GetIDJugador();
+        m_pMilitar->InterceptarFlota(uIDFlota, uIDFlotaEnemiga);
+        return uEnemigo;
     }
     bool SacarMensajeDiplomatico(uint32_t uIDJugador, TMensajeDiplomatico& out) override
     {
