@@ -66,6 +66,9 @@ public:
     /// Takes the next diplomatic message the diplomacy service holds for the player, its text composed;
     /// false when none is left.
     virtual bool SacarMensajeDiplomatico(uint32_t uIDJugador, TMensajeDiplomatico& out) = 0;
+    /// The player's list of received diplomatic messages in the game state emptied, or one appended.
+    virtual void VaciarMensajesRecibidos(uint32_t uIDJugador) = 0;
+    virtual void AddMensajeRecibido(uint32_t uIDJugador, const TMensajeDiplomatico& mensaje) = 0;
     /// A notice stored for the player through the notice converter.
     virtual void AddNotificacion(uint32_t uIDJugador, uint32_t uIDOtro, int32_t prioridad,
                                  const char* pszCodigo, const std::vector<StrHandle>& botones) = 0;
