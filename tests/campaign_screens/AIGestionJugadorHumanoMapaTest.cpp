@@ -204,9 +204,28 @@ public:
     void OrdenTecnologia(uint32_t j, uint32_t t, bool b) override { m_Tecnologia = {j, t, b ? 1u : 0u}; }
     uint32_t ConfirmarInvasion(uint32_t, uint32_t g, uint32_t p) override { return m_Invasion = {g, p}, 7; }
     void BorrarMovimientoAgrupacion(uint32_t g) override { m_uBorrado = g; }
-    uint32_t LibrarEncuentroNaval(uint32_t, uint32_t) override { return 0; }
-    bool SacarMensajeDiplomatico(uint32_t, TMensajeDiplomatico&) override { return false; }
-    void AddNotificacion(uint32_t, uint32_t, int32_t, const char*, const std::vector<StrHandle>&) override {}
+    uint32_t LibrarEncuentroNaval(uint32_t j, uint32_t f, uint32_t e) override
+    {
+        return Orden("encuentro", {j, f, e}) ? 8 : 0;
+    }
+    bool SacarMensajeDiplomatico(uint32_t, TMensajeDiplomatico& out) override
+    {
+        if (m_Mensajes.empty())
+            return false;
+        out = m_Mensajes.front();
+        m_Mensajes.erase(m_Mensajes.begin());
+        return true;
+    }
+    void VaciarMensajesRecibidos(uint32_t j) override { m_Ordenes.push_back("vaciar " + std::to_string(j)); }
+    void AddMensajeRecibido(uint32_t j, const TMensajeDiplomatico& m) override
+    {
+        m_Ordenes.push_back("recibido " + std::to_string(j) + " " + std::to_string(m.tipo));
+    }
+    void AddNotificacion(uint32_t j, uint32_t o, int32_t p, const char* c, const std::vector<StrHandle>& b) override
+    {
+        m_Ordenes.push_back("aviso " + std::to_string(j) + " " + std::to_string(o) + " " + std::to_string(p) + " " +
+                            c + " " + std::to_string(b.size()));
+    }
     bool EsJugadorNoEliminado(uint32_t) const override { return true; }
     bool GetBatallon(uint32_t u, uint32_t& tipo, uint32_t& ejercito) const override
     {
@@ -330,6 +349,7 @@ public:
     std::pair<uint32_t, uint32_t> m_Invasion;
     std::vector<std::string> m_Ordenes;
     TVector3 m_Punto{};
+    std::vector<TMensajeDiplomatico> m_Mensajes; ///< held by the diplomacy service for the player
 };
 
 /// The turn driver's control: records what the controller asks of it and hands out a partner's controller.
@@ -346,11 +366,12 @@ public:
     void SalirAlMenu() override { ++m_iSalir; }
     void ReanudarTurnos() override {}
     CEvaluadorConflictos* GetEvaluadorConflictos() override { return nullptr; }
-    bool IsConIA() const override { return false; }
+    bool IsConIA() const override { return m_bConIA; }
     void CambiarPaisJugador(uint32_t, uint32_t) override {}
     ICampaignAIPresident* GetPresidente(uint32_t) override { return nullptr; }
 
     int m_iFinTurno = 0, m_iMenu = 0, m_iSalir = 0;
+    bool m_bConIA = false;
     uint32_t m_uSocio = 0;
     CAIGestionJugadorBase* m_pSocio = nullptr;
 };
@@ -367,6 +388,25 @@ public:
     }
     void EnviarAviso(uint32_t) override {}
     std::vector<TMensajeDiplomatico> m_Recibidos;
+};
+
+/// A president that has nothing to do; its presence lets the controller play with AI.
+class CHumanoPresidente final : public ICampaignAIPresident
+{
+public:
+    bool Init(uint32_t, const CSBNode&) override { return m_bInit = true; }
+    void Release() override { m_bInit = false; }
+    bool IsInitialised() const override { return m_bInit; }
+    void BeginTurn() override {}
+    bool StartTurnDecisions() override { return false; }
+    bool HasTurnPending() const override { return false; }
+    bool UpdateTurn() override { return false; }
+    uint32_t EvaluarMensajeDiplomatico(const TMensajeDiplomatico&) override { return 0; }
+    void SetAvisoPendiente(uint32_t) override {}
+    void SetMinisterPause(uint32_t, bool) override {}
+    bool IsMinisterPaused(uint32_t) const override { return false; }
+    bool UpdateMinisterReport(uint32_t) override { return false; }
+    bool m_bInit = false;
 };
 
 sUIMsg Evento(const char (&emisor)[5], uint32_t uMsg, std::vector<uint32_t> valores = {})
@@ -637,6 +677,30 @@ TEST_F(HumanMapControllerTest, PopUpsTakeTheirFlagsButtonsAndAnswerValuesByKind)
     m_pHumano->MostrarMensajeEmergente(160, {}, {});
     m_pHumano->NotificarMensajeEmergente(161, 0);
     EXPECT_TRUE(m_pEntorno->m_Cajas.empty()) << "a map screen that cannot take a box shows nothing";
+}
+
+TEST_F(HumanMapControllerTest, WithAITheTurnStartKeepsTheReceivedMessagesAndStoresTheirNotices)
+{
+    auto pMundo = std::make_unique<CHumanoMundo>();
+    CHumanoMundo& mundo = *pMundo;
+    m_Control.m_bConIA = true;
+    m_pHumano = std::make_unique<CAIGestionJugadorHumanoMapa>(
+        nullptr, &m_Control, std::move(pMundo), std::make_unique<CHumanoEntorno>(),
+        CConvMensajesEmergentes::SServicios(), std::make_unique<CHumanoPresidente>());
+    ASSERT_TRUE(m_pHumano->Init(CHumanoMundo::kJugador, CSBNode(), true));
+    TMensajeDiplomatico propuesta; // a trade proposal to the player
+    propuesta.tipo = 6;
+    propuesta.uIDJugadorEmisor = 8;
+    propuesta.uIDJugadorReceptor = CHumanoMundo::kJugador;
+    TMensajeDiplomatico propia = propuesta; // the player's own, still unanswered: no notice
+    propia.tipo = 7;
+    std::swap(propia.uIDJugadorEmisor, propia.uIDJugadorReceptor);
+    mundo.m_Mensajes = {propuesta, propia};
+    mundo.m_Ordenes.clear();
+    m_pHumano->IniciarTurno();
+    const std::vector<std::string> ordenes = {
+        "vaciar 3", "recibido 3 6", "aviso 3 8 2 NG_COMERCIAL_PROPUESTA_AJENA 3", "recibido 3 7"};
+    EXPECT_EQ(mundo.m_Ordenes, ordenes) << "every message is kept, in order; the proposal takes the buttons";
 }
 
 TEST_F(HumanMapControllerTest, DiplomaticMessagesByKind)
@@ -1115,6 +1179,18 @@ TEST_F(HumanMapControllerTest, AnswersToBoxesByKind)
     m_pHumano->OnEventoUI(Evento("CMBX", 48, {257, 0, 0, 131}));
     EXPECT_EQ(m_pMundo->m_Ordenes, (std::vector<std::string>{"guerra 3 8", "heredero 3 1"}))
         << "the resistance's first button declares war; the heir's buttons choose from 256";
+
+    // The naval meeting: escaping does nothing; fighting announces the war the meeting brings, unless the
+    // meeting cannot be fought.
+    m_pEntorno->m_Cajas.clear();
+    m_pMundo->m_Ordenes.clear();
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {257, 0, 0, 168, 31, 32}));
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {256, 0, 0, 168, 31, 99}));
+    EXPECT_TRUE(m_pEntorno->m_Cajas.empty());
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {256, 0, 0, 168, 31, 32}));
+    EXPECT_EQ(m_pMundo->m_Ordenes, (std::vector<std::string>{"encuentro 3 31 99", "encuentro 3 31 32"}));
+    ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
+    EXPECT_EQ(m_pEntorno->m_Cajas[0].uParam1, 161u);
 
     m_pEntorno->m_Cajas.clear();
     m_pHumano->OnEventoUI(Evento("PCFO", 119, {31, 1, 0x8}));

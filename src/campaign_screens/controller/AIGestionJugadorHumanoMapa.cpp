@@ -73,8 +73,9 @@ CAIGestionJugadorHumanoMapa::CAIGestionJugadorHumanoMapa(CProc* pParent) : CAIGe
 
 CAIGestionJugadorHumanoMapa::CAIGestionJugadorHumanoMapa(
     CProc* pParent, IAIGestionControl* pControl, std::unique_ptr<IMundoHumanoMapa> pMundo,
-    std::unique_ptr<IEntornoHumanoMapa> pEntorno, const CConvMensajesEmergentes::SServicios& emergentes)
-    : CAIGestionJugadorBase(pParent, pControl, nullptr), m_ConvMsgEmergentes(emergentes),
+    std::unique_ptr<IEntornoHumanoMapa> pEntorno, const CConvMensajesEmergentes::SServicios& emergentes,
+    std::unique_ptr<ICampaignAIPresident> pPresidente)
+    : CAIGestionJugadorBase(pParent, pControl, std::move(pPresidente)), m_ConvMsgEmergentes(emergentes),
       m_pMundo(std::move(pMundo)), m_pEntorno(std::move(pEntorno))
 {
 }
@@ -215,9 +216,12 @@ void CAIGestionJugadorHumanoMapa::NotificarMensajesDiplomaticos()
                                       StrHandle("LTEXT_NG_RECHAZAR_MENSAJE_DIPLOMATICO")};
     if (m_pMundo->EsJugadorNoEliminado(m_uIDJugador))
         botones.push_back(StrHandle("LTEXT_NG_CONTRAOFERTAR_MENSAJE_DIPLOMATICO"));
+    // The notices' texts read the messages from the player's list of received ones, by position.
+    m_pMundo->VaciarMensajesRecibidos(m_uIDJugador);
     TMensajeDiplomatico mensaje;
     while (m_pMundo->SacarMensajeDiplomatico(m_uIDJugador, mensaje))
     {
+        m_pMundo->AddMensajeRecibido(m_uIDJugador, mensaje);
         bool bBotones = false;
         if (const char* pszCodigo = CodigoNotificacionDiplomatica(mensaje, m_uIDJugador, bBotones))
         {

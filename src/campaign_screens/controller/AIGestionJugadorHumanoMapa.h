@@ -73,7 +73,8 @@ public:
     CAIGestionJugadorHumanoMapa(CProc* pParent, IAIGestionControl* pControl,
                                 std::unique_ptr<IMundoHumanoMapa> pMundo,
                                 std::unique_ptr<IEntornoHumanoMapa> pEntorno,
-                                const CConvMensajesEmergentes::SServicios& emergentes);
+                                const CConvMensajesEmergentes::SServicios& emergentes,
+                                std::unique_ptr<ICampaignAIPresident> pPresidente = nullptr);
     ~CAIGestionJugadorHumanoMapa() override;
 
     // The player-controller proc.

@@ -593,7 +593,7 @@ void CAIGestionJugadorHumanoMapa::OnRespuestaMensaje(const sUIMsg& msg)
         break;
     case 168:
         if (uBoton == kBotonPropio)
-            if (const uint32_t uEnemigo = m_pMundo->LibrarEncuentroNaval(msg.Param(5), msg.Param(6)))
+            if (const uint32_t uEnemigo = m_pMundo->LibrarEncuentroNaval(m_uIDJugador, msg.Param(5), msg.Param(6)))
                 MostrarMensajeEmergente(161, {m_uIDJugador, uEnemigo}, {});
         break;
     default:

@@ -15,6 +15,7 @@
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "platform/Log.h"
+#include "ui/framework/scripting/UIC_VideoSecuencia.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/windows/UIC_MessageBox.h"
 
@@ -250,9 +251,18 @@ public:
     }
     void MostrarSecuenciaFinal(const std::vector<std::pair<std::string, std::string>>& variables) override
     {
-        // The sequence's script variables need its control; the sequence shows without them meanwhile.
-        platform::LogLine("campaign map controller: end sequence with " + std::to_string(variables.size()) +
-                          " script variables");
+        // The script reads its variables when the sequence starts, that is when its control is shown.
+        CUI* pUI = Interfaz(m_uMapa);
+        if (auto* pSecuencia = pUI != nullptr ? dynamic_cast<CUIC_VideoSecuencia*>(pUI->GetControl(FourCC("VSFJ")))
+                                              : nullptr)
+            for (const auto& [sNombre, sValor] : variables)
+            {
+                const bool bNumero = !sValor.empty() && sValor.find_first_not_of("0123456789") == std::string::npos;
+                pSecuencia->SetScriptGlobal(bNumero ? SVariant(std::stod(sValor)) : SVariant(sValor.c_str()),
+                                            sNombre.c_str());
+            }
+        else
+            platform::LogLine("campaign map controller: the end sequence has no script control");
         MostrarControl(m_uMapa, FourCC("VSFJ"), true);
     }
 

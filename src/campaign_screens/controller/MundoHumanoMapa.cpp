@@ -9,6 +9,7 @@
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/state/records/IdSet.h"
@@ -92,6 +93,12 @@ public:
     {
         return m_pMilitar != nullptr && uTipo <= 1 && uIDEfectivo != 0 &&
                m_pMilitar->GetIDJugadorDeAgrupacion(uTipo, uIDEfectivo) == uIDJugador;
+    }
+    /// The player's AI memory holds the list; a player whose president never started has none.
+    TDatosAIDiplomatica* DiplomaticaIA(uint32_t uIDJugador) const
+    {
+        CDatosIAGestion* pIA = m_pEstado != nullptr ? m_pEstado->GetDatosIAGestion() : nullptr;
+        return pIA != nullptr && pIA->HayIA(uIDJugador) ? &pIA->GetIADiplomatica(uIDJugador) : nullptr;
     }
     CEdificio* EdificioDe(uint32_t uIDJugador, uint32_t uIDEdificio) const
     {
@@ -230,11 +237,13 @@ public:
         if (m_pMapa != nullptr && uIDAgrupacion != 0)
             m_pMapa->BorrarMovimientoAgrupacion(uIDAgrupacion, false);
     }
-    uint32_t LibrarEncuentroNaval(uint32_t /*uIDFlota*/, uint32_t /*uIDFlotaEnemiga*/) override
+    uint32_t LibrarEncuentroNaval(uint32_t uIDJugador, uint32_t uIDFlota, uint32_t uIDFlotaEnemiga) override
     {
-        platform::LogLine(
-            "campaign map controller: a surprise naval meeting cannot be fought from the map yet");
-        return 0;
+        if (!EsFlotaDe(uIDJugador, uIDFlota) || !m_pMilitar->PuedeInterceptarFlota(uIDFlota, uIDFlotaEnemiga))
+            return 0;
+        const uint32_t uEnemigo = m_pMilitar->GetFlota(uIDFlotaEnemiga)->GetIDJugador();
+        m_pMilitar->InterceptarFlota(uIDFlota, uIDFlotaEnemiga);
+        return uEnemigo;
     }
     bool SacarMensajeDiplomatico(uint32_t uIDJugador, TMensajeDiplomatico& out) override
     {
@@ -243,6 +252,16 @@ public:
         if (m_pCompositor != nullptr)
             m_pCompositor->ComponerTexto(&out);
         return true;
+    }
+    void VaciarMensajesRecibidos(uint32_t uIDJugador) override
+    {
+        if (TDatosAIDiplomatica* pDiplomatica = DiplomaticaIA(uIDJugador))
+            pDiplomatica->vMensajes.clear();
+    }
+    void AddMensajeRecibido(uint32_t uIDJugador, const TMensajeDiplomatico& mensaje) override
+    {
+        if (TDatosAIDiplomatica* pDiplomatica = DiplomaticaIA(uIDJugador))
+            pDiplomatica->vMensajes.push_back(mensaje);
     }
     void AddNotificacion(uint32_t uIDJugador, uint32_t uIDOtro, int32_t prioridad, const char* pszCodigo,
                          const std::vector<StrHandle>& botones) override

@@ -60,12 +60,15 @@ public:
     virtual uint32_t ConfirmarInvasion(uint32_t uIDJugador, uint32_t uIDAgrupacion,
                                        uint32_t uIDProvincia) = 0;
     virtual void BorrarMovimientoAgrupacion(uint32_t uIDAgrupacion) = 0;
-    /// A surprise meeting the player chose to fight: war between the fleets' owners and the naval
-    /// conflict; the other fleet's owner, 0 when it cannot be fought.
-    virtual uint32_t LibrarEncuentroNaval(uint32_t uIDFlota, uint32_t uIDFlotaEnemiga) = 0;
+    /// A surprise meeting the player chose to fight with its fleet: the interception recorded for the naval
+    /// conflict and war declared on the other fleet's owner; that owner, 0 when it cannot be fought.
+    virtual uint32_t LibrarEncuentroNaval(uint32_t uIDJugador, uint32_t uIDFlota, uint32_t uIDFlotaEnemiga) = 0;
     /// Takes the next diplomatic message the diplomacy service holds for the player, its text composed;
     /// false when none is left.
     virtual bool SacarMensajeDiplomatico(uint32_t uIDJugador, TMensajeDiplomatico& out) = 0;
+    /// The player's list of received diplomatic messages in the game state emptied, or one appended.
+    virtual void VaciarMensajesRecibidos(uint32_t uIDJugador) = 0;
+    virtual void AddMensajeRecibido(uint32_t uIDJugador, const TMensajeDiplomatico& mensaje) = 0;
     /// A notice stored for the player through the notice converter.
     virtual void AddNotificacion(uint32_t uIDJugador, uint32_t uIDOtro, int32_t prioridad,
                                  const char* pszCodigo, const std::vector<StrHandle>& botones) = 0;
