@@ -150,8 +150,9 @@ public:
                                     std::vector<uint32_t>& edificios) const;
     /// Every land province refreshes its buildings of that kind (-1 all).
     virtual void ParaTodasProvinciasTerrestres(int32_t iParam) { RefrescarEdificiosTodas(iParam); }
-    /// The whole country passes to the player; false when it could not.
-    virtual bool AnexionarPais(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) { return false; }
+    /// The whole country passes to the player by treaty: its forces, its provinces and its capital. False
+    /// when a record is missing, or the country is the player's own or already in its empire.
+    virtual bool AnexionarPais(uint32_t uIDJugador, uint32_t uIDPais);
 
     // The service itself.
 
@@ -458,6 +459,8 @@ public:
     /// The country joins the player's empire (by force or peacefully), at peace with its own player.
     void AnexionarPais(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIDJugadorAnterior, bool bMilitar,
                        const std::vector<uint32_t>& ejercitos, const std::vector<uint32_t>& flotas);
+    /// The country's own player's forces, then the country, pass to the player, by force or by treaty.
+    bool AnexionCompleta(uint32_t uIDJugador, uint32_t uIDPais, bool bMilitar);
     /// The forces of the province's empire owner pass to the player, then its initial country is annexed.
     void AnexionPacificaProvincia(uint32_t uIDJugador, uint32_t uIDProvincia);
     /// The provinces the player's countries had lost and another of them gained come back to their own.

@@ -62,12 +62,25 @@ void svcMapaGestion::AnexionarPais(uint32_t uIDJugador, uint32_t uIDPais, uint32
 
 void svcMapaGestion::AnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais)
 {
+    AnexionCompleta(uIDJugador, uIDPais, true);
+}
+
+bool svcMapaGestion::AnexionarPais(uint32_t uIDJugador, uint32_t uIDPais)
+{
+    return AnexionCompleta(uIDJugador, uIDPais, false);
+}
+
+bool svcMapaGestion::AnexionCompleta(uint32_t uIDJugador, uint32_t uIDPais, bool bMilitar)
+{
     const sPais* pPais = Pais(uIDPais);
     const SJugador* pJugador = JugadorRegistro(uIDJugador);
     CProvincia* pCapital = GetProvinciaCapitalPais(uIDPais);
     const sProvincia* pK = pCapital != nullptr ? RegistroProvincia(pCapital->GetID()) : nullptr;
     if (pPais == nullptr || pJugador == nullptr || pK == nullptr)
-        return;
+        return false;
+    // Annexing one's own country, or one already annexed, would only repeat the notices and the history.
+    if (pJugador->uIDPaisInicial == uIDPais || (pPais->uIDJugador == uIDJugador && pPais->state.state == 4))
+        return false;
     const SJugador* pRival = JugadorCasa(uIDPais);
     std::vector<uint32_t> ejercitos;
     std::vector<uint32_t> flotas;
@@ -84,8 +97,9 @@ void svcMapaGestion::AnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais)
     const uint32_t uAnterior = pPais->uIDJugador;
     TransferirPais(*pCapital, Pais(pJugador->uIDPaisInicial), Pais(pK->uIDActPais), Pais(pK->uIDInitPais),
                    Pais(pK->uIDPaisImperial), true);
-    AnexionarPais(uIDJugador, uIDPais, uAnterior, true, ejercitos, flotas);
+    AnexionarPais(uIDJugador, uIDPais, uAnterior, bMilitar, ejercitos, flotas);
     RefrescarColoresYBanderas();
+    return true;
 }
 
 void svcMapaGestion::AnexionPacificaProvincia(uint32_t uIDJugador, uint32_t uIDProvincia)

@@ -347,6 +347,7 @@ protected:
 
 private:
     bool CrearFigura();
+    void AnyadirAgrupacionesDe(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const;
     CKeyedPoolList* Categoria(uint32_t uCategoria);
     const CKeyedPoolList* Categoria(uint32_t uCategoria) const;
 
@@ -375,13 +376,12 @@ public:
     virtual TVector3 GetPuntoLlegada(uint32_t /*uIDReferencia*/) const { return TVector3{}; }
     /// The owner's military building in the province; 0 when none.
     uint32_t GetIDEdificioMilitar(uint32_t uIDJugador) const { return GetIDEdificioDeTipo(0, uIDJugador); }
-    /// Adds the player's armies (land province) or fleets (sea province) listed in the province. Answered
-    /// by the province objects once they list their groups.
-    virtual void GetAgrupacionesJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*agrupaciones*/) const {}
+    /// Adds the player's armies (land province) or fleets (sea province) listed in the province.
+    virtual void GetAgrupacionesJugador(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const;
     /// A place in the province for a group, towards the other province when one is given.
     virtual TVector3 GetPosicionAgrupacion(uint32_t /*uIDProvincia*/) const { return TVector3{}; }
     /// The player may place one more army (land province) or fleet (sea province) there.
-    virtual bool PuedeAlojarAgrupacion(uint32_t /*uIDJugador*/) const { return false; }
+    virtual bool PuedeAlojarAgrupacion(uint32_t uIDJugador) const;
 
     // Buildings (definition IDs) assumed in the province while a computer player weighs a plan; the
     // income estimates are to count them as standing.

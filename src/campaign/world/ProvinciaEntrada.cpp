@@ -86,13 +86,27 @@ uint32_t CProvincia::GetNumAgrupacionesDeJugador(uint32_t uIDJugador) const
 void CProvincia::GetEjercitosDeJugador(uint32_t uIDJugador, CKeyedPoolList& ejercitos) const
 {
     // Only land provinces hold armies; a sea province's groups are fleets.
-    if (GetTipoProvincia() != 0)
-        return;
-    CKeyedPoolList agrupaciones(true);
-    GetTodasAgrupaciones(agrupaciones);
-    for (const CKeyedPoolList::SNode* p = agrupaciones.GetFirst(); p != nullptr; p = p->m_pNext)
+    if (GetTipoProvincia() == 0)
+        AnyadirAgrupacionesDe(uIDJugador, ejercitos);
+}
+
+void CProvincia::GetAgrupacionesJugador(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const
+{
+    AnyadirAgrupacionesDe(uIDJugador, agrupaciones);
+}
+
+void CProvincia::AnyadirAgrupacionesDe(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const
+{
+    CKeyedPoolList todas(true);
+    GetTodasAgrupaciones(todas);
+    for (const CKeyedPoolList::SNode* p = todas.GetFirst(); p != nullptr; p = p->m_pNext)
         if (GetIDJugadorDeAgrupacion(p->m_data) == uIDJugador)
-            ejercitos.Insert(p->m_data);
+            agrupaciones.Insert(p->m_data);
+}
+
+bool CProvincia::PuedeAlojarAgrupacion(uint32_t uIDJugador) const
+{
+    return PuedeEntrarJugador(uIDJugador);
 }
 
 uint32_t CProvincia::GetNumEjercitosDeJugador(uint32_t uIDJugador) const

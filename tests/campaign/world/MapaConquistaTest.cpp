@@ -177,6 +177,18 @@ protected:
                            [&](const TInfoProvInvadida& e) { return e.uIDProvincia == uIDProvincia; });
     }
     std::string Jug(uint32_t uID) const { return std::to_string(uID); }
+    /// Saxony stands in Austria's empire, the Saxon army passed over with it.
+    void EsperarSajoniaEnAustria(uint32_t uSajon)
+    {
+        const sPais& sajonia = PaisReg("SAJONIA");
+        EXPECT_EQ(sajonia.state.state, 4u);
+        EXPECT_EQ(sajonia.uIDJugador, m_uAustria);
+        EXPECT_TRUE(Record(m_uAustria).setPaises.Contains(Pais("SAJONIA")));
+        EXPECT_FALSE(Record(m_uSajonia).setPaises.Contains(Pais("SAJONIA")));
+        EXPECT_EQ(Prov("MISNIA").uIDPaisImperial, Pais("AUSTRIA"));
+        ASSERT_NE(m_Estado.GetEjercito(uSajon), nullptr);
+        EXPECT_EQ(m_Estado.GetEjercito(uSajon)->uIDJugador, m_uAustria) << "the annexed player's forces pass over";
+    }
     /// The rules with all the sample's files, the players service and the stage's quests; the map asks them.
     void ReglasCompletas()
     {
@@ -409,14 +421,8 @@ TEST_F(MapaConquistaTest, AMilitaryAnnexationTakesTheCountryWithItsForcesAndBrin
     m_Relaciones.m_Guerra[{m_uAustria, m_uSajonia}] = true;
 
     m_Servicio.AnexionMilitar(m_uAustria, Pais("SAJONIA"));
+    EsperarSajoniaEnAustria(uSajon);
     const sPais& sajonia = PaisReg("SAJONIA");
-    EXPECT_EQ(sajonia.state.state, 4u);
-    EXPECT_EQ(sajonia.uIDJugador, m_uAustria);
-    EXPECT_TRUE(Record(m_uAustria).setPaises.Contains(Pais("SAJONIA")));
-    EXPECT_FALSE(Record(m_uSajonia).setPaises.Contains(Pais("SAJONIA")));
-    EXPECT_EQ(Prov("MISNIA").uIDPaisImperial, Pais("AUSTRIA"));
-    ASSERT_NE(m_Estado.GetEjercito(uSajon), nullptr);
-    EXPECT_EQ(m_Estado.GetEjercito(uSajon)->uIDJugador, m_uAustria) << "the annexed player's forces pass over";
     EXPECT_FALSE(m_Relaciones.IsEnGuerra(m_uAustria, m_uSajonia));
     EXPECT_TRUE(m_pJugadores->Hay("NG_ANEXMILITARPAIS " + Jug(m_uAustria) + " " + Jug(m_uAustria) + " " +
                                   std::to_string(Pais("SAJONIA"))));
@@ -447,6 +453,69 @@ TEST_F(MapaConquistaTest, ASubmittedCountryAnnexedPeacefullyJoinsItsConquerorsEm
     EXPECT_EQ(m_pJugadores->m_Avisos,
               (std::vector<std::string>{"NG_ANEXIONPACIFICA " + Jug(m_uPrusia) + " " + Jug(m_uPrusia) + " " +
                                         std::to_string(sajonia.uIdxIDDefThis)}));
+}
+
+TEST_F(MapaConquistaTest, ATreatyAnnexesTheWholeCountryWithItsForcesOnce)
+{
+    m_Relaciones.m_Guerra[{m_uAustria, m_uSajonia}] = true;
+    const uint32_t uSajon = Ejercito(m_uSajonia, "MISNIA");
+    ASSERT_NE(uSajon, 0u);
+
+    ASSERT_TRUE(m_Servicio.AnexionarPais(m_uAustria, Pais("SAJONIA")));
+    EsperarSajoniaEnAustria(uSajon);
+    const sPais& sajonia = PaisReg("SAJONIA");
+    EXPECT_EQ(Prov("MISNIA").uIDActPais, Pais("AUSTRIA"));
+    EXPECT_TRUE(m_Relaciones.IsPaz(m_uAustria, m_uSajonia));
+    // By treaty the annexation is the peaceful kind.
+    const std::vector<std::string> avisos{"NG_ANEXIONPACIFICA " + Jug(m_uAustria) + " " + Jug(m_uAustria) + " " +
+                                          std::to_string(sajonia.uIdxIDDefThis)};
+    EXPECT_EQ(m_pJugadores->m_Avisos, avisos);
+
+    const struct
+    {
+        uint32_t uJugador;
+        uint32_t uPais;
+        const char* pszPorque;
+    } rechazos[] = {
+        {m_uAustria, Pais("SAJONIA"), "already in the empire"},
+        {m_uAustria, Pais("AUSTRIA"), "its own country"},
+        {m_uAustria, 999, "no such country"},
+        {999, Pais("FRANCIA"), "no such player"},
+    };
+    for (const auto& r : rechazos)
+        EXPECT_FALSE(m_Servicio.AnexionarPais(r.uJugador, r.uPais)) << r.pszPorque;
+    EXPECT_EQ(m_pJugadores->m_Avisos, avisos) << "a refused annexation tells no one";
+    EXPECT_EQ(PaisReg("FRANCIA").uIDJugador, m_uFrancia);
+}
+
+TEST_F(MapaConquistaTest, AProvinceHousesAPlayersGroupsUpToTheRulesLimitOnLandAndAtSea)
+{
+    ASSERT_TRUE(m_bReglas);
+    const TReglasCapacidadProvincia& capacidad = m_Reglas.GetReglasGenerales().reglasCapacidadProvincia;
+    const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
+    CProvincia& ile = *m_Servicio.BuscarProvincia(Provincia("ILE_DE_FRANCE"));
+    CProvincia& canal = *m_Servicio.BuscarProvincia(uCanal);
+    std::vector<uint32_t> ejercitos;
+    for (uint32_t i = 0; i < capacidad.uMaxEjercitos; ++i)
+    {
+        EXPECT_TRUE(ile.PuedeAlojarAgrupacion(m_uFrancia)) << "army " << i;
+        ejercitos.push_back(Ejercito(m_uFrancia, "ILE_DE_FRANCE"));
+    }
+    EXPECT_FALSE(ile.PuedeAlojarAgrupacion(m_uFrancia));
+    for (uint32_t i = 0; i < capacidad.uMaxFlotas; ++i)
+    {
+        EXPECT_TRUE(canal.PuedeAlojarAgrupacion(m_uFrancia)) << "fleet " << i;
+        ASSERT_NE(m_pMilitar->CrearFlotaConBarcos(m_uFrancia, {StrHandle("FRAGATA")}, uCanal), 0u);
+    }
+    EXPECT_FALSE(canal.PuedeAlojarAgrupacion(m_uFrancia));
+    EXPECT_TRUE(canal.PuedeAlojarAgrupacion(m_uAustria)) << "each player has its own places";
+
+    CKeyedPoolList listados(true);
+    ile.GetAgrupacionesJugador(m_uFrancia, listados);
+    ile.GetAgrupacionesJugador(m_uAustria, listados);
+    ASSERT_EQ(listados.GetCount(), ejercitos.size());
+    for (uint32_t uID : ejercitos)
+        EXPECT_TRUE(listados.Contains(uID));
 }
 
 TEST_F(MapaConquistaTest, AnInvaderEntersWithUnitsAndOneArmyOverTheLimitAsReinforcement)
