@@ -369,9 +369,14 @@ public:
     bool IsConIA() const override { return m_bConIA; }
     void CambiarPaisJugador(uint32_t, uint32_t) override {}
     ICampaignAIPresident* GetPresidente(uint32_t) override { return nullptr; }
+    void ResponderMensajeDiplomatico(const StrHandle& hTitulo, const StrHandle& hTexto) override
+    {
+        m_Cajas.push_back(std::string(hTitulo.Text()) + " " + hTexto.Text());
+    }
 
     int m_iFinTurno = 0, m_iMenu = 0, m_iSalir = 0;
     bool m_bConIA = false;
+    std::vector<std::string> m_Cajas;
     uint32_t m_uSocio = 0;
     CAIGestionJugadorBase* m_pSocio = nullptr;
 };
@@ -387,7 +392,9 @@ public:
         return m_Recibidos.push_back(m), 4;
     }
     void EnviarAviso(uint32_t) override {}
+    void OnRespuestaMensajeDiplomatico(uint32_t uRespuesta) override { m_Respuestas.push_back(uRespuesta); }
     std::vector<TMensajeDiplomatico> m_Recibidos;
+    std::vector<uint32_t> m_Respuestas;
 };
 
 /// A president that has nothing to do; its presence lets the controller play with AI.
@@ -727,8 +734,14 @@ TEST_F(HumanMapControllerTest, DiplomaticMessagesByKind)
 
     TMensajeDiplomatico comercio;
     comercio.tipo = 6;
+    comercio.uIDJugadorEmisor = 9;
+    m_Control.m_Cajas.clear();
     EXPECT_EQ(m_pHumano->OnMensajeDiplomatico(comercio), 6);
     EXPECT_EQ(m_pHumano->GetMensajeDiplomatico().tipo, 6);
+    EXPECT_EQ(m_Control.m_Cajas, std::vector<std::string>{"LTEXT_UI_GESTION_MBNOTIFICACION_TITLE T"})
+        << "the driver's diplomatic box asks the player";
+    m_pHumano->OnRespuestaMensajeDiplomatico(5);
+    EXPECT_EQ(socio.m_Respuestas, std::vector<uint32_t>{5}) << "the answer goes to the sender";
 }
 
 TEST(HumanMapControllerCodes, TheNoticeOfADiplomaticMessageByKindStateAndSide)

@@ -383,6 +383,14 @@ public:
             for (const StrHandle& h : textos)
                 m_UICalls.back() += " " + Text(h);
     }
+    void PreguntarControlConBotones(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                    const StrHandle& hTexto, const std::vector<StrHandle>& botones) override
+    {
+        PreguntarControl(uInterfaz, uCodigo, hTitulo, hTexto, 0);
+        if (ExisteControl(uInterfaz, uCodigo))
+            for (const StrHandle& h : botones)
+                m_UICalls.back() += " " + Text(h);
+    }
     uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
                              const StrHandle& hResaltado) override
     {

@@ -413,8 +413,8 @@ bool OrdenesSiToca(const SOrdenesRun& run, CEstadoJuego& estado, uint32_t& uApli
 
 /// Answers the conflict question the turn driver put to the human as a player taking the automatic course
 /// would: meet a fleet and make no evasion attempt, resolve the conflict automatically (fight a land one with
-/// --battles), pursue no one, keep faith with a freed country, and OK on notices and statistics; a question
-/// the human's events answer is left to them.
+/// --battles), pursue no one, keep faith with a freed country, reject diplomatic proposals, and OK on notices
+/// and statistics; a question the human's events answer is left to them.
 void ResponderConflictos(bool bBatallas, CHumanoMapaRun* pHumano, const CEstadoJuego& estadoJuego)
 {
     auto* pControl = FindLiveProc<CAIGestionControlBaseProc>(&GetGameRoot()->GetRoot());
@@ -423,6 +423,7 @@ void ResponderConflictos(bool bBatallas, CHumanoMapaRun* pHumano, const CEstadoJ
     constexpr uint32_t kLibrar = 128; // also OK
     constexpr uint32_t kAutomatica = 129;
     constexpr uint32_t kNo = 131;
+    constexpr uint32_t kRechazarMensaje = 257; // the diplomatic box's second button
     constexpr uint32_t kCerrar = CAIGestionControlBaseProc::kMsgCloseDialogo;
     // Headless steps do not move the opening camera path on; the user cuts it short with Escape.
     const CAIGestionControlBaseProc::sCtrlStateInfo& estado = pControl->GetCtrlStateInfo();
@@ -457,6 +458,8 @@ void ResponderConflictos(bool bBatallas, CHumanoMapaRun* pHumano, const CEstadoJ
         pControl->OnMensajeUI(uPregunta, kCerrar, kLibrar);
     else if (uPregunta == FourCC("DEBT") || uPregunta == FourCC("DEBN"))
         pControl->OnMensajeUI(FourCC("BTOK"), CAIGestionControlBaseProc::kMsgButtonRelease, 0);
+    else if (uPregunta == FourCC("DRMD"))
+        pControl->OnMensajeUI(uPregunta, kCerrar, kRechazarMensaje);
 }
 
 /// The trade of the turn, when the watcher did not see its computation (the first turn starts before it

@@ -7,6 +7,7 @@
 class CAIGestionJugadorBase;
 class CEvaluadorConflictos;
 class ICampaignAIPresident;
+class StrHandle;
 
 class IAIGestionControl
 {
@@ -34,6 +35,9 @@ public:
     virtual void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) = 0;
     /// The AI president of the player's controller, human or computer; null when none.
     virtual ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) = 0;
+    /// Shows the local human a diplomatic message (title and text as given) with its accept, reject and
+    /// counter-offer buttons; the answer goes to the human's controller.
+    virtual void ResponderMensajeDiplomatico(const StrHandle& /*hTitulo*/, const StrHandle& /*hTexto*/) {}
     /// False only while the turn driver swaps two players' controls. Stand-in: always ready.
     virtual bool IsListo() const { return true; }
 };

@@ -137,6 +137,8 @@ public:
     bool IsConIA() const override { return m_bConIA; }
     void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) override;
     ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) override;
+    /// The box waits in substate 5 of whatever state runs; the answer gives back the substate it found.
+    void ResponderMensajeDiplomatico(const StrHandle& hTitulo, const StrHandle& hTexto) override;
 
     // ICampaignUIReceptor
     void OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam) override;
@@ -195,6 +197,8 @@ private:
     void ResultadoManiobra(uint32_t uResultado, bool bHumano);
     void FinEncuentroNaval();
     void OnMensajeConflicto(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam);
+    /// The local human's answer to the diplomatic box, by its button.
+    void OnRespuestaDiplomatica(uint32_t uBoton);
     /// The outcome step after a battle: the scenario is closed, then the pursuit question or the battle
     /// statistics.
     void ResultadoBatalla(uint32_t uModo);
@@ -265,6 +269,10 @@ private:
     bool m_bEstadisticasNavales = false; ///< the statistics open are the naval ones
     bool m_bEstadisticasAbiertas = false;
     uint32_t m_uPreguntaAbierta = 0;
+    /// The substate and interface state the diplomatic box interrupted; meaningful while the box is open.
+    uint32_t m_uSubEstadoAntesDiplomatico = 0;
+    uint32_t m_uUIEstadoAntesDiplomatico = kUIMapa;
+    bool m_bDiplomaticoAbierto = false;
     /// The liberation put to the local human: the winner, the country's own player and the country.
     uint32_t m_uLiberacionGanador = 0;
     uint32_t m_uLiberacionPropio = 0;

@@ -11,12 +11,14 @@
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorHistorial.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "platform/Log.h"
 
+#include <iterator>
 #include <string>
 
 namespace
@@ -36,6 +38,14 @@ const uint32_t kBTOK = FourCC("BTOK");
 const uint32_t kDIPR = FourCC("DIPR");
 const uint32_t kILCM = FourCC("ILCM");
 const uint32_t kPLCT = FourCC("PLCT");
+const uint32_t kDRMD = FourCC("DRMD");
+/// The diplomatic box's buttons (accept, reject, counter-offer) and the answers they stand for.
+const char* const kBotonesDiplomaticos[] = {"LTEXT_NG_ACEPTAR_MENSAJE_DIPLOMATICO",
+                                            "LTEXT_NG_RECHAZAR_MENSAJE_DIPLOMATICO",
+                                            "LTEXT_NG_CONTRAOFERTAR_MENSAJE_DIPLOMATICO"};
+constexpr uint32_t kRespuestasDiplomaticas[] = {0, 1, 5};
+/// The answer of a message box's first button of its own.
+constexpr uint32_t kPrimerBotonPropio = 256;
 // Message-box button masks: OK, or Yes and No.
 constexpr uint32_t kBotonOK = 1;
 constexpr uint32_t kBotonesSiNo = 4;
@@ -424,8 +434,54 @@ void CAIGestionControlBaseProc::FinEncuentroNaval()
     ConflictoPendiente();
 }
 
+void CAIGestionControlBaseProc::ResponderMensajeDiplomatico(const StrHandle& hTitulo, const StrHandle& hTexto)
+{
+    if (!m_bDiplomaticoAbierto)
+    {
+        m_uSubEstadoAntesDiplomatico = m_ActCtrlStateInfo.actSubState;
+        m_uUIEstadoAntesDiplomatico = m_UIInfo.uiState;
+    }
+    m_bDiplomaticoAbierto = true;
+    m_uPreguntaAbierta = kDRMD;
+    m_UIInfo.uiState = kUIMapa;
+    m_ActCtrlStateInfo.actSubState = kSubConflictoRespuesta;
+    if (m_pEngine == nullptr)
+        return;
+    std::vector<StrHandle> botones;
+    for (const char* pszBoton : kBotonesDiplomaticos)
+        botones.emplace_back(pszBoton);
+    m_pEngine->PreguntarControlConBotones(m_UIInfo.uIdUICtrl, kDRMD, hTitulo, hTexto, botones);
+    m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, kDRMD, true);
+    m_pEngine->SetControlEnMarcha(m_UIInfo.uIdUICtrl, kDRMD, true);
+    m_pEngine->MostrarCursor(true);
+}
+
+void CAIGestionControlBaseProc::OnRespuestaDiplomatica(uint32_t uBoton)
+{
+    const uint32_t uIndice = uBoton - kPrimerBotonPropio;
+    if (uBoton < kPrimerBotonPropio || uIndice >= std::size(kRespuestasDiplomaticas))
+        return;
+    m_bDiplomaticoAbierto = false;
+    m_uPreguntaAbierta = 0;
+    m_ActCtrlStateInfo.actSubState = m_uSubEstadoAntesDiplomatico;
+    m_UIInfo.uiState = m_uUIEstadoAntesDiplomatico;
+    if (m_pEngine != nullptr)
+    {
+        m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, kDRMD, false);
+        m_pEngine->MostrarCursor(false);
+    }
+    const uint32_t uHumano = m_pJugadores != nullptr ? m_pJugadores->GetIDJugadorLocalHumano() : 0;
+    if (CAIGestionJugadorBase* pHumano = uHumano != 0 ? GetControlador(uHumano) : nullptr)
+        pHumano->OnRespuestaMensajeDiplomatico(kRespuestasDiplomaticas[uIndice]);
+}
+
 void CAIGestionControlBaseProc::OnMensajeConflicto(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam)
 {
+    if (uEmisor == kDRMD && uMensaje == kMsgCloseDialogo && m_bDiplomaticoAbierto)
+    {
+        OnRespuestaDiplomatica(uParam);
+        return;
+    }
     if (m_UIInfo.uiState == kUIDialogoConflicto)
     {
         if (uMensaje != kMsgCloseDialogo || (uEmisor != kDG_1 && uEmisor != kDG_2))

@@ -193,6 +193,12 @@ public:
         PreguntarControl(uInterfaz, uCodigo, hTitulo, hTexto, uFlags);
     }
 
+    /// A question with buttons of its own: the localised button texts in order, answered from 256 up.
+    virtual void PreguntarControlConBotones(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
+                                            const StrHandle& /*hTexto*/, const std::vector<StrHandle>& /*botones*/)
+    {
+    }
+
     /// A dialog's title: the localised key, a blank and the localised name.
     virtual void SetTituloDialogo(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
                                   const StrHandle& /*hNombre*/)

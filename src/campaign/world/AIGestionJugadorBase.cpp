@@ -149,6 +149,12 @@ void CAIGestionJugadorOrdenador::EnviarAviso(uint32_t uValor)
         m_AIPresident->SetAvisoPendiente(uValor);
 }
 
+void CAIGestionJugadorOrdenador::OnRespuestaMensajeDiplomatico(uint32_t uRespuesta)
+{
+    if (m_AIPresident != nullptr)
+        m_AIPresident->SetRespuestaMensajeDiplomatico(uRespuesta);
+}
+
 void RegisterCampaignWorldCreators()
 {
     CObjectFactory::RegisterCreator("JUGADOR_GESTION", &CreateProcOf<CJugador>);

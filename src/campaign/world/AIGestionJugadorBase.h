@@ -37,6 +37,8 @@ public:
     virtual void FinalizarTurno();
     virtual uint32_t RecibirMensajeDiplomatico(const TMensajeDiplomatico& mensaje) = 0;
     virtual void EnviarAviso(uint32_t uValor) = 0;
+    /// The answer to a diplomatic message this player sent or handed on: 0 accept, 1 reject, 5 counter-offer.
+    virtual void OnRespuestaMensajeDiplomatico(uint32_t /*uRespuesta*/) {}
     /// Shows a pop-up message of that kind; the human's map controller answers, others show nothing.
     virtual uint32_t NotificarMensajeEmergente(uint32_t /*uTipo*/, uint32_t /*uParam*/) { return 0; }
     /// Plays another player; with the AI on, the president is set up again for it.
@@ -75,6 +77,8 @@ public:
     bool EsOrdenador() const override { return true; }
     uint32_t RecibirMensajeDiplomatico(const TMensajeDiplomatico& mensaje) override;
     void EnviarAviso(uint32_t uValor) override;
+    /// Handed to the president.
+    void OnRespuestaMensajeDiplomatico(uint32_t uRespuesta) override;
 };
 
 /// Registers the player and controller keys with the object factory.

@@ -27,6 +27,8 @@ public:
     virtual bool UpdateTurn() = 0;
     /// The diplomatic minister's answer to a message.
     virtual uint32_t EvaluarMensajeDiplomatico(const TMensajeDiplomatico& mensaje) = 0;
+    /// The answer to the diplomatic message the player last sent: 0 accept, 1 reject, 5 counter-offer.
+    virtual void SetRespuestaMensajeDiplomatico(uint32_t /*uRespuesta*/) {}
     /// Stores the value and raises the pending flag.
     virtual void SetAvisoPendiente(uint32_t uValor) = 0;
     virtual void SetMinisterPause(uint32_t uMinistro, bool bPausa) = 0;

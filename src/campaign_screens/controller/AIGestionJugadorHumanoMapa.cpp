@@ -404,10 +404,17 @@ int32_t CAIGestionJugadorHumanoMapa::OnMensajeDiplomatico(const TMensajeDiplomat
         }
     const StrHandle hTexto = m_pMundo->ComponerNotificacionDiplomatica(m_uIDJugador, mensaje);
     m_mensajeDiplomatico = mensaje;
-    // The turn driver's answer dialog is not built: the message waits as the player's last one.
-    platform::LogLine(std::string("campaign map controller: a diplomatic message awaits an answer: ") +
-                      (hTexto ? hTexto.Text() : ""));
+    if (m_pControl != nullptr)
+        m_pControl->ResponderMensajeDiplomatico(StrHandle("LTEXT_UI_GESTION_MBNOTIFICACION_TITLE"), hTexto);
     return 6;
+}
+
+void CAIGestionJugadorHumanoMapa::OnRespuestaMensajeDiplomatico(uint32_t uRespuesta)
+{
+    CAIGestionJugadorBase* pEmisor =
+        m_pControl != nullptr ? m_pControl->GetControlador(m_mensajeDiplomatico.uIDJugadorEmisor) : nullptr;
+    if (pEmisor != nullptr && pEmisor != this)
+        pEmisor->OnRespuestaMensajeDiplomatico(uRespuesta);
 }
 
 void CAIGestionJugadorHumanoMapa::OnMessage(const sMsg* pMsg)

@@ -89,6 +89,8 @@ public:
         return static_cast<uint32_t>(OnMensajeDiplomatico(mensaje));
     }
     void EnviarAviso(uint32_t /*uValor*/) override {}
+    /// The player's answer to the stored message goes to its sender's controller.
+    void OnRespuestaMensajeDiplomatico(uint32_t uRespuesta) override;
     uint32_t NotificarMensajeEmergente(uint32_t uTipo, uint32_t uParam) override;
 
     /// The NG code of the notice a diplomatic message gives the player at the start of its turn, by its kind

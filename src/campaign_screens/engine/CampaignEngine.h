@@ -127,6 +127,8 @@ public:
     void SetTituloDialogo(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
                           const StrHandle& hNombre) override;
     void MostrarEstadisticasBatalla(uint32_t uInterfaz, uint32_t uCodigo, const THistBatalla& batalla) override;
+    void PreguntarControlConBotones(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                    const StrHandle& hTexto, const std::vector<StrHandle>& botones) override;
     /// The text is localised here, its "%s" filled with the localised names, and shown as it stands.
     void PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
                                    const StrHandle& hTexto, uint32_t uFlags,

@@ -156,6 +156,13 @@ void CCampaignEngine::PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, con
         pCaja->Show(hTitulo, hTexto, uFlags, {}, {});
 }
 
+void CCampaignEngine::PreguntarControlConBotones(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                                 const StrHandle& hTexto, const std::vector<StrHandle>& botones)
+{
+    if (auto* pCaja = dynamic_cast<CUIC_MessageBox*>(Control(uInterfaz, uCodigo)))
+        pCaja->Show(hTitulo, hTexto, 0, botones, {});
+}
+
 void CCampaignEngine::SetTituloDialogo(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
                                        const StrHandle& hNombre)
 {

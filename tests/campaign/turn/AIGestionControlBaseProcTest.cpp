@@ -6,6 +6,7 @@
 #include "CampaignProcFixture.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/rules/AplicadorReglas.h"
+#include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/turn/EvaluadorConflictos.h"
@@ -633,6 +634,51 @@ TEST_F(AIGestionControlInterfazTest, TheInGameMenuClosesOrQuitsAfterTheQuitBox)
     EXPECT_EQ(Llamadas("SuspenderInterfaz 1"), 1u);
     EXPECT_EQ(m_pProc->GetUIInfo().uIdUICtrl, 0u);
     EXPECT_TRUE(m_pProc->GetControladores().empty());
+}
+
+/// The local human's controller, recording the answers to diplomatic messages it is handed.
+class CHumanoRespuestas final : public CAIGestionJugadorBase
+{
+public:
+    using CAIGestionJugadorBase::CAIGestionJugadorBase;
+    bool EsOrdenador() const override { return false; }
+    uint32_t RecibirMensajeDiplomatico(const TMensajeDiplomatico&) override { return 0; }
+    void EnviarAviso(uint32_t) override {}
+    void OnRespuestaMensajeDiplomatico(uint32_t uRespuesta) override { s_Respuestas.push_back(uRespuesta); }
+    static inline std::vector<uint32_t> s_Respuestas;
+};
+
+TEST_F(AIGestionControlInterfazTest, TheDiplomaticBoxHandsTheHumansAnswerOnAndGivesTheTurnItsStepBack)
+{
+    CObjectFactory::RegisterCreator("JUGADOR_LOCAL_HUMANO_GESTION", &CreateProcOf<CHumanoRespuestas>);
+    const bool bStart = Start();
+    RegisterHumanoAutomaticoCreator();
+    ASSERT_TRUE(bStart);
+    CHumanoRespuestas::s_Respuestas.clear();
+    Pasos(3);
+    const CAIGestionControlBaseProc::sCtrlStateInfo antes = m_pProc->GetCtrlStateInfo();
+    ASSERT_EQ(antes.actState, CAIGestionControlBaseProc::kTurnos);
+    const uint32_t kBotones[] = {256, 257, 258};
+    for (const uint32_t uBoton : kBotones)
+    {
+        m_pProc->ResponderMensajeDiplomatico(StrHandle("TIT"), StrHandle("TEXTO"));
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubConflictoRespuesta);
+        EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DRMD"));
+        Mensaje("DRMD", CAIGestionControlBaseProc::kMsgCloseDialogo, 128);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubConflictoRespuesta)
+            << "not one of the box's buttons";
+        Mensaje("DRMD", CAIGestionControlBaseProc::kMsgCloseDialogo, uBoton);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, antes.actState);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, antes.actSubState) << "the turn goes on";
+        EXPECT_EQ(m_pProc->GetPreguntaAbierta(), 0u);
+    }
+    EXPECT_EQ(CHumanoRespuestas::s_Respuestas, (std::vector<uint32_t>{0, 1, 5})) << "accept, reject, counter-offer";
+    EXPECT_EQ(Llamadas("Pregunta DRMD TIT TEXTO 0 LTEXT_NG_ACEPTAR_MENSAJE_DIPLOMATICO "
+                       "LTEXT_NG_RECHAZAR_MENSAJE_DIPLOMATICO LTEXT_NG_CONTRAOFERTAR_MENSAJE_DIPLOMATICO"),
+              3u);
+    EXPECT_EQ(Llamadas("Activo DRMD 0"), 3u);
+    Mensaje("DRMD", CAIGestionControlBaseProc::kMsgCloseDialogo, 256);
+    EXPECT_EQ(CHumanoRespuestas::s_Respuestas.size(), 3u) << "no box is open";
 }
 
 TEST_F(AIGestionControlInterfazTest, SavedThisTurnTheMenuQuitsAtOnce)

@@ -287,10 +287,10 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
     RegisterCampaignScreenCreators();
     CUI* pUI = Build("ui/pantalla_gestion.sb", "UI_GESTOR_AI_GESTION");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 14);
-    // The conflict's questions wait, closed, for the driver to put them.
+    ExpectEveryControlStarted(pUI, 15);
+    // The conflict's questions and the diplomatic box wait, closed, for the driver to put them.
     for (const uint32_t uCodigo : {FourCC("PAEN"), FourCC("PMNE"), FourCC("IRMN"), FourCC("DGPP"), FourCC("DGAE"),
-                                   FourCC("ILCM"), FourCC("PLCT")})
+                                   FourCC("ILCM"), FourCC("PLCT"), FourCC("DRMD")})
     {
         const CUIC* pCaja = pUI->GetControl(uCodigo);
         ASSERT_NE(dynamic_cast<const CUIC_MessageBox*>(pCaja), nullptr) << uCodigo;
