@@ -1,7 +1,7 @@
 // The military situation evaluator: the force balance and its memo, and the land provinces' items on the
 // generated grid: forces counted from the horizon they arrive at, enemies next to the player's own land at
-// once, and a global pass that leaves the province items as they were; eliminated players, passage permits
-// and food.
+// once, and a global pass that leaves the province items as they were; eliminated players, passage permits,
+// food, and armies by sea.
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 
 #include "../graph/GridGraphFixture.h"
@@ -311,5 +311,59 @@ TEST_F(EvaluadorSituacionTest, FoodIsWeighedOnlyWhileTheControlIsReady)
                 EXPECT_FLOAT_EQ(comida.fDisponible, 0.0f);
                 EXPECT_FALSE(comida.IsSatisfied());
             }
+    }
+}
+
+TEST_F(EvaluadorSituacionTest, AnArmyBySeaCountsFromItsLandingWhileItsSideHoldsTheLandingPortsSea)
+{
+    // Player 1 holds the north-east coast; an enemy army in the south-east can sail there in two hops from
+    // its own port, where an empty fleet waits.
+    const uint32_t uCosta = Nodo(3, 0);
+    const uint32_t uOrigen = Nodo(3, 2);
+    const uint32_t uMar = Nodo(4, 0);
+    TGraphNodeData& costa = m_pGrafo->GetNodes()[uCosta].data;
+    costa.uIDJugador = 1;
+    costa.uIDJugadorImperio = 1;
+    m_pGrafo->GetTablaPuertos().Get(1).Get(uCosta).uNodoMar = uMar;
+    m_pGrafo->GetTablaPuertos().Get(2).Get(uOrigen).mapFlotasPorDistancia[0].insert(60);
+    m_pGrafo->GetTablaFlotas().Get(60).uIDJugador = 2;
+    CAIGestion_TablaDistancias& tabla = m_pGrafo->GetTablaDistancias();
+    tabla.SetRutaMaritima(uOrigen, uCosta, 2, uOrigen, uCosta, 2);
+    tabla.SetDistancia(uOrigen, uOrigen, 0, 2);
+    tabla.SetDistancia(uCosta, uCosta, 0, 2);
+    TInfoEjercito& e = m_pGrafo->GetTablaEjercitos().Get(30);
+    e.uIDEjercito = 30;
+    e.uIDJugador = 2;
+    e.uNodo = uOrigen;
+    e.presencia = NuevaFuerza(50.0f, 5.0f);
+
+    struct
+    {
+        const char* szCaso;
+        bool bPorMar;    // the army is listed as reaching the coast by sea
+        bool bFlotaRival; // an enemy fleet holds the sea off the landing port
+        float fBalance;
+    } const kCasos[] = {
+        {"listed, the sea held by its side", true, true, -1.0f},
+        {"listed, nobody at sea", true, false, 1.0f},
+        {"not listed", false, true, 1.0f},
+    };
+    for (const auto& c : kCasos)
+    {
+        costa.vEjercitosPorMar[1].clear();
+        if (c.bPorMar)
+            costa.vEjercitosPorMar[1][2].insert(30);
+        TGraphNodeData& mar = m_pGrafo->GetNodes()[uMar].data;
+        mar.vFlotas[0].clear();
+        if (c.bFlotaRival)
+        {
+            TInfoFlota& f = m_pGrafo->GetTablaFlotas().Get(61);
+            f.uIDJugador = 2;
+            f.presenciaFlota = NuevaFuerza(40.0f, 4.0f);
+            mar.vFlotas[0][2].insert(61);
+        }
+        CAIGestion_ListaSituacionMilitar lista(1, 500);
+        m_pEvaluador->Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kTodo);
+        EXPECT_EQ(Balances(lista, uCosta, TV_PROVINCIA_PROPIA), std::vector<float>(6, c.fBalance)) << c.szCaso;
     }
 }
