@@ -251,4 +251,6 @@ TEST_F(DiplomaticFormulasTest, UnitsAreWorthTheirCostInMoneyByRankGarrisonAndCre
     m.oferta.setBatallones.Insert(pBatallon->uIDBatallon);
     m.oferta.setBarcos.Insert(uBarco);
     EXPECT_EQ(Austria().GetSideValue(m, false), 10 + 127 + 97);
+    m_pFrancia.reset(); // before the rules they hold go
+    m_pAustria.reset();
 }
