@@ -57,19 +57,9 @@ class EconomicTest : public CAICampaignFixture
 {
 protected:
     /// The sample's rules and a map that knows its countries, as the campaign starts them.
-    bool IniciarReglas(CEvaluadorReglas& reglas)
-    {
-        const std::string dir = "Game/GameModes/Gestion/Reglas/";
-        const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
-                           f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
-                           f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
-                           m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr, &m_Comercio, &m_Quests,
-                           nullptr, nullptr);
-    }
     void IniciarReglasYMapa()
     {
-        ASSERT_TRUE(IniciarReglas(m_Reglas));
+        ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
         svcMapaGestion::SServicios mapa;
         mapa.pEstado = &m_Estado;
         mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
@@ -794,21 +784,8 @@ protected:
     {
         EconomicTest::SetUp();
         const CCampaignDefs& defs = m_Sample.m_Defs;
-        CEvaluadorReglas::SServicios s;
-        s.pDefJugadores = &defs.GetDefJugadores();
-        s.pEstadoJuego = &m_Estado;
-        s.pDefTropas = &defs.GetDefTropas();
-        s.pDefBarcos = &defs.GetDefBarcos();
-        s.pDefConstrucciones = &defs.GetDefConstrucciones();
-        s.pDefTecnologias = &defs.GetDefTecnologias();
-        s.pDefPuertos = &defs.GetDefPuertos();
-        s.pDefProvincias = &defs.GetDefProvincias();
-        s.pIdxDefsConverter = &defs.GetIdxDefsConverter();
-        s.pDefPaises = &defs.GetDefPaises();
-        m_pReglas = std::make_unique<CEvaluadorReglas>(s);
-        m_Reglas.CReceptorMsg::Unregister(); // its message name passes to these rules
-        ASSERT_TRUE(IniciarReglas(*m_pReglas));
-        Servicio<CEvaluadorReglas>(m_pReglas.get());
+        m_pReglas = ReglasConDefiniciones();
+        ASSERT_NE(m_pReglas, nullptr);
         Servicio<svcDefConstrucciones>(const_cast<svcDefConstrucciones*>(&defs.GetDefConstrucciones()));
         Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&defs.GetDefTropas()));
         Servicio<svcDefBarcos>(const_cast<svcDefBarcos*>(&defs.GetDefBarcos()));

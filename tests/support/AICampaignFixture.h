@@ -8,6 +8,7 @@
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
+#include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
@@ -116,6 +117,39 @@ protected:
     }
 
     template <class T, class U> void Servicio(U* pServicio) { m_pTree->AddServiceTo<T>(m_pRaiz, pServicio); }
+    /// The sample's rules files into the rules, over the stage's players, map and services.
+    bool IniciarReglasMuestra(CEvaluadorReglas& reglas)
+    {
+        const std::string dir = "Game/GameModes/Gestion/Reglas/";
+        const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
+        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
+                           f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                           f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr,
+                           &m_Comercio, &m_Quests, nullptr, nullptr);
+    }
+    /// Rules that also know the sample's unit, building and technology definitions (their costs), serving in
+    /// place of the stage's; null when they do not start.
+    std::unique_ptr<CEvaluadorReglas> ReglasConDefiniciones()
+    {
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        CEvaluadorReglas::SServicios s;
+        s.pDefJugadores = &defs.GetDefJugadores();
+        s.pEstadoJuego = &m_Estado;
+        s.pDefTropas = &defs.GetDefTropas();
+        s.pDefBarcos = &defs.GetDefBarcos();
+        s.pDefConstrucciones = &defs.GetDefConstrucciones();
+        s.pDefTecnologias = &defs.GetDefTecnologias();
+        s.pDefPuertos = &defs.GetDefPuertos();
+        s.pDefProvincias = &defs.GetDefProvincias();
+        s.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+        s.pDefPaises = &defs.GetDefPaises();
+        auto pReglas = std::make_unique<CEvaluadorReglas>(s);
+        m_Reglas.CReceptorMsg::Unregister(); // its message name passes to these rules
+        if (!IniciarReglasMuestra(*pReglas))
+            return nullptr;
+        Servicio<CEvaluadorReglas>(pReglas.get());
+        return pReglas;
+    }
     /// Objects built now find their services from the last proc built, below the logic proc.
     template <class T> std::unique_ptr<T> Construir() { return std::make_unique<T>(); }
     /// A script file of the AI under the scripts' folder.

@@ -3,11 +3,18 @@
 // produced a turn, hostility 50 both ways and the same government, so the relation factor is 0.75.
 #include "campaign_ai/diplomatic/DiplomaticFixture.h"
 
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/records/UnitRecords.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
 #include "campaign/world/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <memory>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -201,3 +208,49 @@ TEST_F(DiplomaticFormulasTest, APermitWeighsTheReceiversNeighboursThatDoNotBorde
     m_Mapa.m_Objetos.clear();
 }
 } // namespace
+
+TEST_F(DiplomaticFormulasTest, UnitsAreWorthTheirCostInMoneyByRankGarrisonAndCrew)
+{
+    // Rules that know the units' costs; the ministers are built again to use them.
+    const std::unique_ptr<CEvaluadorReglas> pReglas = ReglasConDefiniciones();
+    ASSERT_NE(pReglas, nullptr);
+    m_pFrancia = Presidente(m_uFrancia);
+    m_pAustria = Presidente(m_uAustria);
+    ASSERT_TRUE(m_pFrancia && m_pAustria);
+    SetEconomia(*m_pAustria, 1.0f, 1.0f, 2.0f, 1000);
+    const CCampaignDefs& defs = m_Sample.m_Defs;
+    const uint32_t uPais = m_pJugadores->GetJugador(m_uFrancia)->GetIdxIDDefPais();
+    const uint32_t uInfanteria = defs.GetDefTropas().GetIdxDefPais(StrHandle("INFANTERIA"), uPais);
+    const uint32_t uFragata = defs.GetDefBarcos().GetIdxDefPais(StrHandle("FRAGATA"), uPais);
+    ASSERT_EQ(pReglas->GetCosteTropa(m_uFrancia, uInfanteria), sRiquezas(40, 5, 20, 100, 0, 0));
+    ASSERT_EQ(pReglas->GetCosteBarco(m_uFrancia, uFragata).iDinero, 200);
+
+    // Austria, the receiver, prices food at 2 money: the infantry's cost is worth 40 + 5 + 40 = 85. A
+    // battalion outside any army counts as garrisoned (0.5 more) in these definitions.
+    SBatallon* pBatallon = m_Estado.AddBatallon(uInfanteria, m_uFrancia, 0);
+    ASSERT_NE(pBatallon, nullptr);
+    TMensajeDiplomatico m = Mensaje(D::MD_PROPOSICIONMATRIMONIO);
+    const std::pair<uint32_t, int32_t> kRangos[] = {{0, 85}, {1, 127}, {2, 170}, {3, 212}, {4, 255}, {5, 42}};
+    for (const auto& [uRango, iValor] : kRangos)
+    {
+        pBatallon->rango = uRango;
+        EXPECT_EQ(Austria().GetBattalionValue(pBatallon->uIDBatallon, m, false), iValor)
+            << "rank " << uRango << ": trunc(85 x (experience + 0.5))";
+    }
+    EXPECT_EQ(Austria().GetBattalionValue(pBatallon->uIDBatallon + 1000, m, false), 0) << "no such battalion";
+
+    // The frigate's 200 + 150 + 2 x 20 = 390, crew of kind 0 at 0.25.
+    const uint32_t uBarco = m_Estado.AddBarco(m_uFrancia, uFragata, 0);
+    ASSERT_NE(uBarco, 0u);
+    EXPECT_EQ(Austria().GetShipValue(uBarco, m, false), 97);
+    EXPECT_EQ(Austria().GetShipValue(uBarco + 1000, m, false), 0);
+
+    // The offered side adds them to its money.
+    pBatallon->rango = 1;
+    m.oferta.recursos.iDinero = 10;
+    m.oferta.setBatallones.Insert(pBatallon->uIDBatallon);
+    m.oferta.setBarcos.Insert(uBarco);
+    EXPECT_EQ(Austria().GetSideValue(m, false), 10 + 127 + 97);
+    m_pFrancia.reset(); // before the rules they hold go
+    m_pAustria.reset();
+}

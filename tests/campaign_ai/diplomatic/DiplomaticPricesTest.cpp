@@ -6,6 +6,8 @@
 #include "core/runtime/Random.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -394,3 +396,77 @@ TEST_F(DiplomaticPricesTest, AnAcceptedProposalOfTheHumanForgivesTheReceiversRef
     EXPECT_FLOAT_EQ(Memoria(m_uAustria).infoMemoria[D::MD_PERMISOPASO].fNumeroRechazos, 0.75f);
 }
 } // namespace
+
+namespace
+{
+/// In the what-if state a message sets its sender's hostility towards its receiver to the value given; leaving
+/// the state puts the hostilities back.
+class CDiplomaciaHostil final : public svcGestorDiplomacia
+{
+public:
+    explicit CDiplomaciaHostil(CAIStageRelaciones& relaciones) : m_Relaciones(relaciones) {}
+    void PushEstadoVirtual() override { m_Guardadas.push_back(m_Relaciones.m_Hostilidad); }
+    void PopEstadoVirtual() override
+    {
+        m_Relaciones.m_Hostilidad = m_Guardadas.back();
+        m_Guardadas.pop_back();
+    }
+    bool AplicarMensajeDiplomatico(TMensajeDiplomatico& msg) override
+    {
+        if (!m_Guardadas.empty())
+            m_Relaciones.m_Hostilidad[{msg.uIDJugadorEmisor, msg.uIDJugadorReceptor}] = m_fHostilidad;
+        return true;
+    }
+    float m_fHostilidad = 0.0f;
+    std::vector<std::map<std::pair<uint32_t, uint32_t>, float>> m_Guardadas;
+
+private:
+    CAIStageRelaciones& m_Relaciones;
+};
+} // namespace
+
+TEST_F(DiplomaticPricesTest, TheRelationDeltaWeighsTheSquaredFriendshipsOfTheMinorNeighboursAfterTheOrder)
+{
+    // The map and the rules know the countries; total influence puts every country in France's scope.
+    svcMapaGestion::SServicios mapa;
+    mapa.pEstado = &m_Estado;
+    mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
+    m_Mapa.SetServicios(mapa);
+    ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
+    m_Estado.SetCheats(0x200);
+    CDiplomaciaHostil diplomacia(m_Relaciones);
+    Servicio<svcGestorDiplomacia>(&diplomacia);
+    m_pFrancia = Presidente(m_uFrancia);
+    ASSERT_NE(m_pFrancia, nullptr);
+    // France, a great power, weighs the minor Saxony alone: friendship 1 - 50/100 before, squared 0.25. A
+    // message of a kind no rule forbids is applied in the what-if state.
+    TMensajeDiplomatico m = Mensaje(99);
+    m.uIDJugadorReceptor = m_uSajonia;
+    TAIGestionOrder orden(TO_ENVIAR_MENSAJE_DIPLOMATICO, 0, MINISTER_DIPLOMATIC, 0.0f, 0.0f, false, false);
+    orden.enviarMensaje.mensajes.push_back(m);
+    struct
+    {
+        float fHostilidad; // after the order
+        float fDelta;
+    } const kCasos[] = {
+        {0.0f, 1.0f},             // (1 - 0.25) / (1 candidate - 0.25)
+        {25.0f, 0.3125f / 0.75f}, // (0.5625 - 0.25) / 0.75
+        {50.0f, 0.0f},
+        {75.0f, -0.75f}, // (0.0625 - 0.25) / 0.25
+        {100.0f, -1.0f},
+    };
+    for (const auto& c : kCasos)
+    {
+        diplomacia.m_fHostilidad = c.fHostilidad;
+        EXPECT_FLOAT_EQ(Francia().GetRelationDelta(orden), c.fDelta) << c.fHostilidad;
+        EXPECT_TRUE(diplomacia.m_Guardadas.empty()) << "the what-if state is left";
+        EXPECT_FLOAT_EQ(m_Relaciones.GetHostilidad(m_uFrancia, m_uSajonia), 50.0f);
+        EXPECT_FLOAT_EQ(Francia().EvaluatePreference(orden), std::floor(500.0f * c.fDelta) / 1000.0f)
+            << c.fHostilidad << ": half the delta, rounded down";
+    }
+    // A message to a great power moves nobody France weighs.
+    orden.enviarMensaje.mensajes[0].uIDJugadorReceptor = m_uAustria;
+    diplomacia.m_fHostilidad = 0.0f;
+    EXPECT_EQ(Francia().GetRelationDelta(orden), 0.0f);
+    m_pFrancia.reset(); // before the service it holds goes
+}

@@ -1,7 +1,7 @@
 // The military situation evaluator: the force balance and its memo, and the land provinces' items on the
 // generated grid: forces counted from the horizon they arrive at, enemies next to the player's own land at
-// once, and a global pass that leaves the province items as they were; eliminated players, passage permits
-// and food.
+// once, and a global pass that leaves the province items as they were; eliminated players, passage permits,
+// food, and armies by sea.
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 
 #include "../graph/GridGraphFixture.h"
@@ -88,6 +88,38 @@ protected:
         e.uIDJugador = uJugador;
         e.presencia = NuevaFuerza(fValor, fValor / 10.0f);
         m_pGrafo->GetNodes()[uNodo].data.vEjercitos[uHops][uJugador].insert(uID);
+    }
+    /// Player 1 holds the north-east coast (its port opening into the sea beside it); the player's army in
+    /// the south-east can sail there in two hops from its own port, where an empty fleet of the player waits.
+    /// The coast's node.
+    uint32_t EjercitoPorMar(uint32_t uJugador, uint32_t uEjercito)
+    {
+        const uint32_t uCosta = Nodo(3, 0);
+        const uint32_t uOrigen = Nodo(3, 2);
+        TGraphNodeData& costa = m_pGrafo->GetNodes()[uCosta].data;
+        costa.uIDJugador = 1;
+        costa.uIDJugadorImperio = 1;
+        m_pGrafo->GetTablaPuertos().Get(1).Get(uCosta).uNodoMar = Nodo(4, 0);
+        m_pGrafo->GetTablaPuertos().Get(uJugador).Get(uOrigen).mapFlotasPorDistancia[0].insert(60);
+        m_pGrafo->GetTablaFlotas().Get(60).uIDJugador = uJugador;
+        CAIGestion_TablaDistancias& tabla = m_pGrafo->GetTablaDistancias();
+        tabla.SetRutaMaritima(uOrigen, uCosta, 2, uOrigen, uCosta, uJugador);
+        tabla.SetDistancia(uOrigen, uOrigen, 0, uJugador);
+        tabla.SetDistancia(uCosta, uCosta, 0, uJugador);
+        TInfoEjercito& e = m_pGrafo->GetTablaEjercitos().Get(uEjercito);
+        e.uIDEjercito = uEjercito;
+        e.uIDJugador = uJugador;
+        e.uNodo = uOrigen;
+        e.presencia = NuevaFuerza(50.0f, 5.0f);
+        return uCosta;
+    }
+    /// A fleet of the player holding the sea off the coast.
+    void FlotaFrenteCosta(uint32_t uJugador)
+    {
+        TInfoFlota& f = m_pGrafo->GetTablaFlotas().Get(61);
+        f.uIDJugador = uJugador;
+        f.presenciaFlota = NuevaFuerza(40.0f, 4.0f);
+        m_pGrafo->GetNodes()[Nodo(4, 0)].data.vFlotas[0][uJugador].insert(61);
     }
     std::vector<float> Balances(const CAIGestion_ListaSituacionMilitar& lista, uint32_t uNodo,
                                 uint32_t uTipo) const
@@ -312,4 +344,48 @@ TEST_F(EvaluadorSituacionTest, FoodIsWeighedOnlyWhileTheControlIsReady)
                 EXPECT_FALSE(comida.IsSatisfied());
             }
     }
+}
+
+TEST_F(EvaluadorSituacionTest, AnArmyBySeaCountsFromItsLandingWhileItsSideHoldsTheLandingPortsSea)
+{
+    const uint32_t uCosta = EjercitoPorMar(2, 30); // an enemy's
+    TGraphNodeData& costa = m_pGrafo->GetNodes()[uCosta].data;
+    struct
+    {
+        const char* szCaso;
+        bool bPorMar;     // the army is listed as reaching the coast by sea
+        bool bFlotaRival; // an enemy fleet holds the sea off the landing port
+        float fBalance;
+    } const kCasos[] = {
+        {"listed, the sea held by its side", true, true, -1.0f},
+        {"listed, nobody at sea", true, false, 1.0f},
+        {"not listed", false, true, 1.0f},
+    };
+    for (const auto& c : kCasos)
+    {
+        costa.vEjercitosPorMar[1].clear();
+        if (c.bPorMar)
+            costa.vEjercitosPorMar[1][2].insert(30);
+        m_pGrafo->GetNodes()[Nodo(4, 0)].data.vFlotas[0].clear();
+        if (c.bFlotaRival)
+            FlotaFrenteCosta(2);
+        CAIGestion_ListaSituacionMilitar lista(1, 500);
+        m_pEvaluador->Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kTodo);
+        EXPECT_EQ(Balances(lista, uCosta, TV_PROVINCIA_PROPIA), std::vector<float>(6, c.fBalance)) << c.szCaso;
+    }
+}
+
+TEST_F(EvaluadorSituacionTest, AnAllysArmyBySeaCountsAgainstOnlyFromItsLandingAfterTheProtectionRunsOut)
+{
+    // Player 3 protects player 1 for three more turns; its army is listed one hop from sailing.
+    m_Relaciones.AddProteccion(1, 3, 3);
+    const uint32_t uCosta = EjercitoPorMar(3, 31);
+    m_pGrafo->GetNodes()[uCosta].data.vEjercitosPorMar[1][3].insert(31);
+    FlotaFrenteCosta(3);
+    CAIGestion_ListaSituacionMilitar lista(1, 500);
+    m_pEvaluador->Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kTodo);
+    EXPECT_EQ(Balances(lista, uCosta, TV_PROVINCIA_PROPIA), std::vector<float>(6, 1.0f));
+    EXPECT_EQ(Balances(lista, uCosta, TV_PROVINCIA_PROPIA_ALIADOS),
+              (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f}))
+        << "from the listed hop plus the protection's turns";
 }
