@@ -29,6 +29,7 @@
 #include "BattleTournament.h"
 #include "CommandLine.h"
 #include "GamePlugins.h"
+#include "HumanInputFile.h"
 #include "RunSteps.h"
 #include "Screenshot.h"
 
@@ -228,27 +229,6 @@ void MirarBatalla(CGameModeBaseProc& modos, CLogicaBatallaBaseProc& logica)
         pCamara->CenterOn(*medio);
 }
 
-/// The timed UI events of a file; a complaint is "file:line: message".
-bool LeerEntrada(const std::string& sFichero, CHumanInputFeed& entrada, std::string& sError)
-{
-    std::ifstream fichero(sFichero, std::ios::binary);
-    if (!fichero)
-    {
-        sError = sFichero + ":1: cannot be read";
-        return false;
-    }
-    std::ostringstream texto;
-    texto << fichero.rdbuf();
-    std::string sMotivo;
-    if (entrada.Load(texto.str(), &sMotivo))
-        return true;
-    // The feed says "line N: why".
-    const std::string kLinea = "line ";
-    sError =
-        sFichero + ":" + (sMotivo.rfind(kLinea, 0) == 0 ? sMotivo.substr(kLinea.size()) : "1: " + sMotivo);
-    return false;
-}
-
 uint32_t Ganador(uint32_t uResultado)
 {
     return uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
@@ -315,12 +295,9 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     }
     auto* pEstado = static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
     if (opciones.iHumano >= 0 &&
-        !MakeSideLocalHuman(pEstado->GetEscenarioBatalla()->infoEscenarioBatalla,
-                            static_cast<uint32_t>(opciones.iHumano),
-                            [pEstado](uint32_t uID) { return pEstado->GetJugador(uID); }))
+        !HacerLadoHumano(*pModos, opciones.sBatalla, static_cast<uint32_t>(opciones.iHumano), sError))
     {
-        std::fprintf(stderr, "%s:1: side %d has no player to make the local human\n",
-                     opciones.sBatalla.c_str(), opciones.iHumano);
+        std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
 
