@@ -29,6 +29,7 @@
 #include "BattleTournament.h"
 #include "CommandLine.h"
 #include "GamePlugins.h"
+#include "HumanInputFile.h"
 #include "RunSteps.h"
 #include "Screenshot.h"
 
@@ -249,6 +250,14 @@ bool LeerEntrada(const std::string& sFichero, CHumanInputFeed& entrada, std::str
     return false;
 }
 
+uint32_t Ganador(uint32_t uResultado)
+{
+    return uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
+                   uResultado == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR
+               ? kBandoAtacante
+               : kBandoDefensor;
+}
+
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
@@ -307,12 +316,9 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     }
     auto* pEstado = static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
     if (opciones.iHumano >= 0 &&
-        !MakeSideLocalHuman(pEstado->GetEscenarioBatalla()->infoEscenarioBatalla,
-                            static_cast<uint32_t>(opciones.iHumano),
-                            [pEstado](uint32_t uID) { return pEstado->GetJugador(uID); }))
+        !HacerLadoHumano(*pModos, opciones.sBatalla, static_cast<uint32_t>(opciones.iHumano), sError))
     {
-        std::fprintf(stderr, "%s:1: side %d has no player to make the local human\n",
-                     opciones.sBatalla.c_str(), opciones.iHumano);
+        std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
 

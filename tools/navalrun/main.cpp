@@ -6,7 +6,7 @@
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
 //            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
-//            [--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE]
+//            [--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]]
 //
 // --ships follows every step line with one line per ship: its place, heading, speed, sails, the hull's
 // heave, pitch and roll on the swell, its controller's state and the share of its hull points left.
@@ -28,6 +28,10 @@
 // local port and prints their lines when both printed the same. --forge FILE sends the file's messages, as a
 // hostile player would, at their steps (with --loopback, from the joiner), as battlerun's --forge does; a
 // "troop:SIDE:POS" item there is the ship of that side at that place in the set-up's order.
+// --human makes one side (0 the defenders, 1 the attackers) the local human: in a window it is played with
+// the naval battle screen; the timed UI events of --input (battlerun's format) go to that screen, or to the
+// player while it has none, at their steps. Every order the human's group manager sends prints
+// "human order N P1 P2" (the parameters' low 32 bits).
 // Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not start,
 // 2 a bad command line or an option not available.
 #include "BattleLaunch.h"
@@ -36,6 +40,7 @@
 #include "BattleSetup.h"
 #include "CommandLine.h"
 #include "GamePlugins.h"
+#include "HumanInputFile.h"
 #include "OrdenesNavales.h"
 #include "ProcSearch.h"
 #include "RunSteps.h"
@@ -46,15 +51,18 @@
 #include "app/Startup.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "battle/mode/players/HumanInputFeed.h"
 #include "campaign/state/EstadoJuego.h"
 #include "core/procs/ProcTree.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/objects/GrxShip.h"
 #include "naval/ai/DirectorFlota.h"
 #include "naval/combat/DispararSalva.h"
+#include "naval/mode/AIJugadorNavalHumano.h"
 #include "naval/mode/AIJugadorNavalOrdenador.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
+#include "naval/mode/NavalModelMainUI.h"
 #include "naval/mode/ResultadoNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
@@ -97,6 +105,8 @@ struct SOpciones
     bool bRed = false; ///< --host or --join
     SSesionRed sesion;
     std::string sForja;
+    int32_t iHumano = -1; ///< the side played by the local human, -1 none
+    std::string sEntrada;
 };
 
 /// Steps between the lines that sum up the fleets.
@@ -182,7 +192,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(stderr,
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
                  "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE] "
-                 "[--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE]\n",
+                 "[--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -257,6 +267,16 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         }
         else if (sArg == "--forge" && i + 1 < argc)
             opciones.sForja = argv[++i];
+        else if (sArg == "--human" && i + 1 < argc)
+        {
+            uint32_t uBando = 0;
+            const std::string sBando = argv[++i];
+            if (sBando != "0" && (!NumeroArgumento(sBando.c_str(), uBando) || uBando != 1))
+                return Uso(argv[0], "--human takes a side: 0 the defenders, 1 the attackers");
+            opciones.iHumano = sBando == "0" ? 0 : 1;
+        }
+        else if (sArg == "--input" && i + 1 < argc)
+            opciones.sEntrada = argv[++i];
         else if (!sArg.empty() && sArg[0] != '-' && opciones.sBatalla.empty())
             opciones.sBatalla = sArg;
         else
@@ -278,6 +298,10 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         (opciones.bVentana || opciones.bDirector || (opciones.bRed && opciones.uLoopback != 0)))
         return Uso(argv[0], "a network battle (--host, --join or --loopback) is fought headless, without "
                             "--director, one at a time");
+    if (!opciones.sEntrada.empty() && opciones.iHumano < 0)
+        return Uso(argv[0], "--input drives the side of --human");
+    if (opciones.iHumano >= 0 && (opciones.bRed || opciones.uLoopback != 0 || opciones.bDirector))
+        return Uso(argv[0], "--human plays a battle of this machine, without --director");
     if (!opciones.sForja.empty() && !opciones.bRed && opciones.uLoopback == 0)
         return Uso(argv[0], "--forge sends from a player of a network battle");
     return -1;
@@ -315,6 +339,15 @@ CGestorGruposNaval* GruposPropios(const CProcTree& arbol, uint32_t uBando)
     auto* pJugador = dynamic_cast<CAIJugadorNavalOrdenador*>(uBando == 1 ? pJugadores->GetAtacante()
                                                                          : pJugadores->GetDefensor());
     return pJugador != nullptr ? &pJugador->GetGestorGrupos() : nullptr;
+}
+
+/// The local human's naval player of that side; null when the side has none (yet).
+CAIJugadorNavalHumano* Humano(const CProcTree& arbol, int32_t iBando)
+{
+    const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
+    if (pJugadores == nullptr || iBando < 0)
+        return nullptr;
+    return dynamic_cast<CAIJugadorNavalHumano*>(iBando == 1 ? pJugadores->GetAtacante() : pJugadores->GetDefensor());
 }
 
 void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso)
@@ -468,6 +501,12 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
+    CHumanInputFeed entrada;
+    if (!opciones.sEntrada.empty() && !LeerEntrada(opciones.sEntrada, entrada, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
     std::vector<SMensajeForjado> forjados;
     if (!opciones.sForja.empty() && !LeerForja(opciones.sForja, forjados, sError))
     {
@@ -492,6 +531,12 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     else
         LanzarBatalla(*pModos, batalla, lanzada, sError, opciones.bRed ? &red : nullptr);
     if (!sError.empty())
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    if (opciones.iHumano >= 0 &&
+        !HacerLadoHumano(*pModos, opciones.sBatalla, static_cast<uint32_t>(opciones.iHumano), sError))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -535,6 +580,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     uint32_t uPaso = 0;
     size_t uSiguienteForjado = 0;
     bool bDecidida = false;
+    CAIJugadorNavalHumano* pEscuchado = nullptr;
     while (uPaso < opciones.uPasos && !bDecidida && !IsQuitRequested())
     {
         ++uPaso;
@@ -561,6 +607,28 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         for (; uSiguienteForjado < forjados.size() && forjados[uSiguienteForjado].uPaso <= uPaso;
              ++uSiguienteForjado)
             EnviarForjado(forjados[uSiguienteForjado], barcoDe);
+        if (CAIJugadorNavalHumano* pHumano = Humano(arbol, opciones.iHumano))
+        {
+            if (pHumano != pEscuchado)
+            {
+                pEscuchado = pHumano;
+                pHumano->GetGestorGrupos().SetEscucha(
+                    [](const sMsg& orden)
+                    {
+                        std::printf("human order %u %u %u\n", orden.m_uMsg, static_cast<uint32_t>(orden.m_P1),
+                                    static_cast<uint32_t>(orden.m_P2));
+                    });
+            }
+            // The screen turns pointer and buttons into the player's input; without it the player hears them.
+            entrada.Step(uPaso,
+                         [pHumano](sUIMsg& msg)
+                         {
+                             if (CNavalModelMainUI* pHud = pHumano->GetHud())
+                                 pHud->OnUIMessage(msg);
+                             else
+                                 pHumano->OnUIMessage(msg);
+                         });
+        }
         if (paso() == 0)
         {
             std::fprintf(stderr, "navalrun: the network game was lost before step %u\n", uPaso);

@@ -8,6 +8,7 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
+#include "battle/hud/windows/UIC_VentanasBatalla.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/ai/DatosAIBarco.h"
@@ -25,11 +26,19 @@
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 
 #include <bit>
-
 #include <cmath>
+#include <string>
 
 namespace
 {
+/// A control of one of this player's windows; null when the window or the control is not there.
+template <class T> T* ControlDe(uint32_t uIdVentana, uint32_t uControl)
+{
+    CControlInterfaces* pInterfaces = uIdVentana != 0 ? GetControlInterfaces() : nullptr;
+    CUI* pUI = pInterfaces != nullptr ? pInterfaces->FindInterface(uIdVentana) : nullptr;
+    return pUI != nullptr ? dynamic_cast<T*>(pUI->GetControl(uControl)) : nullptr;
+}
+
 constexpr uint32_t kGrupoSeleccion = CGestorGruposBase::kGrupoSeleccion;
 constexpr uint32_t kBotonAceptar = 128;
 constexpr uint32_t kBotonRetirada = 129;
@@ -40,7 +49,13 @@ CAIJugadorNavalHumano::CAIJugadorNavalHumano(CProc* pParent) : CAIJugadorNavalBa
     if (CProcTree* pTree = GetTree())
     {
         pTree->AddService<CGestorGruposNaval>(&m_GestorGruposNaval);
+        // The tree answers look-ups only while procs are made: the battle's services are kept now.
         m_pBatalla = pTree->FindService<IBatallaNaval>();
+        m_pBarcos = pTree->FindService<svcGestorBarcos>();
+        m_pMapa = pTree->FindService<svcMapaNaval>();
+        m_pCombate = pTree->FindService<svcCombateNaval>();
+        m_pPausa = pTree->FindService<CBattlePause>();
+        m_pDatosArranque = pTree->FindService<svcDatosArranque>();
     }
 }
 
@@ -54,8 +69,6 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
 {
     if (m_bInitd || !CAIJugadorNavalBase::Init(uIDJugador, params))
         return false;
-    if (CProcTree* pTree = GetTree())
-        m_pDatosArranque = pTree->FindService<svcDatosArranque>();
     m_uIDUINaval = OpenWindow(kUIHud);
     if (m_uIDUINaval == 0)
     {
@@ -66,7 +79,11 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
         m_pHud->SetJugador(m_uIDJugador);
     const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
     if (!IsNetworkBattle() && !bTutorial)
+    {
         m_uIdUIStartDlg = OpenWindow(kUIInicio);
+        if (auto* pInicio = ControlDe<CUIC_VentanaInicioBatalla>(m_uIdUIStartDlg, FourCC("VINI")))
+            pInicio->ShowForProvince(ProvinciaBatalla());
+    }
     if (!Register(StrHandle(kNombreReceptor)))
         platform::LogLine("the receiver AIJugadorNavalHumano could not be registered");
     m_GestorGruposNaval.Init(TipoBando(m_uIDJugador) == 1 ? 1u : 0u);
@@ -161,6 +178,15 @@ void CAIJugadorNavalHumano::EndBattle(uint32_t uIDGanador)
     else
         m_iVeredicto = m_pBatalla != nullptr && m_pBatalla->EndedByWithdrawal() ? kDerrotaRetirada : kDerrota;
     m_uIdUIResulBtl = OpenWindow(kUIResultado);
+    if (auto* pResultado = ControlDe<CUIC_VentanaResultadoBatalla>(m_uIdUIResulBtl, FourCC("VRES")))
+        pResultado->ShowResult(static_cast<uint32_t>(m_iVeredicto),
+                               StrHandle(("LTEXT_PROVINCIA_" + std::string(ProvinciaBatalla().Text())).c_str()),
+                               false);
+}
+
+StrHandle CAIJugadorNavalHumano::ProvinciaBatalla() const
+{
+    return m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetIDDefProvinciaBatalla() : StrHandle();
 }
 
 void CAIJugadorNavalHumano::VentanaCerrada(uint32_t uControl, uint32_t uBoton)
@@ -205,13 +231,12 @@ int32_t CAIJugadorNavalHumano::Bando() const
 
 svcMapaNaval* CAIJugadorNavalHumano::Mapa() const
 {
-    return GetTree() != nullptr ? GetTree()->FindService<svcMapaNaval>() : nullptr;
+    return m_pMapa;
 }
 
 const CBarcoBase* CAIJugadorNavalHumano::Barco(uint32_t uIDBarco) const
 {
-    const svcGestorBarcos* pBarcos = GetTree() != nullptr ? GetTree()->FindService<svcGestorBarcos>() : nullptr;
-    return pBarcos != nullptr ? pBarcos->GetBarco(uIDBarco) : nullptr;
+    return m_pBarcos != nullptr ? m_pBarcos->GetBarco(uIDBarco) : nullptr;
 }
 
 bool CAIJugadorNavalHumano::EsPropio(uint32_t uIDBarco) const
@@ -242,7 +267,19 @@ void CAIJugadorNavalHumano::QuitarDeSeleccion(uint32_t uIDBarco)
 
 void CAIJugadorNavalHumano::RefrescarSeleccion()
 {
-    m_bSelectionCanMove = (m_GestorGruposNaval.GetAccionesDisponibles(kGrupoSeleccion) & 0x2u) != 0;
+    CNavalModelMainUI::SSeleccionVista vista;
+    vista.uAcciones = m_GestorGruposNaval.GetAccionesDisponibles(kGrupoSeleccion);
+    m_bSelectionCanMove = (vista.uAcciones & 0x2u) != 0;
+    if (m_pHud == nullptr)
+        return;
+    const std::vector<uint32_t>& sel = m_GestorGruposNaval.GetGroup(kGrupoSeleccion);
+    vista.uIDPrimero = sel.empty() ? 0u : sel.front();
+    vista.iMunicion = m_GestorGruposNaval.GetMunicion(kGrupoSeleccion);
+    vista.bAutoBabor = m_GestorGruposNaval.GetAutofire(kGrupoSeleccion, 0);
+    vista.bAutoEstribor = m_GestorGruposNaval.GetAutofire(kGrupoSeleccion, 1);
+    vista.fApertura = m_GestorGruposNaval.GetApertura(kGrupoSeleccion, 0);
+    vista.bAnclado = m_GestorGruposNaval.GetAnclado(kGrupoSeleccion);
+    m_pHud->MostrarSeleccion(vista);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -341,8 +378,7 @@ int32_t CAIJugadorNavalHumano::EstadoHover(uint32_t uIDBarco) const
         return 4;
     if (BandoDeBarco(*pBarco) == Bando())
         return EnSeleccion(uIDBarco) ? 3 : 2;
-    const svcCombateNaval* pCombate = GetTree() != nullptr ? GetTree()->FindService<svcCombateNaval>() : nullptr;
-    const int32_t iMaxima = pCombate != nullptr ? pCombate->GetReglas().m_uMaximaVelAbordaje : 0;
+    const int32_t iMaxima = m_pCombate != nullptr ? m_pCombate->GetReglas().m_uMaximaVelAbordaje : 0;
     const CBarcoAI& ai = *pBarco->GetAI();
     const bool bAbordable = static_cast<int64_t>(ai.GetDatosAI().m_uLastVelocidad) <= iMaxima &&
                             ai.GetAccion() != CBarcoAI::kAccionAbordaje;
@@ -380,8 +416,7 @@ void CAIJugadorNavalHumano::Clic(uint32_t uIDBarco)
 
 bool CAIJugadorNavalHumano::SetPausa(bool bPausa)
 {
-    CBattlePause* pPausa = GetTree() != nullptr ? GetTree()->FindService<CBattlePause>() : nullptr;
-    return pPausa != nullptr && pPausa->SetPaused(bPausa);
+    return m_pPausa != nullptr && m_pPausa->SetPaused(bPausa);
 }
 
 void CAIJugadorNavalHumano::TeclaEscape()
@@ -425,8 +460,15 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     {
     case 0: QuitarDeSeleccion(uBarco); break;
     case 3:
+    case 5:
+    case 10:
         if (EnSeleccion(uBarco))
             RefrescarSeleccion();
+        break;
+    case 25:
+        if (m_pHud != nullptr)
+            if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(m_pHud->GetControl(FourCC("BCBA"))))
+                Clic(pBarra->GetShipIdAt(uBarco));
         break;
     case 12:
     case 14:
@@ -461,8 +503,9 @@ void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
     }
     case MSG_GAME_BUTTON_SELECT:
     case MSG_GAME_BUTTON_NO_SELECT:
-        Ordenar(CBarcoAI::kOrdenResaltarCono, msg.uSender == FourCC("BABO") ? 0 : 1,
-                msg.uMsg == MSG_GAME_BUTTON_SELECT ? 1 : 0);
+        if (msg.uSender == FourCC("BABO") || msg.uSender == FourCC("ESTR"))
+            Ordenar(CBarcoAI::kOrdenResaltarCono, msg.uSender == FourCC("BABO") ? 0 : 1,
+                    msg.uMsg == MSG_GAME_BUTTON_SELECT ? 1 : 0);
         break;
     case MSG_GAME_BUTTON_RELEASE: BotonMenu(msg.uSender); break;
     case MSG_KEY_DOWN:
@@ -470,9 +513,8 @@ void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
             TeclaEscape();
         else if (msg.uSender == FourCC("KEYP"))
         {
-            CBattlePause* pPausa = GetTree() != nullptr ? GetTree()->FindService<CBattlePause>() : nullptr;
-            if (pPausa != nullptr)
-                SetPausa(!pPausa->IsPaused());
+            if (m_pPausa != nullptr)
+                SetPausa(!m_pPausa->IsPaused());
         }
         break;
     case MSG_KEY_UP:

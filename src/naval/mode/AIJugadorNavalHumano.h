@@ -13,7 +13,10 @@
 
 class CBarcoBase;
 class CNavalModelMainUI;
+class CBattlePause;
 class IBatallaNaval;
+class svcCombateNaval;
+class svcGestorBarcos;
 class svcDatosArranque;
 class svcMapaNaval;
 
@@ -107,6 +110,8 @@ private:
     void SoltarHud();
     void CerrarMenu();
     const CBarcoBase* Barco(uint32_t uIDBarco) const;
+    /// The identifier of the battle province's definition; empty when unknown.
+    StrHandle ProvinciaBatalla() const;
     svcMapaNaval* Mapa() const;
 
     bool m_bInitd = false;
@@ -127,6 +132,10 @@ private:
     IBatallaNaval* m_pBatalla = nullptr;
     CNavalModelMainUI* m_pHud = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
+    svcGestorBarcos* m_pBarcos = nullptr;
+    svcMapaNaval* m_pMapa = nullptr;
+    svcCombateNaval* m_pCombate = nullptr;
+    CBattlePause* m_pPausa = nullptr;
 };
 
 /// Registers the human naval player under its key.

@@ -71,6 +71,8 @@ void CGestorGruposNaval::BuildDeselectMessage(sMsg& msg, bool bSeleccion)
 
 void CGestorGruposNaval::SendToGroup(const sMsg& msg, uint32_t uGroup)
 {
+    if (m_Escucha)
+        m_Escucha(msg);
     // A copy: an order may change the group it is sent to.
     const std::vector<uint32_t> miembros = GetGroup(uGroup);
     for (const uint32_t uID : miembros)

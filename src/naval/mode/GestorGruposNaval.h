@@ -6,6 +6,7 @@
 
 #include "battle/mode/players/GestorGruposBase.h"
 
+#include <functional>
 #include <vector>
 
 class CBarcoBase;
@@ -42,8 +43,12 @@ public:
     /// number reaching the manager is skipped.
     static bool EsOrdenDeJugador(uint32_t uOrden);
 
+    /// Hears every order sent to a group before its ships get it: how a tool shows a player's orders.
+    void SetEscucha(std::function<void(const sMsg&)> escucha) { m_Escucha = std::move(escucha); }
+
 private:
     CBarcoBase* Primero(uint32_t uGroup) const;
 
     svcGestorBarcos* m_pBarcos;
+    std::function<void(const sMsg&)> m_Escucha;
 };

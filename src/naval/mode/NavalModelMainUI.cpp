@@ -34,11 +34,14 @@ namespace
 constexpr uint32_t kZSCN = FourCC("ZSCN");
 constexpr uint32_t kSELB = FourCC("SELB");
 constexpr uint32_t kPOBA = FourCC("POBA");
+constexpr uint32_t kBABO = FourCC("BABO");
+constexpr uint32_t kESTR = FourCC("ESTR");
 constexpr uint32_t kBMAP = FourCC("BMAP");
 constexpr uint32_t kMMNA = FourCC("MMNA");
 constexpr uint32_t kBRUJ = FourCC("BRUJ");
 constexpr uint32_t kBCBA = FourCC("BCBA");
 constexpr uint32_t kGRBA = FourCC("GRBA");
+constexpr uint32_t kVIBS = FourCC("VIBS");
 constexpr uint32_t kKALT = FourCC("KALT");
 
 struct SBorde
@@ -70,7 +73,14 @@ CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
 {
     CTreeAttachment arbol;
     CProcTree* pTree = arbol.GetTree();
-    const svcGestorBarcos* pBarcos = pTree != nullptr ? pTree->FindService<svcGestorBarcos>() : nullptr;
+    if (pTree == nullptr)
+        return;
+    // The tree answers look-ups only while procs are made: the battle's services are kept now.
+    m_pCamara = pTree->FindService<game::ICamera>();
+    m_pPicker = pTree->FindService<CRayPicker>();
+    m_pMapa = pTree->FindService<svcMapaNaval>();
+    m_pBarcos = pTree->FindService<svcGestorBarcos>();
+    const svcGestorBarcos* pBarcos = m_pBarcos;
     if (pBarcos == nullptr)
         return;
     m_pFuenteBarcos = std::make_unique<CFuenteBarcosNaval>(*pBarcos, pTree->FindService<svcMapaNaval>(),
@@ -147,12 +157,31 @@ void CNavalModelMainUI::Resume()
     CUI::Resume();
 }
 
+void CNavalModelMainUI::MostrarSeleccion(const SSeleccionVista& vista)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+    {
+        if (pBarra->GetIDBarco() != 0 && pBarra->GetIDBarco() != vista.uIDPrimero)
+            pBarra->DeselectShip(pBarra->GetIDBarco());
+        if (vista.uIDPrimero != 0 && pBarra->GetIDBarco() != vista.uIDPrimero)
+            pBarra->SelectShip(vista.uIDPrimero);
+        pBarra->SetAvailableOrders(vista.uAcciones);
+        pBarra->SetAttackType(vista.iMunicion);
+        pBarra->SetAutoFire(false, vista.bAutoBabor);
+        pBarra->SetAutoFire(true, vista.bAutoEstribor);
+        pBarra->SetRangeFraction(vista.fApertura);
+        pBarra->SetAnchored(vista.bAnclado);
+    }
+    if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
+        pVisor->SetBarco(vista.uIDPrimero);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // What lies under the cursor
 
 game::ICamera* CNavalModelMainUI::Camara() const
 {
-    return GetTree() != nullptr ? GetTree()->FindService<game::ICamera>() : nullptr;
+    return m_pCamara;
 }
 
 bool CNavalModelMainUI::IsFullScreen() const
@@ -164,7 +193,7 @@ uint32_t CNavalModelMainUI::BarcoBajo(int32_t x, int32_t y, bool& bAlgo) const
 {
     bAlgo = false;
     const game::ICamera* pCamara = Camara();
-    CRayPicker* pPicker = GetTree() != nullptr ? GetTree()->FindService<CRayPicker>() : nullptr;
+    CRayPicker* pPicker = m_pPicker;
     if (pCamara == nullptr || pPicker == nullptr)
         return 0;
     const game::ICamera::SScreenRay rayo =
@@ -180,7 +209,7 @@ uint32_t CNavalModelMainUI::BarcoBajo(int32_t x, int32_t y, bool& bAlgo) const
 
 bool CNavalModelMainUI::PuntoMar(int32_t x, int32_t y, TVector2& punto) const
 {
-    const svcMapaNaval* pMapa = GetTree() != nullptr ? GetTree()->FindService<svcMapaNaval>() : nullptr;
+    const svcMapaNaval* pMapa = m_pMapa;
     TVector3 p{};
     if (pMapa == nullptr || !pMapa->PuntoMar(static_cast<float>(x), static_cast<float>(y), p))
         return false;
@@ -281,9 +310,13 @@ bool CNavalModelMainUI::CamaraYZona(sUIMsg& msg)
     switch (msg.uMsg)
     {
     case MSG_MOUSE_MOVE:
-        if (msg.uSender == kZSCN)
+        // The sea lies under everything: it hears the moves over the controls too.
+        if (msg.uSender == kZSCN && (m_uCtrlUnderMouse == 0 || m_uCtrlUnderMouse == kZSCN))
             m_bInCombatZone = true;
         return true;
+    case MSG_GAME_BUTTON_SELECT:
+    case MSG_GAME_BUTTON_NO_SELECT:
+        return BotonBajoRaton(msg);
     case MSG_MOUSE_ENTER:
         if (const SBorde* pBorde = Borde(msg.uSender); pBorde != nullptr && IsFullScreen())
         {
@@ -330,6 +363,35 @@ bool CNavalModelMainUI::CamaraYZona(sUIMsg& msg)
     default:
         return true;
     }
+}
+
+bool CNavalModelMainUI::BotonBajoRaton(sUIMsg& msg)
+{
+    // The buttons tell of the pointer coming and going as their selection: the control under the mouse,
+    // and the part of it (the order panel's button) in the first parameter.
+    if (msg.uSender == kZSCN)
+        return true;
+    if (msg.uMsg == MSG_GAME_BUTTON_SELECT)
+    {
+        if (m_bInCombatZone)
+            SetCursor("CUR_DEFAULT", false);
+        m_bInCombatZone = false;
+        m_uCtrlUnderMouse = msg.uSender;
+        m_uParteBajoRaton = msg.Param(1);
+    }
+    else if (msg.uSender == m_uCtrlUnderMouse && msg.Param(1) == m_uParteBajoRaton)
+    {
+        m_uCtrlUnderMouse = kZSCN;
+        m_uParteBajoRaton = 0;
+        m_bInCombatZone = true;
+    }
+    // Over the order panel only its fire buttons are told on, as themselves.
+    if (msg.uSender != kPOBA)
+        return true;
+    if (msg.Param(1) != kBABO && msg.Param(1) != kESTR)
+        return false;
+    msg.uSender = msg.Param(1);
+    return true;
 }
 
 void CNavalModelMainUI::ArrastreMedio(const sUIMsg& msg)
@@ -380,8 +442,7 @@ bool CNavalModelMainUI::Botones(sUIMsg& msg)
     {
         if (msg.uMsg == MSG_GAME_BUTTON_DBCLICK)
         {
-            const svcGestorBarcos* pBarcos =
-                GetTree() != nullptr ? GetTree()->FindService<svcGestorBarcos>() : nullptr;
+            const svcGestorBarcos* pBarcos = m_pBarcos;
             const CBarcoBase* pBarco = pBarcos != nullptr ? pBarcos->GetBarco(msg.Param(1)) : nullptr;
             game::ICamera* pCamara = Camara();
             if (pBarco != nullptr && pBarco->GetAI() != nullptr && pCamara != nullptr)

@@ -14,6 +14,9 @@
 
 class CAIJugadorNavalHumano;
 class CFuenteBarcosNaval;
+class CRayPicker;
+class svcGestorBarcos;
+class svcMapaNaval;
 namespace game
 {
 class ICamera;
@@ -60,6 +63,20 @@ public:
     /// while the mouse is off the sea or the screen is suspended.
     void RefrescarHover(int32_t x, int32_t y);
 
+    /// What the order panel and the selected ship's viewer show of the selection.
+    struct SSeleccionVista
+    {
+        uint32_t uIDPrimero = 0; ///< the first selected ship, 0 for none
+        uint32_t uAcciones = 0;  ///< the common action flags
+        int32_t iMunicion = -1;
+        bool bAutoBabor = false;
+        bool bAutoEstribor = false;
+        float fApertura = 1.0f;
+        bool bAnclado = false;
+    };
+    /// Shows the selection: the ship bar's pressed ship and order panel, the viewer's ship.
+    void MostrarSeleccion(const SSeleccionVista& vista);
+
     bool IsInCombatZone() const { return m_bInCombatZone; }
     uint32_t GetCtrlUnderMouse() const { return m_uCtrlUnderMouse; }
     bool GetAltKey() const { return m_bAltKey; }
@@ -85,6 +102,8 @@ private:
     bool CamaraYZona(sUIMsg& msg);
     /// False when the key moved the camera and so is consumed.
     bool TeclaCamara(const sUIMsg& msg);
+    /// A button under the pointer or no longer: the control under the mouse; false when consumed.
+    bool BotonBajoRaton(sUIMsg& msg);
     /// The buttons outside the sea; false when consumed.
     bool Botones(sUIMsg& msg);
     void ArrastreMedio(const sUIMsg& msg);
@@ -94,12 +113,17 @@ private:
 
     /// The ship widgets' view of the battle, attached at the screen's node for its controls to find.
     std::unique_ptr<CFuenteBarcosNaval> m_pFuenteBarcos;
+    game::ICamera* m_pCamara = nullptr;
+    CRayPicker* m_pPicker = nullptr;
+    svcMapaNaval* m_pMapa = nullptr;
+    svcGestorBarcos* m_pBarcos = nullptr;
     CAIJugadorNavalHumano* m_pJugador = nullptr;
     uint32_t m_uIDJugador = 0;
     sInfoMDrag m_InfoMDrag;
     TVector3 m_MovArrastre{};
     bool m_bInCombatZone = true;
     uint32_t m_uCtrlUnderMouse = 0;
+    uint32_t m_uParteBajoRaton = 0;
     StrHandle m_OrientArrowFile;
     StrHandle m_WindArrowFile;
     StrHandle m_CenterArrowFile;

@@ -18,6 +18,7 @@
 #include "support/BuildFolders.h"
 #include "support/ImageWriter.h"
 #include "support/Screenshots.h"
+#include "support/WindowEvents.h"
 #include "ui/framework/service/ControlInterfaces.h"
 
 #include <fstream>
@@ -179,6 +180,29 @@ void BattleWindowTest::ExpectPicture(const char* pszName)
         return;
     }
     EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << pszName << ": " << check.message;
+}
+
+void BattleWindowTest::Move(int x, int y)
+{
+    window_events::PushMove(x, y);
+    Frames(1);
+}
+
+void BattleWindowTest::Click(int button, int x, int y)
+{
+    Move(x, y);
+    window_events::PushButton(true, button, x, y);
+    Frames(1);
+    window_events::PushButton(false, button, x, y);
+    Frames(1);
+}
+
+void BattleWindowTest::Key(int scancode, int keycode)
+{
+    window_events::PushKey(true, scancode, keycode, 0, false);
+    Frames(1);
+    window_events::PushKey(false, scancode, keycode, 0, false);
+    Frames(1);
 }
 
 #include "platform/Safeguards.h"

@@ -51,6 +51,11 @@ protected:
     uint32_t Frames(int iCount);
     /// The frame against its reference, halved to 512 x 384; a reference written instead is listed.
     void ExpectPicture(const char* pszName);
+    /// The mouse moved there, a button pressed and released there, a key pressed and released: window
+    /// events pushed through SDL, each followed by a frame.
+    void Move(int x, int y);
+    void Click(int button, int x, int y);
+    void Key(int scancode, int keycode);
 
     platform::FakeClock m_Clock{1000};
     TempDir m_Dir;

@@ -104,19 +104,6 @@ protected:
             ids.push_back(uID);
         return ids;
     }
-    void Move(int x, int y)
-    {
-        window_events::PushMove(x, y);
-        Frames(1);
-    }
-    void Click(int button, int x, int y)
-    {
-        Move(x, y);
-        window_events::PushButton(true, button, x, y);
-        Frames(1);
-        window_events::PushButton(false, button, x, y);
-        Frames(1);
-    }
     /// A press at one point, a few moves towards the other and the release there.
     void Drag(int button, int x0, int y0, int x1, int y1, const std::function<void()>& whileHeld = {})
     {
@@ -128,13 +115,6 @@ protected:
         if (whileHeld)
             whileHeld();
         window_events::PushButton(false, button, x1, y1);
-        Frames(1);
-    }
-    void Key(int scancode, int keycode)
-    {
-        window_events::PushKey(true, scancode, keycode, 0, false);
-        Frames(1);
-        window_events::PushKey(false, scancode, keycode, 0, false);
         Frames(1);
     }
 };

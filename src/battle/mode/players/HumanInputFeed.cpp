@@ -124,11 +124,16 @@ bool CHumanInputFeed::Load(const std::string& text, std::string* pError)
 
 uint32_t CHumanInputFeed::Step(uint32_t uPaso, CAIJugadorBatallaLocalHumano& jugador)
 {
+    return Step(uPaso, [&jugador](sUIMsg& msg) { jugador.OnUIMessage(msg); });
+}
+
+uint32_t CHumanInputFeed::Step(uint32_t uPaso, const std::function<void(sUIMsg&)>& entregar)
+{
     uint32_t uEntregados = 0;
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uPaso <= uPaso)
     {
         sUIMsg msg = m_Eventos[m_uSiguiente++].msg;
-        jugador.OnUIMessage(msg);
+        entregar(msg);
         ++uEntregados;
     }
     return uEntregados;

@@ -35,6 +35,8 @@ public:
     bool Load(const std::string& text, std::string* pError);
     /// Hands every event due by that step, in file order, to the player's input; the number handed.
     uint32_t Step(uint32_t uPaso, CAIJugadorBatallaLocalHumano& jugador);
+    /// The same, each event handed to `entregar` (a player whose screen translates its input first).
+    uint32_t Step(uint32_t uPaso, const std::function<void(sUIMsg&)>& entregar);
 
     bool IsDone() const { return m_uSiguiente >= m_Eventos.size(); }
     const std::vector<SEvento>& GetEventos() const { return m_Eventos; }
