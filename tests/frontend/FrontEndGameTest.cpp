@@ -356,7 +356,7 @@ TEST_F(FrontEndGame, TheSampleMainMenuBuildsEveryPageAndItsDialogs)
     ASSERT_NE(pMenu, nullptr);
     CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus();
     ASSERT_NE(pMenus, nullptr);
-    EXPECT_EQ(pMenus->GetMenus().size(), 33u);
+    EXPECT_EQ(pMenus->GetMenus().size(), 34u);
     const std::pair<const char*, const char*> controls[] = {
         {"M__1", "OP_X"}, {"M_PR", "DLPR"}, {"M_25", "DSE0"}, {"M_E1", "DSE1"}, {"M_E2", "DSE2"},
         {"MPSE", "MSEM"}, {"MPTU", "DTUT"}, {"MCRD", "CRRL"}, {"M_SS", "TQNR"}, {"MSEL", "DSEL"},
@@ -364,7 +364,7 @@ TEST_F(FrontEndGame, TheSampleMainMenuBuildsEveryPageAndItsDialogs)
         {"MBHS", "DBHS"}, {"MBHR", "DBHR"}, {"MCFG", "DLCC"}, {"MOPC", "OPCS"}, {"M_MP", "DMJC"},
         {"M_CR", "DMCR"}, {"M_JO", "DLAN"}, {"M_SE", "DSEJ"}, {"M_NC", "DMCP"}, {"M_NJ", "DMCP"},
         {"M_GC", "DMCG"}, {"M_SB", "DMSB"}, {"M_SW", "TMSW"}, {"MESC", "DESC"}, {"M_CE", "BA16"},
-        {"M_CA", "NT03"}, {"M__2", "B__2"}, {"MRSA", "SAR_"}};
+        {"M_CA", "NT03"}, {"M__2", "B__2"}, {"MRSA", "SAR_"}, {"MRSN", "SAN_"}};
     for (const auto& [pszPage, pszControl] : controls)
     {
         const auto code = [](const char* psz)

@@ -185,6 +185,9 @@ TEST_F(NetworkArmySelection, ReadinessComesAndGoesAndEveryoneReadyStartsTheBattl
     const svcDatosArranque::TConfigArmy& ataque = m_Arranque[2].m_SPartidaRed.ejercitoRival;
     EXPECT_TRUE(ataque.bAtacante);
     EXPECT_FALSE(ataque.batallones.empty());
+    // A second final army from the same player goes no further than the host.
+    Forge(red::SUB_FINAL + 8, Final(0, m_pCampaign->Idx("JUG_AUSTRIA", DEFCTX_JUGADORES), 1, {m_uMiliciaAu, 4}), 3, 1);
+    EXPECT_EQ(m_Arranque[1].m_SPartidaRed.ejercitoRival.experiencia, std::vector<uint32_t>{1});
     // Purchases after the final army change nothing, and the battle starts once.
     Act(2, m_uMiliciaAu);
     EXPECT_EQ(Bought(2), 1u);
@@ -211,6 +214,7 @@ TEST_F(NetworkArmySelection, ForgedAndMalformedMessagesChangeNothing)
         uint8_t uSubtype;
         std::vector<uint8_t> payload;
         uint32_t uTo;
+        uint32_t uFrom = 3; ///< Cai; 1, the host, for a relay every page reads
     };
     const std::vector<SForged> forged = {
         {"ARelayFromAPlayer", red::SUB_COMPRA, SideAnd(1, m_uMiliciaFr, 5), CNetPeer::kTodos},
@@ -222,17 +226,21 @@ TEST_F(NetworkArmySelection, ForgedAndMalformedMessagesChangeNothing)
         {"ALongClear", red::SUB_VACIAR + 8, {0, 0}, 1},
         {"ReadinessForAnother", red::SUB_LISTO + 8, listoAjeno, 1},
         {"ReadinessOfTwo", red::SUB_LISTO + 8, listoPropio, 1},
-        {"ACountPastThePayload", red::SUB_FINAL + 8, Final(0, uAustria, 2, {m_uMiliciaAu, 1}), 1},
-        {"NineteenBattalions", red::SUB_FINAL + 8, Final(0, uAustria, 19, std::vector<uint32_t>(38, 1)), 1},
-        {"ATroopOfAnotherCountry", red::SUB_FINAL + 8, Final(0, uAustria, 1, {m_uMiliciaFr, 1}), 1},
-        {"ALevelOfSix", red::SUB_FINAL + 8, Final(0, uAustria, 1, {m_uMiliciaAu, 6}), 1},
-        {"ATechnologyByteOfTwo", red::SUB_FINAL + 8, Final(0, uAustria, 1, {m_uMiliciaAu, 1}, 2), 1},
-        {"AnUnknownPlayer", red::SUB_FINAL + 8, Final(0, 99999, 1, {m_uMiliciaAu, 1}), 1},
         {"ADefenderSendingTheAttackersArmy", red::SUB_FINAL + 8, Final(1, uFrancia, 1, {m_uMiliciaFr, 1}), 1},
+        // Before the host said everybody is ready even a sound final army stays with the host: it would
+        // launch the host's battle before the honest one arrives.
+        {"AnEarlyFinalArmy", red::SUB_FINAL + 8, Final(0, uAustria, 1, {m_uMiliciaAu, 1}), 1},
+        // Final armies as the host relays them, which every page checks before taking.
+        {"ACountPastThePayload", red::SUB_FINAL, Final(0, uAustria, 2, {m_uMiliciaAu, 1}), CNetPeer::kTodos, 1},
+        {"NineteenBattalions", red::SUB_FINAL, Final(0, uAustria, 19, std::vector<uint32_t>(38, 1)), CNetPeer::kTodos, 1},
+        {"ATroopOfAnotherCountry", red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaFr, 1}), CNetPeer::kTodos, 1},
+        {"ALevelOfSix", red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaAu, 6}), CNetPeer::kTodos, 1},
+        {"ATechnologyByteOfTwo", red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaAu, 1}, 2), CNetPeer::kTodos, 1},
+        {"AnUnknownPlayer", red::SUB_FINAL, Final(0, 99999, 1, {m_uMiliciaAu, 1}), CNetPeer::kTodos, 1},
     };
     for (const SForged& f : forged)
     {
-        Forge(f.uSubtype, f.payload, 3, f.uTo);
+        Forge(f.uSubtype, f.payload, f.uFrom, f.uTo);
         UpdatePages();
         for (uint32_t i = 0; i < kPeers; ++i)
         {
@@ -243,8 +251,8 @@ TEST_F(NetworkArmySelection, ForgedAndMalformedMessagesChangeNothing)
             EXPECT_FALSE(m_Pages[i]->GetEstado().bFuerzaPropia) << f.pszCase << " on " << i;
         }
     }
-    // The honest final army of the same shape is taken.
-    Forge(red::SUB_FINAL + 8, Final(0, uAustria, 1, {m_uMiliciaAu, 2}), 3, 1);
+    // The sound final army of the same shape, as the host relays it, is taken.
+    Forge(red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaAu, 2}), 1);
     EXPECT_TRUE(m_Pages[0]->GetEstado().bFuerzaRival);
     EXPECT_EQ(m_Arranque[0].m_SPartidaRed.ejercitoRival.experiencia, std::vector<uint32_t>{2});
 }

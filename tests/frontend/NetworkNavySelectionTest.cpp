@@ -99,12 +99,16 @@ TEST_F(NetworkNavySelection, FinalFleetsPastSixShipsOrOfAnotherCountryAreDropped
     for (const std::vector<uint32_t>& barcos :
          {std::vector<uint32_t>(7, uFragataGb), std::vector<uint32_t>{uFragataFr}, std::vector<uint32_t>{99999}})
     {
-        Forge(red::SUB_FINAL + 8, FinalFleet(0, uBretanya, barcos), 3, 1);
+        Forge(red::SUB_FINAL, FinalFleet(0, uBretanya, barcos), 1);
         EXPECT_FALSE(m_Pages[0]->GetEstado().bFuerzaRival) << barcos.size() << " ships";
     }
     Forge(red::SUB_COMPRA + 8, {0, 3, 0, 0, 0}, 3, 1);
     EXPECT_EQ(Ships(2), 0u) << "a class past the ship of the line";
+    // Before the host said everybody is ready a sound fleet stays with the host; as the host relays it, it
+    // is taken.
     Forge(red::SUB_FINAL + 8, FinalFleet(0, uBretanya, {uFragataGb}), 3, 1);
+    EXPECT_FALSE(m_Pages[0]->GetEstado().bFuerzaRival);
+    Forge(red::SUB_FINAL, FinalFleet(0, uBretanya, {uFragataGb}), 1);
     EXPECT_TRUE(m_Pages[0]->GetEstado().bFuerzaRival);
     EXPECT_EQ(m_Arranque[0].m_SPartidaRed.flotaRival.flotas, std::vector<uint32_t>{uFragataGb});
 }

@@ -247,7 +247,8 @@ void CUIC_DlgSelectArmyMultiplayer::OnNetMessages(uint8_t uChannel)
     for (uint32_t i = 0; i < uCount; ++i)
     {
         const SNetMessage* pMsg = pPeer->GetMessage(uChannel, i);
-        if (pMsg == nullptr || RelayRequest(*pPeer, *pMsg, kTamanos))
+        if (pMsg == nullptr || (pPeer->IsHost() && !IsTimelyRequest(m_Estado, *pMsg)) ||
+            RelayRequest(*pPeer, *pMsg, kTamanos))
             continue;
         if (IsValidRelay(*pPeer, *pMsg, kTamanos))
             ApplyRelay(*pMsg);

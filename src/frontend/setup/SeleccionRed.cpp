@@ -136,6 +136,16 @@ void SayAllReady(CNetPeer& peer, SEstado& estado)
         peer.Send(msg, CNetPeer::kTodos, true);
 }
 
+bool IsTimelyRequest(SEstado& estado, const SNetMessage& msg)
+{
+    if (msg.m_uType != 1 || msg.m_uSubtype != SUB_FINAL + DESPLAZAMIENTO_PETICION)
+        return true;
+    if (!estado.bTodosListosEnviado || IsIn(estado.finalesRelevados, msg.m_uSender))
+        return false;
+    estado.finalesRelevados.push_back(msg.m_uSender);
+    return true;
+}
+
 bool ShouldLaunch(SEstado& estado)
 {
     if (!estado.bFuerzaPropia || !estado.bFuerzaRival || estado.bLanzada)

@@ -77,7 +77,13 @@ struct SEstado
     bool bLanzada = false;
     bool bTodosListosEnviado = false;
     bool bFuerzaEnviada = false;
+    std::vector<uint32_t> finalesRelevados; ///< host: the players whose final force was let through
 };
+
+/// Host: false for a final force request that must not go on: one before everybody was said ready (the host
+/// would launch with it before the honest one arrives, and fight another battle than the others) or a
+/// player's second. True for any other message.
+bool IsTimelyRequest(SEstado& estado, const SNetMessage& msg);
 
 /// A valid relay of readiness, ignored once the own force has gone.
 void ApplyReady(SEstado& estado, const SNetMessage& msg);

@@ -1,7 +1,8 @@
 // The menu pages that menurun's window runs drew (the shots of the MenuShots* tests, taken before this one)
 // against this folder's references: the army page with bought battalions, the fleet page, the battlefield
 // map, the side page of a historical battle, the campaign set-up page, the options page and the load dialog
-// listing three saves, the list of land provinces, and the host's network configuration and side pages. Without a display the runs took no shots and the test skips.
+// listing three saves, the list of land provinces, and the host's network configuration, side and army pages
+// (the army page with the host's ready marker). Without a display the runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -80,6 +81,7 @@ TEST(MenuShots, PagesMatchTheirReferences)
     // The network pages of the host's run, without its own address.
     for (const char* pszShot : {"red/red_configuracion", "red/red_bandos"})
         checkShot(pszShot, std::span<const SScreenshotRect>(&kHostAddress, 1));
+    checkShot("red/red_ejercito", {});
     if (iWritten > 0)
         GTEST_SKIP() << iWritten << " reference pictures written";
 }
