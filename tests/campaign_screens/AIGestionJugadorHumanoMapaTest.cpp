@@ -3,18 +3,30 @@
 // diplomatic messages by kind, and the events of its screens: camera keys, drags, wheel, buttons, windows and
 // answers to boxes.
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "app/services/DatosArranque.h"
+#include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/turn/AIGestionControl.h"
 #include "campaign/world/CampaignAIPresident.h"
 #include "campaign_screens/controller/EntornoHumanoMapa.h"
+#include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/controller/MundoHumanoMapa.h"
 #include "core/files/FileSystem.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
+#include "core/text/TextTables.h"
+#include "render/RendererService.h"
+#include "render/device/GrxDevice.h"
+#include "support/BuildFolders.h"
+#include "support/FakeDescTropaSource.h"
+#include "support/GlUiScene.h"
+#include "support/SampleCampaign.h"
 #include "support/FourCCText.h"
 #include "support/StringTableScope.h"
 #include "support/TempDir.h"
+#include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIMsg.h"
+#include "ui/framework/service/UIStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -1237,5 +1249,89 @@ TEST_F(HumanMapControllerTest, TheEndOfTheCampaignWindowsAndTheResultBox)
     m_pMundo->m_uTurno = 121;
     m_pHumano->OnEventoUI(Evento("FPAR", 48));
     EXPECT_EQ(m_Control.m_iSalir, 2) << "after it, the main menu";
+}
+
+// The controller over the live interfaces and the sample's map screen drawn on the OpenGL backend: the welcome
+// of a new campaign and an invasion warning, compared with reference pictures. It needs a display (CI runs it
+// under xvfb-run); without one it skips. Regenerate the references (after checking the pictures by eye) with
+// CORVESSA_WRITE_SCREENSHOTS=1 and --gtest_filter='GlHumanMapController*'.
+class GlHumanMapController : public GlUiSceneTest
+{
+protected:
+    void SetUp() override { StartScene("GlHumanMapShotWindow", 512, 384); }
+};
+
+TEST_F(GlHumanMapController, TheWelcomeAndAnInvasionWarningMatchTheirReferencePictures)
+{
+    TempDir dir;
+    std::vector<std::pair<std::string, std::string>> fotos;
+    {
+        struct SCierre
+        {
+            ~SCierre()
+            {
+                DestroyControlInterfaces();
+                ClearUIStyles();
+                TextTableShutdown();
+            }
+        } cierre;
+        RegisterCampaignScreenCreators();
+        TextTableInit(1, "texto/DefText.sb");
+        ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+        ASSERT_NE(CreateControlInterfaces(nullptr), nullptr);
+        ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/gestion_mapa.sb")));
+        // The warning names a province and its owner from the sample campaign.
+        CSampleCampaign sample;
+        CFakeDescTropaSource descs;
+        svcDatosArranque arranque;
+        CEstadoJuego estado(sample.Servicios(&descs, &arranque));
+        for (const auto& pDef : sample.m_Defs.GetDefProvincias().GetDefs())
+            estado.GetDatosMapa().CreateProvincia(pDef->uIdxIDThis);
+        const uint32_t uAustria =
+            estado.AddJugador(sample.Idx("JUG_AUSTRIA", DEFCTX_JUGADORES), StrHandle("JUGADOR_LOCAL_ORDENADOR"));
+        const uint32_t uBohemia = StrHandle("PROV_BOHEMIA").Id();
+        ASSERT_NE(estado.GetDatosMapa().GetProvincia(uBohemia), nullptr);
+        const CConvMensajesEmergentes::SServicios textos{&estado, &sample.m_Defs.GetDefProvincias(),
+                                                         &sample.m_Defs.GetDefPaises(),
+                                                         &sample.m_Defs.GetDefJugadores()};
+        for (const bool bBienvenida : {true, false})
+        {
+            auto pMundo = std::make_unique<CHumanoMundo>();
+            pMundo->m_uTurno = bBienvenida ? 1 : 2;
+            pMundo->m_bBienvenida = !bBienvenida;
+            CHumanoControl control;
+            auto pHumano = std::make_unique<CAIGestionJugadorHumanoMapa>(
+                nullptr, &control, std::move(pMundo), CrearEntornoHumanoMapa(nullptr), textos);
+            ASSERT_TRUE(pHumano->Init(CHumanoMundo::kJugador, CSBNode(), false));
+            ASSERT_NE(pHumano->GetUIInfo().uIdUIGame, 0u);
+            pHumano->IniciarTurno();
+            pHumano->Update();
+            if (!bBienvenida)
+                pHumano->MostrarMensajeEmergente(160, {uBohemia, uAustria}, {9, uBohemia});
+            // The box fades in over the logic steps.
+            for (int i = 0; i < 60; ++i)
+            {
+                m_Clock.Advance(16);
+                m_pTree->UpdateAll();
+            }
+            const std::string foto = (dir.Path() / (bBienvenida ? "bienvenida.bmp" : "invasion.bmp")).string();
+            m_grx.Update({0.0f, 16.0f, 16});
+            ASSERT_TRUE(DrawEngineFrame(0xFF243040u, [] {}));
+            ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(foto.c_str()));
+            GetRendererService()->Present();
+            fotos.push_back({foto, bBienvenida ? "HumanMapWelcome.bmp" : "HumanMapInvasionWarning.bmp"});
+            pHumano->Stop();
+            pHumano.reset();
+            m_pTree->UpdateAll();
+        }
+        m_pTree->KillAll();
+    }
+    for (const auto& [foto, referencia] : fotos)
+    {
+        const SScreenshotCheck check =
+            CheckScreenshot(foto, std::filesystem::path(CORVESSA_UI_SCREENSHOTS) / referencia, true);
+        if (check.eResult != EScreenshotCheck::Written)
+            EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << referencia << ": " << check.message;
+    }
 }
 } // namespace
