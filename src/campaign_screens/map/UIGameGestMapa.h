@@ -16,6 +16,7 @@
 
 struct PickRecord;
 class CRay;
+class CRayPicker;
 namespace pick_mapa
 {
 struct SPick;
@@ -33,6 +34,8 @@ class svcGestorComercial;
 class svcGestorDiplomacia;
 class svcGestorMilitar;
 class svcGestorJugadores;
+class svcGestorQuests;
+class svcGestorRelaciones;
 class svcGestorVentanaTutorial;
 class svcMapaGestion;
 namespace game
@@ -213,6 +216,9 @@ public:
 
     uint32_t GetJugador() const { return m_uIDJugador; }
     bool IsInTurn() const { return m_bInTurn; }
+    /// Hears each message the screen forwards to its listener, just before the listener; null for none. A
+    /// run that plays the pointer on the map prints what reached the controller.
+    void SetTestigoReenvios(IUIOwner* pTestigo) { m_pTestigoReenvios = pTestigo; }
     const sInfoMapMov& GetInfoMapMov() const { return m_InfoMapMov; }
     const sMsgBoxState& GetMsgBoxState() const { return m_MsgBoxState; }
     const sDragAgrupInfo& GetDragAgrup() const { return m_ActAgrupDrag; }
@@ -289,6 +295,7 @@ private:
     sInfoInteract m_InfoInteract;
     /// The last mouse point the map zone reported.
     int32_t m_iXRaton = 0, m_iYRaton = 0;
+    IUIOwner* m_pTestigoReenvios = nullptr;
     sMsgBoxState m_MsgBoxState;
     int32_t m_MIContext = 6;
     bool m_bDlgDragActive = false;
@@ -318,4 +325,9 @@ private:
     TServiceLink<CEvaluadorVictoriaDerrota> m_Victoria;
     TServiceLink<svcGestorVentanaTutorial> m_Tutorial;
     TServiceLink<game::ICamera> m_Camara;
+    /// Found while the screen is built: the tree answers look-ups only then, and the mouse's messages come
+    /// later.
+    TServiceLink<CRayPicker> m_Picker;
+    TServiceLink<svcGestorQuests> m_Quests;
+    TServiceLink<svcGestorRelaciones> m_Relaciones;
 };
