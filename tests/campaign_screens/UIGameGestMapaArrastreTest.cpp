@@ -322,4 +322,37 @@ TEST_F(UIGameGestMapaArrastreTest, RefusedDropsAndForeignArmies)
     EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
     EXPECT_TRUE(m_Oyente.m_Msgs.empty());
 }
+TEST_F(UIGameGestMapaArrastreTest, TheDragFollowsTheCameraUnderTheStillMouse)
+{
+    Mapa();
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXEjercito, kYFila);
+    ASSERT_EQ(pPantalla->GetDragAgrup().tipo, 0u);
+    pPantalla->Update();
+    ASSERT_EQ(pPantalla->GetDragAgrup().uIDProvSelect, kOrigen) << "a still camera changes nothing";
+
+    // The camera slides so that the neighbour comes under the mouse.
+    const float fPaso = Suelo(kXVecina, kYFila).x - Suelo(kXEjercito, kYFila).x;
+    auto data = m_Camara.GetGrxCamera()->GetData();
+    data.pos.x += fPaso;
+    m_Camara.GetGrxCamera()->SetState(data);
+    m_Sound.m_Calls.clear();
+    pPantalla->Update();
+    EXPECT_EQ(pPantalla->GetDragAgrup().uIDProvSelect, kVecina);
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{{kOrigen, 1}, {kVecina, 2}}));
+    EXPECT_EQ(m_Sound.m_Calls, (std::vector<std::string>{"play S_FXSELECCION_RESALTE_ELEMENTO"}));
+    EXPECT_NEAR(pPantalla->GetDragAgrup().vecPos.x, Suelo(kXEjercito, kYFila).x, 1.0f)
+        << "the model stands on the ground now under the mouse";
+
+    // Without a drag the camera moves freely.
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXEjercito, kYFila);
+    data.pos.x += fPaso;
+    m_Camara.GetGrxCamera()->SetState(data);
+    m_Sound.m_Calls.clear();
+    pPantalla->Update();
+    EXPECT_TRUE(m_Sound.m_Calls.empty());
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+}
 } // namespace arrastre_pantalla_test

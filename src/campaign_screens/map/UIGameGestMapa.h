@@ -144,6 +144,9 @@ public:
     bool OnMapaLRelease(const sUIMsg& msg, sUIMsg& comando);
     bool BeginAgrupDrag(const sUIMsg& msg);
     void DragAgrupacion(int32_t iX, int32_t iY);
+    /// The camera moved under a dragged group: the destination under (x, y) with its sound, and the group's
+    /// model at once on the map there.
+    void SeguirCamaraDrag(int32_t iX, int32_t iY);
     /// The province under the point becomes the destination (state 2), with its sound unless silent.
     void ResaltarProvinciaDestino(int32_t iX, int32_t iY, bool bSilencio);
     bool DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMsg& comando);
@@ -296,6 +299,7 @@ private:
     /// The last mouse point the map zone reported.
     int32_t m_iXRaton = 0, m_iYRaton = 0;
     IUIOwner* m_pTestigoReenvios = nullptr;
+    TVector3 m_vCamaraVista{}; ///< where the camera stood at the last step, to follow it while dragging
     sMsgBoxState m_MsgBoxState;
     int32_t m_MIContext = 6;
     bool m_bDlgDragActive = false;

@@ -226,6 +226,19 @@ void CUIGameGestMapa::DragAgrupacion(int32_t iX, int32_t iY)
     UpdateInteractRaton(iX, iY);
 }
 
+void CUIGameGestMapa::SeguirCamaraDrag(int32_t iX, int32_t iY)
+{
+    if (m_ActAgrupDrag.tipo > 1)
+        return;
+    ResaltarProvinciaDestino(iX, iY, false);
+    m_ActAgrupDrag.vecPos = ScreenToMapa(static_cast<float>(iX), static_cast<float>(iY));
+    if (CAgrupacionMilitar* pGrupo = AgrupacionArrastrada(); pGrupo != nullptr)
+        pGrupo->SetPosicion(m_ActAgrupDrag.vecPos, true);
+    m_ActAgrupDrag.iXDragPos = iX;
+    m_ActAgrupDrag.iYDragPos = iY;
+    UpdateInteractRaton(iX, iY);
+}
+
 void CUIGameGestMapa::QuitarResaltadoDrag()
 {
     if (svcMapaGestion* pMapa = m_Mapa.Get(); pMapa != nullptr)
