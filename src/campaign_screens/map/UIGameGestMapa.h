@@ -110,6 +110,21 @@ public:
         uint32_t uIDObj2 = 0;
     };
 
+    /// What a drag asks of a running tutorial: its filter of named events and the destinations it allows.
+    class ITutorialArrastre
+    {
+    public:
+        virtual ~ITutorialArrastre() = default;
+        virtual bool EnCurso() const = 0;
+        /// Hands the tutorial a named event; true when its filter takes it.
+        virtual bool Evento(const sMsg& evento) = 0;
+        /// Empty when the tutorial sets no limit.
+        virtual std::vector<uint32_t> ProvinciasPermitidas() const = 0;
+    };
+    /// The drag events of a tutorial (named message 1, first parameter).
+    static constexpr uint32_t kEventoInicioArrastre = 4;
+    static constexpr uint32_t kEventoFinArrastre = 5;
+
     explicit CUIGameGestMapa(CProc* pParent);
     ~CUIGameGestMapa() override;
 
@@ -222,6 +237,8 @@ public:
     /// Hears each message the screen forwards to its listener, just before the listener; null for none. A
     /// run that plays the pointer on the map prints what reached the controller.
     void SetTestigoReenvios(IUIOwner* pTestigo) { m_pTestigoReenvios = pTestigo; }
+    /// A stand-in for the tutorial the screen's script manager runs; null for that manager.
+    void SetTutorialArrastre(ITutorialArrastre* pTutorial) { m_pTutorialArrastre = pTutorial; }
     const sInfoMapMov& GetInfoMapMov() const { return m_InfoMapMov; }
     const sMsgBoxState& GetMsgBoxState() const { return m_MsgBoxState; }
     const sDragAgrupInfo& GetDragAgrup() const { return m_ActAgrupDrag; }
@@ -282,6 +299,9 @@ private:
     bool ManejoComun(sUIMsg& msg);
     bool JugadorNoEliminado() const;
     void LimpiarDrag();
+    bool TutorialEnCurso() const;
+    /// The tutorial hears a drag event; true when its filter takes it.
+    bool EventoTutorial(uint32_t uEvento, uint32_t uID, uint32_t uCodigo);
     /// The political-military mode's map zone mouse; false for what it leaves to the common handling.
     bool RatonPoliticoMilitar(sUIMsg& msg);
     /// The drag's destinations lose their highlight and the group its drag look.
@@ -299,6 +319,7 @@ private:
     /// The last mouse point the map zone reported.
     int32_t m_iXRaton = 0, m_iYRaton = 0;
     IUIOwner* m_pTestigoReenvios = nullptr;
+    ITutorialArrastre* m_pTutorialArrastre = nullptr;
     TVector3 m_vCamaraVista{}; ///< where the camera stood at the last step, to follow it while dragging
     sMsgBoxState m_MsgBoxState;
     int32_t m_MIContext = 6;
