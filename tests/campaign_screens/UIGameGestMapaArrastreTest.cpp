@@ -15,6 +15,8 @@
 #include "support/GameCameraStage.h"
 
 #include <algorithm>
+#include <array>
+#include <set>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -107,6 +109,25 @@ class CHolder final : public CProc
 {
 public:
     explicit CHolder(CProc* pParent) : CProc(pParent) {}
+};
+
+/// A tutorial that records its drag events, takes those of the kinds it filters and may limit the
+/// destinations.
+class CTutorialFalso final : public CUIGameGestMapa::ITutorialArrastre
+{
+public:
+    bool EnCurso() const override { return true; }
+    bool Evento(const sMsg& evento) override
+    {
+        m_Eventos.push_back({static_cast<uint32_t>(evento.m_P1), static_cast<uint32_t>(evento.m_P2),
+                             static_cast<uint32_t>(evento.m_P3)});
+        return m_Filtrados.count(static_cast<uint32_t>(evento.m_P1)) != 0;
+    }
+    std::vector<uint32_t> ProvinciasPermitidas() const override { return m_Permitidas; }
+
+    std::vector<std::array<uint32_t, 3>> m_Eventos;
+    std::set<uint32_t> m_Filtrados;
+    std::vector<uint32_t> m_Permitidas;
 };
 
 class UIGameGestMapaArrastreTest : public UIFixture
@@ -321,5 +342,85 @@ TEST_F(UIGameGestMapaArrastreTest, RefusedDropsAndForeignArmies)
     Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
     EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
     EXPECT_TRUE(m_Oyente.m_Msgs.empty());
+}
+TEST_F(UIGameGestMapaArrastreTest, TheDragFollowsTheCameraUnderTheStillMouse)
+{
+    Mapa();
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXEjercito, kYFila);
+    ASSERT_EQ(pPantalla->GetDragAgrup().tipo, 0u);
+    pPantalla->Update();
+    ASSERT_EQ(pPantalla->GetDragAgrup().uIDProvSelect, kOrigen) << "a still camera changes nothing";
+
+    // The camera slides so that the neighbour comes under the mouse.
+    const float fPaso = Suelo(kXVecina, kYFila).x - Suelo(kXEjercito, kYFila).x;
+    auto data = m_Camara.GetGrxCamera()->GetData();
+    data.pos.x += fPaso;
+    m_Camara.GetGrxCamera()->SetState(data);
+    m_Sound.m_Calls.clear();
+    pPantalla->Update();
+    EXPECT_EQ(pPantalla->GetDragAgrup().uIDProvSelect, kVecina);
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{{kOrigen, 1}, {kVecina, 2}}));
+    EXPECT_EQ(m_Sound.m_Calls, (std::vector<std::string>{"play S_FXSELECCION_RESALTE_ELEMENTO"}));
+    EXPECT_NEAR(pPantalla->GetDragAgrup().vecPos.x, Suelo(kXEjercito, kYFila).x, 1.0f)
+        << "the model stands on the ground now under the mouse";
+
+    // Without a drag the camera moves freely.
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXEjercito, kYFila);
+    data.pos.x += fPaso;
+    m_Camara.GetGrxCamera()->SetState(data);
+    m_Sound.m_Calls.clear();
+    pPantalla->Update();
+    EXPECT_TRUE(m_Sound.m_Calls.empty());
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+}
+TEST_F(UIGameGestMapaArrastreTest, ATutorialHearsTheDragLimitsItsDestinationsAndMayRefuseIt)
+{
+    Mapa();
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    CTutorialFalso tutorial;
+    pPantalla->SetTutorialArrastre(&tutorial);
+    using E = std::array<uint32_t, 3>;
+
+    // Its filter takes the press: nothing is pressed.
+    tutorial.m_Filtrados = {CUIGameGestMapa::kEventoInicioArrastre};
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    EXPECT_EQ(tutorial.m_Eventos, (std::vector<E>{{4, kEjercito, CUIGameGestMapa::PICK_EJERCITO}}));
+    EXPECT_EQ(pPantalla->GetInfoMouseClick().uIDAgrupClick, 0u);
+
+    // The far province is the one it allows; the drop there goes to the controller after the tutorial
+    // heard it.
+    tutorial.m_Filtrados.clear();
+    tutorial.m_Eventos.clear();
+    tutorial.m_Permitidas = {kLejana};
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXLejana, kYFila);
+    EXPECT_EQ(pPantalla->GetDragAgrup().setProvAyacentes, (std::vector<uint32_t>{kLejana}));
+    m_Oyente.m_Msgs.clear();
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXLejana, kYFila);
+    EXPECT_EQ(tutorial.m_Eventos, (std::vector<E>{{4, kEjercito, CUIGameGestMapa::PICK_EJERCITO},
+                                                  {5, kLejana, CUIGameGestMapa::PICK_PROVINCIA_TIERRA}}));
+    ASSERT_EQ(Enviados(), (std::vector<std::string>{"PCEC 6"}));
+    EXPECT_EQ(m_Oyente.m_Msgs.back().Param(2), kLejana);
+
+    // Its filter takes the drop: the refusal reaches the controller and the panels come back.
+    tutorial.m_Filtrados = {CUIGameGestMapa::kEventoFinArrastre};
+    tutorial.m_Permitidas.clear();
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
+    EXPECT_EQ(pPantalla->GetDragAgrup().setProvAyacentes, (std::vector<uint32_t>{kOrigen, kVecina}))
+        << "no limit: the reachable provinces";
+    ASSERT_TRUE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended());
+    m_Oyente.m_Msgs.clear();
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXVecina, kYFila);
+    ASSERT_EQ(Enviados(), (std::vector<std::string>{"PCEC 119"}));
+    EXPECT_EQ(m_Oyente.m_Msgs.back().Param(1), 0u);
+    EXPECT_EQ(m_Oyente.m_Msgs.back().Param(2), 2u);
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+    EXPECT_FALSE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended());
+    pPantalla->SetTutorialArrastre(nullptr);
 }
 } // namespace arrastre_pantalla_test

@@ -1,6 +1,7 @@
 #include "HumanoMapaRun.h"
 
 #include "ProcSearch.h"
+#include "RatonMapa.h"
 
 #include "app/FrameLoop.h"
 #include "app/plugins/Plugins.h"
@@ -55,6 +56,46 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
             sError = sFichero + ":" + std::to_string(uLinea) + ": a turn from 1 comes first";
             return false;
         }
+        // A pointer event: the step, then what it presses (and where a drag ends).
+        const std::streampos inicio = in.tellg();
+        std::string sPaso, sRaton;
+        if (in >> sPaso >> sRaton && (sRaton == "mapclick" || sRaton == "mapdrag"))
+        {
+            SEventoHumano evento;
+            evento.uTurno = static_cast<uint32_t>(iTurno);
+            evento.uLinea = uLinea;
+            evento.sRaton = sRaton;
+            const long long iPaso = std::strtoll(sPaso.c_str(), &pFin, 10);
+            std::vector<std::string> palabras;
+            for (std::string sPalabra; in >> sPalabra;)
+                palabras.push_back(sPalabra);
+            const bool bArrastre = sRaton == "mapdrag";
+            if (!palabras.empty())
+                evento.sObjeto = palabras[0];
+            if (bArrastre && palabras.size() == 2)
+                evento.sDestino = palabras[1];
+            evento.bDerecho = !bArrastre && palabras.size() == 2 && palabras[1] == "right";
+            const size_t uEsperadas = bArrastre || evento.bDerecho ? 2 : 1;
+            if (*pFin != '\0' || iPaso < 0 || iPaso > INT32_MAX || palabras.size() != uEsperadas)
+            {
+                sError = sFichero + ":" + std::to_string(uLinea) + ": " +
+                         (bArrastre ? "mapdrag wants a step, a group and a province"
+                                    : "mapclick wants a step, a name and maybe \"right\"");
+                return false;
+            }
+            evento.uPaso = static_cast<uint32_t>(iPaso);
+            if (!eventos.empty() &&
+                (evento.uTurno < eventos.back().uTurno ||
+                 (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
+            {
+                sError = sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
+                return false;
+            }
+            eventos.push_back(std::move(evento));
+            continue;
+        }
+        in.clear();
+        in.seekg(inicio);
         // The rest of the line reads as the battle's timed events do, names standing as 0 until they are
         // looked up when the event is handed.
         std::string sResto;
@@ -174,6 +215,30 @@ bool AnswersQuestion(uint32_t uEmisor, uint32_t uPregunta)
     return false;
 }
 
+void ImprimirUI(uint32_t uTurno, const sUIMsg& msg)
+{
+    std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
+                msg.Param(2), msg.Param(3), msg.Param(4));
+}
+
+/// Prints what the map screen forwards to the controller while the pointer is played, as the scripted
+/// events print; the pointer's moves and drags on the map are left out.
+class CTestigoReenvios final : public IUIOwner
+{
+public:
+    explicit CTestigoReenvios(uint32_t uTurno) : m_uTurno(uTurno) {}
+    void OnUIMessage(sUIMsg& msg) override
+    {
+        if (msg.uSender == FourCC("ZMAP") && (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_DRAG ||
+                                              msg.uMsg == MSG_MOUSE_R_DRAG))
+            return;
+        ImprimirUI(m_uTurno, msg);
+    }
+
+private:
+    uint32_t m_uTurno;
+};
+
 bool IsConflictSender(uint32_t uEmisor)
 {
     return AnswersQuestion(uEmisor, FourCC("DG_1")) || AnswersQuestion(uEmisor, FourCC("DEBT")) ||
@@ -191,8 +256,7 @@ bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBase
         !AnswersQuestion(m_Eventos[m_uSiguiente].msg.uSender, uPregunta))
         return false;
     sUIMsg msg = m_Eventos[m_uSiguiente++].msg;
-    std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
-                msg.Param(2), msg.Param(3), msg.Param(4));
+    ImprimirUI(uTurno, msg);
     // A button's click goes to the dialog shown, as the pointer would give it; the dialog's own message (its
     // close with an answer) goes to the driver, as the dialog sends it. With no dialog shown, the driver
     // takes both.
@@ -262,6 +326,22 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
     {
         const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
+        if (!evento.sRaton.empty())
+        {
+            std::string sError = "the map screen is not shown";
+            CTestigoReenvios testigo(uTurno);
+            if (pMapa != nullptr)
+                pMapa->SetTestigoReenvios(&testigo);
+            const bool bJugado = pMapa != nullptr && JugarRatonMapa(evento, estado, *pMapa, sError);
+            if (pMapa != nullptr)
+                pMapa->SetTestigoReenvios(nullptr);
+            if (!bJugado && m_sError.empty())
+                m_sError = ":" + std::to_string(evento.uLinea) + ": " + sError;
+            verCaja();
+            verArbol();
+            verNoticias();
+            continue;
+        }
         const auto* pLogica = FindLiveProc<CLogicaGestionBaseProc>(&pArbol->GetRoot());
         const auto* pTecnologias =
             pLogica != nullptr
@@ -276,8 +356,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             msg.Param(uParam) = pGrupo != nullptr && sNombre.size() == 4
                                     ? CodigoCaja(sNombre)
                                     : Resolver(estado, pTecnologias, sNombre);
-        std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(),
-                    msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
+        ImprimirUI(uTurno, msg);
         // An answer closes the box shown; the one it opens next is new.
         const bool bRespuesta =
             msg.uMsg == MSG_GAME_CLOSE_DIALOGO &&

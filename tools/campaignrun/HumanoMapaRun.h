@@ -11,7 +11,10 @@
 // questions the turn driver puts to the human print as "box TURN CODE" as they open; an event sent by such a
 // question ('DG_1', 'DG_2', 'DEBT', 'DEBN') or by one of their buttons ('BTDC', 'BTOK', 'BTAJ', 'BTDE') waits,
 // whatever its step, until that question is open in its turn, and goes to the question's dialog (to the
-// driver where no dialog is shown); questions no event answers are answered by campaignrun.
+// driver where no dialog is shown); questions no event answers are answered by campaignrun. The lines
+// "TURN STEP mapclick NAME [right]" and "TURN STEP mapdrag GROUP PROVINCE" play the pointer on the map screen
+// (RatonMapa.h); what the screen forwards to the controller then prints as a "ui" line, its own mouse
+// moves, presses and drags aside.
 #pragma once
 
 #include "ui/framework/service/UIMsg.h"
@@ -28,6 +31,11 @@ struct SEventoHumano
     sUIMsg msg;
     uint32_t uLinea = 0;
     std::vector<std::pair<uint32_t, std::string>> nombres; ///< values given by name, by parameter number
+    /// A pointer event on the map ("mapclick", "mapdrag"; RatonMapa.h) instead of a message; empty for none.
+    std::string sRaton;
+    std::string sObjeto;  ///< the group or province pressed
+    std::string sDestino; ///< the province a drag ends on
+    bool bDerecho = false; ///< the right button
 };
 
 class CEstadoJuego;
@@ -50,6 +58,8 @@ public:
     {
         return m_uSiguiente < m_Eventos.size() ? &m_Eventos[m_uSiguiente] : nullptr;
     }
+    /// ":LINE: reason" for the first pointer event that could not be played; empty when none failed.
+    const std::string& Error() const { return m_sError; }
     /// Steps since the human's turn of that campaign turn opened; -1 while it is not open.
     int64_t PasosEnTurno(uint32_t uTurno) const
     {
@@ -65,4 +75,5 @@ private:
     bool m_bArbolVisto = false;
     bool m_bNoticiasVistas = false;
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
+    std::string m_sError;
 };

@@ -533,7 +533,14 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         pasos.Paso();
         ResponderConflictos(opciones.bBatallas, ordenes.pHumano, estado);
         if (ordenes.pHumano != nullptr)
+        {
             ordenes.pHumano->Paso(estado);
+            if (!ordenes.pHumano->Error().empty())
+            {
+                std::fprintf(stderr, "%s%s\n", opciones.sEntrada.c_str(), ordenes.pHumano->Error().c_str());
+                return 1;
+            }
+        }
         if (opciones.bBatallas)
         {
             // A battle ends the campaign's procs; the campaign built again after it has new ones.

@@ -210,6 +210,15 @@ void CUIGameGestMapa::Update()
         arrastre.Param(2) = static_cast<uint32_t>(m_iYRaton);
         OnUIMessage(arrastre);
     }
+    // A camera that moves under a dragged group (keys, edges) brings other ground under the still mouse.
+    if (const game::ICamera* pCamara = m_Camara.Get(); pCamara != nullptr)
+    {
+        const TVector3 vCamara = pCamara->GetPosition();
+        if (m_ActAgrupDrag.tipo <= 1 && (vCamara.x != m_vCamaraVista.x || vCamara.y != m_vCamaraVista.y ||
+                                         vCamara.z != m_vCamaraVista.z))
+            SeguirCamaraDrag(m_iXRaton, m_iYRaton);
+        m_vCamaraVista = vCamara;
+    }
     if (ICampaignEngine* pEngine = Plugins().pCampaignEngine; pEngine != nullptr)
         pEngine->RefrescarBarras();
     if (svcEstadoJuego* pEstado = m_Estado.Get();

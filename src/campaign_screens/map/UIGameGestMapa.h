@@ -16,6 +16,7 @@
 
 struct PickRecord;
 class CRay;
+class CRayPicker;
 namespace pick_mapa
 {
 struct SPick;
@@ -33,6 +34,8 @@ class svcGestorComercial;
 class svcGestorDiplomacia;
 class svcGestorMilitar;
 class svcGestorJugadores;
+class svcGestorQuests;
+class svcGestorRelaciones;
 class svcGestorVentanaTutorial;
 class svcMapaGestion;
 namespace game
@@ -107,6 +110,21 @@ public:
         uint32_t uIDObj2 = 0;
     };
 
+    /// What a drag asks of a running tutorial: its filter of named events and the destinations it allows.
+    class ITutorialArrastre
+    {
+    public:
+        virtual ~ITutorialArrastre() = default;
+        virtual bool EnCurso() const = 0;
+        /// Hands the tutorial a named event; true when its filter takes it.
+        virtual bool Evento(const sMsg& evento) = 0;
+        /// Empty when the tutorial sets no limit.
+        virtual std::vector<uint32_t> ProvinciasPermitidas() const = 0;
+    };
+    /// The drag events of a tutorial (named message 1, first parameter).
+    static constexpr uint32_t kEventoInicioArrastre = 4;
+    static constexpr uint32_t kEventoFinArrastre = 5;
+
     explicit CUIGameGestMapa(CProc* pParent);
     ~CUIGameGestMapa() override;
 
@@ -141,6 +159,9 @@ public:
     bool OnMapaLRelease(const sUIMsg& msg, sUIMsg& comando);
     bool BeginAgrupDrag(const sUIMsg& msg);
     void DragAgrupacion(int32_t iX, int32_t iY);
+    /// The camera moved under a dragged group: the destination under (x, y) with its sound, and the group's
+    /// model at once on the map there.
+    void SeguirCamaraDrag(int32_t iX, int32_t iY);
     /// The province under the point becomes the destination (state 2), with its sound unless silent.
     void ResaltarProvinciaDestino(int32_t iX, int32_t iY, bool bSilencio);
     bool DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMsg& comando);
@@ -213,6 +234,11 @@ public:
 
     uint32_t GetJugador() const { return m_uIDJugador; }
     bool IsInTurn() const { return m_bInTurn; }
+    /// Hears each message the screen forwards to its listener, just before the listener; null for none. A
+    /// run that plays the pointer on the map prints what reached the controller.
+    void SetTestigoReenvios(IUIOwner* pTestigo) { m_pTestigoReenvios = pTestigo; }
+    /// A stand-in for the tutorial the screen's script manager runs; null for that manager.
+    void SetTutorialArrastre(ITutorialArrastre* pTutorial) { m_pTutorialArrastre = pTutorial; }
     const sInfoMapMov& GetInfoMapMov() const { return m_InfoMapMov; }
     const sMsgBoxState& GetMsgBoxState() const { return m_MsgBoxState; }
     const sDragAgrupInfo& GetDragAgrup() const { return m_ActAgrupDrag; }
@@ -273,6 +299,9 @@ private:
     bool ManejoComun(sUIMsg& msg);
     bool JugadorNoEliminado() const;
     void LimpiarDrag();
+    bool TutorialEnCurso() const;
+    /// The tutorial hears a drag event; true when its filter takes it.
+    bool EventoTutorial(uint32_t uEvento, uint32_t uID, uint32_t uCodigo);
     /// The political-military mode's map zone mouse; false for what it leaves to the common handling.
     bool RatonPoliticoMilitar(sUIMsg& msg);
     /// The drag's destinations lose their highlight and the group its drag look.
@@ -289,6 +318,9 @@ private:
     sInfoInteract m_InfoInteract;
     /// The last mouse point the map zone reported.
     int32_t m_iXRaton = 0, m_iYRaton = 0;
+    IUIOwner* m_pTestigoReenvios = nullptr;
+    ITutorialArrastre* m_pTutorialArrastre = nullptr;
+    TVector3 m_vCamaraVista{}; ///< where the camera stood at the last step, to follow it while dragging
     sMsgBoxState m_MsgBoxState;
     int32_t m_MIContext = 6;
     bool m_bDlgDragActive = false;
@@ -318,4 +350,9 @@ private:
     TServiceLink<CEvaluadorVictoriaDerrota> m_Victoria;
     TServiceLink<svcGestorVentanaTutorial> m_Tutorial;
     TServiceLink<game::ICamera> m_Camara;
+    /// Found while the screen is built: the tree answers look-ups only then, and the mouse's messages come
+    /// later.
+    TServiceLink<CRayPicker> m_Picker;
+    TServiceLink<svcGestorQuests> m_Quests;
+    TServiceLink<svcGestorRelaciones> m_Relaciones;
 };

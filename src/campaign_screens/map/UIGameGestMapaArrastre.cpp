@@ -4,6 +4,7 @@
 #include "campaign_screens/map/UIGameGestMapa.h"
 
 #include "app/StartupConfig.h"
+#include "app/services/GestorVentanaTutorial.h"
 #include "campaign/defs/DefStream.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/rules/EvaluadorReglas.h"
@@ -16,6 +17,7 @@
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/FourCC.h"
 #include "ui/framework/ports/UIPorts.h"
+#include "ui/widgets/scripting/UI_LUAGestionManager.h"
 
 #include <algorithm>
 
@@ -100,6 +102,28 @@ private:
 
 } // namespace
 
+bool CUIGameGestMapa::TutorialEnCurso() const
+{
+    if (m_pTutorialArrastre != nullptr)
+        return m_pTutorialArrastre->EnCurso();
+    const svcGestorVentanaTutorial* pTutorial = m_Tutorial.Get();
+    return pTutorial != nullptr && pTutorial->m_pLuaManagerTutorial != nullptr &&
+           pTutorial->m_pLuaManagerTutorial->IsSequencing();
+}
+
+bool CUIGameGestMapa::EventoTutorial(uint32_t uEvento, uint32_t uID, uint32_t uCodigo)
+{
+    sMsg evento;
+    evento.m_uMsg = 1;
+    evento.m_P1 = uEvento;
+    evento.m_P2 = uID;
+    evento.m_P3 = uCodigo;
+    if (m_pTutorialArrastre != nullptr)
+        return m_pTutorialArrastre->Evento(evento);
+    SendMsg(StrHandle("LUAManagerTutorial"), &evento);
+    return m_pLuaManager != nullptr && m_pLuaManager->IsGameMessageBlocked(evento);
+}
+
 CAgrupacionMilitar* CUIGameGestMapa::AgrupacionArrastrada() const
 {
     svcGestorMilitar* pMilitar = m_Militar.Get();
@@ -113,6 +137,9 @@ bool CUIGameGestMapa::ClickAgrupacion(const sUIMsg& msg)
     const pick_mapa::SPick pick =
         PickEnPantalla(static_cast<float>(X(msg)), static_cast<float>(Y(msg)), &FiltroAgrupacion);
     const uint32_t uTipo = pick_mapa::TipoAgrupacion(pick.uTipo);
+    if (TutorialEnCurso() &&
+        EventoTutorial(kEventoInicioArrastre, uTipo <= 1 ? pick.uID : 0, uTipo <= 1 ? pick.uTipo : 0))
+        return false;
     // Only the group the hover shows counts: the rules have let the player see it.
     if (uTipo > 1 || static_cast<int32_t>(pick.uTipo) != m_InfoInteract.objType || pick.uID != m_InfoInteract.uIDObj)
         return false;
@@ -166,9 +193,21 @@ bool CUIGameGestMapa::BeginAgrupDrag(const sUIMsg& msg)
     drag.uIDProvSelect = pMapa->GetIDProvinciaAgrupacion(uTipo, uID);
 
     CKeyedPoolList alcanzables(true);
-    pMapa->GetProvinciasAlcanzables(
-        drag.uIDProvSelect,
-        arrastre_mapa::MascaraMovimiento(uTipo, uTipo == 0 ? pMilitar->GetNumEfectivos(0, uID) : 1), 1, alcanzables);
+    // A tutorial may hold the destinations it allows; without any the search decides.
+    if (TutorialEnCurso())
+    {
+        if (m_pTutorialArrastre != nullptr)
+            for (const uint32_t uIDProvincia : m_pTutorialArrastre->ProvinciasPermitidas())
+                alcanzables.Insert(uIDProvincia);
+        else if (m_pLuaManager != nullptr)
+            for (const auto* p = m_pLuaManager->GetProvinciasPermitidas().GetFirst(); p != nullptr; p = p->m_pNext)
+                alcanzables.Insert(p->m_data);
+    }
+    if (alcanzables.GetCount() == 0)
+        pMapa->GetProvinciasAlcanzables(
+            drag.uIDProvSelect,
+            arrastre_mapa::MascaraMovimiento(uTipo, uTipo == 0 ? pMilitar->GetNumEfectivos(0, uID) : 1), 1,
+            alcanzables);
     CKeyedPoolList todas(true);
     const uint32_t dwCheats = m_Estado.Get() != nullptr ? m_Estado.Get()->GetCheats() : 0;
     if ((dwCheats & arrastre_mapa::kCheatTodasProvincias) != 0)
@@ -226,6 +265,19 @@ void CUIGameGestMapa::DragAgrupacion(int32_t iX, int32_t iY)
     UpdateInteractRaton(iX, iY);
 }
 
+void CUIGameGestMapa::SeguirCamaraDrag(int32_t iX, int32_t iY)
+{
+    if (m_ActAgrupDrag.tipo > 1)
+        return;
+    ResaltarProvinciaDestino(iX, iY, false);
+    m_ActAgrupDrag.vecPos = ScreenToMapa(static_cast<float>(iX), static_cast<float>(iY));
+    if (CAgrupacionMilitar* pGrupo = AgrupacionArrastrada(); pGrupo != nullptr)
+        pGrupo->SetPosicion(m_ActAgrupDrag.vecPos, true);
+    m_ActAgrupDrag.iXDragPos = iX;
+    m_ActAgrupDrag.iYDragPos = iY;
+    UpdateInteractRaton(iX, iY);
+}
+
 void CUIGameGestMapa::QuitarResaltadoDrag()
 {
     if (svcMapaGestion* pMapa = m_Mapa.Get(); pMapa != nullptr)
@@ -272,6 +324,41 @@ bool CUIGameGestMapa::DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMs
         pGrupo->SetPosicion(pGrupo->GetPosicion(), true);
     const pick_mapa::SPick objetivo = PickEnPantalla(static_cast<float>(m_ActAgrupDrag.iXDragPos),
                                                      static_cast<float>(m_ActAgrupDrag.iYDragPos), &FiltroAgrupacion);
+    if (TutorialEnCurso())
+    {
+        // The tutorial hears what the group was dropped on: a group, a barracks, a port or a province.
+        const uint32_t uTipoObjetivo = pick_mapa::TipoAgrupacion(objetivo.uTipo);
+        uint32_t uIDObjetivo = m_ActAgrupDrag.uIDProvSelect;
+        uint32_t uCodigo = PICK_PROVINCIA_TIERRA;
+        if (uTipoObjetivo <= 1)
+        {
+            uIDObjetivo = objetivo.uID;
+            uCodigo = objetivo.uTipo;
+        }
+        else if (m_ActAgrupDrag.uIDCuartel != 0)
+        {
+            uIDObjetivo = m_ActAgrupDrag.uIDCuartel;
+            uCodigo = PICK_EDIFICIO_MILITAR;
+        }
+        else if (m_ActAgrupDrag.uIDPtoMilitar != 0)
+        {
+            uIDObjetivo = m_ActAgrupDrag.uIDPtoMilitar;
+            uCodigo = PICK_EDIFICIO_PUERTO;
+        }
+        else if (m_Mapa.Get() != nullptr && m_Mapa.Get()->GetUbicacionProvincia(uIDObjetivo) != 0)
+            uCodigo = PICK_PROVINCIA_MAR;
+        if (EventoTutorial(kEventoFinArrastre, uIDObjetivo, uCodigo))
+        {
+            comando = sUIMsg();
+            comando.uMsg = arrastre_mapa::kMsgMovimientoRechazado;
+            comando.uSender = FourCC("PCEC");
+            comando.Param(2) = 2;
+            LimpiarDrag();
+            // The panels went away with the drag; nothing else would bring them back.
+            MostrarPaneles(true);
+            return true;
+        }
+    }
     arrastre_mapa::SSoltar s;
     s.uTipo = m_ActAgrupDrag.tipo;
     s.uIDAgrupacion = m_ActAgrupDrag.uIDAgrupacion;

@@ -52,12 +52,16 @@ void Riqueza(const sRiquezas& r, float afOut[4])
 class CUIGameGestMapa::CMundoEstadisticas final : public IMundoEstadisticas
 {
 public:
-    explicit CMundoEstadisticas(CUIGameGestMapa& pantalla) : m_Pantalla(pantalla)
+    explicit CMundoEstadisticas(CUIGameGestMapa& pantalla)
+        : m_Pantalla(pantalla), m_pQuests(pantalla.m_Quests.Get()), m_pRelaciones(pantalla.m_Relaciones.Get())
     {
+        // Outside the screen's construction the tree finds services only for a proc being built.
         if (const CProcTree* pTree = pantalla.m_Mapa.GetTree(); pTree != nullptr)
         {
-            m_pQuests = pTree->FindService<svcGestorQuests>();
-            m_pRelaciones = pTree->FindService<svcGestorRelaciones>();
+            if (m_pQuests == nullptr)
+                m_pQuests = pTree->FindService<svcGestorQuests>();
+            if (m_pRelaciones == nullptr)
+                m_pRelaciones = pTree->FindService<svcGestorRelaciones>();
         }
     }
 

@@ -71,8 +71,10 @@ bool CUIGameGestMapa::RayoPantalla(float x, float y, CRay& ray) const
 
 pick_mapa::SPick CUIGameGestMapa::PickEnPantalla(float x, float y, bool (*pFiltro)(const PickRecord&)) const
 {
-    CProcTree* pTree = m_Mapa.GetTree();
-    CRayPicker* pPicker = pTree != nullptr ? pTree->FindService<CRayPicker>() : nullptr;
+    CRayPicker* pPicker = m_Picker.Get();
+    if (pPicker == nullptr)
+        if (CProcTree* pTree = m_Mapa.GetTree(); pTree != nullptr)
+            pPicker = pTree->FindService<CRayPicker>();
     CRay ray;
     if (pPicker == nullptr || !RayoPantalla(x, y, ray))
         return {};

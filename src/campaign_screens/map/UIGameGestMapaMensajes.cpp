@@ -32,6 +32,11 @@ template <size_t N> bool Contiene(const uint32_t (&ids)[N], uint32_t uId)
 
 void CUIGameGestMapa::Reenviar(sUIMsg& msg)
 {
+    if (m_pTestigoReenvios != nullptr)
+    {
+        sUIMsg copia = msg;
+        m_pTestigoReenvios->OnUIMessage(copia);
+    }
     NotifyOwner(msg);
 }
 

@@ -1,0 +1,204 @@
+#include "RatonMapa.h"
+
+#include "HumanoMapaRun.h"
+#include "ProcSearch.h"
+
+#include "app/FrameLoop.h"
+#include "app/MainWindow.h"
+#include "app/input/InputEvents.h"
+#include "app/plugins/Plugins.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/world/AgrupacionMilitar.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/turn/LogicaGestionBaseProc.h"
+#include "campaign_screens/engine/CampaignEngine.h"
+#include "campaign_screens/map/PickMapa.h"
+#include "campaign_screens/map/UIGameGestMapa.h"
+#include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace
+{
+constexpr float kAncho = 1024.0f;
+constexpr float kAlto = 768.0f;
+/// The grid a province's point is looked for on.
+constexpr float kPasoRejilla = 8.0f;
+/// Points a drag passes through between its press and its release.
+constexpr int kPasosArrastre = 8;
+
+struct SPunto
+{
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+std::string SinBlancos(const StrHandle& h)
+{
+    const std::string s = h ? h.Text() : "";
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+template <class T> const T* Servicio(ELogicaServicio eServicio)
+{
+    CProcTree* pArbol = GetGameRoot();
+    const auto* pLogica = pArbol != nullptr ? FindLiveProc<CLogicaGestionBaseProc>(&pArbol->GetRoot()) : nullptr;
+    return pLogica != nullptr ? static_cast<const T*>(pLogica->GetServicio(eServicio)) : nullptr;
+}
+
+struct SGrupo
+{
+    uint32_t uTipo = 0; ///< 0 army, 1 fleet
+    uint32_t uID = 0;
+    uint32_t uIDProvincia = 0;
+};
+
+/// The army or fleet of that name.
+std::optional<SGrupo> Agrupacion(const CEstadoJuego& estado, const std::string& sNombre)
+{
+    for (const SEjercito* p = estado.FirstEjercito(); p != nullptr; p = estado.NextEjercito(p))
+        if (SinBlancos(p->hName) == sNombre)
+            return SGrupo{0, p->uIDEjercito, p->actProv.uIDProvincia};
+    for (const TFlota* p = estado.FirstFlota(); p != nullptr; p = estado.NextFlota(p))
+        if (SinBlancos(p->hNombre) == sNombre)
+            return SGrupo{1, p->uIDFlota, p->actProv.uIDProvincia};
+    return std::nullopt;
+}
+
+/// Where the group's figure shows on the 1024 x 768 screen, checked by picking it there.
+std::optional<SPunto> PuntoAgrupacion(const CUIGameGestMapa& mapa, uint32_t uTipo, uint32_t uID)
+{
+    auto* pEngine = dynamic_cast<CCampaignEngine*>(Plugins().pCampaignEngine);
+    game::ICamera* pCamara = pEngine != nullptr ? pEngine->GetCamara() : nullptr;
+    const svcGestorMilitar* pMilitar = Servicio<svcGestorMilitar>(ELogicaServicio::GestorMilitar);
+    const CAgrupacionMilitar* pGrupo = pMilitar != nullptr ? pMilitar->GetAgrupacion(uTipo, uID) : nullptr;
+    if (pCamara == nullptr || pGrupo == nullptr)
+        return std::nullopt;
+    const TVector2 v = pCamara->ProjectToScreen(pGrupo->GetPosicionFigura());
+    const float x = v.x / GetScreenScaleX();
+    const float y = v.y / GetScreenScaleY();
+    const uint32_t uPick = uTipo == 0 ? CUIGameGestMapa::PICK_EJERCITO : CUIGameGestMapa::PICK_FLOTA;
+    // The figure stands on its point: the pick volume may begin a little above it.
+    for (float fArriba = 0.0f; fArriba <= 24.0f; fArriba += 2.0f)
+    {
+        const pick_mapa::SPick pick = mapa.PickEnPantalla(x, y - fArriba, &CUIGameGestMapa::FiltroAgrupacion);
+        if (pick.uTipo == uPick && pick.uID == uID)
+            return SPunto{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y - fArriba))};
+    }
+    return std::nullopt;
+}
+
+/// A point of the screen well inside the province: of the grid points that pick it, the one nearest their
+/// mean.
+std::optional<SPunto> PuntoProvincia(const CUIGameGestMapa& mapa, uint32_t uIDProvincia)
+{
+    std::vector<SPunto> puntos;
+    double fX = 0.0, fY = 0.0;
+    for (float y = kPasoRejilla / 2; y < kAlto; y += kPasoRejilla)
+        for (float x = kPasoRejilla / 2; x < kAncho; x += kPasoRejilla)
+            if (mapa.PickProvincia(x, y) == uIDProvincia)
+            {
+                puntos.push_back(SPunto{static_cast<int32_t>(x), static_cast<int32_t>(y)});
+                fX += static_cast<double>(x);
+                fY += static_cast<double>(y);
+            }
+    if (puntos.empty())
+        return std::nullopt;
+    fX /= static_cast<double>(puntos.size());
+    fY /= static_cast<double>(puntos.size());
+    const SPunto* pMejor = &puntos.front();
+    double fMejor = 1e300;
+    for (const SPunto& p : puntos)
+        if (const double d = (p.x - fX) * (p.x - fX) + (p.y - fY) * (p.y - fY); d < fMejor)
+        {
+            fMejor = d;
+            pMejor = &p;
+        }
+    return *pMejor;
+}
+
+/// The point of a group or a province by its name.
+std::optional<SPunto> Punto(const CEstadoJuego& estado, const CUIGameGestMapa& mapa, const std::string& sNombre,
+                            std::string& sError)
+{
+    if (const auto grupo = Agrupacion(estado, sNombre))
+    {
+        const auto punto = PuntoAgrupacion(mapa, grupo->uTipo, grupo->uID);
+        if (!punto)
+            sError = sNombre + " does not show on the screen";
+        return punto;
+    }
+    const uint32_t uIDProvincia = StrHandle(sNombre.c_str()).Id();
+    const auto* pMapa = Servicio<svcMapaGestion>(ELogicaServicio::MapaGestion);
+    if (pMapa == nullptr || pMapa->GetProvincia(uIDProvincia) == nullptr)
+    {
+        sError = sNombre + " names no army, fleet or province";
+        return std::nullopt;
+    }
+    const auto punto = PuntoProvincia(mapa, uIDProvincia);
+    if (!punto)
+        sError = sNombre + " does not show on the screen";
+    return punto;
+}
+
+/// The province a group stands in, or the name itself for a province.
+std::string Lugar(const CEstadoJuego& estado, const std::string& sNombre)
+{
+    const auto grupo = Agrupacion(estado, sNombre);
+    if (!grupo)
+        return sNombre;
+    const char* psz = grupo->uIDProvincia != 0 ? StrHandleGetText(grupo->uIDProvincia) : nullptr;
+    return psz != nullptr ? psz : "?";
+}
+
+void Raton(CUIGameGestMapa& mapa, uint32_t uMsg, const SPunto& p)
+{
+    sUIMsg msg;
+    msg.uMsg = uMsg;
+    msg.uSender = FourCC("ZMAP");
+    msg.Param(1) = static_cast<uint32_t>(p.x);
+    msg.Param(2) = static_cast<uint32_t>(p.y);
+    mapa.OnUIMessage(msg);
+}
+} // namespace
+
+bool JugarRatonMapa(const SEventoHumano& evento, const CEstadoJuego& estado, CUIGameGestMapa& mapa,
+                    std::string& sError)
+{
+    std::printf("map %u %s %s %s\n", estado.GetDatosMapa().m_uActTurn, evento.sRaton.c_str(),
+                evento.sObjeto.c_str(), Lugar(estado, evento.sObjeto).c_str());
+    const auto desde = Punto(estado, mapa, evento.sObjeto, sError);
+    if (!desde)
+        return false;
+    if (evento.sRaton == "mapclick")
+    {
+        Raton(mapa, MSG_MOUSE_MOVE, *desde);
+        Raton(mapa, evento.bDerecho ? MSG_MOUSE_R_CLICK : MSG_MOUSE_L_CLICK, *desde);
+        Raton(mapa, evento.bDerecho ? MSG_MOUSE_R_RELEASE : MSG_MOUSE_L_RELEASE, *desde);
+        return true;
+    }
+    if (!Agrupacion(estado, evento.sObjeto))
+    {
+        sError = evento.sObjeto + " names no army or fleet";
+        return false;
+    }
+    const auto hasta = Punto(estado, mapa, evento.sDestino, sError);
+    if (!hasta)
+        return false;
+    Raton(mapa, MSG_MOUSE_MOVE, *desde);
+    Raton(mapa, MSG_MOUSE_L_CLICK, *desde);
+    for (int i = 1; i <= kPasosArrastre; ++i)
+    {
+        const SPunto p{desde->x + (hasta->x - desde->x) * i / kPasosArrastre,
+                       desde->y + (hasta->y - desde->y) * i / kPasosArrastre};
+        Raton(mapa, MSG_MOUSE_L_DRAG, p);
+    }
+    Raton(mapa, MSG_MOUSE_L_RELEASE, *hasta);
+    return true;
+}
+

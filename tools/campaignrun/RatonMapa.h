@@ -1,0 +1,15 @@
+// The pointer on the campaign map for campaignrun --human: "mapclick NAME [right]" presses and releases a
+// button over a group's figure or a province, "mapdrag GROUP PROVINCE" presses on the group, moves in steps
+// to the province and releases there. Points are found through the game camera and the map's picking, so
+// the screen sees what a player's mouse would give it.
+#pragma once
+
+#include <string>
+
+class CEstadoJuego;
+class CUIGameGestMapa;
+struct SEventoHumano;
+
+/// False with the reason when the event's names stand for nothing on the screen.
+bool JugarRatonMapa(const SEventoHumano& evento, const CEstadoJuego& estado, CUIGameGestMapa& mapa,
+                    std::string& sError);
