@@ -229,27 +229,6 @@ void MirarBatalla(CGameModeBaseProc& modos, CLogicaBatallaBaseProc& logica)
         pCamara->CenterOn(*medio);
 }
 
-/// The timed UI events of a file; a complaint is "file:line: message".
-bool LeerEntrada(const std::string& sFichero, CHumanInputFeed& entrada, std::string& sError)
-{
-    std::ifstream fichero(sFichero, std::ios::binary);
-    if (!fichero)
-    {
-        sError = sFichero + ":1: cannot be read";
-        return false;
-    }
-    std::ostringstream texto;
-    texto << fichero.rdbuf();
-    std::string sMotivo;
-    if (entrada.Load(texto.str(), &sMotivo))
-        return true;
-    // The feed says "line N: why".
-    const std::string kLinea = "line ";
-    sError =
-        sFichero + ":" + (sMotivo.rfind(kLinea, 0) == 0 ? sMotivo.substr(kLinea.size()) : "1: " + sMotivo);
-    return false;
-}
-
 uint32_t Ganador(uint32_t uResultado)
 {
     return uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
