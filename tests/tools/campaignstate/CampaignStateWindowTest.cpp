@@ -1,6 +1,7 @@
 // campaignstate map in a window on the OpenGL backend, against the checked-in picture: the sample map after
 // France's army moves from Ile-de-France into Brittany. With no local human the map takes France's view: the
-// moved army stands selected in Brittany and a fleet in the Channel next to it.
+// moved army stands selected in Brittany and the British fleet in the Channel next to it (the French fleet that
+// started there is sunk in the Channel battle of the computer players' first turn).
 //
 // Regenerate the reference (after checking the new picture by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
