@@ -576,3 +576,40 @@ TEST_F(MilitarReportCalculoTest, BarracksAndPortsMarkWhatTheirOwnBuildingFormsOr
         EXPECT_EQ(m_Informe.GetData()->datosBarcos.at(95).mejoraEstadoMilitar.vBarcos[0], 0.0f);
     }
 }
+
+TEST_F(MilitarReportCalculoTest, AFullBarracksOrAProvinceWithNothingToGainValuesNoLineBattalion)
+{
+    SStringTableScope cadenas;
+    CSampleCampaign muestra;
+    CBatallonFuerte conflictos;
+    const uint32_t uObjetivo = Nodo(1, 1);
+    struct
+    {
+        const char* szCaso;
+        uint32_t uCapacidad; // of the barracks; 1 with nobody in it is full
+        bool bSinHueco;      // the province's value is exactly 0: a gap of 1.0
+        bool bValorado;
+    } const kCasos[] = {
+        {"room, a province in need", 0, false, true},
+        {"full", 1, false, false},
+        {"nothing to gain", 0, true, false},
+    };
+    for (const auto& c : kCasos)
+    {
+        CAIGestion_ListaSituacionMilitar situacion(1, 8);
+        m_Contexto.pSituacion = &situacion;
+        TValoracionProvincia* p = ProvinciaEnApuros(uObjetivo, conflictos);
+        if (c.bSinHueco)
+            p->fBalance = 0.0f;
+        situacion.Add(p);
+        CuartelFrances(71, uObjetivo, muestra, conflictos);
+        m_pGrafo->GetTablaEdificios().Get(71).uCapacidadCuartel = c.uCapacidad;
+        m_Informe.Calcular(m_Contexto);
+        const TDatosBatallones& d = m_Informe.GetData()->datosBatallones.at(71);
+        uint32_t uValorados = 0;
+        for (size_t h = 0; h < kNumTiposBatallon; ++h)
+            if ((kTiposBatallon[h] & sDefTropa::kTiposMando) == 0 && d.mejoraEstadoMilitar.vBatallones[h] != 0.0f)
+                ++uValorados;
+        EXPECT_EQ(uValorados != 0, c.bValorado) << c.szCaso;
+    }
+}
