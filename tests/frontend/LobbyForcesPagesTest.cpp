@@ -138,6 +138,12 @@ TEST_F(LobbyFleetPage, FinalFleetsCrossAndTheBattleStartsTwoUpdatesAfterBothAreK
     EXPECT_EQ(m_Pages[2]->GetCuentaAtras(), CFleetPage::kCuentaAtras) << "the countdown waits for the other fleet";
     EXPECT_TRUE(m_Pages[2]->GetControl(FourCC("MSNR"))->IsSuspended()) << "a stored fleet is not sent again";
 
+    // A second final fleet from the same player goes no further than the host.
+    Forge(red::SUB_FINAL + 8,
+          FinalFleet(0, m_pCampaign->Idx("JUG_GRAN_BRETANYA", DEFCTX_JUGADORES), {m_uFragataGb}), 3, 1);
+    EXPECT_EQ(m_Arranque[0].m_SPartidaRed.flotaRival.flotas,
+              (std::vector<uint32_t>{m_uFragataGb, m_uFragataGb}));
+
     Act(0, FourCC("MSNR"));
     EXPECT_EQ(m_Arranque[2].m_SPartidaRed.flotaRival.flotas, std::vector<uint32_t>{m_uFragataFr});
     EXPECT_TRUE(m_Arranque[2].m_SPartidaRed.flotaRival.bAtacante);

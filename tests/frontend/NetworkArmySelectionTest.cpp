@@ -186,7 +186,8 @@ TEST_F(NetworkArmySelection, ReadinessComesAndGoesAndEveryoneReadyStartsTheBattl
     EXPECT_TRUE(ataque.bAtacante);
     EXPECT_FALSE(ataque.batallones.empty());
     // A second final army from the same player goes no further than the host.
-    Forge(red::SUB_FINAL + 8, Final(0, m_pCampaign->Idx("JUG_AUSTRIA", DEFCTX_JUGADORES), 1, {m_uMiliciaAu, 4}), 3, 1);
+    Forge(red::SUB_FINAL + 8,
+          Final(0, m_pCampaign->Idx("JUG_AUSTRIA", DEFCTX_JUGADORES), 1, {m_uMiliciaAu, 4}), 3, 1);
     EXPECT_EQ(m_Arranque[1].m_SPartidaRed.ejercitoRival.experiencia, std::vector<uint32_t>{1});
     // Purchases after the final army change nothing, and the battle starts once.
     Act(2, m_uMiliciaAu);
@@ -231,11 +232,15 @@ TEST_F(NetworkArmySelection, ForgedAndMalformedMessagesChangeNothing)
         // launch the host's battle before the honest one arrives.
         {"AnEarlyFinalArmy", red::SUB_FINAL + 8, Final(0, uAustria, 1, {m_uMiliciaAu, 1}), 1},
         // Final armies as the host relays them, which every page checks before taking.
-        {"ACountPastThePayload", red::SUB_FINAL, Final(0, uAustria, 2, {m_uMiliciaAu, 1}), CNetPeer::kTodos, 1},
-        {"NineteenBattalions", red::SUB_FINAL, Final(0, uAustria, 19, std::vector<uint32_t>(38, 1)), CNetPeer::kTodos, 1},
-        {"ATroopOfAnotherCountry", red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaFr, 1}), CNetPeer::kTodos, 1},
+        {"ACountPastThePayload", red::SUB_FINAL, Final(0, uAustria, 2, {m_uMiliciaAu, 1}), CNetPeer::kTodos,
+         1},
+        {"NineteenBattalions", red::SUB_FINAL, Final(0, uAustria, 19, std::vector<uint32_t>(38, 1)),
+         CNetPeer::kTodos, 1},
+        {"ATroopOfAnotherCountry", red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaFr, 1}), CNetPeer::kTodos,
+         1},
         {"ALevelOfSix", red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaAu, 6}), CNetPeer::kTodos, 1},
-        {"ATechnologyByteOfTwo", red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaAu, 1}, 2), CNetPeer::kTodos, 1},
+        {"ATechnologyByteOfTwo", red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaAu, 1}, 2),
+         CNetPeer::kTodos, 1},
         {"AnUnknownPlayer", red::SUB_FINAL, Final(0, 99999, 1, {m_uMiliciaAu, 1}), CNetPeer::kTodos, 1},
     };
     for (const SForged& f : forged)

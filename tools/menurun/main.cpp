@@ -96,7 +96,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     if (!sMotivo.empty())
         std::fprintf(stderr, "menurun: %s\n", sMotivo.c_str());
-    std::fprintf(sMotivo.empty() ? stdout : stderr, "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE]\n",
+    std::fprintf(sMotivo.empty() ? stdout : stderr,
+                 "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -278,7 +279,8 @@ public:
         for (; iCodigo == 0 && uForjado < forjados.size(); ++uForjado)
             Forjar(forjados[uForjado]);
         if (iCodigo == 0 && m_Opciones.uPasos != 0)
-            iCodigo = FindBattleLogic(*GetGameRoot()) != nullptr ? PasosDeBatalla() : Frames(m_Opciones.uPasos);
+            iCodigo =
+                FindBattleLogic(*GetGameRoot()) != nullptr ? PasosDeBatalla() : Frames(m_Opciones.uPasos);
         std::fflush(stdout);
         juego.End();
         return iCodigo;
@@ -312,7 +314,8 @@ private:
         CProcTree& arbol = *GetGameRoot();
         CGameModeBaseProc* pModos = FindGameModeBase(arbol);
         const auto* pEstado =
-            pModos != nullptr ? static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState)) : nullptr;
+            pModos != nullptr ? static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState))
+                              : nullptr;
         const bool bRed = m_Opciones.uPuerto != 0;
         uint32_t uPaso = 0;
         uint32_t uResultado = 0;
@@ -326,7 +329,8 @@ private:
             const uint32_t uAhora = std::min(PasoDeBatalla(), m_Opciones.uPasos);
             if (uAhora <= uPaso)
             {
-                if (bRed && std::chrono::steady_clock::now() - ultimoPaso > std::chrono::seconds(kSegundosSinPaso))
+                if (bRed &&
+                    std::chrono::steady_clock::now() - ultimoPaso > std::chrono::seconds(kSegundosSinPaso))
                 {
                     std::fprintf(stderr, "menurun: the network battle made no step after step %u\n", uPaso);
                     return 1;
@@ -344,15 +348,16 @@ private:
             uPaso = uAhora;
         }
         if (uResultado != 0)
-            std::printf("outcome: result %u winner side %u step %u\n", uResultado, WinnerSide(uResultado), uPaso);
+            std::printf("outcome: result %u winner side %u step %u\n", uResultado, WinnerSide(uResultado),
+                        uPaso);
         else
             std::printf("outcome: result 0 winner side none step %u\n", uPaso);
         std::fflush(stdout);
         // The host grants the other machine's last steps: it stays until the other has left.
         CNetPeer* pPeer = GetNetPeer();
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(kSegundosDeRed);
-        while (bRed && pPeer != nullptr && pPeer->IsHost() && pPeer->IsInSession() && pPeer->EnumPlayers() > 1 &&
-               std::chrono::steady_clock::now() < limite && !IsQuitRequested())
+        while (bRed && pPeer != nullptr && pPeer->IsHost() && pPeer->IsInSession() &&
+               pPeer->EnumPlayers() > 1 && std::chrono::steady_clock::now() < limite && !IsQuitRequested())
         {
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

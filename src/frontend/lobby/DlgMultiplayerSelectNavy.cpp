@@ -170,6 +170,7 @@ void CUIC_DlgMultiplayerSelectNavy::SetActive(bool bActive)
     }
     m_bFlotaRival = m_bFlotaPropia = m_bErrorMostrado = false;
     m_uCuentaAtras = 0;
+    m_FinalesRelevados.clear();
     Subscribe(0);
     Subscribe(1);
     if (pChat != nullptr)
@@ -363,6 +364,14 @@ void CUIC_DlgMultiplayerSelectNavy::Relay(CNetPeer& peer, const SNetMessage& msg
     const uint8_t uLado = msg.m_pData[0];
     if (uLado > 1 || GetNetLockstep().GetPlayerSide(msg.m_uSender) != uLado)
         return;
+    // A player's second fleet would replace the first on the machines that have not launched yet.
+    if (uRelevo == SUB_FINAL)
+    {
+        if (std::find(m_FinalesRelevados.begin(), m_FinalesRelevados.end(), msg.m_uSender) !=
+            m_FinalesRelevados.end())
+            return;
+        m_FinalesRelevados.push_back(msg.m_uSender);
+    }
     SNetMessage relevo;
     if (relevo.Set(1, uRelevo, msg.m_pData, msg.m_uLength, 0))
         peer.Send(relevo, uRelevo == SUB_FINAL ? CNetPeer::kTodos : msg.m_uSender, true);

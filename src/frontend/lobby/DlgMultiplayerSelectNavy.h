@@ -86,6 +86,7 @@ private:
     bool m_bFlotaPropia = false;
     bool m_bErrorMostrado = false;
     uint32_t m_uCuentaAtras = 0;
+    std::vector<uint32_t> m_FinalesRelevados; ///< host: the players whose final fleet went on
     std::vector<std::unique_ptr<SBarco>> m_Barcos;
     /// Normal and selected picture of the corvette, the frigate and the ship of the line.
     std::array<CUIC_Bitmap::sUICBitmapInitParams, 6> m_Bitmaps{};
