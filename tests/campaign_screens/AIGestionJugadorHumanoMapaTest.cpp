@@ -398,8 +398,9 @@ public:
     {
         return m_Recibidos.push_back(m), 4;
     }
-    void EnviarAviso(uint32_t) override {}
+    void EnviarAviso(uint32_t u) override { m_Avisos.push_back(u); }
     std::vector<TMensajeDiplomatico> m_Recibidos;
+    std::vector<uint32_t> m_Avisos;
 };
 
 /// A president that has nothing to do; its presence lets the controller play with AI.
@@ -741,6 +742,17 @@ TEST_F(HumanMapControllerTest, DiplomaticMessagesByKind)
     comercio.tipo = 6;
     EXPECT_EQ(m_pHumano->OnMensajeDiplomatico(comercio), 6);
     EXPECT_EQ(m_pHumano->GetMensajeDiplomatico().tipo, 6);
+
+    // The player's answer reaches the sender's controller; without one, or when it is the player's own,
+    // nobody is told.
+    m_pHumano->EnviarAviso(1);
+    comercio.uIDJugadorEmisor = 9;
+    m_pHumano->OnMensajeDiplomatico(comercio);
+    m_pHumano->EnviarAviso(5);
+    EXPECT_EQ(socio.m_Avisos, std::vector<uint32_t>{5});
+    m_Control.m_pSocio = m_pHumano.get();
+    m_pHumano->EnviarAviso(0);
+    EXPECT_EQ(socio.m_Avisos, std::vector<uint32_t>{5});
 }
 
 TEST(HumanMapControllerCodes, TheNoticeOfADiplomaticMessageByKindStateAndSide)

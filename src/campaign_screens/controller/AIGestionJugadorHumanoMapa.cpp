@@ -410,6 +410,15 @@ int32_t CAIGestionJugadorHumanoMapa::OnMensajeDiplomatico(const TMensajeDiplomat
     return 6;
 }
 
+void CAIGestionJugadorHumanoMapa::EnviarAviso(uint32_t uValor)
+{
+    CAIGestionJugadorBase* pEmisor =
+        m_pControl != nullptr ? m_pControl->GetControlador(m_mensajeDiplomatico.uIDJugadorEmisor) : nullptr;
+    // A message of its own, or one whose sender has no controller, has nobody to answer.
+    if (pEmisor != nullptr && pEmisor != this)
+        pEmisor->EnviarAviso(uValor);
+}
+
 void CAIGestionJugadorHumanoMapa::OnMessage(const sMsg* pMsg)
 {
     if (pMsg != nullptr && pMsg->m_uMsg == 0 && m_pEntorno != nullptr)

@@ -88,7 +88,8 @@ public:
     {
         return static_cast<uint32_t>(OnMensajeDiplomatico(mensaje));
     }
-    void EnviarAviso(uint32_t /*uValor*/) override {}
+    /// The player's answer to the diplomatic message it was handed goes to the controller of its sender.
+    void EnviarAviso(uint32_t uValor) override;
     uint32_t NotificarMensajeEmergente(uint32_t uTipo, uint32_t uParam) override;
 
     /// The NG code of the notice a diplomatic message gives the player at the start of its turn, by its kind
