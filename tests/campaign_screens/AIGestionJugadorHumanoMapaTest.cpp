@@ -754,6 +754,10 @@ TEST_F(HumanMapControllerTest, DiplomaticMessagesByKind)
         << "the driver's diplomatic box asks the player";
     m_pHumano->OnRespuestaMensajeDiplomatico(5);
     EXPECT_EQ(socio.m_Respuestas, std::vector<uint32_t>{5}) << "the answer goes to the sender";
+    // A message of the player's own has nobody else to answer.
+    m_Control.m_pSocio = m_pHumano.get();
+    m_pHumano->OnRespuestaMensajeDiplomatico(0);
+    EXPECT_EQ(socio.m_Respuestas, std::vector<uint32_t>{5});
 }
 
 TEST(HumanMapControllerCodes, TheNoticeOfADiplomaticMessageByKindStateAndSide)

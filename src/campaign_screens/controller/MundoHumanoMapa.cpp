@@ -399,10 +399,8 @@ public:
     bool MoverEfectivo(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDOrigen, uint32_t uIDEfectivo,
                        uint32_t uIDDestino) override
     {
-        // A unit the destination refuses would be out of both groups: the service's check comes first.
         return EsGrupoDe(uIDJugador, uTipo, uIDOrigen) && EsGrupoDe(uIDJugador, uTipo, uIDDestino) &&
                EsEfectivoDe(uIDJugador, uTipo, uIDEfectivo) &&
-               m_pMilitar->PuedeTransferirConPlaza(uTipo, uIDDestino, uIDEfectivo) &&
                m_pMilitar->MoverEfectivoAAgrupacion(uTipo, uIDOrigen, uIDEfectivo, uIDDestino);
     }
     bool IntercambiarEfectivos(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDAgrupacion1, uint32_t uIDEfectivo1,
@@ -410,7 +408,6 @@ public:
     {
         return EsGrupoDe(uIDJugador, uTipo, uIDAgrupacion1) && EsGrupoDe(uIDJugador, uTipo, uIDAgrupacion2) &&
                EsEfectivoDe(uIDJugador, uTipo, uIDEfectivo1) && EsEfectivoDe(uIDJugador, uTipo, uIDEfectivo2) &&
-               m_pMilitar->PuedeIntercambiar(uTipo, uIDAgrupacion1, uIDEfectivo1, uIDAgrupacion2, uIDEfectivo2) &&
                m_pMilitar->IntercambiarEfectivos(uTipo, uIDAgrupacion1, uIDEfectivo1, uIDAgrupacion2,
                                                  uIDEfectivo2);
     }
