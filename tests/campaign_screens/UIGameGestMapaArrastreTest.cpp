@@ -423,4 +423,20 @@ TEST_F(UIGameGestMapaArrastreTest, ATutorialHearsTheDragLimitsItsDestinationsAnd
     EXPECT_FALSE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended());
     pPantalla->SetTutorialArrastre(nullptr);
 }
+TEST_F(UIGameGestMapaArrastreTest, TheCommercialModeForwardsTheMouseAndDragsNoArmy)
+{
+    Mapa();
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    m_Mapa.SetMapMode(1);
+    m_Oyente.m_Msgs.clear();
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    EXPECT_EQ(pPantalla->GetInfoInteract().objType, 13) << "armies are not hovered on the trade map";
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXVecina, kYFila);
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+    EXPECT_EQ(Enviados(), (std::vector<std::string>{"ZMAP 1", "ZMAP 4", "ZMAP 7", "ZMAP 6"}))
+        << "every mouse message reaches the controller";
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{})) << "no destination was lit";
+}
 } // namespace arrastre_pantalla_test
