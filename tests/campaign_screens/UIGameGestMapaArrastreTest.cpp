@@ -6,9 +6,11 @@
 #include "CajaPick.h"
 #include "../ui/UIFixture.h"
 #include "campaign/state/EstadoJuegoService.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/CampaignScreens.h"
+#include "ui/framework/controls/UIC_Text.h"
 #include "core/containers/KeyedPoolList.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/RayPicker.h"
@@ -35,6 +37,7 @@ constexpr uint32_t kEjercitoAjeno = 8;
 constexpr uint32_t kOrigen = 100;
 constexpr uint32_t kVecina = 200;
 constexpr uint32_t kLejana = 300;
+constexpr uint32_t kCuartel = 400;
 // Screen points over the army, the neighbouring province and the far one.
 constexpr int32_t kXEjercito = 300, kXVecina = 520, kXLejana = 760, kYFila = 384;
 constexpr int32_t kXAjeno = 300, kYAjeno = 250;
@@ -49,10 +52,24 @@ public:
     uint32_t m_dwCheats = 0;
 };
 
+/// The player's barracks, known by its definition's name.
+class CCuartelFalso final : public CEdificio
+{
+public:
+    uint32_t GetIDJugador() const override { return kJugador; }
+    StrHandle GetNombreDef() const override { return StrHandle("Barracks"); }
+};
+
 /// Three provinces in a row; from the army's province only its neighbour is reached.
 class CArrastreMapa final : public svcMapaGestion
 {
 public:
+    using svcMapaGestion::GetEdificio;
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        return uIDEdificio == kCuartel ? &m_Cuartel : nullptr;
+    }
+    CCuartelFalso m_Cuartel;
     uint32_t GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uID) const override
     {
         return uTipo == 0 && (uID == kEjercito || uID == kEjercitoAjeno) ? kOrigen : 0;
@@ -207,7 +224,8 @@ protected:
             .CONTROLES [
                 [ .TIPO "UIC_ZONASENSIBLE" .ID 'ZMAP' .PARAMS [ .RECT [ 0 0 1023 700 ] ] ]
                 [ .TIPO "UIC_BOTONTEXTO" .ID 'BESC' .PARAMS [ .TEXT "Esc" ] ]
-                [ .TIPO "UIC_BOTONTEXTO" .ID 'BBNO' .PARAMS [ .TEXT "Panel" ] ] ]
+                [ .TIPO "UIC_BOTONTEXTO" .ID 'BBNO' .PARAMS [ .TEXT "Panel" ] ]
+                [ .TIPO "UIC_TEXT" .ID 'GTTP' .PARAMS [ .TEXT " " ] ] ]
             .UI_DATA [ ])")));
         pPantalla->SetJugador(kJugador);
         pPantalla->IniciarTurno();
@@ -422,5 +440,43 @@ TEST_F(UIGameGestMapaArrastreTest, ATutorialHearsTheDragLimitsItsDestinationsAnd
     EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
     EXPECT_FALSE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended());
     pPantalla->SetTutorialArrastre(nullptr);
+}
+TEST_F(UIGameGestMapaArrastreTest, TheCommercialModeForwardsTheMouseAndDragsNoArmy)
+{
+    Mapa();
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    m_Mapa.SetMapMode(1);
+    m_Oyente.m_Msgs.clear();
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    EXPECT_EQ(pPantalla->GetInfoInteract().objType, 13) << "armies are not hovered on the trade map";
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXVecina, kYFila);
+    EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
+    EXPECT_EQ(Enviados(), (std::vector<std::string>{"ZMAP 1", "ZMAP 4", "ZMAP 7", "ZMAP 6"}))
+        << "every mouse message reaches the controller";
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{})) << "no destination was lit";
+}
+TEST_F(UIGameGestMapaArrastreTest, TheHoveredBuildingNamesItselfInTheTooltipUntilTheMouseLeavesIt)
+{
+    Mapa();
+    const TVector3 p = Suelo(kXVecina, kYAjeno);
+    Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel);
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    auto* pTooltip = dynamic_cast<CUIC_Text*>(pPantalla->GetControl(FourCC("GTTP")));
+    ASSERT_NE(pTooltip, nullptr);
+    pTooltip->SetActive(false);
+
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXVecina, kYAjeno);
+    EXPECT_EQ(pPantalla->GetInfoInteract().uIDObj, kCuartel);
+    EXPECT_TRUE(pTooltip->IsActive());
+    EXPECT_STREQ(pTooltip->GetTextInfo().hText.Text(), "Barracks");
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXVecina + 2, kYAjeno);
+    EXPECT_TRUE(pTooltip->IsActive()) << "still over it";
+
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXLejana, kYAjeno);
+    EXPECT_EQ(pPantalla->GetInfoInteract().objType, 13);
+    EXPECT_FALSE(pTooltip->IsActive());
 }
 } // namespace arrastre_pantalla_test

@@ -293,6 +293,9 @@ private:
     void SeleccionarProvinciaEnPantalla(float x, float y);
     /// The map zone's mouse in the statistics mode; false for what it leaves to the common handling.
     bool RatonEstadisticas(sUIMsg& msg);
+    /// The map zone's mouse in the commercial mode: hover, entering and leaving, and selecting on release,
+    /// each then forwarded; false for what it leaves to the listener.
+    bool RatonComercial(sUIMsg& msg);
     /// A map mode button of 'GBMO' or a statistics button of 'GBME'.
     void BotonModo(sUIMsg& msg, int32_t iModo);
     bool TutorialFiltra(const sUIMsg& msg);

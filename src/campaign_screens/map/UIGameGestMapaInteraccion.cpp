@@ -15,11 +15,14 @@
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/RayPicker.h"
+#include "ui/framework/controls/UIC_Text.h"
 
 #include "platform/Safeguards.h"
 
 namespace
 {
+constexpr uint32_t kGTTP = FourCC("GTTP");
+
 const char* SonidoContexto(uint32_t uTipo)
 {
     switch (uTipo)
@@ -161,6 +164,11 @@ void CUIGameGestMapa::CancelInteract(bool bTodo)
                                       false);
     else if (iTipo >= static_cast<int32_t>(PICK_EDIFICIO_1) && iTipo <= static_cast<int32_t>(PICK_EDIFICIO_OTRO))
         ResaltarEdificio(m_Mapa.Get(), m_InfoInteract.uIDObj, false);
+    if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr)
+    {
+        pTooltip->SetText(StrHandle(""));
+        pTooltip->SetActive(false);
+    }
     m_InfoInteract.objType = static_cast<int32_t>(pick_mapa::kNada);
     if (bTodo)
         m_InfoInteract.uIDObj = m_InfoInteract.uIDObj2 = 0;
@@ -183,8 +191,13 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         return false;
     if (static_cast<int32_t>(pick.uTipo) == m_InfoInteract.objType && pick.uID == m_InfoInteract.uIDObj &&
         pick.uID2 == m_InfoInteract.uIDObj2)
+    {
+        if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr)
+            pTooltip->SetPosition(iX, iY);
         return true;
+    }
     CancelInteract(true);
+    StrHandle hTooltip;
     svcMapaGestion* pMapa = m_Mapa.Get();
     svcGestorMilitar* pMilitar = m_Militar.Get();
     const bool bModoMilitar = pMapa == nullptr || pMapa->GetMapMode() == 0;
@@ -201,6 +214,7 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         if (AgrupacionVisible(uTipo, pick.uID))
         {
             pMilitar->SetResaltado(uTipo, pick.uID, true);
+            hTooltip = pMilitar->GetNombreAgrupacion(uTipo, pick.uID);
             bResultado = true;
         }
         break;
@@ -214,6 +228,8 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(pick.uID) : nullptr;
         if (pEdificio != nullptr && pEdificio->GetIDJugador() == m_uIDJugador)
             ResaltarEdificio(pMapa, pick.uID, true);
+        if (pEdificio != nullptr)
+            hTooltip = pEdificio->GetNombreDef();
         bResultado = pEdificio != nullptr;
         break;
     }
@@ -225,6 +241,12 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         m_InfoInteract.objType = static_cast<int32_t>(pick.uTipo);
         m_InfoInteract.uIDObj = pick.uID;
         m_InfoInteract.uIDObj2 = pick.uID2;
+        if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr && hTooltip)
+        {
+            pTooltip->SetPosition(iX, iY);
+            pTooltip->SetText(hTooltip);
+            pTooltip->SetActive(true);
+        }
     }
     return bResultado;
 }

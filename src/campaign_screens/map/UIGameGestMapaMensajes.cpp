@@ -4,7 +4,9 @@
 
 #include "app/MainWindow.h"
 #include "app/services/GestorVentanaTutorial.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign_screens/map/PickMapa.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "core/runtime/FourCC.h"
@@ -85,9 +87,11 @@ void CUIGameGestMapa::OnUIMessage(sUIMsg& msg)
     }
     if (ManejoComun(msg))
         return;
-    // The commercial mode's hover and trade-fleet drags are not built yet: what the common handling leaves
-    // goes to the listener unchanged.
+    // The trade-fleet drags are not built yet: the commercial mode's presses and drags go to the listener
+    // unchanged.
     if (iModo == 0 && msg.uSender == kZMAP && RatonPoliticoMilitar(msg))
+        return;
+    if (iModo == 1 && msg.uSender == kZMAP && RatonComercial(msg))
         return;
     if (iModo == 2 && msg.uSender == kZMAP && RatonEstadisticas(msg))
         return;
@@ -113,6 +117,48 @@ bool CUIGameGestMapa::RatonEstadisticas(sUIMsg& msg)
     default:
         return false;
     }
+}
+
+bool CUIGameGestMapa::RatonComercial(sUIMsg& msg)
+{
+    const auto x = static_cast<int32_t>(msg.Param(1));
+    const auto y = static_cast<int32_t>(msg.Param(2));
+    switch (msg.uMsg)
+    {
+    case MSG_MOUSE_MOVE:
+        m_bInZonaMapa = true;
+        if (!UpdateInteractRaton(x, y))
+            CancelInteract(true);
+        break;
+    case MSG_MOUSE_ENTER:
+        m_bInZonaMapa = true;
+        break;
+    case MSG_MOUSE_LEAVE:
+        m_bInZonaMapa = false;
+        CancelInteract(true);
+        break;
+    case MSG_MOUSE_L_RELEASE:
+    {
+        CancelInteract(true);
+        // Only the bare map selects here: a trade fleet or a building under the mouse keeps the selection.
+        if (!PickEnPantalla(static_cast<float>(x), static_cast<float>(y), &FiltroNoProvincia).Hay())
+            SeleccionarProvinciaEnPantalla(static_cast<float>(x), static_cast<float>(y));
+        // The owner of the province shown: its routes drawn as the player sees them, its countries flashing.
+        ActualizarParpadeo(true);
+        if (svcGestorComercial* pComercio = m_Comercio.Get(); pComercio != nullptr)
+        {
+            if (m_uIDJugadorParpadeoAct != 0)
+                pComercio->MostrarRutas(m_uIDJugadorParpadeoAct, m_uIDJugador);
+            else
+                pComercio->OcultarRutas();
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    Reenviar(msg);
+    return true;
 }
 
 void CUIGameGestMapa::BotonModo(sUIMsg& msg, int32_t iModo)
