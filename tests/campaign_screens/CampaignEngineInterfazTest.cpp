@@ -34,7 +34,15 @@ protected:
                   [ .TIPO "UIC_MESSAGEBOX" .ID 'PLCT' .PARAMS [ .FONDO [ .FILE "pic.png" .SX 400 .SY 300 ]
                       .TEXT [ .CENTER [ .YTOPMARGEN 110 ] ] ] ]
                   [ .TIPO "UIC_DIALOGO" .ID 'DG_1' .PARAMS [ .FONDO [ .FILE "pic.png" .SX 400 .SY 300 ]
-                      .CAPTION [ .HEIGHT 30 .TITLE [ .COLOR [ .R 250 .G 230 .B 170 ] ] ] ] ] ] ] ])";
+                      .CAPTION [ .HEIGHT 30 .TITLE [ .COLOR [ .R 250 .G 230 .B 170 ] ] ] ] ]
+                  [ .TIPO "UIC_MESSAGEBOX" .ID 'DRMD' .PARAMS [ .FONDO [ .FILE "pic.png" .SX 400 .SY 300 ]
+                      .TEXT [ .CENTER [ .YTOPMARGEN 110 ] ]
+                      .MB_BUTTONS [ .TEXT "x"
+                          .FONDO [ .SX 60 .SY 20 .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] ] ] ] ]
+                  [ .TIPO "UIC_DIALOGO" .ID 'DIJT' .PARAMS [ .ACTIVO FALSE .FONDO [ .FILE "pic.png" .SX 300 .SY 300 ]
+                      .CAPTION [ .HEIGHT 30 .TITLE [ .COLOR [ .R 250 .G 230 .B 170 ] ] ]
+                      .CONTROLES [ [ .TIPO "UIC_LISTBOXTEXT" .ID 'DLBG' .PARAMS [ .X 0 .Y 30 .SX 300 .SY 260 ] ] ] ] ]
+                  ] ] ])";
         ASSERT_TRUE(LoadUIStyles(StrHandle("estilos.sb"), true));
         m_pService = CreateControlInterfaces(nullptr);
         ASSERT_NE(m_pService, nullptr);
@@ -138,5 +146,35 @@ TEST_F(CampaignEngineInterfazTest, ADialogsTitleIsItsLocalisedTitleAndName)
     m_Engine.SetTituloDialogo(m_uInterfaz, FourCC("DG_1"), StrHandle("LTEXT_BATALLA"), StrHandle());
     EXPECT_STREQ(pTitulo->GetTextInfo().hText.Text(), "Battle in");
     m_Engine.SetTituloDialogo(m_uInterfaz, FourCC("VTUR"), StrHandle("LTEXT_BATALLA"), StrHandle("PROV_X"));
+}
+
+TEST_F(CampaignEngineInterfazTest, ADebugWindowTakesItsTitleAndLinesAndIsShownOrHidden)
+{
+    const CUI* pUI = m_pService->FindInterface(m_uInterfaz);
+    const auto* pVentana =
+        pUI != nullptr ? dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC("DIJT"))) : nullptr;
+    ASSERT_NE(pVentana, nullptr);
+    const auto* pLista = dynamic_cast<const CUIC_ListBoxText*>(pVentana->GetControl(FourCC("DLBG")));
+    ASSERT_NE(pLista, nullptr);
+    m_Engine.RellenarVentanaDepuracion(m_uInterfaz, FourCC("DIJT"), "Austria / Turno(3)", {"a", "b"}, true);
+    EXPECT_EQ(pLista->GetLineCount(), 2);
+    EXPECT_TRUE(pVentana->IsActive());
+    ASSERT_NE(pVentana->GetVentana()->GetCaption().pTitle, nullptr);
+    EXPECT_STREQ(pVentana->GetVentana()->GetCaption().pTitle->GetTextInfo().hText.Text(), "Austria / Turno(3)");
+    m_Engine.RellenarVentanaDepuracion(m_uInterfaz, FourCC("DIJT"), "x", {"c"}, false);
+    EXPECT_EQ(pLista->GetLineCount(), 1) << "filled anew";
+    EXPECT_FALSE(pVentana->IsActive());
+    m_Engine.RellenarVentanaDepuracion(m_uInterfaz, FourCC("VTUR"), "x", {"c"}, true); // not a window: nothing
+}
+
+TEST_F(CampaignEngineInterfazTest, AQuestionWithButtonsOfItsOwnShowsOneButtonPerText)
+{
+    const CUI* pUI = m_pService->FindInterface(m_uInterfaz);
+    const auto* pCaja =
+        pUI != nullptr ? dynamic_cast<const CUIC_MessageBox*>(pUI->GetControl(FourCC("DRMD"))) : nullptr;
+    ASSERT_NE(pCaja, nullptr);
+    m_Engine.PreguntarControlConBotones(m_uInterfaz, FourCC("DRMD"), StrHandle("T"), StrHandle("X"),
+                                        {StrHandle("A"), StrHandle("B"), StrHandle("C")});
+    EXPECT_EQ(pCaja->GetInfoBtns().buttons.size(), 3u);
 }
 } // namespace

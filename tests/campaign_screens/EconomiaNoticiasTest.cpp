@@ -82,6 +82,14 @@ protected:
                Graficas() + Casillas("GCE1", {"CBFR", "CBIN", "CBRU", "CBHU", "CBPR"}) +
                " [ .TIPO \"UIC_DIALOGO\" .ID 'INTT' .PARAMS [ " + Fondo() + " ] ] ]";
     }
+    /// The global graphs from the first year with that many year slots; null when they did not start.
+    CUIC_DlgNoticiasEconomiaGlobal* CrearGlobal(int32_t iNumTextos)
+    {
+        bool bStarted = false;
+        auto* pDlg = Crear<CUIC_DlgNoticiasEconomiaGlobal>(CUIC_DlgNoticiasEconomiaGlobal::kFactoryKey, "ECO1",
+                                                            Global(iNumTextos, 1805), bStarted);
+        return bStarted ? pDlg : nullptr;
+    }
     static std::vector<int32_t> Xs(const CUIC_FuncionGrafica& grafica)
     {
         std::vector<int32_t> xs;
@@ -104,16 +112,17 @@ protected:
                 anyos.push_back(anyo.iValorLogico);
         return anyos;
     }
-    static bool Visible(const CUIC* pControl) { return pControl != nullptr && !pControl->IsSuspended(); }
+    /// A suspended button still draws, disabled: shown means running and active.
+    static bool Visible(const CUIC* pControl)
+    {
+        return pControl != nullptr && !pControl->IsSuspended() && pControl->IsActive();
+    }
 };
 
 TEST_F(EconomiaNoticiasTest, GlobalChartsFollowThePowerAndTheAxisScrollsByYears)
 {
-    bool bStarted = false;
-    auto* pDlg = Crear<CUIC_DlgNoticiasEconomiaGlobal>(CUIC_DlgNoticiasEconomiaGlobal::kFactoryKey, "ECO1",
-                                                        Global(1, 1805), bStarted);
+    auto* pDlg = CrearGlobal(1);
     ASSERT_NE(pDlg, nullptr);
-    ASSERT_TRUE(bStarted);
     EXPECT_EQ(pDlg->GetJugadorRepresentado(), m_Ids[0]) << "the local player";
 
     pDlg->Refresh();
@@ -125,7 +134,8 @@ TEST_F(EconomiaNoticiasTest, GlobalChartsFollowThePowerAndTheAxisScrollsByYears)
     pDlg->Refresh();
     EXPECT_EQ(Anyos(*pDlg, false), (std::vector<int32_t>{1805, 1806, 1807}));
     EXPECT_EQ(Anyos(*pDlg, true), (std::vector<int32_t>{1805})) << "one slot";
-    EXPECT_EQ(pDlg->GetEje().vTextos[0].pText->GetX(), 100 + 30);
+    EXPECT_EQ(pDlg->GetEje().vTextos[0].pText->GetX(), pDlg->GetX() + 100 + 30) << "from the dialog's corner";
+    EXPECT_EQ(pDlg->GetEje().vTextos[0].pText->GetY(), pDlg->GetY() + 200);
     EXPECT_FALSE(Visible(pDlg->GetEje().pBotonDown));
     EXPECT_TRUE(Visible(pDlg->GetEje().pBotonUp));
     const CUIC_FuncionGrafica& oro = *pDlg->GetGraficas().Get(1);
@@ -144,7 +154,7 @@ TEST_F(EconomiaNoticiasTest, GlobalChartsFollowThePowerAndTheAxisScrollsByYears)
     EXPECT_EQ(oro.GetInitPosX(), iAntes - 12);
     EXPECT_EQ(pDlg->GetGraficas().Get(4)->GetInitPosX(), iAntes - 12);
     EXPECT_EQ(Anyos(*pDlg, true), (std::vector<int32_t>{1806}));
-    EXPECT_EQ(pDlg->GetEje().vTextos[1].pText->GetX(), 100 + 30);
+    EXPECT_EQ(pDlg->GetEje().vTextos[1].pText->GetX(), pDlg->GetX() + 100 + 30);
     EXPECT_TRUE(Visible(pDlg->GetEje().pBotonDown));
     EXPECT_TRUE(Visible(pDlg->GetEje().pBotonUp));
     msg.uSender = FourCC("EJDN");
@@ -171,6 +181,22 @@ TEST_F(EconomiaNoticiasTest, GlobalChartsFollowThePowerAndTheAxisScrollsByYears)
     EXPECT_EQ(pDlg->GetGraficas().Get(1)->GetValues().back().y, 330);
     EXPECT_EQ(pDlg->GetCheckBoxDeJugador(m_Ids[1]), FourCC("CBIN"));
     EXPECT_EQ(pDlg->GetJugadorDeCheckBox(FourCC("XXXX")), 0u);
+}
+
+TEST_F(EconomiaNoticiasTest, WithEveryYearInASlotNeitherArrowShows)
+{
+    auto* pDlg = CrearGlobal(5);
+    ASSERT_NE(pDlg, nullptr);
+    Balances(30);
+    pDlg->SetActive(true);
+    pDlg->Refresh();
+    EXPECT_EQ(Anyos(*pDlg, true), (std::vector<int32_t>{1805, 1806, 1807}));
+    EXPECT_FALSE(Visible(pDlg->GetEje().pBotonDown));
+    EXPECT_FALSE(Visible(pDlg->GetEje().pBotonUp));
+    pDlg->SetActive(false);
+    pDlg->SetActive(true);
+    EXPECT_FALSE(Visible(pDlg->GetEje().pBotonDown)) << "activating the dialog activates its window's controls";
+    EXPECT_FALSE(Visible(pDlg->GetEje().pBotonUp));
 }
 
 TEST_F(EconomiaNoticiasTest, GlobalStartNeedsTheAxisAndTheFiveCharts)

@@ -391,6 +391,15 @@ public:
             for (const StrHandle& h : botones)
                 m_UICalls.back() += " " + Text(h);
     }
+    void RellenarVentanaDepuracion(uint32_t uInterfaz, uint32_t uVentana, const std::string& sTitulo,
+                                   const std::vector<std::string>& lineas, bool bActiva) override
+    {
+        if (!ExisteControl(uInterfaz, uVentana))
+            return;
+        m_UICalls.push_back("Depuracion " + Codigo(uVentana) + " " + sTitulo + " " + std::to_string(bActiva));
+        for (const std::string& sLinea : lineas)
+            m_UICalls.push_back("  " + sLinea);
+    }
     uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
                              const StrHandle& hResaltado) override
     {

@@ -37,6 +37,7 @@
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
 #include "AvisosVistos.h"
+#include "BarrasVistas.h"
 #include "BodasVistas.h"
 #include "MercantesVistos.h"
 #include "QuestsVistas.h"
@@ -118,6 +119,7 @@ struct SOpciones
     std::string sFoto;
     bool bBatallas = false;
     std::string sRutas; ///< the player whose routes are drawn; empty: none
+    std::string sBarras; ///< the province whose comparison chart is shown close; empty: none
     std::string sHumano; ///< the player definition played at the map; empty: none
     std::string sEntrada;
 };
@@ -128,7 +130,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
-                 "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--human PLAYER [--input FILE]]\n",
+                 "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] "
+                 "[--human PLAYER [--input FILE]]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -155,6 +158,12 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return Uso(argv[0], "--routes needs a player");
             opciones.sRutas = argv[++i];
+        }
+        else if (sArg == "--bars")
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return Uso(argv[0], "--bars needs a province");
+            opciones.sBarras = argv[++i];
         }
         else if (sArg == "--human" || sArg == "--input")
         {
@@ -222,6 +231,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--screenshot-step times the --screenshot of a --human run");
     if (!opciones.sRutas.empty() && !opciones.bVentana)
         return Uso(argv[0], "--routes draws only with --window");
+    if (!opciones.sBarras.empty() && !opciones.bVentana)
+        return Uso(argv[0], "--bars draws only with --window");
     if (!opciones.sEntrada.empty() && opciones.sHumano.empty())
         return Uso(argv[0], "--input drives the player of --human");
     return -1;
@@ -521,6 +532,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     bool bGuardado = false;
     bool bFoto = false;
     uint32_t uTurnoRutas = 0;
+    uint32_t uTurnoBarras = 0;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
     {
         if (uPaso >= kPasosPorTurno * uTurnos)
@@ -570,6 +582,13 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
             ComercioSiToca(*ordenes.pLogica, estado, avisos);
         if (!RutasSiToca(opciones, *ordenes.pLogica, estado, uTurnoRutas))
             return 1;
+        if (!opciones.sBarras.empty() && uTurnoBarras != estado.GetDatosMapa().m_uActTurn)
+        {
+            uTurnoBarras = estado.GetDatosMapa().m_uActTurn;
+            auto* pMapa = static_cast<svcMapaGestion*>(ordenes.pLogica->GetServicio(ELogicaServicio::MapaGestion));
+            if (!MostrarBarrasProvincia(opciones.sBarras, pMapa))
+                return 1;
+        }
         if (!OrdenesSiToca(ordenes, estado, uOrdenes))
             return 1;
         if (std::string sError; !ProduccionSiToca(ordenes.sFichero, ordenes.produccion, *ordenes.pLogica,

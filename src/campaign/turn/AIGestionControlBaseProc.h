@@ -140,6 +140,10 @@ public:
     /// The box waits in substate 5 of whatever state runs; the answer gives back the substate it found.
     void ResponderMensajeDiplomatico(const StrHandle& hTitulo, const StrHandle& hTexto) override;
 
+    /// The debug window of the campaign turn's blocks 'DIJT': each block's players in acting order, the acting
+    /// one marked, under the acting player's name and the turn counter.
+    void MostrarBloquesTurno(bool bActiva);
+
     // ICampaignUIReceptor
     void OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam) override;
 

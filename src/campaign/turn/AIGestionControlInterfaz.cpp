@@ -3,10 +3,13 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
 #include "core/runtime/FourCC.h"
 #include "platform/Log.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -17,6 +20,7 @@ const uint32_t kEMOV = FourCC("EMOV");
 const uint32_t kMESC = FourCC("MESC");
 const uint32_t kEMOX = FourCC("EMOX");
 const uint32_t kMBCS = FourCC("MBCS");
+const uint32_t kDIJT = FourCC("DIJT");
 // Yes and No, centred on the screen and modal: the message box's flags.
 constexpr uint32_t kPreguntaSalir = 0xC0000004u;
 
@@ -184,6 +188,31 @@ void CAIGestionControlBaseProc::OnMensajeMenuEsc(uint32_t uEmisor, uint32_t uMen
         else if (m_pEngine != nullptr)
             m_pEngine->SetControlActivo(m_UIInfo.uIdUIEscGameMenu, kMBCS, false);
     }
+}
+
+void CAIGestionControlBaseProc::MostrarBloquesTurno(bool bActiva)
+{
+    if (m_pEngine == nullptr)
+        return;
+    const uint32_t uActual = m_OrganizadorTurnos.GetJugadorActual();
+    auto nombre = [this](uint32_t uIDJugador)
+    {
+        const CJugador* pJugador = m_pJugadores != nullptr ? m_pJugadores->GetJugador(uIDJugador) : nullptr;
+        const StrHandle* pNombre = pJugador != nullptr ? pJugador->GetNombre() : nullptr;
+        return pNombre != nullptr && *pNombre ? std::string(pNombre->Text()) : std::string();
+    };
+    std::vector<std::string> lineas;
+    for (uint32_t uBloque = 0; uBloque < m_OrganizadorTurnos.GetNumBloques(); ++uBloque)
+    {
+        lineas.push_back("\\CFFCC00-[Bloque " + std::to_string(uBloque) + "]-\\C");
+        for (const uint32_t uIDJugador : m_OrganizadorTurnos.GetOrdenBloque(uBloque))
+            lineas.push_back(std::string("\\S12\\S") + (uIDJugador == uActual ? "\\CFFAA00(*)\\C" : "") +
+                             nombre(uIDJugador));
+    }
+    const uint32_t uTurno = m_pEstado != nullptr ? m_pEstado->GetDatosMapa().m_uActTurn : 0;
+    m_pEngine->RellenarVentanaDepuracion(m_UIInfo.uIdUICtrl, kDIJT,
+                                         nombre(uActual) + " / Turno(" + std::to_string(uTurno) + ")", lineas,
+                                         bActiva);
 }
 
 void CAIGestionControlBaseProc::OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam)

@@ -6,6 +6,7 @@
 #include "core/math/Vector.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CProc;
@@ -196,6 +197,14 @@ public:
     /// A question with buttons of its own: the localised button texts in order, answered from 256 up.
     virtual void PreguntarControlConBotones(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
                                             const StrHandle& /*hTexto*/, const std::vector<StrHandle>& /*botones*/)
+    {
+    }
+
+    /// A debug window: its title and the lines of its list 'DLBG' (with the text controls' escapes, as
+    /// written), then the window activated or deactivated.
+    virtual void RellenarVentanaDepuracion(uint32_t /*uInterfaz*/, uint32_t /*uVentana*/,
+                                           const std::string& /*sTitulo*/, const std::vector<std::string>& /*lineas*/,
+                                           bool /*bActiva*/)
     {
     }
 

@@ -129,6 +129,8 @@ public:
     void MostrarEstadisticasBatalla(uint32_t uInterfaz, uint32_t uCodigo, const THistBatalla& batalla) override;
     void PreguntarControlConBotones(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
                                     const StrHandle& hTexto, const std::vector<StrHandle>& botones) override;
+    void RellenarVentanaDepuracion(uint32_t uInterfaz, uint32_t uVentana, const std::string& sTitulo,
+                                   const std::vector<std::string>& lineas, bool bActiva) override;
     /// The text is localised here, its "%s" filled with the localised names, and shown as it stands.
     void PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
                                    const StrHandle& hTexto, uint32_t uFlags,

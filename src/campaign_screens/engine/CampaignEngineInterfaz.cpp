@@ -4,6 +4,7 @@
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
+#include "core/runtime/FourCC.h"
 #include "core/text/TextFormat.h"
 #include "core/text/TextTables.h"
 #include "graphics/camera/Camera.h"
@@ -13,6 +14,7 @@
 #include "ui/framework/service/UI.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
+#include "ui/framework/windows/UIC_ListBoxText.h"
 #include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
@@ -161,6 +163,23 @@ void CCampaignEngine::PreguntarControlConBotones(uint32_t uInterfaz, uint32_t uC
 {
     if (auto* pCaja = dynamic_cast<CUIC_MessageBox*>(Control(uInterfaz, uCodigo)))
         pCaja->Show(hTitulo, hTexto, 0, botones, {});
+}
+
+void CCampaignEngine::RellenarVentanaDepuracion(uint32_t uInterfaz, uint32_t uVentana, const std::string& sTitulo,
+                                                const std::vector<std::string>& lineas, bool bActiva)
+{
+    auto* pVentana = dynamic_cast<CUIC_Dialogo*>(Control(uInterfaz, uVentana));
+    if (pVentana == nullptr)
+        return;
+    const CUIC_Ventana* pMarco = pVentana->GetVentana();
+    pVentana->SetCaption(StrHandle(sTitulo), pMarco != nullptr ? pMarco->GetCaption().titlePos : 0);
+    if (auto* pLista = dynamic_cast<CUIC_ListBoxText*>(pVentana->GetControl(FourCC("DLBG"))))
+    {
+        pLista->RemoveAll();
+        for (const std::string& sLinea : lineas)
+            pLista->AddText(StrHandle(sLinea), false);
+    }
+    pVentana->SetActive(bActiva);
 }
 
 void CCampaignEngine::SetTituloDialogo(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,

@@ -28,7 +28,8 @@ const uint32_t kYEAR = FourCC("YEAR");
 const char* const kOrdenCheckBox[] = {"JUG_AUSTRIA", "JUG_PRUSIA", "JUG_FRANCIA", "JUG_RUSIA",
                                       "JUG_GRAN_BRETANYA"};
 
-void Mostrar(CUIC* pControl, bool bMostrar)
+/// A suspended button still draws (disabled): an arrow with nothing to scroll to is hidden as well.
+void Mostrar(CUIC* pControl, bool bMostrar, bool bDialogoActivo)
 {
     if (pControl == nullptr)
         return;
@@ -36,6 +37,7 @@ void Mostrar(CUIC* pControl, bool bMostrar)
         pControl->Resume();
     else
         pControl->Suspend();
+    pControl->SetActive(bMostrar && bDialogoActivo);
 }
 } // namespace
 
@@ -158,9 +160,10 @@ bool CUIC_DlgNoticiasEconomiaGlobal::ColocarAnyo(const TInfoAnyo& anyo)
         anyo.pText->SetActive(false);
         return false;
     }
-    anyo.pText->SetPosition(m_infoEjeX.posPintado[0] +
+    // The axis is placed from the dialog's corner, as its other controls are.
+    anyo.pText->SetPosition(GetX() + m_infoEjeX.posPintado[0] +
                                 static_cast<int32_t>(static_cast<float>(k) * m_infoEjeX.fRelPintado),
-                            m_infoEjeX.posPintado[1]);
+                            GetY() + m_infoEjeX.posPintado[1]);
     anyo.pText->SetActive(IsActive());
     return true;
 }
@@ -199,27 +202,27 @@ void CUIC_DlgNoticiasEconomiaGlobal::BuildEjeX()
     const int64_t uNum = m_infoEjeX.uNumTextos;
     if (iUltimo - iInit + 1 > uNum)
     {
-        Mostrar(m_infoEjeX.pBotonDown, iPrimero < iInit);
-        Mostrar(m_infoEjeX.pBotonUp, iUltimo >= iInit + uNum);
+        Mostrar(m_infoEjeX.pBotonDown, iPrimero < iInit, IsActive());
+        Mostrar(m_infoEjeX.pBotonUp, iUltimo >= iInit + uNum, IsActive());
     }
     else
     {
-        Mostrar(m_infoEjeX.pBotonDown, false);
-        Mostrar(m_infoEjeX.pBotonUp, false);
+        Mostrar(m_infoEjeX.pBotonDown, false, IsActive());
+        Mostrar(m_infoEjeX.pBotonUp, false, IsActive());
     }
 }
 
 void CUIC_DlgNoticiasEconomiaGlobal::LayoutEjeX()
 {
-    Mostrar(m_infoEjeX.pBotonDown, false);
-    Mostrar(m_infoEjeX.pBotonUp, false);
+    Mostrar(m_infoEjeX.pBotonDown, false, IsActive());
+    Mostrar(m_infoEjeX.pBotonUp, false, IsActive());
     for (const TInfoAnyo& anyo : m_infoEjeX.vTextos)
     {
         if (anyo.iValorLogico < m_infoEjeX.iInitValue)
-            Mostrar(m_infoEjeX.pBotonDown, true);
+            Mostrar(m_infoEjeX.pBotonDown, true, IsActive());
         else if (static_cast<int64_t>(anyo.iValorLogico) >=
                  static_cast<int64_t>(m_infoEjeX.iInitValue) + m_infoEjeX.uNumTextos)
-            Mostrar(m_infoEjeX.pBotonUp, true);
+            Mostrar(m_infoEjeX.pBotonUp, true, IsActive());
         ColocarAnyo(anyo);
     }
 }

@@ -681,6 +681,41 @@ TEST_F(AIGestionControlInterfazTest, TheDiplomaticBoxHandsTheHumansAnswerOnAndGi
     EXPECT_EQ(CHumanoRespuestas::s_Respuestas.size(), 3u) << "no box is open";
 }
 
+TEST_F(AIGestionControlInterfazTest, TheBlocksWindowListsEachBlocksPlayersAndMarksTheActingOne)
+{
+    ASSERT_TRUE(Start());
+    Pasos(3);
+    const uint32_t uActual = m_pProc->GetOrganizadorTurnos().GetJugadorActual();
+    ASSERT_NE(uActual, 0u);
+    const size_t uAntes = m_Engine.m_UICalls.size();
+    m_pProc->MostrarBloquesTurno(true);
+    const std::vector<std::string> llamadas(m_Engine.m_UICalls.begin() + static_cast<std::ptrdiff_t>(uAntes),
+                                            m_Engine.m_UICalls.end());
+    ASSERT_FALSE(llamadas.empty());
+    EXPECT_EQ(llamadas[0].rfind("Depuracion DIJT ", 0), 0u) << llamadas[0];
+    EXPECT_NE(llamadas[0].find(" / Turno(1) 1"), std::string::npos) << "the acting player and the turn";
+    size_t uBloques = 0;
+    size_t uJugadores = 0;
+    size_t uMarcados = 0;
+    for (size_t i = 1; i < llamadas.size(); ++i)
+        if (llamadas[i] == "  \\CFFCC00-[Bloque " + std::to_string(uBloques) + "]-\\C")
+            ++uBloques;
+        else if (llamadas[i].rfind("  \\S12\\S", 0) == 0)
+        {
+            ++uJugadores;
+            uMarcados += llamadas[i].find("\\CFFAA00(*)\\C") != std::string::npos ? 1 : 0;
+        }
+        else
+            ADD_FAILURE() << llamadas[i];
+    EXPECT_EQ(uBloques, m_pProc->GetOrganizadorTurnos().GetNumBloques());
+    EXPECT_EQ(uJugadores, 3u) << "every player in one block";
+    EXPECT_EQ(uMarcados, 1u) << "the acting player";
+    m_pProc->MostrarBloquesTurno(false);
+    ASSERT_GT(m_Engine.m_UICalls.size(), uAntes + llamadas.size());
+    const std::string& sCierre = m_Engine.m_UICalls[uAntes + llamadas.size()];
+    EXPECT_EQ(sCierre.substr(sCierre.size() - 2), " 0") << sCierre;
+}
+
 TEST_F(AIGestionControlInterfazTest, SavedThisTurnTheMenuQuitsAtOnce)
 {
     ASSERT_TRUE(Start());

@@ -85,4 +85,31 @@ TEST(CampaignRunWindowTest, AnotherPlayersTradeRoutesAreDrawnOverTheMap)
         sFoto, std::filesystem::path(CORVESSA_CAMPAIGNRUN_SCREENSHOTS) / "rutas_francia.png", true);
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
 }
+
+// Brandenburg's comparison chart with three bars (one at the chart's limit) seen from the closest the camera
+// comes, at turn 3 of Austria's run. A province that names no chart stops the run.
+TEST(CampaignRunWindowTest, AProvincesComparisonChartShowsThreeBars)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const TempDir dir;
+    const std::string sFoto = (dir.Path() / "barras.png").string();
+    std::string s;
+    int iCodigo = CorrerCampaignRun(dir,
+                                    "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 3 --window "
+                                    "--bars PROV_BRANDEBURGO --screenshot 3 \"" +
+                                        sFoto + "\"",
+                                    false, s);
+    ASSERT_EQ(iCodigo, 0) << s;
+    for (const char* pszLinea : {"bars PROV_BRANDEBURGO\n", "screenshot turn 3\n"})
+        EXPECT_NE(s.find(pszLinea), std::string::npos) << pszLinea << s;
+    const SScreenshotCheck check = CheckScreenshot(
+        sFoto, std::filesystem::path(CORVESSA_CAMPAIGNRUN_SCREENSHOTS) / "barras_brandeburgo.png", true);
+    EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
+
+    iCodigo = CorrerCampaignRun(
+        dir, "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 1 --window --bars PROV_NINGUNA", true, s);
+    EXPECT_NE(iCodigo, 0);
+    EXPECT_NE(s.find("--bars PROV_NINGUNA names no province with a comparison chart"), std::string::npos) << s;
+}
 } // namespace
