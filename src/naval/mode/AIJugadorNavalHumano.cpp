@@ -416,7 +416,13 @@ void CAIJugadorNavalHumano::Clic(uint32_t uIDBarco)
 
 bool CAIJugadorNavalHumano::SetPausa(bool bPausa)
 {
-    return m_pPausa != nullptr && m_pPausa->SetPaused(bPausa);
+    if (m_pPausa == nullptr || !m_pPausa->SetPaused(bPausa))
+        return false;
+    if (m_pMapa != nullptr)
+        m_pMapa->MostrarOceano(!bPausa);
+    if (m_pHud != nullptr)
+        m_pHud->MostrarPausa(bPausa);
+    return true;
 }
 
 void CAIJugadorNavalHumano::TeclaEscape()
@@ -458,7 +464,24 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     const uint32_t uBarco = static_cast<uint32_t>(pMsg->m_P1);
     switch (pMsg->m_uMsg)
     {
-    case 0: QuitarDeSeleccion(uBarco); break;
+    case 0:
+        QuitarDeSeleccion(uBarco);
+        if (m_pHud != nullptr)
+            m_pHud->QuitarBarco(uBarco);
+        break;
+    case 2:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarRecarga(uBarco, static_cast<uint32_t>(pMsg->m_P2),
+                                   MsgParamToFloat(pMsg->m_P3));
+        break;
+    case 11:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarAncla(uBarco, MsgParamToFloat(pMsg->m_P2));
+        break;
+    case 24:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarEnemigoEnCono(uBarco, static_cast<uint32_t>(pMsg->m_P2), pMsg->m_P3 != 0);
+        break;
     case 3:
     case 5:
     case 10:

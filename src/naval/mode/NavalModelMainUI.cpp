@@ -42,6 +42,7 @@ constexpr uint32_t kBRUJ = FourCC("BRUJ");
 constexpr uint32_t kBCBA = FourCC("BCBA");
 constexpr uint32_t kGRBA = FourCC("GRBA");
 constexpr uint32_t kVIBS = FourCC("VIBS");
+constexpr uint32_t kTPAU = FourCC("TPAU");
 constexpr uint32_t kKALT = FourCC("KALT");
 
 struct SBorde
@@ -174,6 +175,49 @@ void CNavalModelMainUI::MostrarSeleccion(const SSeleccionVista& vista)
     }
     if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
         pVisor->SetBarco(vista.uIDPrimero);
+}
+
+void CNavalModelMainUI::MostrarPausa(bool bPausa)
+{
+    if (CUIC* pSigno = GetControl(kTPAU))
+        pSigno->SetActive(bPausa);
+    if (CUIC* pBarra = GetControl(kBCBA))
+    {
+        if (bPausa)
+            pBarra->Suspend();
+        else
+            pBarra->Resume();
+    }
+}
+
+void CNavalModelMainUI::QuitarBarco(uint32_t uIDBarco)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->RemoveShip(uIDBarco);
+    if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
+        pVisor->Refresh();
+}
+
+void CNavalModelMainUI::MostrarRecarga(uint32_t uIDBarco, uint32_t uLado, float fFraccion)
+{
+    if (uLado > 1)
+        return;
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->SetReload(uIDBarco, static_cast<int32_t>(uLado), fFraccion);
+    if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
+        pVisor->Refresh();
+}
+
+void CNavalModelMainUI::MostrarAncla(uint32_t uIDBarco, float fFraccion)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->SetAnchorProgress(uIDBarco, fFraccion);
+}
+
+void CNavalModelMainUI::MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, bool bEnCono)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->SetBroadsideBlink(uIDBarco, uLado == 1, bEnCono);
 }
 
 // ---------------------------------------------------------------------------------------------------------

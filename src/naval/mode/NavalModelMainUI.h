@@ -76,6 +76,14 @@ public:
     };
     /// Shows the selection: the ship bar's pressed ship and order panel, the viewer's ship.
     void MostrarSeleccion(const SSeleccionVista& vista);
+    /// The pause sign shown and the ship bar suspended while paused; shown again and resumed after.
+    void MostrarPausa(bool bPausa);
+    /// A ship gone from the battle leaves the ship bar and the viewer.
+    void QuitarBarco(uint32_t uIDBarco);
+    /// Per-ship values on the ship bar: reload of battery 0 or 1, anchor manoeuvre, enemy in a cone.
+    void MostrarRecarga(uint32_t uIDBarco, uint32_t uLado, float fFraccion);
+    void MostrarAncla(uint32_t uIDBarco, float fFraccion);
+    void MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, bool bEnCono);
 
     bool IsInCombatZone() const { return m_bInCombatZone; }
     uint32_t GetCtrlUnderMouse() const { return m_uCtrlUnderMouse; }

@@ -297,3 +297,38 @@ TEST_F(NavalModelMainUITest, ShipWidgetsReadTheShipsThroughTheScreensSource)
     EXPECT_FLOAT_EQ(fAncho, 60000.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, PanelButtonsUnderThePointerLeaveTheSeaAndOnlyFireButtonsLightTheirCones)
+{
+    std::vector<sMsg> ordenes;
+    m_pHumano->GetGestorGrupos().SetEscucha([&ordenes](const sMsg& orden) { ordenes.push_back(orden); });
+    m_pHumano->SeleccionarSolo(kA);
+    ordenes.clear();
+
+    // Over the round-shot button: out of the sea, whatever the sea under everything hears; no cone.
+    Enviar(MSG_GAME_BUTTON_SELECT, "POBA", FourCC("BLCN"));
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 620, 680);
+    EXPECT_FALSE(m_pHud->IsInCombatZone());
+    EXPECT_TRUE(ordenes.empty());
+    Enviar(MSG_GAME_BUTTON_RELEASE, "POBA", FourCC("BLCN"));
+    ASSERT_EQ(ordenes.size(), 1u) << "the press is the panel's order";
+    EXPECT_EQ(ordenes[0].m_uMsg, static_cast<uint32_t>(CBarcoAI::kOrdenMunicion));
+
+    // Onto the port fire button: the port cone lights while the pointer is on it; leaving the button that
+    // was left last does not bring the sea back, leaving the one under the pointer does.
+    Enviar(MSG_GAME_BUTTON_SELECT, "POBA", FourCC("BABO"));
+    Enviar(MSG_GAME_BUTTON_NO_SELECT, "POBA", FourCC("BLCN"));
+    EXPECT_FALSE(m_pHud->IsInCombatZone());
+    Enviar(MSG_GAME_BUTTON_NO_SELECT, "POBA", FourCC("BABO"));
+    EXPECT_TRUE(m_pHud->IsInCombatZone());
+    ASSERT_EQ(ordenes.size(), 3u);
+    for (size_t i : {1u, 2u})
+    {
+        EXPECT_EQ(ordenes[i].m_uMsg, static_cast<uint32_t>(CBarcoAI::kOrdenResaltarCono));
+        EXPECT_EQ(ordenes[i].m_P1, 0u) << "the port battery";
+        EXPECT_EQ(ordenes[i].m_P2, i == 1 ? 1u : 0u);
+    }
+}
+} // namespace
