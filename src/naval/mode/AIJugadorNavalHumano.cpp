@@ -76,7 +76,13 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
         return false;
     }
     if (m_pHud != nullptr)
+    {
         m_pHud->SetJugador(m_uIDJugador);
+        if (m_pBatalla != nullptr)
+            m_pHud->SetBatalla(m_pBatalla->GetAttackerID(), m_pBatalla->GetDefenderID(),
+                               TipoBando(m_uIDJugador) == 1 ? 1u : 0u,
+                               m_pMapa != nullptr ? m_pMapa->GetEscenarioCargado() : StrHandle());
+    }
     const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
     if (!IsNetworkBattle() && !bTutorial)
     {

@@ -4,6 +4,8 @@
 #include "app/MainWindow.h"
 #include "app/input/InputEvents.h"
 #include "app/services/TreeAttachment.h"
+#include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
+#include "battle/hud/panels/UIC_MinNavalMap.h"
 #include "battle/mode/players/CameraKeys.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "core/math/Ray.h"
@@ -43,6 +45,7 @@ constexpr uint32_t kBCBA = FourCC("BCBA");
 constexpr uint32_t kGRBA = FourCC("GRBA");
 constexpr uint32_t kVIBS = FourCC("VIBS");
 constexpr uint32_t kTPAU = FourCC("TPAU");
+constexpr uint32_t kCBNA = FourCC("CBNA");
 constexpr uint32_t kKALT = FourCC("KALT");
 
 struct SBorde
@@ -175,6 +178,16 @@ void CNavalModelMainUI::MostrarSeleccion(const SSeleccionVista& vista)
     }
     if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
         pVisor->SetBarco(vista.uIDPrimero);
+}
+
+void CNavalModelMainUI::SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando,
+                                   const StrHandle& hEscenario)
+{
+    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA));
+        pMapa != nullptr && !pMapa->Build(uIDAtacante, uIDDefensor, uMiBando, &hEscenario))
+        platform::LogLine("naval screen: the minimap MMNA could not be drawn");
+    if (auto* pContador = dynamic_cast<CUIC_ContadorBajasNaval*>(GetControl(kCBNA)))
+        pContador->SetBandos(uIDAtacante, uIDDefensor);
 }
 
 void CNavalModelMainUI::MostrarPausa(bool bPausa)
