@@ -84,7 +84,13 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
                                m_pMapa != nullptr ? m_pMapa->GetEscenarioCargado() : StrHandle());
     }
     const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
-    if (!IsNetworkBattle() && !bTutorial)
+    if (IsNetworkBattle())
+    {
+        // The ready button waits for the other machine; closing it begins the battle.
+        if (CUIC* pListo = m_pHud != nullptr ? m_pHud->GetControl(FourCC("EJRE")) : nullptr)
+            pListo->SetActive(true);
+    }
+    else if (!bTutorial)
     {
         m_uIdUIStartDlg = OpenWindow(kUIInicio);
         if (auto* pInicio = ControlDe<CUIC_VentanaInicioBatalla>(m_uIdUIStartDlg, FourCC("VINI")))

@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/widgets/maps/UIC_MinMap.h"
+#include "ui/widgets/panels/UIC_Brujula.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 #include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
@@ -178,6 +179,19 @@ void CNavalModelMainUI::MostrarSeleccion(const SSeleccionVista& vista)
     }
     if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
         pVisor->SetBarco(vista.uIDPrimero);
+}
+
+void CNavalModelMainUI::Update()
+{
+    CUI::Update();
+    auto* pBrujula = dynamic_cast<CUIC_Brujula*>(GetControl(kBRUJ));
+    game::IGrxCamera* pGrx = m_pCamara != nullptr ? m_pCamara->GetGrxCamera() : nullptr;
+    if (pBrujula == nullptr || pGrx == nullptr)
+        return;
+    game::IGrxCamera::SData estado;
+    pGrx->GetState(estado);
+    // The needle points north: against the camera's turn.
+    pBrujula->SetAngle(-estado.angle.y);
 }
 
 void CNavalModelMainUI::SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando,

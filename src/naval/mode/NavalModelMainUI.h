@@ -52,6 +52,8 @@ public:
     void OnMessage(const sMsg*) override {}
     void Suspend() override;
     void Resume() override;
+    /// The compass follows the camera's heading.
+    void Update() override;
 
     /// The campaign player whose ships the ship list shows.
     void SetJugador(uint32_t uIDJugador);
