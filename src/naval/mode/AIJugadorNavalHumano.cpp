@@ -426,6 +426,11 @@ void CAIJugadorNavalHumano::Clic(uint32_t uIDBarco)
     }
 }
 
+void CAIJugadorNavalHumano::Colocar(const TVector2& puntoMar)
+{
+    Ordenar(CBarcoAI::kOrdenColocar, MsgParamFromFloat(puntoMar.x), MsgParamFromFloat(puntoMar.y));
+}
+
 bool CAIJugadorNavalHumano::SetPausa(bool bPausa)
 {
     if (m_pPausa == nullptr || !m_pPausa->SetPaused(bPausa))

@@ -66,6 +66,8 @@ public:
     int32_t EstadoHover(uint32_t uIDBarco) const;
     /// A left click over that ship (0: over the sea).
     void Clic(uint32_t uIDBarco);
+    /// The selected ships put at that sea point ('KEYX').
+    void Colocar(const TVector2& puntoMar);
     /// 'KESC': opens the escape menu and pauses, or closes it.
     void TeclaEscape();
     /// A button of the HUD or the escape menu: 'OPNA', 'EMOV', 'EMOX'.

@@ -47,6 +47,7 @@ constexpr uint32_t kGRBA = FourCC("GRBA");
 constexpr uint32_t kVIBS = FourCC("VIBS");
 constexpr uint32_t kTPAU = FourCC("TPAU");
 constexpr uint32_t kCBNA = FourCC("CBNA");
+constexpr uint32_t kKEYX = FourCC("KEYX");
 constexpr uint32_t kKALT = FourCC("KALT");
 
 struct SBorde
@@ -581,6 +582,17 @@ void CNavalModelMainUI::Pasar(sUIMsg& msg)
         pJugador->SoltarDerecho();
         RefrescarHover(x, y);
         return;
+    case MSG_KEY_UP:
+        if (msg.uSender == kKEYX)
+        {
+            // Over open water with ships selected, the key puts them there.
+            RefrescarHover(m_mouse[0], m_mouse[1]);
+            TVector2 punto{};
+            if (m_iHover == 1 && m_bInCombatZone && PuntoMar(m_mouse[0], m_mouse[1], punto))
+                pJugador->Colocar(punto);
+            return;
+        }
+        break;
     case MSG_GAME_SELECTOR_BARCO_PRESSED:
         if (msg.uSender == kSELB)
         {

@@ -332,3 +332,26 @@ TEST_F(NavalModelMainUITest, PanelButtonsUnderThePointerLeaveTheSeaAndOnlyFireBu
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, TheKeyXPutsTheSelectionOnOpenWaterOnly)
+{
+    const TVector2 antes = AI(m_pA).GetPosicion();
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 400, 300);
+    Enviar(MSG_KEY_UP, "KEYX");
+    Pasos(1);
+    EXPECT_NEAR(AI(m_pA).GetPosicion().x, antes.x, 50.0f) << "nothing selected";
+
+    m_pHumano->SeleccionarSolo(kA);
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 150, 10);
+    Enviar(MSG_KEY_UP, "KEYX");
+    Pasos(1);
+    EXPECT_NEAR(AI(m_pA).GetPosicion().x, antes.x, 50.0f) << "over the other side's ship";
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 350, 250);
+    Enviar(MSG_KEY_UP, "KEYX");
+    Pasos(1);
+    EXPECT_NEAR(AI(m_pA).GetPosicion().x, 35000.0f, 50.0f);
+    EXPECT_NEAR(AI(m_pA).GetPosicion().y, 25000.0f, 50.0f);
+}
+} // namespace
