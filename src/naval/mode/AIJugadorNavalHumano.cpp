@@ -120,6 +120,11 @@ void CAIJugadorNavalHumano::Update()
         if (bTutorial && m_pBatalla != nullptr)
             m_pBatalla->BeginBattle();
     }
+    else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) && ++m_uTickCount >= kPasosHover)
+    {
+        m_uTickCount = 0;
+        m_pHud->RefrescarHover();
+    }
     m_GestorGruposNaval.Update();
 }
 

@@ -28,6 +28,8 @@ public:
     static constexpr const char* kUIInicio = "UI_MODELO_BATALLA_VENTANA_INICIO_BATALLA";
     static constexpr const char* kUIResultado = "UI_MODELO_BATALLA_VENTANA_RESULTADO_BATALLA";
     static constexpr const char* kUIMenu = "UI_ESC_MENU_MODELO_NAVAL";
+    /// Steps between two looks at what lies under a resting pointer.
+    static constexpr uint32_t kPasosHover = 5;
     /// A drag this long in world units orders full speed.
     static constexpr float kDragVelocidadMaxima = 15000.0f;
     /// The result window's verdicts.
@@ -118,6 +120,7 @@ private:
 
     bool m_bInitd = false;
     bool m_bStarted = false;
+    uint32_t m_uTickCount = 0;
     uint32_t m_uIDUINaval = 0;
     uint32_t m_uIDGanador = 0;
     uint32_t m_uIdUIGameMenu = 0;

@@ -67,6 +67,8 @@ public:
     /// Asks the player what the cursor over that screen point means and takes that state's cursor; nothing
     /// while the mouse is off the sea or the screen is suspended.
     void RefrescarHover(int32_t x, int32_t y);
+    /// The same at the pointer's last point: ships sail under a pointer that rests.
+    void RefrescarHover() { RefrescarHover(m_mouse[0], m_mouse[1]); }
 
     /// What the order panel and the selected ship's viewer show of the selection.
     struct SSeleccionVista

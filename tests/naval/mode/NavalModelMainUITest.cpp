@@ -355,3 +355,16 @@ TEST_F(NavalModelMainUITest, TheKeyXPutsTheSelectionOnOpenWaterOnly)
     EXPECT_NEAR(AI(m_pA).GetPosicion().y, 25000.0f, 50.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, TheHoverIsLookedAtAgainUnderARestingPointer)
+{
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    ASSERT_EQ(m_pHud->GetHoverState(), 2);
+    m_pHumano->SeleccionarSolo(kA);
+    EXPECT_EQ(m_pHud->GetHoverState(), 2) << "until the next look";
+    Pasos(CAIJugadorNavalHumano::kPasosHover + 1);
+    EXPECT_EQ(m_pHud->GetHoverState(), 3) << "the ship under the pointer is now selected";
+}
+} // namespace
