@@ -76,9 +76,21 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
         return false;
     }
     if (m_pHud != nullptr)
+    {
         m_pHud->SetJugador(m_uIDJugador);
+        if (m_pBatalla != nullptr)
+            m_pHud->SetBatalla(m_pBatalla->GetAttackerID(), m_pBatalla->GetDefenderID(),
+                               TipoBando(m_uIDJugador) == 1 ? 1u : 0u,
+                               m_pMapa != nullptr ? m_pMapa->GetEscenarioCargado() : StrHandle());
+    }
     const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
-    if (!IsNetworkBattle() && !bTutorial)
+    if (IsNetworkBattle())
+    {
+        // The ready button waits for the other machine; closing it begins the battle.
+        if (CUIC* pListo = m_pHud != nullptr ? m_pHud->GetControl(FourCC("EJRE")) : nullptr)
+            pListo->SetActive(true);
+    }
+    else if (!bTutorial)
     {
         m_uIdUIStartDlg = OpenWindow(kUIInicio);
         if (auto* pInicio = ControlDe<CUIC_VentanaInicioBatalla>(m_uIdUIStartDlg, FourCC("VINI")))
@@ -107,6 +119,11 @@ void CAIJugadorNavalHumano::Update()
         const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
         if (bTutorial && m_pBatalla != nullptr)
             m_pBatalla->BeginBattle();
+    }
+    else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) && ++m_uTickCount >= kPasosHover)
+    {
+        m_uTickCount = 0;
+        m_pHud->RefrescarHover();
     }
     m_GestorGruposNaval.Update();
 }
@@ -414,9 +431,20 @@ void CAIJugadorNavalHumano::Clic(uint32_t uIDBarco)
     }
 }
 
+void CAIJugadorNavalHumano::Colocar(const TVector2& puntoMar)
+{
+    Ordenar(CBarcoAI::kOrdenColocar, MsgParamFromFloat(puntoMar.x), MsgParamFromFloat(puntoMar.y));
+}
+
 bool CAIJugadorNavalHumano::SetPausa(bool bPausa)
 {
-    return m_pPausa != nullptr && m_pPausa->SetPaused(bPausa);
+    if (m_pPausa == nullptr || !m_pPausa->SetPaused(bPausa))
+        return false;
+    if (m_pMapa != nullptr)
+        m_pMapa->MostrarOceano(!bPausa);
+    if (m_pHud != nullptr)
+        m_pHud->MostrarPausa(bPausa);
+    return true;
 }
 
 void CAIJugadorNavalHumano::TeclaEscape()
@@ -458,7 +486,24 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     const uint32_t uBarco = static_cast<uint32_t>(pMsg->m_P1);
     switch (pMsg->m_uMsg)
     {
-    case 0: QuitarDeSeleccion(uBarco); break;
+    case 0:
+        QuitarDeSeleccion(uBarco);
+        if (m_pHud != nullptr)
+            m_pHud->QuitarBarco(uBarco);
+        break;
+    case 2:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarRecarga(uBarco, static_cast<uint32_t>(pMsg->m_P2),
+                                   MsgParamToFloat(pMsg->m_P3));
+        break;
+    case 11:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarAncla(uBarco, MsgParamToFloat(pMsg->m_P2));
+        break;
+    case 24:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarEnemigoEnCono(uBarco, static_cast<uint32_t>(pMsg->m_P2), pMsg->m_P3 != 0);
+        break;
     case 3:
     case 5:
     case 10:

@@ -28,6 +28,8 @@ public:
     static constexpr const char* kUIInicio = "UI_MODELO_BATALLA_VENTANA_INICIO_BATALLA";
     static constexpr const char* kUIResultado = "UI_MODELO_BATALLA_VENTANA_RESULTADO_BATALLA";
     static constexpr const char* kUIMenu = "UI_ESC_MENU_MODELO_NAVAL";
+    /// Steps between two looks at what lies under a resting pointer.
+    static constexpr uint32_t kPasosHover = 5;
     /// A drag this long in world units orders full speed.
     static constexpr float kDragVelocidadMaxima = 15000.0f;
     /// The result window's verdicts.
@@ -66,6 +68,8 @@ public:
     int32_t EstadoHover(uint32_t uIDBarco) const;
     /// A left click over that ship (0: over the sea).
     void Clic(uint32_t uIDBarco);
+    /// The selected ships put at that sea point ('KEYX').
+    void Colocar(const TVector2& puntoMar);
     /// 'KESC': opens the escape menu and pauses, or closes it.
     void TeclaEscape();
     /// A button of the HUD or the escape menu: 'OPNA', 'EMOV', 'EMOX'.
@@ -116,6 +120,7 @@ private:
 
     bool m_bInitd = false;
     bool m_bStarted = false;
+    uint32_t m_uTickCount = 0;
     uint32_t m_uIDUINaval = 0;
     uint32_t m_uIDGanador = 0;
     uint32_t m_uIdUIGameMenu = 0;

@@ -4,6 +4,8 @@
 #include "app/MainWindow.h"
 #include "app/input/InputEvents.h"
 #include "app/services/TreeAttachment.h"
+#include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
+#include "battle/hud/panels/UIC_MinNavalMap.h"
 #include "battle/mode/players/CameraKeys.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "core/math/Ray.h"
@@ -22,6 +24,7 @@
 #include "platform/Log.h"
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/widgets/maps/UIC_MinMap.h"
+#include "ui/widgets/panels/UIC_Brujula.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 #include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
@@ -42,6 +45,9 @@ constexpr uint32_t kBRUJ = FourCC("BRUJ");
 constexpr uint32_t kBCBA = FourCC("BCBA");
 constexpr uint32_t kGRBA = FourCC("GRBA");
 constexpr uint32_t kVIBS = FourCC("VIBS");
+constexpr uint32_t kTPAU = FourCC("TPAU");
+constexpr uint32_t kCBNA = FourCC("CBNA");
+constexpr uint32_t kKEYX = FourCC("KEYX");
 constexpr uint32_t kKALT = FourCC("KALT");
 
 struct SBorde
@@ -174,6 +180,72 @@ void CNavalModelMainUI::MostrarSeleccion(const SSeleccionVista& vista)
     }
     if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
         pVisor->SetBarco(vista.uIDPrimero);
+}
+
+void CNavalModelMainUI::Update()
+{
+    CUI::Update();
+    auto* pBrujula = dynamic_cast<CUIC_Brujula*>(GetControl(kBRUJ));
+    game::IGrxCamera* pGrx = m_pCamara != nullptr ? m_pCamara->GetGrxCamera() : nullptr;
+    if (pBrujula == nullptr || pGrx == nullptr)
+        return;
+    game::IGrxCamera::SData estado;
+    pGrx->GetState(estado);
+    // The needle points north: against the camera's turn.
+    pBrujula->SetAngle(-estado.angle.y);
+}
+
+void CNavalModelMainUI::SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando,
+                                   const StrHandle& hEscenario)
+{
+    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA));
+        pMapa != nullptr && !pMapa->Build(uIDAtacante, uIDDefensor, uMiBando, &hEscenario))
+        platform::LogLine("naval screen: the minimap MMNA could not be drawn");
+    if (auto* pContador = dynamic_cast<CUIC_ContadorBajasNaval*>(GetControl(kCBNA)))
+        pContador->SetBandos(uIDAtacante, uIDDefensor);
+}
+
+void CNavalModelMainUI::MostrarPausa(bool bPausa)
+{
+    if (CUIC* pSigno = GetControl(kTPAU))
+        pSigno->SetActive(bPausa);
+    if (CUIC* pBarra = GetControl(kBCBA))
+    {
+        if (bPausa)
+            pBarra->Suspend();
+        else
+            pBarra->Resume();
+    }
+}
+
+void CNavalModelMainUI::QuitarBarco(uint32_t uIDBarco)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->RemoveShip(uIDBarco);
+    if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
+        pVisor->Refresh();
+}
+
+void CNavalModelMainUI::MostrarRecarga(uint32_t uIDBarco, uint32_t uLado, float fFraccion)
+{
+    if (uLado > 1)
+        return;
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->SetReload(uIDBarco, static_cast<int32_t>(uLado), fFraccion);
+    if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
+        pVisor->Refresh();
+}
+
+void CNavalModelMainUI::MostrarAncla(uint32_t uIDBarco, float fFraccion)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->SetAnchorProgress(uIDBarco, fFraccion);
+}
+
+void CNavalModelMainUI::MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, bool bEnCono)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->SetBroadsideBlink(uIDBarco, uLado == 1, bEnCono);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -510,6 +582,17 @@ void CNavalModelMainUI::Pasar(sUIMsg& msg)
         pJugador->SoltarDerecho();
         RefrescarHover(x, y);
         return;
+    case MSG_KEY_UP:
+        if (msg.uSender == kKEYX)
+        {
+            // Over open water with ships selected, the key puts them there.
+            RefrescarHover(m_mouse[0], m_mouse[1]);
+            TVector2 punto{};
+            if (m_iHover == 1 && m_bInCombatZone && PuntoMar(m_mouse[0], m_mouse[1], punto))
+                pJugador->Colocar(punto);
+            return;
+        }
+        break;
     case MSG_GAME_SELECTOR_BARCO_PRESSED:
         if (msg.uSender == kSELB)
         {

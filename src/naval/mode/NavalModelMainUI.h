@@ -52,9 +52,14 @@ public:
     void OnMessage(const sMsg*) override {}
     void Suspend() override;
     void Resume() override;
+    /// The compass follows the camera's heading.
+    void Update() override;
 
     /// The campaign player whose ships the ship list shows.
     void SetJugador(uint32_t uIDJugador);
+    /// The battle's players and scenery: the minimap is drawn for them (the local player's side among
+    /// them, 1 attacking), the casualty counter shows their countries.
+    void SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando, const StrHandle& hEscenario);
     uint32_t GetJugador() const { return m_uIDJugador; }
     /// Takes the cursor unless an order mode fixed it; from the hover only while the mouse is over the sea.
     void SetCursor(const char* pszCursor, bool bDesdeHover);
@@ -62,6 +67,8 @@ public:
     /// Asks the player what the cursor over that screen point means and takes that state's cursor; nothing
     /// while the mouse is off the sea or the screen is suspended.
     void RefrescarHover(int32_t x, int32_t y);
+    /// The same at the pointer's last point: ships sail under a pointer that rests.
+    void RefrescarHover() { RefrescarHover(m_mouse[0], m_mouse[1]); }
 
     /// What the order panel and the selected ship's viewer show of the selection.
     struct SSeleccionVista
@@ -76,6 +83,14 @@ public:
     };
     /// Shows the selection: the ship bar's pressed ship and order panel, the viewer's ship.
     void MostrarSeleccion(const SSeleccionVista& vista);
+    /// The pause sign shown and the ship bar suspended while paused; shown again and resumed after.
+    void MostrarPausa(bool bPausa);
+    /// A ship gone from the battle leaves the ship bar and the viewer.
+    void QuitarBarco(uint32_t uIDBarco);
+    /// Per-ship values on the ship bar: reload of battery 0 or 1, anchor manoeuvre, enemy in a cone.
+    void MostrarRecarga(uint32_t uIDBarco, uint32_t uLado, float fFraccion);
+    void MostrarAncla(uint32_t uIDBarco, float fFraccion);
+    void MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, bool bEnCono);
 
     bool IsInCombatZone() const { return m_bInCombatZone; }
     uint32_t GetCtrlUnderMouse() const { return m_uCtrlUnderMouse; }

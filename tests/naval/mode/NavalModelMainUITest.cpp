@@ -297,3 +297,74 @@ TEST_F(NavalModelMainUITest, ShipWidgetsReadTheShipsThroughTheScreensSource)
     EXPECT_FLOAT_EQ(fAncho, 60000.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, PanelButtonsUnderThePointerLeaveTheSeaAndOnlyFireButtonsLightTheirCones)
+{
+    std::vector<sMsg> ordenes;
+    m_pHumano->GetGestorGrupos().SetEscucha([&ordenes](const sMsg& orden) { ordenes.push_back(orden); });
+    m_pHumano->SeleccionarSolo(kA);
+    ordenes.clear();
+
+    // Over the round-shot button: out of the sea, whatever the sea under everything hears; no cone.
+    Enviar(MSG_GAME_BUTTON_SELECT, "POBA", FourCC("BLCN"));
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 620, 680);
+    EXPECT_FALSE(m_pHud->IsInCombatZone());
+    EXPECT_TRUE(ordenes.empty());
+    Enviar(MSG_GAME_BUTTON_RELEASE, "POBA", FourCC("BLCN"));
+    ASSERT_EQ(ordenes.size(), 1u) << "the press is the panel's order";
+    EXPECT_EQ(ordenes[0].m_uMsg, static_cast<uint32_t>(CBarcoAI::kOrdenMunicion));
+
+    // Onto the port fire button: the port cone lights while the pointer is on it; leaving the button that
+    // was left last does not bring the sea back, leaving the one under the pointer does.
+    Enviar(MSG_GAME_BUTTON_SELECT, "POBA", FourCC("BABO"));
+    Enviar(MSG_GAME_BUTTON_NO_SELECT, "POBA", FourCC("BLCN"));
+    EXPECT_FALSE(m_pHud->IsInCombatZone());
+    Enviar(MSG_GAME_BUTTON_NO_SELECT, "POBA", FourCC("BABO"));
+    EXPECT_TRUE(m_pHud->IsInCombatZone());
+    ASSERT_EQ(ordenes.size(), 3u);
+    for (size_t i : {1u, 2u})
+    {
+        EXPECT_EQ(ordenes[i].m_uMsg, static_cast<uint32_t>(CBarcoAI::kOrdenResaltarCono));
+        EXPECT_EQ(ordenes[i].m_P1, 0u) << "the port battery";
+        EXPECT_EQ(ordenes[i].m_P2, i == 1 ? 1u : 0u);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, TheKeyXPutsTheSelectionOnOpenWaterOnly)
+{
+    const TVector2 antes = AI(m_pA).GetPosicion();
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 400, 300);
+    Enviar(MSG_KEY_UP, "KEYX");
+    Pasos(1);
+    EXPECT_NEAR(AI(m_pA).GetPosicion().x, antes.x, 50.0f) << "nothing selected";
+
+    m_pHumano->SeleccionarSolo(kA);
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 150, 10);
+    Enviar(MSG_KEY_UP, "KEYX");
+    Pasos(1);
+    EXPECT_NEAR(AI(m_pA).GetPosicion().x, antes.x, 50.0f) << "over the other side's ship";
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 350, 250);
+    Enviar(MSG_KEY_UP, "KEYX");
+    Pasos(1);
+    EXPECT_NEAR(AI(m_pA).GetPosicion().x, 35000.0f, 50.0f);
+    EXPECT_NEAR(AI(m_pA).GetPosicion().y, 25000.0f, 50.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, TheHoverIsLookedAtAgainUnderARestingPointer)
+{
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    ASSERT_EQ(m_pHud->GetHoverState(), 2);
+    m_pHumano->SeleccionarSolo(kA);
+    EXPECT_EQ(m_pHud->GetHoverState(), 2) << "until the next look";
+    Pasos(CAIJugadorNavalHumano::kPasosHover + 1);
+    EXPECT_EQ(m_pHud->GetHoverState(), 3) << "the ship under the pointer is now selected";
+}
+} // namespace
