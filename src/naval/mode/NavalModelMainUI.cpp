@@ -22,6 +22,7 @@
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
 #include "platform/Log.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/widgets/maps/UIC_MinMap.h"
 #include "ui/widgets/panels/UIC_Brujula.h"
@@ -47,6 +48,7 @@ constexpr uint32_t kGRBA = FourCC("GRBA");
 constexpr uint32_t kVIBS = FourCC("VIBS");
 constexpr uint32_t kTPAU = FourCC("TPAU");
 constexpr uint32_t kCBNA = FourCC("CBNA");
+constexpr uint32_t kCURB = FourCC("CURB");
 constexpr uint32_t kKEYX = FourCC("KEYX");
 constexpr uint32_t kKALT = FourCC("KALT");
 
@@ -305,6 +307,42 @@ void CNavalModelMainUI::RefrescarHover(int32_t x, int32_t y)
         "CUR_MN_SELECT_TROPA_AMIGA", "CUR_DEFAULT",           "CUR_DEFAULT",
         "CUR_MN_POS_MOV_VALIDA"};
     SetCursor(kCursores[std::clamp(m_iHover, 0, 6)], true);
+    MostrarCajaHover();
+}
+
+void CNavalModelMainUI::MostrarCajaHover()
+{
+    CUIC* pCaja = GetControl(kCURB);
+    if (pCaja == nullptr)
+        return;
+    // The bars, in the box's order: crew, sails, hull.
+    static constexpr uint32_t kBarras[] = {FourCC("BPTR"), FourCC("BPVL"), FourCC("BPCS")};
+    static constexpr int32_t kCondicion[] = {1, 2, 0};
+    const bool bBarco = m_uHoverBarco != 0 && (m_iHover == 2 || m_iHover == 3 || m_iHover == 5 || m_iHover == 6);
+    SShipView vista;
+    const game::ICamera* pCamara = Camara();
+    if (!bBarco || m_pFuenteBarcos == nullptr || pCamara == nullptr ||
+        !m_pFuenteBarcos->GetBarco(m_uHoverBarco, vista))
+    {
+        pCaja->SetActive(false);
+        for (const uint32_t uBarra : kBarras)
+            if (CUIC* pBarra = GetControl(uBarra))
+                pBarra->SetActive(false);
+        return;
+    }
+    const TVector2 p = pCamara->ProjectToScreen({vista.pos[0], vista.fAltura, vista.pos[1]});
+    const int32_t x = static_cast<int32_t>(p.x) - pCaja->GetWidth() / 2;
+    const int32_t y = static_cast<int32_t>(p.y) - 50 - pCaja->GetHeight();
+    pCaja->SetPosition(x, y);
+    pCaja->SetActive(true);
+    for (size_t i = 0; i < std::size(kBarras); ++i)
+        if (auto* pBarra = dynamic_cast<CUIC_BarraPorcentaje*>(GetControl(kBarras[i])))
+        {
+            pBarra->SetPosition(x + 6, y + 6 + static_cast<int32_t>(i) * 8);
+            const float fFraccion = std::clamp(vista.fCondicion[kCondicion[i]], 0.0f, 1.0f);
+            pBarra->SetValue(static_cast<uint32_t>(std::lround(fFraccion * 100.0f)));
+            pBarra->SetActive(true);
+        }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -119,6 +119,9 @@ private:
     bool TeclaCamara(const sUIMsg& msg);
     /// A button under the pointer or no longer: the control under the mouse; false when consumed.
     bool BotonBajoRaton(sUIMsg& msg);
+    /// The hovered ship's box 'CURB' 50 pixels above the ship, with its crew, sail and hull bars; hidden
+    /// unless the pointer is over a ship.
+    void MostrarCajaHover();
     /// The buttons outside the sea; false when consumed.
     bool Botones(sUIMsg& msg);
     void ArrastreMedio(const sUIMsg& msg);
