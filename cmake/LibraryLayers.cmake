@@ -53,3 +53,69 @@ function(corvessa_precompile_library_headers)
         endforeach()
     endforeach()
 endfunction()
+
+# Every library of the layers compiles its sources in batches of CORVESSA_LIBRARY_UNITY_BATCH, each batch one
+# compiler run that parses the headers its files share once. A batch includes its files by their path below
+# src/, so that it reads alike in every checkout and the compiler cache serves them all (CMake's own unity files
+# name the checkout's absolute path). A batch file is written again only when its list of files changes.
+#
+# The libraries compiled in batches so far; a library joins once its files share no file-local name with their
+# neighbours. A file that does stays alone, listed below (or its local name made distinct).
+set(CORVESSA_UNITY_LIBRARIES platform core app audio campaign net campaign_ai)
+set(CORVESSA_UNITY_ALONE
+    campaign/defs/GestorAdyacencias.cpp campaign/defs/TropaDefs.cpp
+    campaign/rules/applier/AplicadorHostilidad.cpp campaign/rules/ValoresInfluencia.cpp
+    campaign/state/records/HistoryRecords.cpp
+    campaign/turn/ObservadoresTurno.cpp campaign/world/Edificio.cpp campaign/world/EdificioFormacion.cpp
+    campaign/world/GestorMilitarConsultas.cpp campaign/world/GestorMilitarEfectivos.cpp
+    campaign/world/GestorMilitarTraslados.cpp campaign/world/comercio/GraficoRutas.cpp
+    campaign/world/comercio/RedComercial.cpp net/NetPeerSession.cpp)
+function(corvessa_unity_libraries)
+    if(CORVESSA_LIBRARY_UNITY_BATCH LESS_EQUAL 1)
+        return()
+    endif()
+    foreach(name IN LISTS CORVESSA_UNITY_LIBRARIES)
+        if(TARGET corvessa_${name})
+            corvessa_unity_library(corvessa_${name})
+        endif()
+    endforeach()
+endfunction()
+
+function(corvessa_unity_library target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(batched)
+    foreach(source IN LISTS sources)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+        file(RELATIVE_PATH below_src ${PROJECT_SOURCE_DIR}/src ${path})
+        if(path MATCHES "\\.cpp$" AND NOT below_src MATCHES "^\\.\\./" AND NOT below_src IN_LIST CORVESSA_UNITY_ALONE)
+            list(APPEND batched ${path})
+        endif()
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+        return()
+    endif()
+    # Every file ends by poisoning names (platform/Safeguards.h) that the C library's stdlib.h names again in
+    # each later file that includes it, so a batch takes it in first.
+    set(preamble "#include <stdlib.h>\n")
+    set(index 0)
+    set(number 0)
+    set(content "${preamble}")
+    foreach(path IN LISTS batched)
+        file(RELATIVE_PATH below_src ${PROJECT_SOURCE_DIR}/src ${path})
+        string(APPEND content "#include \"${below_src}\"\n")
+        math(EXPR index "${index} + 1")
+        math(EXPR left "${count} - ${index}")
+        math(EXPR in_batch "${index} % ${CORVESSA_LIBRARY_UNITY_BATCH}")
+        if(in_batch EQUAL 0 OR left EQUAL 0)
+            set(batch_file ${CMAKE_BINARY_DIR}/unity/${target}_${number}.cpp)
+            file(CONFIGURE OUTPUT ${batch_file} CONTENT "${content}" @ONLY)
+            target_sources(${target} PRIVATE ${batch_file})
+            math(EXPR number "${number} + 1")
+            set(content "${preamble}")
+        endif()
+    endforeach()
+    set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+endfunction()
