@@ -353,5 +353,11 @@ void CUIC_DlgContenidoPoliticoMilitar::OnChildMessage(sUIMsg& msg)
         OnVisorSelect(msg);
     else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_UNSELECT && msg.uSender != kVMEH)
         OnVisorUnselect(msg);
+    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_BEGINLDRAG && msg.uSender != kVMEH && !m_bDragActivo)
+        Arrastre(msg, false);
+    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_ENDLDRAG && msg.uSender != kVMEH)
+        Arrastre(msg, true);
+    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RRELEASE && msg.uSender != kVMEH)
+        ClickDerecho(msg);
     CUIC_Dialogo::OnChildMessage(msg);
 }
