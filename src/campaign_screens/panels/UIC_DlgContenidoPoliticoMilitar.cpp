@@ -347,17 +347,25 @@ void CUIC_DlgContenidoPoliticoMilitar::Suspend()
 
 void CUIC_DlgContenidoPoliticoMilitar::OnChildMessage(sUIMsg& msg)
 {
+    // Drags and right clicks become the panel's own messages; the viewers' own stay here.
+    if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_BEGINLDRAG || msg.uMsg == MSG_GAME_VISOR_MATRIZ_ENDLDRAG ||
+        msg.uMsg == MSG_GAME_VISOR_MATRIZ_RRELEASE)
+    {
+        if (msg.uSender == kVMEH)
+            return;
+        if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_BEGINLDRAG && !m_bDragActivo)
+            Arrastre(msg, false);
+        else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_ENDLDRAG)
+            Arrastre(msg, true);
+        else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RRELEASE)
+            ClickDerecho(msg);
+        return;
+    }
     if (msg.uMsg == MSG_EDITBOX_GAIN_FOCUS && msg.uSender == kEBNI)
         OnNombreGainFocus();
     else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_SELECT && msg.uSender != kVMEH)
         OnVisorSelect(msg);
     else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_UNSELECT && msg.uSender != kVMEH)
         OnVisorUnselect(msg);
-    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_BEGINLDRAG && msg.uSender != kVMEH && !m_bDragActivo)
-        Arrastre(msg, false);
-    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_ENDLDRAG && msg.uSender != kVMEH)
-        Arrastre(msg, true);
-    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RRELEASE && msg.uSender != kVMEH)
-        ClickDerecho(msg);
     CUIC_Dialogo::OnChildMessage(msg);
 }
