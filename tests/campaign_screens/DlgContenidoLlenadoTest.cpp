@@ -14,6 +14,7 @@
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
 #include "core/containers/KeyedPoolList.h"
 #include "support/SampleCampaign.h"
+#include "ui/framework/controls/UIC_EditBox.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
@@ -49,6 +50,8 @@ public:
     StrHandle GetNombreCompleto() const override { return m_hNombre; }
     void Seleccionar() override {}
     void Deseleccionar() override {}
+    void SetNombre(const StrHandle& hNombre) override { m_Nombres.push_back(hNombre.Text()); }
+    std::vector<std::string> m_Nombres;
     std::vector<uint32_t> m_Efectivos;
     uint32_t m_uMando = 0;
     StrHandle m_hNombre;
@@ -66,6 +69,10 @@ public:
     }
     using svcGestorMilitar::GetAgrupacion;
     using svcGestorMilitar::GetEjercito;
+    CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID)
+    {
+        return const_cast<CAgrupacionMilitar*>(static_cast<const CMilitarLleno*>(this)->GetAgrupacion(uTipo, uID));
+    }
     const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const override
     {
         const auto& grupos = uTipo == 0 ? m_Ejercitos : m_Flotas;
@@ -177,7 +184,8 @@ protected:
             return nullptr;
         pPanel->m_uFliID = FourCC("DCPM");
         pPanel->SetReceiverControl(m_pReceptor);
-        const std::string hijos = Visor("VMEF", 100) + Visor("VMEH", 100) + Visor("VMBA", 100);
+        const std::string hijos = Visor("VMEF", 100) + Visor("VMEH", 100) + Visor("VMBA", 100) +
+                                  "[ .TIPO \"UIC_EDITBOX\" .ID 'EBNI' .PARAMS [ .X 10 .Y 10 .SX 100 .SY 20 .SIMPLE TRUE ] ] ";
         if (!pPanel->Start(ParseSbText(".FONDO [ .FILE \"def.png\" .SX 300 .SY 300 ] .CONTROLES [ " + hijos + " ]")))
             return nullptr;
         return pPanel;
@@ -308,5 +316,45 @@ TEST_F(DlgContenidoLlenadoTest, DraggingAShipReportsTheFleetAndASecondDragWaits)
         EXPECT_EQ(enviado.Param(8), 0u) << "nothing under a point outside the viewer";
         EXPECT_EQ(enviado.Param(10), 5000u);
     }
+}
+TEST_F(DlgContenidoLlenadoTest, ATypedNameRenamesTheArmyCutToASavedStringAndAnEmptyOneChangesNothing)
+{
+    Batallon(10, m_uMariscal, 0x40000);
+    CGrupoLleno& ejercito = m_Militar.m_Ejercitos[40];
+    ejercito.m_Efectivos = {10};
+    ejercito.m_uMando = 10;
+    ejercito.m_hNombre = StrHandle("Armee du Nord");
+    m_Estado.GetListaEjercitos().Insert(40)->hName = StrHandle("Armee du Nord");
+    CUIC_DlgContenidoPoliticoMilitar* pPanel = Panel();
+    ASSERT_NE(pPanel, nullptr);
+    ASSERT_TRUE(pPanel->ShowEjercito(40, 3));
+    auto* pNombre = dynamic_cast<CUIC_EditBox*>(pPanel->GetControl(FourCC("EBNI")));
+    ASSERT_NE(pNombre, nullptr);
+    sUIMsg perdido;
+    perdido.uMsg = MSG_EDITBOX_LOSE_FOCUS;
+    perdido.uSender = FourCC("EBNI");
+
+    pNombre->SetTextHandle(StrHandle());
+    pPanel->OnChildMessage(perdido);
+    EXPECT_TRUE(ejercito.m_Nombres.empty());
+    EXPECT_STREQ(pPanel->GetTitulo().Text(), "Armee du Nord");
+
+    pNombre->SetTextHandle(StrHandle(std::u16string(300, u'x')));
+    pPanel->OnChildMessage(perdido);
+    ASSERT_EQ(ejercito.m_Nombres.size(), 1u);
+    EXPECT_EQ(ejercito.m_Nombres[0], std::string(255, 'x')) << "what a saved string holds";
+    EXPECT_TRUE(pNombre->GetEditText().empty());
+
+    sUIMsg boton;
+    boton.uMsg = MSG_GAME_BUTTON_RELEASE;
+    boton.uSender = FourCC("ICOF");
+    pPanel->OnChildMessage(boton);
+    boton.uSender = FourCC("DLED");
+    boton.Param(1) = 33;
+    pPanel->OnChildMessage(boton);
+    ASSERT_EQ(m_pReceptor->m_Mensajes.size(), 2u);
+    EXPECT_EQ(m_pReceptor->m_Mensajes[0].uMsg, 77u);
+    EXPECT_EQ(m_pReceptor->m_Mensajes[0].Param(3), 10u) << "the commander's battalion";
+    EXPECT_EQ(m_pReceptor->m_Mensajes[1].Param(3), 33u) << "the building's definition index";
 }
 } // namespace

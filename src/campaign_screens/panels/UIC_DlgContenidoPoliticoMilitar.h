@@ -15,6 +15,7 @@
 #include <vector>
 
 class CEvaluadorReglas;
+struct SBatallon;
 class CUIC_VisorMatrizCtrls;
 class svcDefBarcos;
 class svcDefTropas;
@@ -168,6 +169,15 @@ private:
     void EnviarContenido(uint32_t uMsg, uint32_t uTipo, uint32_t uID, uint32_t uEjercito, uint32_t uFlota,
                          uint32_t uDebajo, int32_t iX, int32_t iY);
     SServiciosCeldaEfectivo ServiciosCelda() const;
+    /// The commander's button 'ICOF', a child of the dialog; null when it cannot be made.
+    CUIC* CreaBotonOficial(const SBatallon& mando);
+    /// The shown army's commander button made again (its caption is his name), shown with the dialog.
+    void RehacerBotonOficial();
+    /// The typed name becomes the army's, cut to what a save-game string holds; the caption shows it.
+    void RenombrarEjercito();
+    /// A building right-clicked in 'DLED' or the commander button: a right click reported with its index or
+    /// the commander's battalion.
+    void BotonSoltado(const sUIMsg& msg);
 
     sContextInfo m_ContextInfo;
     uint32_t m_uIDActVisor = 0;

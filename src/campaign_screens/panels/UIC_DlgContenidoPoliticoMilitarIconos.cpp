@@ -14,6 +14,9 @@
 #include "campaign_screens/panels/OrdenContenido.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/FourCC.h"
+#include "ui/framework/controls/UIC_BotonTexto.h"
+#include "ui/framework/controls/UIC_EditBox.h"
+#include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
@@ -27,6 +30,7 @@ constexpr uint32_t kDLED = FourCC("DLED");
 constexpr uint32_t kVMEF = FourCC("VMEF");
 constexpr uint32_t kVMEH = FourCC("VMEH");
 constexpr uint32_t kVMBA = FourCC("VMBA");
+constexpr uint32_t kICOF = FourCC("ICOF");
 constexpr uint32_t kMsgInicioArrastre = 75;
 constexpr uint32_t kMsgFinArrastre = 76;
 constexpr uint32_t kMsgClickDerecho = 77;
@@ -218,6 +222,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowEjercito(uint32_t uIDEjercito, uint32
         m_ContextInfo = {};
         return false;
     }
+    RehacerBotonOficial();
     Mostrado(CONTENIDO_EJERCITO, uIDEjercito, uIDJugador, pEjercito->GetNombreCompleto());
     RefreshNombre();
     return true;
@@ -270,7 +275,10 @@ void CUIC_DlgContenidoPoliticoMilitar::Refresh(bool /*bFlag*/)
     ClearIconos(true);
     Rellenar();
     if (uTipo == CONTENIDO_EJERCITO)
+    {
+        RehacerBotonOficial();
         SetTitulo(pMilitar->GetEjercito(uID)->GetNombreCompleto());
+    }
 }
 
 void CUIC_DlgContenidoPoliticoMilitar::ClearContenido()
@@ -420,6 +428,12 @@ void CUIC_DlgContenidoPoliticoMilitar::ClearIconos(bool bRemove)
     }
     m_Info.clear();
     ClearHuecos(bRemove);
+    if (uTipo == CONTENIDO_EJERCITO)
+    {
+        if (bRemove && m_pBotonOficial != nullptr)
+            m_pBotonOficial->Kill();
+        m_pBotonOficial = nullptr;
+    }
 }
 
 bool CUIC_DlgContenidoPoliticoMilitar::AddHuecos(CUIC_VisorMatrizCtrls* pVisor, uint32_t uNum)
@@ -526,4 +540,99 @@ void CUIC_DlgContenidoPoliticoMilitar::ClickDerecho(const sUIMsg& msg)
         return;
     EnviarContenido(kMsgClickDerecho, uTipo, it->uIDIcon, 0, 0, 0, static_cast<int32_t>(msg.Param(4)),
                     static_cast<int32_t>(msg.Param(5)));
+}
+
+CUIC* CUIC_DlgContenidoPoliticoMilitar::CreaBotonOficial(const SBatallon& mando)
+{
+    CUIC_BotonTexto::sUICBotonTextoInitParams params;
+    if (!CopyUIStyle(UI_STYLE_BTNTEXTO, StrHandle("VISOR_GESTION_OFICIAL_BTN"), params))
+        return nullptr;
+    StrHandle hClave = m_DefTropas.Get() != nullptr ? m_DefTropas.Get()->GetTexturaBoton(mando.uIdxIDDef)
+                                                     : StrHandle();
+    if (hClave.Text()[0] == '\0' || !UIStyleExists(UI_STYLE_BITMAP, Con(hClave, "_IMG_NORMAL")))
+        hClave = StrHandle("DEFAULT_TROPA");
+    CUIC_Bitmap::sUICBitmapInitParams imagen;
+    if (CopyUIStyle(UI_STYLE_BITMAP, Con(hClave, "_IMG_NORMAL"), imagen))
+    {
+        for (uint32_t uLook : {CUIC_BotonTexto::LOOK_SOLTADO, CUIC_BotonTexto::LOOK_PULSADO})
+        {
+            params.hFileBacks[uLook] = imagen.hFileName;
+            params.iU[uLook] = imagen.iUPos;
+            params.iV[uLook] = imagen.iVPos;
+        }
+        params.iSX = imagen.iAncho;
+        params.iSY = imagen.iAlto;
+    }
+    params.hText = mando.hNombre;
+    auto* pBoton = CreateChildControl<CUIC_BotonTexto>("UIC_BOTONTEXTO", this);
+    if (pBoton == nullptr)
+        return nullptr;
+    pBoton->m_uFliID = kICOF;
+    if (!pBoton->Init(params))
+    {
+        pBoton->Kill();
+        return nullptr;
+    }
+    return pBoton;
+}
+
+void CUIC_DlgContenidoPoliticoMilitar::RehacerBotonOficial()
+{
+    if (m_pBotonOficial != nullptr)
+        m_pBotonOficial->Kill();
+    m_pBotonOficial = nullptr;
+    const svcGestorMilitar* pMilitar = m_Militar.Get();
+    const svcEstadoJuego* pEstado = m_Estado.Get();
+    const uint32_t uMando = pMilitar != nullptr ? pMilitar->GetIDMandoDeEjercito(m_ContextInfo.uIDObjContext) : 0;
+    const SBatallon* pMando = pEstado != nullptr ? pEstado->GetBatallon(uMando) : nullptr;
+    if (pMando == nullptr)
+        return;
+    m_pBotonOficial = CreaBotonOficial(*pMando);
+    if (m_pBotonOficial != nullptr)
+        m_pBotonOficial->SetActive(IsActive());
+}
+
+namespace
+{
+/// A save-game string holds 255 characters before its terminator (a name is kept one byte a character).
+std::u16string CabeEnPartida(std::u16string texto)
+{
+    constexpr size_t kMaxCaracteres = 255;
+    if (texto.size() > kMaxCaracteres)
+        texto.resize(kMaxCaracteres);
+    return texto;
+}
+} // namespace
+
+void CUIC_DlgContenidoPoliticoMilitar::RenombrarEjercito()
+{
+    auto* pNombre = dynamic_cast<CUIC_EditBox*>(GetControl(FourCC("EBNI")));
+    if (pNombre == nullptr)
+        return;
+    svcGestorMilitar* pMilitar = m_Militar.Get();
+    const std::u16string texto = CabeEnPartida(pNombre->GetEditText());
+    if (!texto.empty() && pMilitar != nullptr)
+    {
+        m_hTitulo = StrHandle(texto);
+        if (CAgrupacionMilitar* pEjercito = pMilitar->GetAgrupacion(0, m_ContextInfo.uIDObjContext))
+            pEjercito->SetNombre(m_hTitulo);
+        RehacerBotonOficial();
+    }
+    pNombre->SetTextHandle(StrHandle());
+    const svcEstadoJuego* pEstado = m_Estado.Get();
+    const SEjercito* pRegistro = pEstado != nullptr ? pEstado->GetEjercito(m_ContextInfo.uIDObjContext) : nullptr;
+    SetTitulo(pRegistro != nullptr ? pRegistro->hName : m_hTitulo);
+}
+
+void CUIC_DlgContenidoPoliticoMilitar::BotonSoltado(const sUIMsg& msg)
+{
+    if (msg.uSender == FourCC("DLED"))
+    {
+        EnviarContenido(kMsgClickDerecho, m_ContextInfo.tipoContenido, msg.Param(1), 0, 0, 0, 0, 0);
+        return;
+    }
+    const svcGestorMilitar* pMilitar = m_Militar.Get();
+    if (pMilitar != nullptr && m_ContextInfo.tipoContenido == CONTENIDO_EJERCITO)
+        EnviarContenido(kMsgClickDerecho, m_ContextInfo.tipoContenido,
+                        pMilitar->GetIDMandoDeEjercito(m_ContextInfo.uIDObjContext), 0, 0, 0, 0, 0);
 }
