@@ -419,8 +419,9 @@ TEST_F(DlgContenidoTest, AnIconGoesBackOnlyToThePoolOfItsKindThatHoldsIt)
 {
     CUIC_DlgContenidoPoliticoMilitar* pPanel = Panel();
     ASSERT_NE(pPanel, nullptr);
-    ASSERT_TRUE(pPanel->IconsBatPool().Init(16, 4) && pPanel->IconsBarPool().Init(16, 4) &&
-                pPanel->IconsBarAcPool().Init(16, 4) && pPanel->IconsEdiPool().Init(16, 4));
+    ASSERT_TRUE(pPanel->IconsBatPool().IsInitialised() && pPanel->IconsBarPool().IsInitialised() &&
+                pPanel->IconsBarAcPool().IsInitialised() && pPanel->IconsEdiPool().IsInitialised())
+        << "the panel's start sets its pools up";
     CIconVisorMatrizObj* pBatallon = pPanel->IconsBatPool().Alloc();
     CMultiIconVisorMatrizObj* pBarco = pPanel->IconsBarPool().Alloc();
     CIconVisorMatrizObj* pAmarrado = pPanel->IconsBarAcPool().Alloc();

@@ -25,6 +25,7 @@ constexpr uint32_t kVMEF = FourCC("VMEF");
 constexpr uint32_t kVMEH = FourCC("VMEH");
 constexpr uint32_t kVMBA = FourCC("VMBA");
 constexpr uint32_t kEBNI = FourCC("EBNI");
+constexpr uint32_t kICOF = FourCC("ICOF");
 /// The military service's group kinds.
 constexpr uint32_t kAgrupacionEjercito = 0;
 constexpr uint32_t kAgrupacionFlota = 1;
@@ -347,6 +348,31 @@ void CUIC_DlgContenidoPoliticoMilitar::Suspend()
 
 void CUIC_DlgContenidoPoliticoMilitar::OnChildMessage(sUIMsg& msg)
 {
+    // Drags and right clicks become the panel's own messages; the viewers' own stay here.
+    if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_BEGINLDRAG || msg.uMsg == MSG_GAME_VISOR_MATRIZ_ENDLDRAG ||
+        msg.uMsg == MSG_GAME_VISOR_MATRIZ_RRELEASE)
+    {
+        if (msg.uSender == kVMEH)
+            return;
+        if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_BEGINLDRAG && !m_bDragActivo)
+            Arrastre(msg, false);
+        else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_ENDLDRAG)
+            Arrastre(msg, true);
+        else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RRELEASE)
+            ClickDerecho(msg);
+        return;
+    }
+    if (msg.uMsg == MSG_EDITBOX_LOSE_FOCUS && msg.uSender == kEBNI &&
+        m_ContextInfo.tipoContenido == CONTENIDO_EJERCITO)
+    {
+        RenombrarEjercito();
+        return;
+    }
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && (msg.uSender == kDLED || msg.uSender == kICOF))
+    {
+        BotonSoltado(msg);
+        return;
+    }
     if (msg.uMsg == MSG_EDITBOX_GAIN_FOCUS && msg.uSender == kEBNI)
         OnNombreGainFocus();
     else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_SELECT && msg.uSender != kVMEH)

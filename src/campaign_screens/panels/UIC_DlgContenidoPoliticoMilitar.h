@@ -1,10 +1,10 @@
 // CUIC_DlgContenidoPoliticoMilitar: the campaign map's contents panel, showing what the player selected on
 // the map: a province's buildings, the battalions or ships a building holds, an army's battalions or a
-// fleet's ships. Here: which viewer is shown, the map marker of the object shown, the caption and the army's
-// name, the viewers' select notifications and the icon look-ups. Filling the viewers, the officer button and
-// the drags are the map screen's.
+// fleet's ships. It fills its viewers from the campaign, reports right clicks and drags to its receiver and
+// changes nothing in the campaign but an army's name.
 #pragma once
 
+#include "campaign_screens/cells/EfectivoIconVisorMatrizObj.h"
 #include "core/containers/Pool.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
@@ -14,7 +14,13 @@
 #include <cstdint>
 #include <vector>
 
+class CEvaluadorReglas;
+struct SBatallon;
+class CUIC_VisorMatrizCtrls;
+class svcDefBarcos;
+class svcDefTropas;
 class svcEstadoJuego;
+class svcGestorDiplomacia;
 class svcGestorMilitar;
 class svcMapaGestion;
 
@@ -54,6 +60,24 @@ public:
     explicit CUIC_DlgContenidoPoliticoMilitar(CProc* pParent);
     ~CUIC_DlgContenidoPoliticoMilitar() override;
 
+    /// The dialog, then its four icon pools.
+    bool Start(const CSBNode& params) override;
+    /// Every icon forgotten without touching the viewers, which end with the dialog.
+    void Stop() override;
+
+    // What the map screen shows; each is true at once when that content is already shown.
+    bool ShowEdificiosProvincia(uint32_t uIDProvincia, uint32_t uIDJugador);
+    bool ShowGuarnicionEdificio(uint32_t uIDEdificio, uint32_t uIDJugador);
+    bool ShowBarcosPuerto(uint32_t uIDEdificio, uint32_t uIDJugador);
+    bool ShowEjercito(uint32_t uIDEjercito, uint32_t uIDJugador);
+    bool ShowFlota(uint32_t uIDFlota, uint32_t uIDJugador);
+    /// The content shown read again from the campaign; an object gone clears it.
+    void Refresh(bool bFlag);
+    /// Nothing shown; the dialog stays open.
+    void ClearContenido();
+    void ResaltarContexto(uint32_t uTipo) { SelectObjContext(uTipo); }
+    void QuitarResaltadoContexto(uint32_t uTipo) { UnselectObjContext(uTipo); }
+
     void SetActive(bool bActive) override;
     void Resume() override;
     void Suspend() override;
@@ -74,7 +98,7 @@ public:
     /// A viewer's select or unselect notification; the first parameter is the icon's key.
     void OnVisorSelect(const sUIMsg& msg);
     void OnVisorUnselect(const sUIMsg& msg);
-    /// The name box's focus and the viewers' notifications reach the operations above, then go on.
+    /// The name box's focus, the viewers' notifications, drags and right clicks reach the operations above.
     void OnChildMessage(sUIMsg& msg) override;
 
     /// The first record of the key; GetInfo().end() when none.
@@ -102,13 +126,13 @@ public:
     }
     uint32_t GetVisorActivo() const { return m_uIDActVisor; }
     const StrHandle& GetTitulo() const { return m_hTitulo; }
+    const std::vector<CIconVisorMatrizObj*>& GetHuecos() const { return m_Huecos; }
 
     // The icon pools by content kind: buildings 1, battalions 2 and 4, moored ships 3, a fleet's ships 5.
-    // The battalion and fleet-ship pools hold the plain and the ship cell until their own icon classes exist.
     CPool<CIconVisorMatrizObj>& IconsEdiPool() { return m_IconsEdiPool; }
-    CPool<CIconVisorMatrizObj>& IconsBatPool() { return m_IconsBatPool; }
+    CPool<CBatallonIconVisorMatrizObj>& IconsBatPool() { return m_IconsBatPool; }
     CPool<CIconVisorMatrizObj>& IconsBarAcPool() { return m_IconsBarAcPool; }
-    CPool<CMultiIconVisorMatrizObj>& IconsBarPool() { return m_IconsBarPool; }
+    CPool<CBarcoIconVisorMatrizObj>& IconsBarPool() { return m_IconsBarPool; }
     /// Gives the icon back to the pool of the content kind, only when it is one of that pool's nodes.
     bool DevolverIcono(CIconVisorMatrizObj* pIcon, uint32_t uTipo);
 
@@ -122,6 +146,39 @@ private:
     /// The ship cell of 'VMBA' that shows the control.
     CMultiIconVisorMatrizObj* CeldaBarco(const CUIC* pControl) const;
 
+    // Filling the viewers.
+    bool MismoContenido(uint32_t uTipo, uint32_t uIDObj, uint32_t uIDJugador) const;
+    /// Records the content shown, marks it on the map, sets the caption and shows the dialog.
+    void Mostrado(uint32_t uTipo, uint32_t uIDObj, uint32_t uIDJugador, const StrHandle& hTitulo);
+    std::vector<uint32_t> EfectivosDe(uint32_t uTipo, uint32_t uIDObj) const;
+    bool AddIconos(CUIC_VisorMatrizCtrls* pVisor, const std::vector<uint32_t>& efectivos, uint32_t uTipo);
+    bool AddIcono(CUIC_VisorMatrizCtrls* pVisor, uint32_t uID, uint32_t uIdxDef, const StrHandle& hClave,
+                  const StrHandle& hTexto, uint32_t uTipo);
+    bool InitBarco(CBarcoIconVisorMatrizObj& icono, uint32_t uIDBarco, const StrHandle& hClave,
+                   const StrHandle& hTexto);
+    StrHandle GetTexturaEfectivo(uint32_t uID, uint32_t uIdxDef, uint32_t uTipoEfectivo) const;
+    void ClearIconos(bool bRemove);
+    bool AddHuecos(CUIC_VisorMatrizCtrls* pVisor, uint32_t uNum);
+    void ClearHuecos(bool bRemove);
+    /// The barracks' room for a garrison, or the commander's for an army.
+    uint32_t CapacidadHuecos() const;
+    /// Fills the viewers for the content recorded; false, with everything removed, when an icon fails.
+    bool Rellenar();
+    void Arrastre(const sUIMsg& msg, bool bFin);
+    void ClickDerecho(const sUIMsg& msg);
+    void EnviarContenido(uint32_t uMsg, uint32_t uTipo, uint32_t uID, uint32_t uEjercito, uint32_t uFlota,
+                         uint32_t uDebajo, int32_t iX, int32_t iY);
+    SServiciosCeldaEfectivo ServiciosCelda() const;
+    /// The commander's button 'ICOF', a child of the dialog; null when it cannot be made.
+    CUIC* CreaBotonOficial(const SBatallon& mando);
+    /// The shown army's commander button made again (its caption is his name), shown with the dialog.
+    void RehacerBotonOficial();
+    /// The typed name becomes the army's, cut to what a save-game string holds; the caption shows it.
+    void RenombrarEjercito();
+    /// A building right-clicked in 'DLED' or the commander button: a right click reported with its index or
+    /// the commander's battalion.
+    void BotonSoltado(const sUIMsg& msg);
+
     sContextInfo m_ContextInfo;
     uint32_t m_uIDActVisor = 0;
     std::vector<sInfoIcon> m_Info;
@@ -129,14 +186,21 @@ private:
     StrHandle m_hTitulo;
     bool m_bDragActivo = false;
     uint32_t m_uIDDrag = 0;
+    uint32_t m_uIDFlotaDesembarco = 0;
+    uint32_t m_uIDEjercitoDesembarco = 0;
+    std::vector<CIconVisorMatrizObj*> m_Huecos;
 
     // Members end before the base dialog's children, so the icons let go of pictures that still exist.
     CPool<CIconVisorMatrizObj> m_IconsEdiPool;
-    CPool<CIconVisorMatrizObj> m_IconsBatPool;
-    CPool<CMultiIconVisorMatrizObj> m_IconsBarPool;
+    CPool<CBatallonIconVisorMatrizObj> m_IconsBatPool;
+    CPool<CBarcoIconVisorMatrizObj> m_IconsBarPool;
     CPool<CIconVisorMatrizObj> m_IconsBarAcPool;
 
     TServiceLink<svcMapaGestion> m_Mapa;
     TServiceLink<svcGestorMilitar> m_Militar;
     TServiceLink<svcEstadoJuego> m_Estado;
+    TServiceLink<svcGestorDiplomacia> m_Diplomacia;
+    TServiceLink<svcDefTropas> m_DefTropas;
+    TServiceLink<svcDefBarcos> m_DefBarcos;
+    TServiceLink<CEvaluadorReglas> m_Reglas;
 };
