@@ -7,6 +7,7 @@
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/news/UIC_DlgEconomia.h"
+#include "campaign_screens/quests/UIC_VentanaQuest.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/messaging/ReceptorMsg.h"
@@ -79,6 +80,8 @@ public:
         // The report is read before the dialog shows.
         if (auto* pEconomia = dynamic_cast<CUIC_DlgEconomia*>(pControl))
             pEconomia->Fill(uIDJugador);
+        if (auto* pQuests = dynamic_cast<CUIC_VentanaQuest*>(pControl))
+            pQuests->MostrarQuestsJugador(uIDJugador);
         // The window's dialog starts hidden in its definition: showing the interface leaves it so.
         pControl->SetActive(true);
         if (auto* pArbol = dynamic_cast<CUIC_VentanaTecnologias*>(pControl))
@@ -109,14 +112,29 @@ public:
         }
         return seleccion;
     }
-    // The quest and diplomacy windows' own controls are not built yet: their interfaces show and close, and
-    // nothing is chosen in them meanwhile.
-    SSeleccion GetSeleccionQuest(uint32_t /*uInterfaz*/) const override { return {}; }
-    void SetSeleccionQuest(uint32_t /*uInterfaz*/, const SSeleccion& /*seleccion*/) override {}
-    void QuestCobrada(uint32_t /*uInterfaz*/, uint32_t uIDQuest) override
+    SSeleccion GetSeleccionQuest(uint32_t uInterfaz) const override
     {
-        platform::LogLine("campaign map controller: quest " + std::to_string(uIDQuest) + " claimed");
+        SSeleccion seleccion;
+        const CUIC_VentanaQuest* pVentana = VentanaQuest(uInterfaz);
+        if (pVentana == nullptr)
+            return seleccion;
+        seleccion.batallones = pVentana->GetEfectivos().setBatallones;
+        seleccion.barcos = pVentana->GetEfectivos().setBarcos;
+        pVentana->GetTiposEfectivosRequeridos(seleccion.tipos);
+        return seleccion;
     }
+    void SetSeleccionQuest(uint32_t uInterfaz, const SSeleccion& seleccion) override
+    {
+        if (CUIC_VentanaQuest* pVentana = VentanaQuest(uInterfaz))
+            pVentana->SetEfectivosSeleccionados(seleccion.batallones, seleccion.barcos);
+    }
+    void QuestCobrada(uint32_t uInterfaz, uint32_t uIDQuest) override
+    {
+        if (CUIC_VentanaQuest* pVentana = VentanaQuest(uInterfaz))
+            pVentana->QuestCobrada(uIDQuest);
+    }
+    // The diplomacy window's own controls are not built yet: its interface shows and closes, and nothing is
+    // chosen in it meanwhile.
     void EntregarSeleccionDiplomacia(uint32_t /*uInterfaz*/, const SSeleccion& /*seleccion*/) override {}
 
     void SetInterfazMapa(uint32_t uInterfaz) override { m_uMapa = uInterfaz; }
@@ -342,6 +360,11 @@ private:
         CUI* pUI = Interfaz(uInterfaz);
         return pUI != nullptr ? dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pUI->GetControl(FourCC("V_IE")))
                               : nullptr;
+    }
+    CUIC_VentanaQuest* VentanaQuest(uint32_t uInterfaz) const
+    {
+        CUI* pUI = Interfaz(uInterfaz);
+        return pUI != nullptr ? dynamic_cast<CUIC_VentanaQuest*>(pUI->GetControl(FourCC("V_QS"))) : nullptr;
     }
     game::ICamera* Camara() const
     {
