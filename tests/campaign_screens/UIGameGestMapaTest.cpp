@@ -275,7 +275,7 @@ TEST_F(UIGameGestMapaTest, TheTutorialCheatIsClearedAndAbsentControlsAreLogged)
     pPantalla->Update();
     Plugins().pCampaignEngine = nullptr;
     EXPECT_EQ(m_Estado.m_dwCheats, 0x101u);
-    EXPECT_EQ(engine.m_uRefrescosBarras, 1u) << "the charts shown refresh every step";
+    EXPECT_EQ(engine.m_uRefrescosBarras, 0u) << "the turn driver writes the charts' labels, once a step";
     pPantalla->IniciarTurno();
     Enviar(pPantalla, FourCC("PMGT"), MSG_GAME_BUTTON_RELEASE);
     Enviar(pPantalla, FourCC("PCON"), 78, FourCC("DPED"));

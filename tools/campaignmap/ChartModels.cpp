@@ -8,9 +8,11 @@
 
 namespace
 {
-constexpr float kBarWidth = 6.0f;
-constexpr float kBarGap = 3.0f;
-constexpr float kBarHeight = 30.0f;
+// Bars stand far enough apart for the labels above them (a number of four or five figures) not to overlap
+// from the closest the camera comes.
+constexpr float kBarWidth = 12.0f;
+constexpr float kBarGap = 80.0f;
+constexpr float kBarHeight = 80.0f;
 
 void PutFloat(std::vector<uint8_t>& bytes, float f)
 {

@@ -13,7 +13,7 @@ namespace
 {
 /// The camera is centred this far south of the chart, which then stands below the turn viewer in the middle
 /// of the screen.
-constexpr float kDesplazamiento = 700.0f;
+constexpr float kDesplazamiento = 450.0f;
 } // namespace
 
 bool MostrarBarrasProvincia(const std::string& sProvincia, svcMapaGestion* pMapa)

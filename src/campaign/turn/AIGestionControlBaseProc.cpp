@@ -389,6 +389,9 @@ void CAIGestionControlBaseProc::Update()
     }
     if (!m_bInit)
         return;
+    // The map's comparison charts write their labels every step, whoever acts and whatever screen is open.
+    if (m_pEngine != nullptr)
+        m_pEngine->RefrescarBarras();
     ++m_PlayMusicInfo.uActMusicTime;
     if (m_PlayMusicInfo.uActMusicTime >= m_PlayMusicInfo.uMusicMaxTime)
         PlayMusic(m_PlayMusicInfo.uIdxMainMusic, true);

@@ -143,6 +143,8 @@ public:
     /// The debug window of the campaign turn's blocks 'DIJT': each block's players in acting order, the acting
     /// one marked, under the acting player's name and the turn counter.
     void MostrarBloquesTurno(bool bActiva);
+    /// The prisoners window 'DIPR': the player's prisoners, by the country of the players they were taken from.
+    void MostrarPrisioneros(uint32_t uIDJugador, bool bActiva);
 
     // ICampaignUIReceptor
     void OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam) override;
@@ -231,6 +233,8 @@ private:
     void AbandonarPartida();
     uint32_t IDHumano() const;
     bool IsEliminado(uint32_t uIDJugador) const;
+    /// The country's name as the map knows it; its identifier without the map.
+    StrHandle NombrePais(uint32_t uIDPais) const;
     void Log(const std::string& text) const;
 
     CEvaluadorVictoriaDerrota m_svcEvaluadorVictoriaDerrota;

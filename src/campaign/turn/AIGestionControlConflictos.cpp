@@ -60,15 +60,13 @@ constexpr uint32_t kEvasionFallida = 2;
 constexpr uint32_t kEnPuertoPropio = 3;
 } // namespace
 
-namespace
+StrHandle CAIGestionControlBaseProc::NombrePais(uint32_t uIDPais) const
 {
-/// The country's name as the map knows it; its identifier without the map.
-StrHandle NombrePais(const svcMapaGestion* pMapa, const CEstadoJuego& estado, uint32_t uIDPais)
-{
-    const StrHandle* pNombre = pMapa != nullptr ? pMapa->GetNombrePais(uIDPais) : nullptr;
-    return pNombre != nullptr && *pNombre ? *pNombre : estado.GetDatosMapa().GetIDDefPais(uIDPais);
+    const StrHandle* pNombre = m_pMapa != nullptr ? m_pMapa->GetNombrePais(uIDPais) : nullptr;
+    if (pNombre != nullptr && *pNombre)
+        return *pNombre;
+    return m_pEstado != nullptr ? m_pEstado->GetDatosMapa().GetIDDefPais(uIDPais) : StrHandle();
 }
-} // namespace
 
 void CAIGestionControlBaseProc::VolverATurnos()
 {
@@ -300,7 +298,7 @@ bool CAIGestionControlBaseProc::ComprobarLiberacion()
         m_uLiberacionGanador = batalla.uIDJugGanador;
         m_uLiberacionPropio = uPropio;
         m_uLiberacionPais = uPais;
-        const StrHandle hPais = NombrePais(m_pMapa, *m_pEstado, uPais);
+        const StrHandle hPais = NombrePais(uPais);
         if (bCasados)
             Preguntar(kILCM, "LTEXT_INFO_LIBERACION_CON_MATRIMONIO_TITLE", "LTEXT_INFO_LIBERACION_CON_MATRIMONIO_TEXT",
                       kBotonOK,
@@ -416,7 +414,7 @@ void CAIGestionControlBaseProc::ResultadoManiobra(uint32_t uResultado, bool bHum
     const bool bEvasionVistaPorAtacante = !bPropio && uResultado != kSinEvasion;
     const SJugador* pNombrado =
         m_pEstado->GetJugador(bEvasionVistaPorAtacante ? conflicto.uIDJugDefensor : conflicto.uIDJugAtacante);
-    const StrHandle hPais = pNombrado != nullptr ? NombrePais(m_pMapa, *m_pEstado, pNombrado->uIDPaisInicial) : StrHandle();
+    const StrHandle hPais = pNombrado != nullptr ? NombrePais(pNombrado->uIDPaisInicial) : StrHandle();
     Preguntar(kIRMN, "LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE", pszTexto, kBotonOK, {hPais});
     m_ActCtrlStateInfo.actSubState = kSubConflictoRespuestaEncuentro;
 }

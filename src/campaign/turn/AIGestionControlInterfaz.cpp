@@ -21,6 +21,7 @@ const uint32_t kMESC = FourCC("MESC");
 const uint32_t kEMOX = FourCC("EMOX");
 const uint32_t kMBCS = FourCC("MBCS");
 const uint32_t kDIJT = FourCC("DIJT");
+const uint32_t kDIPR = FourCC("DIPR");
 // Yes and No, centred on the screen and modal: the message box's flags.
 constexpr uint32_t kPreguntaSalir = 0xC0000004u;
 
@@ -213,6 +214,22 @@ void CAIGestionControlBaseProc::MostrarBloquesTurno(bool bActiva)
     m_pEngine->RellenarVentanaDepuracion(m_UIInfo.uIdUICtrl, kDIJT,
                                          nombre(uActual) + " / Turno(" + std::to_string(uTurno) + ")", lineas,
                                          bActiva);
+}
+
+void CAIGestionControlBaseProc::MostrarPrisioneros(uint32_t uIDJugador, bool bActiva)
+{
+    if (m_pEngine == nullptr || m_pEstado == nullptr)
+        return;
+    std::vector<std::string> lineas;
+    if (const SJugador* pJugador = m_pEstado->GetJugador(uIDJugador))
+        for (const TInfoCarcel& carcel : pJugador->carceles)
+        {
+            const SJugador* pPreso = m_pEstado->GetJugador(carcel.uIDJugador);
+            const StrHandle hPais = pPreso != nullptr ? NombrePais(pPreso->uIDPaisInicial) : StrHandle();
+            lineas.push_back(std::string("\\CFFBB00\\C Prisioneros de ") + (hPais ? hPais.Text() : ""));
+            lineas.push_back("\\S3 Num. Prisioneros: " + std::to_string(carcel.uNumPrisioneros));
+        }
+    m_pEngine->RellenarVentanaDepuracion(m_UIInfo.uIdUICtrl, kDIPR, "Info de Prisioneros", lineas, bActiva);
 }
 
 void CAIGestionControlBaseProc::OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam)

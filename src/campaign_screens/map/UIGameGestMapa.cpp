@@ -219,8 +219,6 @@ void CUIGameGestMapa::Update()
             SeguirCamaraDrag(m_iXRaton, m_iYRaton);
         m_vCamaraVista = vCamara;
     }
-    if (ICampaignEngine* pEngine = Plugins().pCampaignEngine; pEngine != nullptr)
-        pEngine->RefrescarBarras();
     if (svcEstadoJuego* pEstado = m_Estado.Get();
         pEstado != nullptr && (pEstado->GetCheats() & kCheatReiniciarTutorial) != 0)
     {

@@ -681,6 +681,14 @@ TEST_F(AIGestionControlInterfazTest, TheDiplomaticBoxHandsTheHumansAnswerOnAndGi
     EXPECT_EQ(CHumanoRespuestas::s_Respuestas.size(), 3u) << "no box is open";
 }
 
+TEST_F(AIGestionControlInterfazTest, EveryStepWritesTheComparisonChartsLabels)
+{
+    ASSERT_TRUE(Start());
+    const uint32_t uAntes = m_Engine.m_uRefrescosBarras;
+    Pasos(3);
+    EXPECT_EQ(m_Engine.m_uRefrescosBarras, uAntes + 3) << "once a step, whoever acts";
+}
+
 TEST_F(AIGestionControlInterfazTest, TheBlocksWindowListsEachBlocksPlayersAndMarksTheActingOne)
 {
     ASSERT_TRUE(Start());
@@ -714,6 +722,38 @@ TEST_F(AIGestionControlInterfazTest, TheBlocksWindowListsEachBlocksPlayersAndMar
     ASSERT_GT(m_Engine.m_UICalls.size(), uAntes + llamadas.size());
     const std::string& sCierre = m_Engine.m_UICalls[uAntes + llamadas.size()];
     EXPECT_EQ(sCierre.substr(sCierre.size() - 2), " 0") << sCierre;
+}
+
+TEST_F(AIGestionControlInterfazTest, ThePrisonersWindowListsAPlayersPrisonersByTheirCountry)
+{
+    ASSERT_TRUE(Start());
+    m_Estado.GetJugador(m_uA)->carceles = {TInfoCarcel(m_uF, 40), TInfoCarcel(m_uR, 7)};
+    auto pais = [this](uint32_t uIDJugador)
+    { return std::string(m_Estado.GetDatosMapa().GetIDDefPais(m_Estado.GetJugador(uIDJugador)->uIDPaisInicial).Text()); };
+    const struct
+    {
+        uint32_t uJugador;
+        bool bActiva;
+        std::vector<std::string> esperado;
+    } casos[] = {
+        {m_uA, true,
+         {"Depuracion DIPR Info de Prisioneros 1", "  \\CFFBB00\\C Prisioneros de " + pais(m_uF),
+          "  \\S3 Num. Prisioneros: 40", "  \\CFFBB00\\C Prisioneros de " + pais(m_uR), "  \\S3 Num. Prisioneros: 7"}},
+        {m_uR, true, {"Depuracion DIPR Info de Prisioneros 1"}},
+        {m_uA, false,
+         {"Depuracion DIPR Info de Prisioneros 0", "  \\CFFBB00\\C Prisioneros de " + pais(m_uF),
+          "  \\S3 Num. Prisioneros: 40", "  \\CFFBB00\\C Prisioneros de " + pais(m_uR), "  \\S3 Num. Prisioneros: 7"}},
+        {0, true, {"Depuracion DIPR Info de Prisioneros 1"}}, // no such player: an empty window
+    };
+    for (const auto& caso : casos)
+    {
+        const size_t uAntes = m_Engine.m_UICalls.size();
+        m_pProc->MostrarPrisioneros(caso.uJugador, caso.bActiva);
+        EXPECT_EQ(std::vector<std::string>(m_Engine.m_UICalls.begin() + static_cast<std::ptrdiff_t>(uAntes),
+                                           m_Engine.m_UICalls.end()),
+                  caso.esperado);
+    }
+    EXPECT_FALSE(pais(m_uF).empty());
 }
 
 TEST_F(AIGestionControlInterfazTest, SavedThisTurnTheMenuQuitsAtOnce)

@@ -87,7 +87,8 @@ TEST(CampaignRunWindowTest, AnotherPlayersTradeRoutesAreDrawnOverTheMap)
 }
 
 // Brandenburg's comparison chart with three bars (one at the chart's limit) seen from the closest the camera
-// comes, at turn 3 of Austria's run. A province that names no chart stops the run.
+// comes, at turn 3 of Austria's run while Prussia acts, labelled "57%" (a value without a label), "1580" and
+// "max". A province that names no chart stops the run.
 TEST(CampaignRunWindowTest, AProvincesComparisonChartShowsThreeBars)
 {
     if (ScreenshotDisplayMissing())

@@ -287,8 +287,9 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
     RegisterCampaignScreenCreators();
     CUI* pUI = Build("ui/pantalla_gestion.sb", "UI_GESTOR_AI_GESTION");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 16);
+    ExpectEveryControlStarted(pUI, 17);
     EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC("DIJT"))), nullptr) << "the blocks window";
+    EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC("DIPR"))), nullptr) << "the prisoners window";
     // The conflict's questions and the diplomatic box wait, closed, for the driver to put them.
     for (const uint32_t uCodigo : {FourCC("PAEN"), FourCC("PMNE"), FourCC("IRMN"), FourCC("DGPP"), FourCC("DGAE"),
                                    FourCC("ILCM"), FourCC("PLCT"), FourCC("DRMD")})
