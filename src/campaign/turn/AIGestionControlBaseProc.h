@@ -12,6 +12,7 @@
 #include "campaign/turn/OrganizadorTurnos.h"
 #include "campaign/turn/PurgadorNotificaciones.h"
 #include "core/procs/Proc.h"
+#include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
@@ -174,6 +175,8 @@ public:
     static const char* GetCaminoCamaraInicial(const char* pszClaveJugador);
 
 private:
+    /// The prisoners window: the conflicts close it, the debug windows fill it.
+    static constexpr uint32_t kDIPR = FourCC("DIPR");
     bool Inicia(const CSBNode& params);
     bool CargarIADefs(const CSBNode& params);
     bool CrearControladores();

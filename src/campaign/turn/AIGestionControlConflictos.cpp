@@ -35,7 +35,6 @@ const uint32_t kDEBN = FourCC("DEBN");
 const uint32_t kBTAJ = FourCC("BTAJ");
 const uint32_t kBTDE = FourCC("BTDE");
 const uint32_t kBTOK = FourCC("BTOK");
-const uint32_t kDIPR = FourCC("DIPR");
 const uint32_t kILCM = FourCC("ILCM");
 const uint32_t kPLCT = FourCC("PLCT");
 const uint32_t kDRMD = FourCC("DRMD");

@@ -21,7 +21,6 @@ const uint32_t kMESC = FourCC("MESC");
 const uint32_t kEMOX = FourCC("EMOX");
 const uint32_t kMBCS = FourCC("MBCS");
 const uint32_t kDIJT = FourCC("DIJT");
-const uint32_t kDIPR = FourCC("DIPR");
 // Yes and No, centred on the screen and modal: the message box's flags.
 constexpr uint32_t kPreguntaSalir = 0xC0000004u;
 

@@ -365,11 +365,11 @@ TEST_F(SampleUiDataTest, NavalBattleScreenAndEscapeMenuBuildWhole)
     CObjectFactory::RegisterCreator("NAVAL_MODEL_MAIN_UI", &CreateProcOf<CUIGenerico>);
     CUI* pUI = Build("ui/pantalla_naval.sb", "MODELO_NAVAL_MAIN_UI");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 31);
+    ExpectEveryControlStarted(pUI, 36);
     for (const uint32_t uCode :
          {FourCC("ZSCN"), FourCC("ZSUP"), FourCC("ZSDO"), FourCC("ZSIZ"), FourCC("ZSDR"), FourCC("BCBA"),
           FourCC("GRBA"), FourCC("VIBS"), FourCC("TPAU"), FourCC("BMAP"), FourCC("OPNA"), FourCC("KESC"),
-          FourCC("KALT")})
+          FourCC("KALT"), FourCC("BRUJ"), FourCC("CURB")})
         EXPECT_NE(pUI->GetControl(uCode), nullptr) << FourCCToString(uCode);
     EXPECT_FALSE(pUI->GetControl(FourCC("TPAU"))->IsActive()) << "the pause sign waits for the pause";
 
