@@ -17,6 +17,8 @@
 #include "campaign_screens/news/UIC_DlgNoticiasDiplomacia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasEconomia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasJuego.h"
+#include "campaign_screens/quests/UIC_VentanaQuest.h"
+#include "ui/framework/windows/UIC_WrapText.h"
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ProcTree.h"
@@ -246,6 +248,21 @@ bool IsConflictSender(uint32_t uEmisor)
 }
 } // namespace
 
+namespace
+{
+/// The open quest window when it holds the control sending the event, as the pointer's click reaches it.
+CUIC_VentanaQuest* VentanaQuestCon(const CProcTree& arbol, uint32_t uEmisor)
+{
+    auto* pVentana = FindLiveProc<CUIC_VentanaQuest>(&arbol.GetRoot());
+    if (pVentana == nullptr || !pVentana->IsActive())
+        return nullptr;
+    for (const uint32_t uId : {FourCC("MTQS"), FourCC("BTCB"), FourCC("BTSE"), FourCC("MSNO"), FourCC("MSNG")})
+        if (uEmisor == uId)
+            return pVentana;
+    return nullptr;
+}
+} // namespace
+
 bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control, uint32_t uPregunta)
 {
     const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
@@ -319,9 +336,25 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             std::printf("news %u %s\n", uTurno, bAbierto ? "open" : "closed");
         m_bNoticiasVistas = bAbierto;
     };
+    // The quest window prints as it opens and closes, and the quest it shows.
+    auto verQuests = [this, pArbol, uTurno]()
+    {
+        const auto* pQuests = FindLiveProc<CUIC_VentanaQuest>(&pArbol->GetRoot());
+        const bool bAbierto = pQuests != nullptr && pQuests->IsActive();
+        if (bAbierto != m_bQuestsVistas)
+            std::printf("quests %u %s\n", uTurno, bAbierto ? "open" : "closed");
+        m_bQuestsVistas = bAbierto;
+        const uint32_t uMostrada = pQuests != nullptr && pQuests->GetQuestSelected() != nullptr
+                                       ? pQuests->GetQuestSelected()->uIDQuest
+                                       : 0;
+        if (uMostrada != 0 && uMostrada != m_uQuestVista)
+            std::printf("quest %u shown %s\n", uTurno, pQuests->GetNombreQuest()->GetRawText().Text());
+        m_uQuestVista = uMostrada;
+    };
     verCaja();
     verArbol();
     verNoticias();
+    verQuests();
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
     {
@@ -367,6 +400,8 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                 pCaja->Close();
         if (CUIC_Dialogo* pVentana = VentanaAbierta(*pArbol))
             pVentana->OnChildMessage(msg);
+        else if (CUIC_VentanaQuest* pQuests = VentanaQuestCon(*pArbol, msg.uSender))
+            pQuests->OnChildMessage(msg);
         else if (pNoticias != nullptr)
         {
             // A click on a box checks it before the group tells its window.
@@ -383,5 +418,6 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verCaja();
         verArbol();
         verNoticias();
+        verQuests();
     }
 }

@@ -74,6 +74,8 @@ private:
     bool m_bCajaVista = false;
     bool m_bArbolVisto = false;
     bool m_bNoticiasVistas = false;
+    bool m_bQuestsVistas = false;
+    uint32_t m_uQuestVista = 0;
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
     std::string m_sError;
 };

@@ -1,5 +1,6 @@
 // The campaign map screen: its life cycle, turn start and end, the panel set and the refresh operations the
 // human player's map controller calls.
+#include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 
 #include "app/services/GestorVentanaTutorial.h"
@@ -416,7 +417,8 @@ void CUIGameGestMapa::MostrarRiquezas()
 
 void CUIGameGestMapa::ActualizarRelaciones()
 {
-    // The relations viewer refreshes here once it exists.
+    if (auto* pVisor = dynamic_cast<CUIC_VisorRelaciones*>(GetControl(FourCC("VIRE"))))
+        pVisor->Refresh();
 }
 
 void CUIGameGestMapa::RefrescarContenido(bool /*bCompleto*/)
