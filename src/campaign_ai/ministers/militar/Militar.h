@@ -121,6 +121,9 @@ public:
     /// Queues the action and carries it out on the graph, so that later decisions see it.
     void AplicarAccion(const TAIGestionAction& accion);
     bool EsNodoAtacable(uint32_t uNodo) const;
+    /// The battalions the player could send to player x, least valuable first: those whose absence leaves
+    /// its situation no worse while x can pay for them, up to the free places of x's capital barracks.
+    void GetBatallonesParaEnvio(uint32_t uX, std::vector<uint32_t>& out);
 
     // The reorganisation before the attacks.
 
