@@ -114,6 +114,15 @@ public:
 
     // The turn's planning of attacks and moves: a hill climb over single actions on the graph.
 
+    /// What the planning did since it was built: passes, candidates accepted and situation evaluations.
+    struct SContadores
+    {
+        uint64_t uPases = 0;
+        uint64_t uAceptados = 0;
+        uint64_t uEvaluaciones = 0;
+    };
+    const SContadores& GetContadores() const { return m_Contadores; }
+
     /// Passes until one finds nothing that improves the accepted situation.
     void PlanificarAcciones();
     /// One pass: every candidate tried and undone, the best one written into the single action of out.
@@ -214,4 +223,5 @@ private:
     std::deque<TAIGestionAction> m_AccionesPendientes;
     bool m_imperial = false;
     bool m_bGrafoListo = false;
+    SContadores m_Contadores;
 };

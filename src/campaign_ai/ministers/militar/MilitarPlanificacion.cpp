@@ -49,6 +49,7 @@ bool CAIGestion_Militar::Aceptar(CRefValoracion* pItem)
     if (m_SituacionActual.Compare(m_SituacionTrabajo, item) != 0)
         return false;
     m_SituacionActual.Assign(m_SituacionTrabajo);
+    ++m_Contadores.uAceptados;
     if (pItem != nullptr)
         *pItem = item;
     return true;
@@ -61,6 +62,7 @@ void CAIGestion_Militar::PlanificarAcciones()
     for (;;)
     {
         std::vector<TAIGestionAction> acciones;
+        ++m_Contadores.uPases;
         if (!BuscarMejorAccion(acciones))
             break;
         for (const TAIGestionAction& a : acciones)
