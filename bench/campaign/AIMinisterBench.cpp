@@ -7,6 +7,7 @@
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign_ai/Minister.h"
+#include "campaign_ai/ministers/militar/Militar.h"
 #include "campaign_ai/reports/EconomicReport.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "platform/Log.h"
@@ -144,6 +145,35 @@ void BM_JuicioOrden(benchmark::State& state)
                });
 }
 
+/// Case 0: one evaluation of the military minister's situation with every aspect; case 1: a building
+/// order's military preference, the what-if of the first building in a province of the player. The goal is
+/// case 1 at most twice case 0.
+void BM_MilitarConstruccion(benchmark::State& state)
+{
+    ConCampana(state,
+               [&state](SCampanaIA& c)
+               {
+                   auto* pMilitar = dynamic_cast<CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR));
+                   if (pMilitar == nullptr || !pMilitar->IsInitialised())
+                   {
+                       state.SkipWithError("the military minister did not start");
+                       return;
+                   }
+                   const uint32_t uProvincia = c.pMundo->GetIDProvinciaCapitalJugador(c.potencias[0]);
+                   const uint32_t uEdificio = c.defs.GetDefConstrucciones().GetAt(0)->uIdxIDThis;
+                   for (auto _ : state)
+                   {
+                       if (state.range(0) == 1)
+                           benchmark::DoNotOptimize(pMilitar->EvaluarConstruccion(uEdificio, 0, uProvincia));
+                       else
+                           pMilitar->GetEvaluador().Evaluar(pMilitar->GetSituacionActual(),
+                                                            CAIGestion_EvaluadorSituacionMilitar::kTodo);
+                   }
+                   state.counters["items"] = static_cast<double>(pMilitar->GetSituacionActual().GetItems().size());
+                   state.counters["nodes"] = static_cast<double>(pMilitar->GetGrafo().GetNodes().size());
+               });
+}
+
 void BM_InformeEconomico(benchmark::State& state)
 {
     ConCampana(state,
@@ -176,3 +206,4 @@ BENCHMARK(BM_JuicioOrden)
     ->Arg(TO_FORMAR_BARCO_MILITAR)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InformeEconomico)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MilitarConstruccion)->ArgName("building")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

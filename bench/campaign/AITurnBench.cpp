@@ -5,6 +5,7 @@
 // action steps the decision log records.
 #include "CampanaIABench.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/ministers/militar/Militar.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/script/ScriptHost.h"
@@ -52,6 +53,9 @@ void BM_AITurnoCompleto(benchmark::State& state)
             lua_sethook(pLua, nullptr, 0, 0);
             const uint32_t uLlamadasScript = g_uLlamadasScript;
             g_uPasosAccion = 0;
+            const auto* pMilitar = dynamic_cast<const CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR));
+            const CAIGestion_Militar::SContadores antes =
+                pMilitar != nullptr ? pMilitar->GetContadores() : CAIGestion_Militar::SContadores();
             uint64_t uTurnos = 0;
             for (auto _ : state)
             {
@@ -68,6 +72,14 @@ void BM_AITurnoCompleto(benchmark::State& state)
             state.counters["accepted"] = c.pPresidente->GetOrdenesEjecutadas();
             state.counters["refused"] = c.pPresidente->GetOrdenesRechazadas();
             state.counters["actions"] = g_uPasosAccion / dTurnos;
+            // The military minister's planning per turn: passes, accepted candidates, situation evaluations.
+            if (pMilitar != nullptr)
+            {
+                const CAIGestion_Militar::SContadores& k = pMilitar->GetContadores();
+                state.counters["passes"] = static_cast<double>(k.uPases - antes.uPases) / dTurnos;
+                state.counters["accepted_moves"] = static_cast<double>(k.uAceptados - antes.uAceptados) / dTurnos;
+                state.counters["evaluations"] = static_cast<double>(k.uEvaluaciones - antes.uEvaluaciones) / dTurnos;
+            }
         }
     }
     DestroyMsgRegistry();

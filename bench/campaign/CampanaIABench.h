@@ -70,6 +70,7 @@ struct SCampanaIA
         Definiciones<svcDefConstrucciones>(defs.GetDefConstrucciones());
         Definiciones<svcDefTropas>(defs.GetDefTropas());
         Definiciones<svcDefBarcos>(defs.GetDefBarcos());
+        control.m_pEvaluadorConflictos = &m;
         pArbol->AddServiceTo<IAIGestionControl>(pRaiz, &control);
         pReglas = std::make_unique<CEvaluadorReglas>(CEvaluadorReglas::SServicios());
         const auto f = [](const char* pszNombre)

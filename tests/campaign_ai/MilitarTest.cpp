@@ -428,3 +428,147 @@ TEST_F(MilitarTest, AValidTargetIsAnEnemyWithoutPermitsOrProtectionTowardsThePla
     EXPECT_TRUE(m.GetSituacionActual().GetRelaciones().m_enemigos.empty());
     EXPECT_FALSE(m.EsObjetivoValido(P));
 }
+
+namespace
+{
+/// A land node of the player, in its scope, appended to the graph (whose test map has no nodes).
+uint32_t NuevoNodo(CAIGestion_InfluenceGraph& g, uint32_t uJugador, bool bCapital = false)
+{
+    const uint32_t n = static_cast<uint32_t>(g.GetNodes().size());
+    g.GetNodes().emplace_back();
+    TGraphNode& nodo = g.GetNodes().back();
+    nodo.uIndice = n;
+    nodo.data.iTipo = NODO_TIERRA;
+    nodo.data.uIDProvincia = 5000 + n;
+    nodo.data.uIDJugador = nodo.data.uIDJugadorImperio = uJugador;
+    nodo.data.bPropia = true;
+    nodo.data.bCapital = bCapital;
+    g.GetTerrestre().push_back(n);
+    return n;
+}
+
+void PonerEjercito(CAIGestion_InfluenceGraph& g, uint32_t uID, uint32_t uJugador, uint32_t uNodo)
+{
+    TInfoEjercito& r = g.GetTablaEjercitos().Get(uID);
+    r.uIDEjercito = uID;
+    r.uIDJugador = uJugador;
+    r.uNodo = r.uNodoOrigen = uNodo;
+    r.setBatallones = {uID + 1};
+    g.GetNodes()[uNodo].data.vEjercitos[0][uJugador].insert(uID);
+}
+
+void PonerGuarnicion(CAIGestion_InfluenceGraph& g, uint32_t uID, uint32_t uJugador, uint32_t uNodo)
+{
+    TInfoGuarnicion& q = g.GetTablaGuarniciones().Get(uID);
+    q.uIDBatallon = uID;
+    q.uIDJugador = q.uIDJugadorCubetas = uJugador;
+    q.uNodo = uNodo;
+    q.bEnGuarnicion = true;
+    g.GetNodes()[uNodo].data.vGuarniciones[0][uJugador].insert(uID);
+}
+} // namespace
+
+TEST_F(MilitarTest, AnEnemyProvinceIsAttackedOnlyWhereItsOwnerHasAnArmyAndACapitalOnlyByAnImperialPlayer)
+{
+    CAIGestion_Militar& m = Militar();
+    CAIGestion_InfluenceGraph& g = m.GetGrafo();
+    auto& r = const_cast<CAIGestion_MilitarRelaciones&>(m.GetRelaciones());
+    const uint32_t uProvincia = NuevoNodo(g, m_uAustria);
+    const uint32_t uCapital = NuevoNodo(g, m_uAustria, true);
+    r.AddEnemigos(m_uFrancia, m_uAustria);
+    EXPECT_FALSE(m.EsNodoAtacable(uProvincia)) << "no army of its owner: taken by a move";
+    PonerEjercito(g, 9001, m_uAustria, uProvincia);
+    PonerEjercito(g, 9003, m_uAustria, uCapital);
+    EXPECT_TRUE(m.EsNodoAtacable(uProvincia));
+    EXPECT_EQ(m.EsNodoAtacable(uCapital), m.IsImperial());
+    r.Clear();
+    EXPECT_FALSE(m.EsNodoAtacable(uProvincia)) << "at peace";
+}
+
+TEST_F(MilitarTest, APassThatImprovesNothingEndsThePlanningWithNothingQueued)
+{
+    CAIGestion_Militar& m = Militar();
+    CAIGestion_InfluenceGraph& g = m.GetGrafo();
+    // An army of the player that cannot move (the campaign has no live army for it), food not short.
+    PonerEjercito(g, 9001, m_uFrancia, NuevoNodo(g, m_uFrancia));
+    NuevoNodo(g, m_uFrancia);
+    std::vector<TAIGestionAction> pase;
+    EXPECT_FALSE(m.BuscarMejorAccion(pase));
+    ASSERT_EQ(pase.size(), 1u);
+    EXPECT_EQ(pase[0].tipo, TA_NULL);
+    m.PlanificarAcciones();
+    EXPECT_EQ(m.GetNumAccionesPendientes(), 0u);
+}
+
+TEST_F(MilitarTest, AnAppliedActionIsQueuedAndCarriedOutOnTheGraphAtOnce)
+{
+    CAIGestion_Militar& m = Militar();
+    CAIGestion_InfluenceGraph& g = m.GetGrafo();
+    const uint32_t a = NuevoNodo(g, m_uFrancia);
+    const uint32_t b = NuevoNodo(g, m_uFrancia);
+    PonerEjercito(g, 9001, m_uFrancia, a);
+    TInfoFlota& f = g.GetTablaFlotas().Get(9101);
+    f.uIDJugador = m_uFrancia;
+    f.uNodo = f.uNodoOrigen = a;
+    PonerGuarnicion(g, 9201, m_uFrancia, a);
+
+    TAIGestionAction mover(TA_MOVER_EJERCITO, m_uFrancia, MINISTER_MILITAR);
+    mover.moverAgrupacion.idProvOrig = g.GetNodes()[a].data.uIDProvincia;
+    mover.moverAgrupacion.idProvDest = g.GetNodes()[b].data.uIDProvincia;
+    mover.moverAgrupacion.idAgrupacion = 9001;
+    m.AplicarAccion(mover);
+    EXPECT_EQ(g.GetTablaEjercitos().Find(9001).uNodo, b);
+    EXPECT_TRUE(g.EjercitoConAccion(9001));
+    EXPECT_TRUE(g.EjercitoMovido(9001));
+
+    TAIGestionAction flota(TA_LICENCIAR_EFECTIVO, m_uFrancia, MINISTER_MILITAR);
+    flota.uPalabras[0] = 9101;
+    flota.uPalabras[1] = 1;
+    m.AplicarAccion(flota);
+    EXPECT_TRUE(g.GetTablaFlotas().Find(9101).bRetirada);
+    EXPECT_TRUE(g.FlotaConAccion(9101));
+
+    TAIGestionAction guarnicion(TA_LICENCIAR_EFECTIVO, m_uFrancia, MINISTER_MILITAR);
+    guarnicion.uPalabras[0] = 9201;
+    guarnicion.uPalabras[2] = 1;
+    m.AplicarAccion(guarnicion);
+    EXPECT_TRUE(g.GetTablaGuarniciones().Find(9201).bRetirada);
+
+    const auto& cola = m.GetAccionesPendientes();
+    ASSERT_EQ(cola.size(), 3u);
+    EXPECT_EQ(cola[0].tipo, TA_MOVER_EJERCITO);
+    EXPECT_EQ(cola[1].uPalabras[0], 9101u);
+    EXPECT_EQ(cola[2].uPalabras[2], 1u);
+}
+
+TEST_F(MilitarTest, AFullBarracksThatPlacesNoBattalionDisbandsItsWeakestGarrison)
+{
+    CAIGestion_Militar& m = Militar();
+    CAIGestion_InfluenceGraph& g = m.GetGrafo();
+    const uint32_t c = NuevoNodo(g, m_uFrancia, true);
+    g.GetTablaCapitales().Get(m_uFrancia).uNodoCapital = c;
+    g.GetTablaCapitales().Get(m_uFrancia).setNodosCapital = {c};
+    g.GetNodes()[c].data.uIDEdificioMilitar = 7777;
+    PonerGuarnicion(g, 9301, m_uFrancia, c);
+    PonerGuarnicion(g, 9302, m_uFrancia, c);
+    struct
+    {
+        uint32_t uCapacidad;
+        bool bLicencia;
+    } const kCasos[] = {{2, true}, {3, false}};
+    for (const auto& k : kCasos)
+    {
+        g.GetTablaEdificios().Get(7777).uCapacidadCuartel = k.uCapacidad;
+        const size_t uAntes = m.GetNumAccionesPendientes();
+        m.PlanificarGuarniciones();
+        ASSERT_EQ(m.GetNumAccionesPendientes(), uAntes + (k.bLicencia ? 1 : 0))
+            << k.uCapacidad << ": the capital is planned once though it is among the capitals too";
+        if (!k.bLicencia)
+            continue;
+        const TAIGestionAction& a = m.GetAccionesPendientes().back();
+        EXPECT_EQ(a.tipo, TA_LICENCIAR_EFECTIVO);
+        EXPECT_EQ(a.uPalabras[0], 9302u) << "equal strength: the last of the garrison";
+        EXPECT_EQ(a.uPalabras[1], 0u);
+        EXPECT_EQ(a.uPalabras[2], 1u) << "a garrisoned battalion";
+    }
+}

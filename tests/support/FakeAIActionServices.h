@@ -350,10 +350,11 @@ public:
     uint32_t NotificarMensajeEmergente(uint32_t, uint32_t, uint32_t) override { return 0; }
     void SalirAlMenu() override {}
     void ReanudarTurnos() override {}
-    CEvaluadorConflictos* GetEvaluadorConflictos() override { return nullptr; }
+    CEvaluadorConflictos* GetEvaluadorConflictos() override { return m_pEvaluadorConflictos; }
     bool IsConIA() const override { return true; }
     void CambiarPaisJugador(uint32_t, uint32_t) override {}
     ICampaignAIPresident* GetPresidente(uint32_t) override { return nullptr; }
 
     std::map<uint32_t, CAIGestionJugadorBase*> m_Controladores;
+    CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr; ///< handed to the computer players' graphs
 };

@@ -85,6 +85,10 @@ public:
     TMapaConDefecto<TInfoPuertosJugador>& GetTablaPuertos() { return m_mapPuertos; }
     TMapaConDefecto<TInfoCapitales>& GetTablaCapitales() { return m_mapCapitales; }
     CAIGestion_TablaDistancias& GetTablaDistancias() { return m_TablaDistancias; }
+    const TMapaConDefecto<TInfoEjercito>& GetTablaEjercitos() const { return m_mapEjercitos; }
+    const TMapaConDefecto<TInfoFlota>& GetTablaFlotas() const { return m_mapFlotas; }
+    const TMapaConDefecto<TInfoEdificio>& GetTablaEdificios() const { return m_mapEdificios; }
+    const TMapaConDefecto<TInfoPuertosJugador>& GetTablaPuertos() const { return m_mapPuertos; }
 
     // Classification of the nodes for the player.
 

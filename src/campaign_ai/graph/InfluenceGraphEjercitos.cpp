@@ -68,12 +68,13 @@ uint32_t CAIGestion_InfluenceGraph::GetCapacidadLibre(uint32_t uIDUnidad, uint32
     if (uTipo == 0)
     {
         const TInfoEjercito& r = m_mapEjercitos.Get(uIDUnidad);
-        return r.uMaxTropasMando - static_cast<uint32_t>(r.setBatallones.size());
+        const size_t uOcupadas = r.setBatallones.size();
+        return uOcupadas >= r.uMaxTropasMando ? 0 : r.uMaxTropasMando - static_cast<uint32_t>(uOcupadas);
     }
     if (uTipo == 1)
     {
         const TInfoGuarnicion& g = m_mapGuarniciones.Get(uIDUnidad);
-        return g.uMaxTropas - g.uAsignados;
+        return g.uAsignados >= g.uMaxTropas ? 0 : g.uMaxTropas - g.uAsignados;
     }
     return 0;
 }

@@ -186,6 +186,7 @@ public:
     int GetBarcosDanados(const VariantList& args);
     int GetNecesidadMejorarVisibilidadMilitar(const VariantList& args);
     int GetJugadoresPeticionAyuda(const VariantList& args);
+    int GetBatallonesParaEnvio(const VariantList& args);
     int GetPrioridadQuestPorRecompensa(const VariantList& args);
     /// Returns nothing, whatever it is given.
     int Nada(const VariantList& args);

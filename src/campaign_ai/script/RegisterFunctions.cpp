@@ -83,7 +83,7 @@ const SNativa kNativas[] = {
     {"get_barcos_danados", 0, &S::GetBarcosDanados},
     {"get_necesidad_mejorar_visibilidad_militar", 0, &S::GetNecesidadMejorarVisibilidadMilitar},
     {"get_jugadores_peticion_ayuda", 0, &S::GetJugadoresPeticionAyuda},
-    {"get_batallones_para_envio", 1, nullptr},
+    {"get_batallones_para_envio", 1, &S::GetBatallonesParaEnvio},
     {"get_prioridad_quest_por_recompensa", 1, &S::GetPrioridadQuestPorRecompensa},
     {"tiene_quest_habilitado", 2, nullptr},
     {"get_jugador_ganador_quest", 1, nullptr},

@@ -6,6 +6,7 @@
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/ministers/militar/Militar.h"
 #include "campaign_ai/reports/MilitarReport.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "campaign_ai/script/ScriptArgs.h"
@@ -113,6 +114,22 @@ int svcCallbacksAIBase::GetJugadoresPeticionAyuda(const VariantList& args)
             jugadores.push_back(peticion.uIDJugadorEmisor);
     VariantList valores;
     AnadirLista(valores, jugadores);
+    return Devolver(valores);
+}
+
+int svcCallbacksAIBase::GetBatallonesParaEnvio(const VariantList& args)
+{
+    CScriptLector lector(args);
+    uint32_t uX = 0;
+    auto* pMilitar = m_pPresident != nullptr
+                         ? dynamic_cast<CAIGestion_Militar*>(m_pPresident->GetMinister(MINISTER_MILITAR))
+                         : nullptr;
+    if (pMilitar == nullptr || !lector.Natural(uX) || !lector.Completo())
+        return 0;
+    std::vector<uint32_t> batallones;
+    pMilitar->GetBatallonesParaEnvio(uX, batallones);
+    VariantList valores;
+    AnadirLista(valores, batallones);
     return Devolver(valores);
 }
 

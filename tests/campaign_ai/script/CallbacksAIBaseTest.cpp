@@ -524,7 +524,9 @@ TEST_F(CallbacksAIBaseTest, QueriesReadTheMilitaryReportAndTheHelpRequests)
           std::to_string(m_uAustria) +
           ") tx = get_porcentaje_turnos_sin_atacar(99) "
           "local a = get_jugadores_peticion_ayuda() na = #a a1 = a[1] a2 = a[2] "
-          "np = #get_puertos_militares() "
+          "np = #get_puertos_militares() ne = #get_batallones_para_envio(" +
+          std::to_string(m_uAustria) +
+          ") "
           "local b b, con2 = get_preferencia_cuartel(5) con1 = tostring(b)");
     EXPECT_EQ(Global("nc"), 2.0);
     EXPECT_EQ(Global("c1"), 12.0) << "in key order";
@@ -539,6 +541,7 @@ TEST_F(CallbacksAIBaseTest, QueriesReadTheMilitaryReportAndTheHelpRequests)
     EXPECT_EQ(Global("a1"), m_uAustria);
     EXPECT_EQ(Global("a2"), m_uPrusia);
     EXPECT_EQ(Global("np"), 0.0) << "an empty table, not nil";
+    EXPECT_EQ(Global("ne"), 0.0) << "no barracks in the receiver's capital: nothing to send";
     EXPECT_EQ(Texto("con1"), "true");
     EXPECT_EQ(Global("con2"), 0.0);
 }

@@ -189,7 +189,9 @@ void CAIGestion_Militar::RefrescarGrafo()
 
 void CAIGestion_Militar::EvaluarSituacion(CAIGestion_ListaSituacionMilitar& lista, uint32_t uMascara)
 {
-    if (m_bGrafoListo)
-        m_Evaluador.Evaluar(lista, uMascara);
+    if (!m_bGrafoListo)
+        return;
+    ++m_Contadores.uEvaluaciones;
+    m_Evaluador.Evaluar(lista, uMascara);
 }
 #include "platform/Safeguards.h"

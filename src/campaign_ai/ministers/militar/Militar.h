@@ -7,6 +7,8 @@
 #include "campaign_ai/Action.h"
 #include "campaign_ai/Minister.h"
 #include "campaign_ai/ServiceHandle.h"
+#include "campaign/rules/ReglasRecords.h"
+#include "campaign/state/PresenciaMilitar.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
@@ -34,6 +36,8 @@ class svcGestorMilitar;
 class svcGestorRelaciones;
 class svcMapaGestion;
 class svcPosicionesMapa;
+struct TInfoConflicto;
+struct TInfoResultadoBatalla;
 struct TMensajeDiplomatico;
 
 class CAIGestion_Militar final : public CAIGestion_Minister
@@ -106,8 +110,83 @@ public:
     /// Queues a planned action; the turn hands them to the president oldest first.
     void AddAccionPendiente(const TAIGestionAction& accion) { m_AccionesPendientes.push_back(accion); }
     size_t GetNumAccionesPendientes() const { return m_AccionesPendientes.size(); }
+    const std::deque<TAIGestionAction>& GetAccionesPendientes() const { return m_AccionesPendientes; }
+
+    // The turn's planning of attacks and moves: a hill climb over single actions on the graph.
+
+    /// What the planning did since it was built: passes, candidates accepted and situation evaluations.
+    struct SContadores
+    {
+        uint64_t uPases = 0;
+        uint64_t uAceptados = 0;
+        uint64_t uEvaluaciones = 0;
+    };
+    const SContadores& GetContadores() const { return m_Contadores; }
+
+    /// Passes until one finds nothing that improves the accepted situation.
+    void PlanificarAcciones();
+    /// One pass: every candidate tried and undone, the best one written into the single action of out.
+    bool BuscarMejorAccion(std::vector<TAIGestionAction>& out);
+    /// Queues the action and carries it out on the graph, so that later decisions see it.
+    void AplicarAccion(const TAIGestionAction& accion);
+    bool EsNodoAtacable(uint32_t uNodo) const;
+    /// The battalions the player could send to player x, least valuable first: those whose absence leaves
+    /// its situation no worse while x can pay for them, up to the free places of x's capital barracks.
+    void GetBatallonesParaEnvio(uint32_t uX, std::vector<uint32_t>& out);
+
+    // The reorganisation before the attacks.
+
+    void FusionarBatallones();
+    /// The armies of every own province emptied and refilled, the strongest battalions into the largest.
+    void PlanificarDefensa();
+    /// Commanders garrisoned in the capitals go out as armies while the province holds more armies.
+    void PlanificarDesacuartelar();
+    /// Garrisoned battalions join the capitals' armies, then the commanders ordered out; a full barracks
+    /// that placed none disbands its weakest.
+    void PlanificarGuarniciones();
+    bool PuedeEntrarEjercito(uint32_t uNodo, uint32_t uIDEjercito, bool bPorMar) const;
 
 private:
+    /// One army that could join an attack: where it stands, or the fleet carrying it.
+    struct TCandidatoAtaque
+    {
+        uint32_t uIDEjercito = 0;
+        TPresenciaMilitar presencia;
+        uint32_t uNodo = 0;
+        uint32_t uIDFlota = 0;
+    };
+
+    bool PuedeMoverEjercito(uint32_t uIDEjercito, uint32_t uNodo, bool bPorMar) const;
+    float ValorBatallon(uint32_t uIDBatallon) const;
+    bool EsMando(uint32_t uIDBatallon) const;
+    /// Largest commander capacity first, stable.
+    void OrdenarPorTamano(std::vector<uint32_t>& ejercitos) const;
+    /// Strongest first, stable.
+    std::deque<uint32_t> OrdenarPorFuerza(const std::vector<uint32_t>& batallones) const;
+    void Rellenar(uint32_t uIDEjercito, uint32_t uIDBatallon);
+    /// The capital's node, then the other capitals' nodes, each once.
+    std::vector<uint32_t> NodosCapitales() const;
+    /// The player's garrisoned battalions at the node.
+    std::vector<uint32_t> GuarnicionesEnNodo(uint32_t uNodo) const;
+    /// Battalions from the front of G into the units' free places (mode 0 armies, 1 commanders); the
+    /// number placed.
+    uint32_t InsertarEnUnidades(const std::vector<uint32_t>& U, std::deque<uint32_t>& G, uint32_t uModo);
+    bool EvaluarMovimientosEjercito(uint32_t uNodo, TAIGestionAction& accion);
+    bool EvaluarMovimientoEjercito(uint32_t uIDEjercito, uint32_t uDesde, uint32_t uHasta, TAIGestionAction& accion);
+    bool EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion);
+    void GetCandidatosAtaque(uint32_t uNodo, std::vector<TCandidatoAtaque>& out) const;
+    bool EvaluarEmbarque(uint32_t uNodo, TAIGestionAction& accion);
+    bool EvaluarMovimientosFlota(uint32_t uNodo, TAIGestionAction& accion);
+    bool EvaluarDesembarco(uint32_t uNodo, TAIGestionAction& accion);
+    bool EvaluarLicenciamiento(TAIGestionAction& accion);
+    /// The working situation replaces the accepted one when it is better; the deciding item is handed out.
+    bool Aceptar(CRefValoracion* pItem = nullptr);
+    /// The land battle's outcome as the planning foresees it.
+    void ResolverConflicto(const TInfoConflicto& conflicto, TInfoResultadoBatalla& out) const;
+    /// The units of the player at the node (kind: its armies' or fleets' buckets), ascending.
+    std::vector<uint32_t> UnidadesEnNodo(uint32_t uNodo, uint32_t uIDJugador, bool bFlotas) const;
+    TReglasCapacidadProvincia Capacidad() const;
+
     bool LoadDefsFile();
     /// The relations, the unit records and every player's land distances read again.
     void RefrescarTrasDiplomacia();
@@ -144,4 +223,5 @@ private:
     std::deque<TAIGestionAction> m_AccionesPendientes;
     bool m_imperial = false;
     bool m_bGrafoListo = false;
+    SContadores m_Contadores;
 };

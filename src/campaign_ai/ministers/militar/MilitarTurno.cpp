@@ -14,12 +14,19 @@ bool CAIGestion_Militar::CheckNewTurn()
         return false;
     m_InfluenceGraph.LimpiarUnidadesConAccion();
     ReconstruirGrafo();
-    // Merging battalions and refreshing the unit records come here.
+    if (m_bGrafoListo)
+    {
+        FusionarBatallones();
+        m_InfluenceGraph.RefrescarUnidades();
+    }
     EvaluarSituacion(m_SituacionActual, CAIGestion_EvaluadorSituacionMilitar::kTodo);
     m_SituacionTrabajo.Assign(m_SituacionActual);
-    // Defence, commanders out of garrisons and garrisons are planned here, in that order.
+    PlanificarDefensa();
+    PlanificarDesacuartelar();
+    PlanificarGuarniciones();
     EvaluarSituacion(m_SituacionActual, CAIGestion_EvaluadorSituacionMilitar::kTodo);
-    // Then the passes of attacks and moves, then the fleets.
+    PlanificarAcciones();
+    // Ships moored in the ports would become fleets here: the ports cannot unmoor a ship yet.
     IAIGestion_President* pPresident = GetPresident();
     while (!m_AccionesPendientes.empty())
     {
