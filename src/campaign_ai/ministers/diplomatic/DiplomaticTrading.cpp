@@ -19,11 +19,6 @@
 
 namespace
 {
-int32_t Trunc(float x)
-{
-    return sRiquezas::TruncateToAmount(x);
-}
-
 /// The trade proposal every loop fills in.
 TMensajeDiplomatico Plantilla(uint32_t uPropio)
 {
@@ -94,8 +89,10 @@ void CAIGestion_Diplomatic::TradeResources()
             fMat = V1 != 0.0f ? 1.0f / (V2 / V1 + 1.0f) : 0.0f;
             fCom = 1.0f - fMat;
         }
-        BuyResource(2, EC(2, 1.0f - V2), Trunc(iPresupuesto * static_cast<float>(fCom)), candidatos);
-        BuyResource(1, EC(1, 1.0f - V1), Trunc(iPresupuesto * static_cast<float>(fMat)), candidatos);
+        BuyResource(2, EC(2, 1.0f - V2), sRiquezas::TruncateToAmount(iPresupuesto * static_cast<float>(fCom)),
+                    candidatos);
+        BuyResource(1, EC(1, 1.0f - V1), sRiquezas::TruncateToAmount(iPresupuesto * static_cast<float>(fMat)),
+                    candidatos);
     }
     if (V0 > L)
     {
@@ -115,8 +112,9 @@ void CAIGestion_Diplomatic::TradeResources()
             fCom = 1.0f;
         const int32_t iComida = bComida ? std::min(A.iComida, EC(2, 1.0f - V2)) : 0;
         const int32_t iMat = bMat ? std::min(A.iMatPrimas, EC(1, 1.0f - V1)) : 0;
-        SellResource(2, iComida, Trunc(static_cast<float>(fCom) * iQuerido), candidatos);
-        SellResource(1, iMat, Trunc(static_cast<float>(fMat) * iQuerido), candidatos);
+        SellResource(2, iComida, sRiquezas::TruncateToAmount(static_cast<float>(fCom) * iQuerido),
+                     candidatos);
+        SellResource(1, iMat, sRiquezas::TruncateToAmount(static_cast<float>(fMat) * iQuerido), candidatos);
     }
 }
 
@@ -129,7 +127,7 @@ int32_t CAIGestion_Diplomatic::UnitsForMoney(uint32_t uPropio, uint32_t uOtro, u
     const float fPrecioUnidad = VR(uOtro, 0) != 0.0f ? static_cast<float>(VR(uOtro, k)) / VR(uOtro, 0) : 0.0f;
     if (R == 0.0f || fPrecioUnidad == 0.0f)
         return 0;
-    int32_t iUnidades = Trunc((iDinero / R * 0.5f - GetBasePrice(m)) / fPrecioUnidad);
+    int32_t iUnidades = sRiquezas::TruncateToAmount((iDinero / R * 0.5f - GetBasePrice(m)) / fPrecioUnidad);
     const float fHueco = 1.0f - VR(uOtro, k);
     if (bTope && fHueco > 0.0f)
     {
@@ -137,7 +135,7 @@ int32_t CAIGestion_Diplomatic::UnitsForMoney(uint32_t uPropio, uint32_t uOtro, u
         const int32_t iDisponible = pOtro != nullptr ? pOtro->GetPresupuesto(TH_NULL, false).Get(k) : 0;
         iUnidades = std::min({iUnidades, CambioVR(pOtro, k, fHueco), iDisponible});
         if (IsHumanoSinTrampa(uOtro))
-            iUnidades = Trunc((RandomFloat() + 1.0f) * 0.5f * iUnidades);
+            iUnidades = sRiquezas::TruncateToAmount((RandomFloat() + 1.0f) * 0.5f * iUnidades);
     }
     return iUnidades;
 }
@@ -157,12 +155,12 @@ int32_t CAIGestion_Diplomatic::UnitsForSale(uint32_t uPropio, uint32_t uOtro, ui
         if (iDinero >= c)
             X = c;
         if (IsHumanoSinTrampa(uOtro))
-            X = Trunc((RandomFloat() + 1.0f) * 0.5f * X);
+            X = sRiquezas::TruncateToAmount((RandomFloat() + 1.0f) * 0.5f * X);
     }
     const float fPrecioUnidad = VR(uOtro, 0) != 0.0f ? static_cast<float>(VR(uOtro, k)) / VR(uOtro, 0) : 0.0f;
     if (fPrecioUnidad == 0.0f)
         return 0;
-    return Trunc(
+    return sRiquezas::TruncateToAmount(
         (X / std::max(static_cast<float>(GetRelationFactor(uPropio, uOtro)), 1.0f) - GetBasePrice(m)) /
         fPrecioUnidad);
 }
@@ -185,7 +183,8 @@ void CAIGestion_Diplomatic::BuyResource(uint32_t k, int32_t iNecesarias, int32_t
         m.uIDJugadorReceptor = p;
         const CAIGestion_Diplomatic* pOtro = MinistroDe(p);
         const int32_t iPrecio = pOtro != nullptr ? pOtro->GetFairPrice(m, pOtro->GetBasePrice(m), true) : 0;
-        ofertas.emplace(std::make_pair(c, Trunc(2.0f * iPrecio)), p); // the first entry of a key stays
+        ofertas.emplace(std::make_pair(c, sRiquezas::TruncateToAmount(2.0f * iPrecio)),
+                        p); // the first entry of a key stays
     }
     for (const auto& [clave, p] : ofertas)
     {
@@ -236,7 +235,7 @@ void CAIGestion_Diplomatic::SellResource(uint32_t k, int32_t iUnidades, int32_t 
         m.uIDJugadorReceptor = p;
         const CAIGestion_Diplomatic* pOtro = MinistroDe(p);
         const int32_t f = pOtro != nullptr ? pOtro->GetFairPrice(m, pOtro->GetBasePrice(m), true) : 0;
-        ofertas.emplace(std::make_pair(Trunc(-static_cast<float>(f)), c), p);
+        ofertas.emplace(std::make_pair(sRiquezas::TruncateToAmount(-static_cast<float>(f)), c), p);
     }
     for (const auto& [clave, p] : ofertas)
     {
@@ -255,9 +254,9 @@ void CAIGestion_Diplomatic::SellResource(uint32_t k, int32_t iUnidades, int32_t 
             c = std::min(UnitsForSale(uPropio, p, k, iDinero, true), iUnidades);
             m.oferta.recursos.Set(k, c);
             const CAIGestion_Diplomatic* pOtro = MinistroDe(p);
-            iPago = pOtro != nullptr
-                        ? Trunc(-static_cast<float>(pOtro->GetFairPrice(m, pOtro->GetBasePrice(m), true)))
-                        : 0;
+            iPago = pOtro != nullptr ? sRiquezas::TruncateToAmount(-static_cast<float>(
+                                           pOtro->GetFairPrice(m, pOtro->GetBasePrice(m), true)))
+                                     : 0;
         }
         else
             m.oferta.recursos.Set(k, c);
@@ -310,10 +309,11 @@ bool CAIGestion_Diplomatic::RenegotiateOwnProposal(TMensajeDiplomatico& m)
         const float d = RandomFloat();
         if (!CanProvide(m.uIDJugadorEmisor, m.oferta, TH_NULL, false))
             return false;
-        m.oferta.recursos.iDinero = Trunc((1.0f + 0.25f * d) * m.oferta.recursos.iDinero);
+        m.oferta.recursos.iDinero =
+            sRiquezas::TruncateToAmount((1.0f + 0.25f * d) * m.oferta.recursos.iDinero);
     }
     else
-        m.intercambio.recursos.iDinero = Trunc(0.9f * m.intercambio.recursos.iDinero);
+        m.intercambio.recursos.iDinero = sRiquezas::TruncateToAmount(0.9f * m.intercambio.recursos.iDinero);
     if (m_svcCompositorMsgDiplomaticos.Get() != nullptr)
         m_svcCompositorMsgDiplomaticos->ComponerTexto(&m);
     return true;

@@ -2,6 +2,7 @@
 // is tried on the graph and undone, and only the pass's best one is kept and carried out on the graph.
 #include "campaign_ai/ministers/militar/Militar.h"
 
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
@@ -20,27 +21,29 @@
 
 namespace
 {
-constexpr uint32_t kMascaraTierra = CAIGestion_EvaluadorSituacionMilitar::kProvincias |
-                                    CAIGestion_EvaluadorSituacionMilitar::kGlobal;
+constexpr uint32_t kMascaraTierra =
+    CAIGestion_EvaluadorSituacionMilitar::kProvincias | CAIGestion_EvaluadorSituacionMilitar::kGlobal;
 constexpr uint32_t kMascaraEmbarque = kMascaraTierra | CAIGestion_EvaluadorSituacionMilitar::kMares;
 constexpr uint32_t kMascaraTodo = CAIGestion_EvaluadorSituacionMilitar::kTodo;
-constexpr uint32_t kBitsMando = 0x3C0000;
 } // namespace
 
-std::vector<uint32_t> CAIGestion_Militar::UnidadesEnNodo(uint32_t uNodo, uint32_t uIDJugador, bool bFlotas) const
+std::vector<uint32_t> CAIGestion_Militar::UnidadesEnNodo(uint32_t uNodo, uint32_t uIDJugador,
+                                                         bool bFlotas) const
 {
     const std::vector<TGraphNode>& nodos = m_InfluenceGraph.GetNodes();
     if (uNodo >= nodos.size())
         return {};
     const TCubetas& cubetas = bFlotas ? nodos[uNodo].data.vFlotas : nodos[uNodo].data.vEjercitos;
     const auto it = cubetas[0].find(uIDJugador);
-    return it == cubetas[0].end() ? std::vector<uint32_t>() : std::vector<uint32_t>(it->second.begin(), it->second.end());
+    return it == cubetas[0].end() ? std::vector<uint32_t>()
+                                  : std::vector<uint32_t>(it->second.begin(), it->second.end());
 }
 
 TReglasCapacidadProvincia CAIGestion_Militar::Capacidad() const
 {
-    return m_CEvaluadorReglas.Get() != nullptr ? m_CEvaluadorReglas->GetReglasGenerales().reglasCapacidadProvincia
-                                               : TReglasCapacidadProvincia();
+    return m_CEvaluadorReglas.Get() != nullptr
+               ? m_CEvaluadorReglas->GetReglasGenerales().reglasCapacidadProvincia
+               : TReglasCapacidadProvincia();
 }
 
 bool CAIGestion_Militar::Aceptar(CRefValoracion* pItem)
@@ -135,13 +138,15 @@ bool CAIGestion_Militar::PuedeEntrarEjercito(uint32_t uNodo, uint32_t uIDEjercit
         return false;
     const uint32_t A = GetIDJugador();
     const uint32_t O = nodos[uNodo].data.uIDJugador;
-    const bool bGuerra = m_svcMilitarRelaciones.SonEnemigos(O, A) || m_SituacionActual.GetRelaciones().SonEnemigos(O, A);
+    const bool bGuerra =
+        m_svcMilitarRelaciones.SonEnemigos(O, A) || m_SituacionActual.GetRelaciones().SonEnemigos(O, A);
     if (bGuerra && m_InfluenceGraph.GetNumBatallones(uIDEjercito) == 0)
         return false;
     if (O != A && !m_svcMilitarRelaciones.TienePermisoPaso(A, O) &&
         !(bGuerra && UnidadesEnNodo(uNodo, O, false).empty()))
         return false;
-    const bool bImperial = m_svcGestorJugadores.Get() != nullptr && m_svcGestorJugadores->CheckPaisInicialJugador(A);
+    const bool bImperial =
+        m_svcGestorJugadores.Get() != nullptr && m_svcGestorJugadores->CheckPaisInicialJugador(A);
     if (!bImperial && nodos[uNodo].data.bCapital && O != A)
         return false;
     if (!PuedeMoverEjercito(uIDEjercito, uNodo, bPorMar))
@@ -222,14 +227,16 @@ void CAIGestion_Militar::GetCandidatosAtaque(uint32_t uNodo, std::vector<TCandid
                 Candidato(e, s, f);
         }
     }
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [&](const TCandidatoAtaque& c)
-                             {
-                                 return !PuedeMoverEjercito(c.uIDEjercito, uNodo, c.uIDFlota != 0) ||
-                                        m_InfluenceGraph.EjercitoMovido(c.uIDEjercito);
-                             }),
+    out.erase(std::remove_if(
+                  out.begin(), out.end(),
+                  [&](const TCandidatoAtaque& c)
+                  {
+                      return !PuedeMoverEjercito(c.uIDEjercito, uNodo, c.uIDFlota != 0) ||
+                             m_InfluenceGraph.EjercitoMovido(c.uIDEjercito);
+                  }),
               out.end());
-    std::stable_sort(out.begin(), out.end(), [](const TCandidatoAtaque& x, const TCandidatoAtaque& y)
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TCandidatoAtaque& x, const TCandidatoAtaque& y)
                      { return x.presencia.fValorBando < y.presencia.fValorBando; });
 }
 
@@ -240,12 +247,12 @@ void CAIGestion_Militar::ResolverConflicto(const TInfoConflicto& conflicto, TInf
     out.infoConflicto = conflicto;
     TPresenciaMilitar ataque;
     TPresenciaMilitar defensa;
-    m_InfluenceGraph.SumarPresencias(ataque, std::set<uint32_t>(conflicto.setAgrupAtacantes.begin(),
-                                                                conflicto.setAgrupAtacantes.end()),
-                                     0, false, false);
-    m_InfluenceGraph.SumarPresencias(defensa, std::set<uint32_t>(conflicto.setAgrupDefensoras.begin(),
-                                                                 conflicto.setAgrupDefensoras.end()),
-                                     0, false, false);
+    m_InfluenceGraph.SumarPresencias(
+        ataque, std::set<uint32_t>(conflicto.setAgrupAtacantes.begin(), conflicto.setAgrupAtacantes.end()), 0,
+        false, false);
+    m_InfluenceGraph.SumarPresencias(
+        defensa, std::set<uint32_t>(conflicto.setAgrupDefensoras.begin(), conflicto.setAgrupDefensoras.end()),
+        0, false, false);
     float fAtacante = 1.0f;
     float fDefensor = 1.0f;
     if (m_CEvaluadorReglas.Get() != nullptr)
@@ -253,9 +260,10 @@ void CAIGestion_Militar::ResolverConflicto(const TInfoConflicto& conflicto, TInf
     float rA = 1.0f;
     float rD = 1.0f;
     if (const CEvaluadorConflictos* pConflictos = m_InfluenceGraph.GetEvaluadorConflictos())
-        pConflictos->DueloTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA, rD, fAtacante,
-                                    fDefensor);
-    out.resultado = rA > rD ? sEscenarioBatalla::RESULTADO_GANA_ATACANTE : sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+        pConflictos->DueloTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA, rD,
+                                    fAtacante, fDefensor);
+    out.resultado =
+        rA > rD ? sEscenarioBatalla::RESULTADO_GANA_ATACANTE : sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
 }
 
 bool CAIGestion_Militar::EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion)
@@ -267,8 +275,9 @@ bool CAIGestion_Militar::EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion)
     std::vector<TCandidatoAtaque> C;
     GetCandidatosAtaque(uNodo, C);
     const TReglasCapacidadProvincia capacidad = Capacidad();
-    const size_t k = std::min<size_t>({C.size(), size_t{capacidad.uMaxEjercitos} + capacidad.uMaxEjercitosRefuerzo,
-                                       TAIGestActionAtacar::kMaxAgrups});
+    const size_t k =
+        std::min<size_t>({C.size(), size_t{capacidad.uMaxEjercitos} + capacidad.uMaxEjercitosRefuerzo,
+                          TAIGestActionAtacar::kMaxAgrups});
 
     TPresenciaMilitar defensa;
     m_InfluenceGraph.SumarPresencias(defensa, std::set<uint32_t>(D.begin(), D.end()), 0, false, false);
@@ -295,8 +304,8 @@ bool CAIGestion_Militar::EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion)
         float rA = 1.0f;
         float rD = 1.0f;
         if (pConflictos != nullptr)
-            pConflictos->DueloTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA, rD, fAtacante,
-                                        fDefensor);
+            pConflictos->DueloTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA, rD,
+                                        fAtacante, fDefensor);
         if (rA > rD)
             break;
     }
@@ -425,9 +434,11 @@ bool CAIGestion_Militar::EvaluarLicenciamiento(TAIGestionAction& accion)
 {
     const uint32_t A = GetIDJugador();
     IAIGestion_President* pPresident = GetPresident();
-    const IAIGestion_EconomicReport* pInforme = pPresident != nullptr ? pPresident->GetEconomicReport() : nullptr;
+    const IAIGestion_EconomicReport* pInforme =
+        pPresident != nullptr ? pPresident->GetEconomicReport() : nullptr;
     const TAIGestionEconomicReport* pDatos = pInforme != nullptr ? pInforme->GetData() : nullptr;
-    const CJugador* pJugador = m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(A) : nullptr;
+    const CJugador* pJugador =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(A) : nullptr;
     int64_t iBalance = -static_cast<int64_t>(m_InfluenceGraph.GetComidaTotal());
     if (pDatos != nullptr)
         iBalance += pDatos->produccion.Get(sRiquezas::KIND_COMIDA);
@@ -468,7 +479,8 @@ bool CAIGestion_Militar::EvaluarLicenciamiento(TAIGestionAction& accion)
         CIdSet uno;
         uno.Insert(uID);
         m_InfluenceGraph.ReponerEjercitos(uno);
-        const CEjercito* pEjercito = m_svcGestorMilitar.Get() != nullptr ? m_svcGestorMilitar->GetEjercito(uID) : nullptr;
+        const CEjercito* pEjercito =
+            m_svcGestorMilitar.Get() != nullptr ? m_svcGestorMilitar->GetEjercito(uID) : nullptr;
         if (Aceptar())
             Licenciar(pEjercito != nullptr ? pEjercito->GetIDMando() : 0, 0, 0);
     }
@@ -516,8 +528,10 @@ void CAIGestion_Militar::AplicarAccion(const TAIGestionAction& a)
             g.RetirarGuarnicion(uID);
         else
         {
-            const SBatallon* pBatallon = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetBatallon(uID) : nullptr;
-            if (pBatallon != nullptr && (pBatallon->TipoTropa & kBitsMando) != 0 && m_svcGestorMilitar.Get() != nullptr)
+            const SBatallon* pBatallon =
+                m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetBatallon(uID) : nullptr;
+            if (pBatallon != nullptr && (pBatallon->TipoTropa & sDefTropa::kTiposMando) != 0 &&
+                m_svcGestorMilitar.Get() != nullptr)
             {
                 const uint32_t uEjercito = m_svcGestorMilitar->GetIDEjercitoDeBatallon(uID);
                 g.RetirarEjercito(uEjercito);
@@ -530,7 +544,8 @@ void CAIGestion_Militar::AplicarAccion(const TAIGestionAction& a)
     }
     case TA_MOVER_EJERCITO:
         g.MarcarEjercitoConAccion(a.moverAgrupacion.idAgrupacion);
-        g.MoverEjercito(a.moverAgrupacion.idAgrupacion, g.BuscarNodoProvincia(a.moverAgrupacion.idProvDest), A);
+        g.MoverEjercito(a.moverAgrupacion.idAgrupacion, g.BuscarNodoProvincia(a.moverAgrupacion.idProvDest),
+                        A);
         break;
     case TA_MOVER_FLOTA:
         g.MarcarFlotaConAccion(a.moverAgrupacion.idAgrupacion);
@@ -542,9 +557,11 @@ void CAIGestion_Militar::AplicarAccion(const TAIGestionAction& a)
         if (t >= g.GetNodes().size())
             break;
         const uint32_t O = g.GetNodes()[t].data.uIDJugador;
-        CDatosIAGestion* pDatos = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
+        CDatosIAGestion* pDatos =
+            m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
         if (pDatos != nullptr && pDatos->HayIA(A))
-            pDatos->GetIAMilitar(A).m_mapInfoJugadores[O].uNumTurnosSinAtacar = m_svcEstadoJuego->GetActTurn();
+            pDatos->GetIAMilitar(A).m_mapInfoJugadores[O].uNumTurnosSinAtacar =
+                m_svcEstadoJuego->GetActTurn();
         TInfoConflicto conflicto(TInfoConflicto::kTierra, a.atacarProvincia.idProvDest, A, O);
         for (const uint32_t x : a.atacarProvincia.Agrups)
         {

@@ -3,6 +3,7 @@
 // armies and a full barracks relieved of its weakest battalion.
 #include "campaign_ai/ministers/militar/Militar.h"
 
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/GestorMilitar.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kBitsMando = 0x3C0000;
 constexpr uint32_t kModoEjercitos = 0;
 constexpr uint32_t kModoMandos = 1;
 } // namespace
@@ -27,7 +27,8 @@ float CAIGestion_Militar::ValorBatallon(uint32_t uIDBatallon) const
 void CAIGestion_Militar::OrdenarPorTamano(std::vector<uint32_t>& ejercitos) const
 {
     const auto& tabla = m_InfluenceGraph.GetTablaEjercitos();
-    std::stable_sort(ejercitos.begin(), ejercitos.end(), [&](uint32_t x, uint32_t y)
+    std::stable_sort(ejercitos.begin(), ejercitos.end(),
+                     [&](uint32_t x, uint32_t y)
                      { return tabla.Find(x).uMaxTropasMando > tabla.Find(y).uMaxTropasMando; });
 }
 
@@ -36,7 +37,8 @@ std::deque<uint32_t> CAIGestion_Militar::OrdenarPorFuerza(const std::vector<uint
     std::vector<std::pair<float, uint32_t>> valores;
     for (const uint32_t b : batallones)
         valores.emplace_back(ValorBatallon(b), b);
-    std::stable_sort(valores.begin(), valores.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::stable_sort(valores.begin(), valores.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
     std::deque<uint32_t> out;
     for (const auto& v : valores)
         out.push_back(v.second);
@@ -45,7 +47,8 @@ std::deque<uint32_t> CAIGestion_Militar::OrdenarPorFuerza(const std::vector<uint
 
 bool CAIGestion_Militar::EsMando(uint32_t uIDBatallon) const
 {
-    return m_svcGestorMilitar.Get() != nullptr && (m_svcGestorMilitar->GetTipoTropaBatallon(uIDBatallon) & kBitsMando) != 0;
+    return m_svcGestorMilitar.Get() != nullptr &&
+           (m_svcGestorMilitar->GetTipoTropaBatallon(uIDBatallon) & sDefTropa::kTiposMando) != 0;
 }
 
 void CAIGestion_Militar::FusionarBatallones()
@@ -63,7 +66,8 @@ void CAIGestion_Militar::FusionarBatallones()
         }
         for (auto x = S.begin(); x != S.end();)
         {
-            auto y = std::find_if(S.begin(), S.end(), [&](uint32_t v)
+            auto y = std::find_if(S.begin(), S.end(),
+                                  [&](uint32_t v)
                                   { return v != *x && m_svcGestorMilitar->PuedeFusionarBatallones(*x, v); });
             if (y != S.end() && m_svcGestorMilitar->FusionarBatallones(*x, *y))
                 x = S.erase(x);
@@ -119,7 +123,8 @@ void CAIGestion_Militar::PlanificarDefensa()
                 }
         for (const uint32_t b : cola)
         {
-            const auto e = std::find_if(R.begin(), R.end(), [&](uint32_t x) { return m_InfluenceGraph.TienePlazas(x); });
+            const auto e =
+                std::find_if(R.begin(), R.end(), [&](uint32_t x) { return m_InfluenceGraph.TienePlazas(x); });
             if (e != R.end())
                 Rellenar(*e, b);
         }
@@ -145,7 +150,8 @@ std::vector<uint32_t> CAIGestion_Militar::GuarnicionesEnNodo(uint32_t uNodo) con
 {
     const TCubetas& cubetas = m_InfluenceGraph.GetNodes()[uNodo].data.vGuarniciones;
     const auto it = cubetas[0].find(GetIDJugador());
-    return it == cubetas[0].end() ? std::vector<uint32_t>() : std::vector<uint32_t>(it->second.begin(), it->second.end());
+    return it == cubetas[0].end() ? std::vector<uint32_t>()
+                                  : std::vector<uint32_t>(it->second.begin(), it->second.end());
 }
 
 void CAIGestion_Militar::PlanificarDesacuartelar()
@@ -157,8 +163,8 @@ void CAIGestion_Militar::PlanificarDesacuartelar()
             continue;
         for (const uint32_t b : GuarnicionesEnNodo(uNodo))
         {
-            if (!m_InfluenceGraph.GetTablaGuarniciones().Find(b).bEnGuarnicion || !m_InfluenceGraph.CabeEjercito(uNodo) ||
-                !EsMando(b))
+            if (!m_InfluenceGraph.GetTablaGuarniciones().Find(b).bEnGuarnicion ||
+                !m_InfluenceGraph.CabeEjercito(uNodo) || !EsMando(b))
                 continue;
             TAIGestionAction a(TA_DESACUARTELAR, GetIDJugador(), MINISTER_MILITAR);
             a.desacuartelar.uIDMando = b;
@@ -169,7 +175,8 @@ void CAIGestion_Militar::PlanificarDesacuartelar()
     }
 }
 
-uint32_t CAIGestion_Militar::InsertarEnUnidades(const std::vector<uint32_t>& U, std::deque<uint32_t>& G, uint32_t uModo)
+uint32_t CAIGestion_Militar::InsertarEnUnidades(const std::vector<uint32_t>& U, std::deque<uint32_t>& G,
+                                                uint32_t uModo)
 {
     uint32_t uCuenta = 0;
     for (const uint32_t c : U)
