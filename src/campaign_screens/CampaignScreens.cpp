@@ -9,6 +9,7 @@
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
+#include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/NoticiasCreators.h"
@@ -39,6 +40,8 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CUIC_DlgContenidoPoliticoMilitar::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgContenidoPoliticoMilitar>);
     CObjectFactory::RegisterCreator(CUIC_DlgVisorEdificios::kFactoryKey, &CreateProcOf<CUIC_DlgVisorEdificios>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaOrganizacionEjercitos::kFactoryKey,
+                                    &CreateProcOf<CUIC_VentanaOrganizacionEjercitos>);
     CObjectFactory::RegisterCreator(CUIC_GestorToolTipDinamico::kFactoryKey,
                                     &CreateProcOf<CUIC_GestorToolTipDinamico>);
     CObjectFactory::RegisterCreator(CUIC_PanelConstrucciones::kFactoryKey,

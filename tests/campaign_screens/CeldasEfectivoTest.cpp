@@ -1,6 +1,7 @@
 // The unit and building cells: the number over a battalion, a ship's layers and the part under a point, the
 // transfer and diplomacy tints, and the building cell's progress bar.
 #include "../ui/UIFixture.h"
+#include "EfectivosFakes.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/Ejercito.h"
@@ -18,24 +19,11 @@
 
 namespace
 {
-class CEjercitoContado final : public CEjercito
-{
-public:
-    uint32_t GetNumEfectivos() const override { return m_uNum; }
-    uint32_t m_uNum = 0;
-};
-
 /// The real queries over the state; armies by a table of battalion to army.
-class CMilitarCeldas final : public svcGestorMilitar
+class CMilitarCeldas final : public CMilitarSobreEstado
 {
 public:
-    explicit CMilitarCeldas(CEstadoJuego& estado) : svcGestorMilitar(Servicios(estado)) {}
-    static SServicios Servicios(CEstadoJuego& estado)
-    {
-        SServicios s;
-        s.pEstado = &estado;
-        return s;
-    }
+    explicit CMilitarCeldas(CEstadoJuego& estado) : CMilitarSobreEstado(estado) {}
     using svcGestorMilitar::GetEjercito;
     const CEjercito* GetEjercito(uint32_t uID) const override
     {

@@ -2,6 +2,7 @@
 // slot frames, a repeated show, textures and their defaults, a port's ships, a vanished army on refresh, and
 // the drag and right-click messages of a fleet's ship.
 #include "../ui/PointerFixture.h"
+#include "EfectivosFakes.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/state/EstadoJuego.h"
@@ -27,15 +28,6 @@
 
 namespace
 {
-class CReceptorContenido final : public CUIC
-{
-public:
-    explicit CReceptorContenido(CProc* pParent) : CUIC(pParent) {}
-    bool Start(const CSBNode&) override { return true; }
-    void OnChildMessage(sUIMsg& msg) override { m_Mensajes.push_back(msg); }
-    std::vector<sUIMsg> m_Mensajes;
-};
-
 /// An army or fleet whose units, commander, owner and name are given.
 class CGrupoLleno final : public CEjercito
 {
@@ -57,16 +49,10 @@ public:
     StrHandle m_hNombre;
 };
 
-class CMilitarLleno final : public svcGestorMilitar
+class CMilitarLleno final : public CMilitarSobreEstado
 {
 public:
-    explicit CMilitarLleno(CEstadoJuego& estado) : svcGestorMilitar(Servicios(estado)) {}
-    static SServicios Servicios(CEstadoJuego& estado)
-    {
-        SServicios s;
-        s.pEstado = &estado;
-        return s;
-    }
+    explicit CMilitarLleno(CEstadoJuego& estado) : CMilitarSobreEstado(estado) {}
     using svcGestorMilitar::GetAgrupacion;
     using svcGestorMilitar::GetEjercito;
     CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID)
@@ -147,7 +133,7 @@ protected:
         ASSERT_TRUE(LoadStyleTable(ParseSbText("[ .KEY \"TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL\" .PARAMS [ .TEXT \"x\" ] ]"),
                                    UI_STYLE_TEXT));
 
-        m_pReceptor = new CReceptorContenido(nullptr);
+        m_pReceptor = new CReceptorMensajes(nullptr);
         m_pTree->AddServiceTo<svcEstadoJuego>(m_pReceptor, &m_Estado);
         m_pTree->AddServiceTo<svcGestorMilitar>(m_pReceptor, &m_Militar);
         m_pTree->AddServiceTo<svcMapaGestion>(m_pReceptor, &m_Mapa);
@@ -162,12 +148,7 @@ protected:
     }
     void Batallon(uint32_t uID, uint32_t uIdxDef, uint32_t uTipo)
     {
-        SBatallon* p = m_Estado.GetListaBatallones().Insert(uID);
-        p->uIDBatallon = uID;
-        p->uIdxIDDef = uIdxDef;
-        p->TipoTropa = uTipo;
-        p->Atributos.m_uUnidades = 100 + uID;
-        p->hNombre = StrHandle(("Bat" + std::to_string(uID)).c_str());
+        EscribirBatallon(m_Estado, uID, uIdxDef, uTipo)->hNombre = StrHandle(("Bat" + std::to_string(uID)).c_str());
     }
     TBarco* Barco(uint32_t uID, uint32_t uIdxDef)
     {
@@ -199,7 +180,7 @@ protected:
     CEstadoJuego m_Estado{CEstadoJuego::SServicios{}};
     CMilitarLleno m_Militar{m_Estado};
     CMapaLleno m_Mapa;
-    CReceptorContenido* m_pReceptor = nullptr;
+    CReceptorMensajes* m_pReceptor = nullptr;
     uint32_t m_uInfanteria = 0;
     uint32_t m_uMariscal = 0;
 };

@@ -235,9 +235,19 @@ public:
         if (CUIGameGestMapa* pMapa = Mapa())
             pMapa->OnEdificioDestruido(uIDEdificio);
     }
-    // The organisation window takes its own part of the result once it is built; the panels show the rest.
-    void OnEfectivosIntercambiados(uint32_t, uint32_t, uint32_t, uint32_t) override { RefrescarPaneles(); }
-    void OnEfectivoMovido(uint32_t, uint32_t, uint32_t) override { RefrescarPaneles(); }
+    void OnEfectivosIntercambiados(uint32_t uIDEjercito1, uint32_t uIDBatallon1, uint32_t uIDEjercito2,
+                                   uint32_t uIDBatallon2) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnEfectivosIntercambiados(uIDEjercito1, uIDBatallon1, uIDEjercito2, uIDBatallon2);
+        RefrescarPaneles();
+    }
+    void OnEfectivoMovido(uint32_t uIDOrigen, uint32_t uIDBatallon, uint32_t uIDDestino) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnEfectivoMovido(uIDOrigen, uIDBatallon, uIDDestino);
+        RefrescarPaneles();
+    }
     void AvisarEjercitoDesacuartelado(uint32_t uIDEjercito) override
     {
         CProcTree* pTree = m_pDueno != nullptr ? m_pDueno->GetTree() : nullptr;

@@ -3,6 +3,9 @@
 #include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 
+#include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
+#include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
+
 #include "app/services/GestorVentanaTutorial.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuegoService.h"
@@ -421,9 +424,39 @@ void CUIGameGestMapa::ActualizarRelaciones()
         pVisor->Refresh();
 }
 
-void CUIGameGestMapa::RefrescarContenido(bool /*bCompleto*/)
+void CUIGameGestMapa::RefrescarContenido(bool bCompleto)
 {
-    // The contents dialog refreshes here once it exists.
+    if (auto* pContenido = Control<CUIC_DlgContenidoPoliticoMilitar>(FourCC("DCPM")))
+        pContenido->Refresh(bCompleto);
+}
+
+namespace
+{
+bool MuestraEjercitos(const CUIC_VentanaOrganizacionEjercitos* pVentana, uint32_t uIDEjercito1, uint32_t uIDEjercito2)
+{
+    if (pVentana == nullptr)
+        return false;
+    const uint32_t uDrag = pVentana->GetIDEjercitoDrag();
+    const uint32_t uDest = pVentana->GetIDEjercitoDest();
+    return uDrag != 0 && ((uIDEjercito1 == uDrag && uIDEjercito2 == uDest) || (uIDEjercito1 == uDest && uIDEjercito2 == uDrag));
+}
+} // namespace
+
+void CUIGameGestMapa::OnEfectivosIntercambiados(uint32_t uIDEjercito1, uint32_t uIDBatallon1, uint32_t uIDEjercito2,
+                                                uint32_t uIDBatallon2)
+{
+    auto* pVentana = Control<CUIC_VentanaOrganizacionEjercitos>(FourCC("VOEJ"));
+    if (MuestraEjercitos(pVentana, uIDEjercito1, uIDEjercito2))
+        pVentana->IntercambiarBatallones(uIDEjercito1, uIDBatallon1, uIDEjercito2, uIDBatallon2);
+    RefrescarContenido(false);
+}
+
+void CUIGameGestMapa::OnEfectivoMovido(uint32_t uIDOrigen, uint32_t uIDBatallon, uint32_t uIDDestino)
+{
+    auto* pVentana = Control<CUIC_VentanaOrganizacionEjercitos>(FourCC("VOEJ"));
+    if (MuestraEjercitos(pVentana, uIDOrigen, uIDDestino))
+        pVentana->InsertarBatallon(uIDOrigen, uIDBatallon, uIDDestino);
+    RefrescarContenido(false);
 }
 
 void CUIGameGestMapa::OnBatallonLicenciado(uint32_t /*uIDBatallon*/, uint32_t /*uTipoTropa*/)

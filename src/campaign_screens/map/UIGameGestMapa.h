@@ -186,6 +186,11 @@ public:
     void OnBarcoCurado(uint32_t uIDBarco);
     void OnProduccionEfectivos();
     void OnProduccionEdificios();
+    /// The controller carried out the organisation window's exchange or move: the window shows it when it
+    /// holds those armies, and the contents dialog refreshes.
+    void OnEfectivosIntercambiados(uint32_t uIDEjercito1, uint32_t uIDBatallon1, uint32_t uIDEjercito2,
+                                   uint32_t uIDBatallon2);
+    void OnEfectivoMovido(uint32_t uIDOrigen, uint32_t uIDBatallon, uint32_t uIDDestino);
 
     // The construction panel, for the campaign's script manager.
     void SeleccionarProvinciaPanel(uint32_t uIDProvincia);

@@ -12,6 +12,7 @@
 #include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
 #include "campaign_screens/map/ArrastreMapa.h"
 #include "campaign_screens/map/PickMapa.h"
 #include "core/containers/KeyedPoolList.h"
@@ -46,9 +47,10 @@ class CConsultasSoltarServicios final : public arrastre_mapa::IConsultasSoltar
 public:
     CConsultasSoltarServicios(svcGestorMilitar* pMilitar, const svcMapaGestion* pMapa,
                               const svcGestorDiplomacia* pDiplomacia, uint32_t uIDJugador,
-                              const std::vector<uint32_t>& validas)
+                              const std::vector<uint32_t>& validas,
+                              CUIC_VentanaOrganizacionEjercitos* pOrganizacion = nullptr)
         : m_pMilitar(pMilitar), m_pMapa(pMapa), m_pDiplomacia(pDiplomacia), m_uIDJugador(uIDJugador),
-          m_Validas(validas)
+          m_Validas(validas), m_pOrganizacion(pOrganizacion)
     {
     }
     bool EjercitosJuntos(uint32_t uIDEjercito, uint32_t uIDOtro) const override
@@ -71,9 +73,10 @@ public:
         if (m_pMilitar != nullptr)
             m_pMilitar->FusionarFlotas(uIDFlota, uIDOtra);
     }
-    void AbrirOrganizacion(uint32_t /*uIDEjercito*/, uint32_t /*uIDOtro*/) override
+    void AbrirOrganizacion(uint32_t uIDEjercito, uint32_t uIDOtro) override
     {
-        // The organisation window takes the two armies once the screen has one.
+        if (m_pOrganizacion != nullptr)
+            m_pOrganizacion->SetEjercitos(uIDEjercito, uIDOtro);
     }
     uint32_t ProvinciaAgrupacion(uint32_t uTipo, uint32_t uIDAgrupacion) const override
     {
@@ -98,6 +101,7 @@ private:
     const svcGestorDiplomacia* m_pDiplomacia;
     uint32_t m_uIDJugador;
     const std::vector<uint32_t>& m_Validas;
+    CUIC_VentanaOrganizacionEjercitos* m_pOrganizacion;
 };
 
 } // namespace
@@ -374,7 +378,8 @@ bool CUIGameGestMapa::DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMs
     s.vecPos[1] = m_ActAgrupDrag.vecPos.y;
     s.vecPos[2] = m_ActAgrupDrag.vecPos.z;
     CConsultasSoltarServicios consultas(m_Militar.Get(), m_Mapa.Get(), m_Diplomacia.Get(), m_uIDJugador,
-                                        m_ActAgrupDrag.setProvAyacentes);
+                                        m_ActAgrupDrag.setProvAyacentes,
+                                        Control<CUIC_VentanaOrganizacionEjercitos>(FourCC("VOEJ")));
     const arrastre_mapa::SResultadoSoltar r = arrastre_mapa::Soltar(s, consultas);
     if (r.pszSonido != nullptr)
         Sonido(r.pszSonido);

@@ -107,15 +107,36 @@ void CUIGameGestMapa::SetContexto(uint32_t uTipo, uint32_t uID)
         return;
     if (auto* pContenido = Control<CUIC_DlgContenidoPoliticoMilitar>(FourCC("DCPM")); pContenido != nullptr)
     {
-        CUIC_DlgContenidoPoliticoMilitar::sContextInfo& info = pContenido->ContextInfo();
-        info.uIDJugador = m_uIDJugador;
-        info.uIDObjContext = uID;
-        info.tipoContenido = ContenidoDeContexto(uTipo);
-        // The army, fleet, garrison and moored-ship contents belong to the contents dialog's own work.
-        if (info.tipoContenido == CUIC_DlgContenidoPoliticoMilitar::CONTENIDO_EDIFICIOS_PROVINCIA)
+        using D = CUIC_DlgContenidoPoliticoMilitar;
+        switch (ContenidoDeContexto(uTipo))
         {
+        case D::CONTENIDO_EDIFICIOS_PROVINCIA:
+        {
+            // The province stays the content even while its buildings cannot be shown: the statistics modes
+            // read it from here.
+            D::sContextInfo& info = pContenido->ContextInfo();
+            // Units shown before go; the province's own marker is the screen's selection's.
+            if (info.tipoContenido != D::CONTENIDO_EDIFICIOS_PROVINCIA)
+                pContenido->ClearContenido();
+            info.uIDJugador = m_uIDJugador;
+            info.uIDObjContext = uID;
+            info.tipoContenido = D::CONTENIDO_EDIFICIOS_PROVINCIA;
             pContenido->ShowEdificiosProvincia();
             m_uIDUltimaProvinciaSel = uID;
+            break;
+        }
+        case D::CONTENIDO_EJERCITO:
+            pContenido->ShowEjercito(uID, m_uIDJugador);
+            break;
+        case D::CONTENIDO_FLOTA:
+            pContenido->ShowFlota(uID, m_uIDJugador);
+            break;
+        case D::CONTENIDO_BATALLONES_EDIFICIO:
+            pContenido->ShowGuarnicionEdificio(uID, m_uIDJugador);
+            break;
+        default:
+            pContenido->ShowBarcosPuerto(uID, m_uIDJugador);
+            break;
         }
     }
     if (const char* pszSonido = SonidoContexto(uTipo); pszSonido != nullptr)

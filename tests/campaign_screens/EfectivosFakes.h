@@ -1,0 +1,51 @@
+// Shared by the unit cell, contents panel and organisation window tests: a receiver that keeps every message
+// whole, the military service's real queries over a real state, and battalion records written into it.
+#pragma once
+
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/GestorMilitar.h"
+#include "ui/framework/service/UIC.h"
+
+#include <vector>
+
+class CReceptorMensajes final : public CUIC
+{
+public:
+    explicit CReceptorMensajes(CProc* pParent) : CUIC(pParent) {}
+    bool Start(const CSBNode&) override { return true; }
+    void OnChildMessage(sUIMsg& msg) override { m_Mensajes.push_back(msg); }
+    std::vector<sUIMsg> m_Mensajes;
+};
+
+/// An army of a given size.
+class CEjercitoContado final : public CEjercito
+{
+public:
+    uint32_t GetNumEfectivos() const override { return m_uNum; }
+    uint32_t m_uNum = 0;
+};
+
+/// The military service reading the state it is given; tests override the groups they need.
+class CMilitarSobreEstado : public svcGestorMilitar
+{
+public:
+    explicit CMilitarSobreEstado(CEstadoJuego& estado) : svcGestorMilitar(Servicios(estado)) {}
+    static SServicios Servicios(CEstadoJuego& estado)
+    {
+        SServicios s;
+        s.pEstado = &estado;
+        return s;
+    }
+};
+
+/// A battalion record of that definition, troop type and 100 + its ID men.
+inline SBatallon* EscribirBatallon(CEstadoJuego& estado, uint32_t uID, uint32_t uIdxDef, uint32_t uTipo)
+{
+    SBatallon* p = estado.GetListaBatallones().Insert(uID);
+    p->uIDBatallon = uID;
+    p->uIdxIDDef = uIdxDef;
+    p->TipoTropa = uTipo;
+    p->Atributos.m_uUnidades = 100 + uID;
+    return p;
+}
