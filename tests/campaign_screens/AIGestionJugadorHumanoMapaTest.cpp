@@ -949,8 +949,8 @@ TEST_F(HumanMapControllerTest, UnitListsAndProductionDialogsReachTheServicesAndT
     m_pHumano->OnEventoUI(Evento("DLIT", 88, {3}));
     m_pHumano->OnEventoUI(Evento("DLIB", 87, {7}));
     m_pHumano->OnEventoUI(Evento("DLIB", 89, {7}));
-    m_pHumano->OnEventoUI(Evento("DPED", 80, {12, 5}));
-    m_pHumano->OnEventoUI(Evento("DPTR", 84, {13, 6}));
+    m_pHumano->OnEventoUI(Evento("DPED", 80, {3, 12, 5}));
+    m_pHumano->OnEventoUI(Evento("DPTR", 84, {3, 13, 6}));
     const std::vector<std::string> ordenes = {
         "disolver 50", // an army's commander takes the army with him
         "licenciar 2",       "licenciar 3", "reforzar 2",        "reforzar 3",
