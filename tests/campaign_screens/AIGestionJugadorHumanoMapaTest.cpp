@@ -258,10 +258,10 @@ public:
     {
         return m_Ordenes.push_back("reparar " + std::to_string(u)), false;
     }
-    void OrdenProduccion(uint32_t c, uint32_t j, uint32_t l, uint32_t d, bool b) override
+    void OrdenProduccion(uint32_t c, uint32_t j, uint32_t l, uint32_t d, bool b, uint32_t p) override
     {
         m_Ordenes.push_back((b ? "encargar " : "cancelar ") + std::to_string(c) + " " + std::to_string(j) +
-                            " " + std::to_string(l) + " " + std::to_string(d));
+                            " " + std::to_string(l) + " " + std::to_string(d) + (b ? "" : " en " + std::to_string(p)));
     }
     void DeclararGuerra(uint32_t j, uint32_t o) override
     {
@@ -949,12 +949,12 @@ TEST_F(HumanMapControllerTest, UnitListsAndProductionDialogsReachTheServicesAndT
     m_pHumano->OnEventoUI(Evento("DLIT", 88, {3}));
     m_pHumano->OnEventoUI(Evento("DLIB", 87, {7}));
     m_pHumano->OnEventoUI(Evento("DLIB", 89, {7}));
-    m_pHumano->OnEventoUI(Evento("DPED", 80, {12, 5}));
-    m_pHumano->OnEventoUI(Evento("DPTR", 84, {13, 6}));
+    m_pHumano->OnEventoUI(Evento("DPED", 80, {3, 12, 5}));
+    m_pHumano->OnEventoUI(Evento("DPTR", 84, {3, 13, 6, 2}));
     const std::vector<std::string> ordenes = {
         "disolver 50", // an army's commander takes the army with him
         "licenciar 2",       "licenciar 3", "reforzar 2",        "reforzar 3",
-        "licenciar barco 7", "reparar 7",   "encargar 1 3 12 5", "cancelar 2 3 13 6",
+        "licenciar barco 7", "reparar 7",   "encargar 1 3 12 5", "cancelar 2 3 13 6 en 2",
     };
     EXPECT_EQ(m_pMundo->m_Ordenes, ordenes);
     const std::vector<std::string> resultados = {

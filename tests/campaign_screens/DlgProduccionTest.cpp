@@ -75,6 +75,8 @@ public:
     std::string GetTextoTurnos(int32_t, uint32_t, uint32_t) const override { return "2"; }
 
     using CUIC_DlgProduccion::ActualizarProducibles;
+    using CUIC_DlgProduccion::MostrarEnlace;
+    using CUIC_DlgProduccion::SetEnlaceActual;
     std::set<uint32_t> m_Productoras{10, 30};
     std::vector<uint32_t> m_Producibles{1, 2, 3};
     mutable int m_iPreguntas = 0;
@@ -149,13 +151,33 @@ protected:
     CReceptorProduccion* m_pReceptor = nullptr;
 };
 
-TEST_F(DlgProduccionTest, StartNeedsTheColoursAndReadsThemOpaque)
+TEST_F(DlgProduccionTest, StartNeedsTheColoursAndTheTabBitmapsFollowTheCurrentTab)
 {
     CDlgPrueba* pDlg = Dialogo();
     ASSERT_NE(pDlg, nullptr);
     EXPECT_EQ(pDlg->GetColorDesc(), 0xFF010203u);
     EXPECT_EQ(pDlg->GetColorRiquezas(), 0xFF040000u);
     EXPECT_EQ(pDlg->GetColorRiquezasNec(), 0xFF0000FFu);
+
+    // Showing a tab hides the current one's bitmap; hiding the dialog hides the current tab's.
+    CUIC_Bitmap* pInfa = pDlg->GetBitmapEnlace(FourCC("INFA"));
+    CUIC_Bitmap* pCaba = pDlg->GetBitmapEnlace(FourCC("CABA"));
+    ASSERT_NE(pInfa, nullptr);
+    ASSERT_NE(pCaba, nullptr);
+    EXPECT_EQ(pDlg->GetBitmapEnlace(FourCC("ARTI")), nullptr);
+    pDlg->Abrir(10, 3);
+    pDlg->MostrarEnlace(FourCC("INFA"), true);
+    pDlg->SetEnlaceActual(FourCC("INFA"));
+    EXPECT_TRUE(pInfa->IsActive());
+    EXPECT_FALSE(pCaba->IsActive());
+    pDlg->MostrarEnlace(FourCC("CABA"), true);
+    pDlg->SetEnlaceActual(FourCC("CABA"));
+    EXPECT_FALSE(pInfa->IsActive());
+    EXPECT_TRUE(pCaba->IsActive());
+    pDlg->Cerrar();
+    EXPECT_FALSE(pCaba->IsActive());
+    pDlg->Abrir(10, 3);
+    EXPECT_TRUE(pCaba->IsActive()) << "reopening shows the current tab's bitmap again";
 
     auto* pSin = new CDlgPrueba(m_pReceptor);
     EXPECT_FALSE(pSin->Start(ParseSbText(kFondo + " .INFO_COLOR [ .DESC [ .R 1 ] .RIQUEZAS [ .R 1 ] ]")))

@@ -8,6 +8,7 @@
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/CampaignScreens.h"
+#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
 #include "support/FakeCampaignEngine.h"
 #include "support/LogCapture.h"
@@ -322,5 +323,59 @@ TEST_F(UIGameGestMapaTest, ModeButtonsForwardAndStatisticsApplyOnlyInTheirMode)
     Enviar(pPantalla, FourCC("ZMAP"), MSG_MOUSE_L_RELEASE);
     EXPECT_EQ(Reenviados().back(), "ZMAP 6") << "a click is ignored, its release forwarded";
     EXPECT_EQ(pPantalla->GetContexto(), 6) << "no province under the pointer without a camera";
+}
+} // namespace
+
+namespace
+{
+/// A production dialog that only notes what the screen asks of it.
+class CDlgProduccionAnotada final : public CUIC_DlgProduccion
+{
+public:
+    explicit CDlgProduccionAnotada(CProc* pParent) : CUIC_DlgProduccion(pParent) {}
+    bool Start(const CSBNode&) override { return true; }
+    void Abrir(uint32_t uIDProductor, uint32_t uIDJugador) override
+    {
+        m_Notas.push_back("abrir " + std::to_string(uIDProductor) + " " + std::to_string(uIDJugador));
+        SetActive(true);
+    }
+    bool PuedeProducir(uint32_t, uint32_t) const override { return false; }
+    void RellenarProducibles() override { m_Notas.emplace_back("producibles"); }
+    void RellenarCola() override { m_Notas.emplace_back("cola"); }
+    uint32_t GetMsgProducir() const override { return 0; }
+    uint32_t GetMsgCancelar() const override { return 0; }
+    std::string GetTextoNombre(int32_t, uint32_t) const override { return {}; }
+    std::string GetTextoDescripcion(int32_t, uint32_t, uint32_t) const override { return {}; }
+    std::string GetTextoDinero(int32_t, uint32_t, uint32_t) const override { return {}; }
+    std::string GetTextoComida(int32_t, uint32_t, uint32_t) const override { return {}; }
+    std::string GetTextoMatPrimas(int32_t, uint32_t, uint32_t) const override { return {}; }
+    std::string GetTextoPoblacion(int32_t, uint32_t, uint32_t) const override { return {}; }
+    std::string GetTextoTurnos(int32_t, uint32_t, uint32_t) const override { return {}; }
+    std::vector<std::string> m_Notas;
+};
+
+TEST_F(UIGameGestMapaTest, TheConstructionPanelOpensTheProductionDialogAndOrdersRefreshIt)
+{
+    ASSERT_TRUE(CObjectFactory::RegisterCreator("UIC_DLGPRODUCCIONEFECTIVOS", &CreateProcOf<CDlgProduccionAnotada>));
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    auto* pDlg = dynamic_cast<CDlgProduccionAnotada*>(
+        pPantalla->AddControl(StrHandle("UIC_DLGPRODUCCIONEFECTIVOS"), FourCC("DPTR"), ParseSbText(".X 0")));
+    ASSERT_NE(pDlg, nullptr);
+    pPantalla->IniciarTurno();
+    pPantalla->OnProduccionEfectivos();
+    EXPECT_TRUE(pDlg->m_Notas.empty()) << "a closed dialog is not refilled";
+
+    sUIMsg msg;
+    msg.uMsg = 78;
+    msg.uSender = FourCC("PCON");
+    msg.Param(1) = FourCC("DPTR");
+    msg.Param(2) = 12;
+    pPantalla->OnUIMessage(msg);
+    pPantalla->OnProduccionEfectivos();
+    pPantalla->OnProduccionEdificios();
+    EXPECT_EQ(pDlg->m_Notas, (std::vector<std::string>{"abrir 12 " + std::to_string(pPantalla->GetJugador()), "cola"}))
+        << "only the dialog of the queue that changed";
+    CObjectFactory::RegisterCreator("UIC_DLGPRODUCCIONEFECTIVOS", nullptr);
 }
 } // namespace

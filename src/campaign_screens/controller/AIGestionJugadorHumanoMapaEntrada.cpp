@@ -429,12 +429,13 @@ bool CAIGestionJugadorHumanoMapa::EntradaVentanas(const sUIMsg& msg)
         return true;
     case FourCC("DPED"):
     case FourCC("DPTR"):
-        // Value 1 the order's place, value 2 its definition.
+        // Value 1 the dialog's player, value 2 the order's place, value 3 its definition, value 4 the
+        // cancelled entry's place in the queue.
         if (msg.uMsg >= kEncargarTropas && msg.uMsg <= kCancelarEdificios)
         {
             const uint32_t uCola = (msg.uMsg - kEncargarTropas) % 3;
-            m_pMundo->OrdenProduccion(uCola, m_uIDJugador, msg.Param(1), msg.Param(2),
-                                      msg.uMsg < kCancelarTropas);
+            m_pMundo->OrdenProduccion(uCola, m_uIDJugador, msg.Param(2), msg.Param(3),
+                                      msg.uMsg < kCancelarTropas, msg.Param(4));
             m_pEntorno->OnProduccion(uCola);
         }
         return true;

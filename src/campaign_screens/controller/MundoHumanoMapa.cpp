@@ -1,5 +1,7 @@
 // The human player's map controller's view of the live campaign services.
 #include "campaign_screens/controller/MundoHumanoMapa.h"
+#include "campaign_screens/controller/OrdinalCola.h"
+#include "campaign/state/records/MapRecords.h"
 
 #include "app/services/DatosArranque.h"
 #include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
@@ -307,17 +309,24 @@ public:
         return m_pMilitar != nullptr && m_pMilitar->RepararBarco(uIDBarco);
     }
     void OrdenProduccion(uint32_t uCola, uint32_t uIDJugador, uint32_t uIDUbicacion, uint32_t uIdxDef,
-                         bool bEncargar) override
+                         bool bEncargar, uint32_t uPosicion) override
     {
         svcGeneradorConstruibles* const colas[] = {m_pTropas, m_pBarcos, m_pConstrucciones};
         svcGeneradorConstruibles* pCola = uCola < std::size(colas) ? colas[uCola] : nullptr;
         if (pCola == nullptr)
             return;
         if (bEncargar)
+        {
             pCola->Encargar(uIDJugador, uIDUbicacion, uIdxDef, false);
-        else if (const uint32_t uPosicion = pCola->GetPosicion(uIDJugador, uIDUbicacion, uIdxDef);
-                 uPosicion != 0)
-            pCola->Cancelar(uIDJugador, uIDUbicacion, uIdxDef, uPosicion);
+            return;
+        }
+        // The dialog names the entry by its place; the service by its rank among the same orders.
+        std::vector<SEntradaCola> cola;
+        for (const sProduccion* pEntrada = pCola->GetPrimeraEntrada(uIDUbicacion); pEntrada != nullptr;
+             pEntrada = pCola->GetSiguienteEntrada(uIDUbicacion, pEntrada))
+            cola.push_back({pEntrada->uIDJugador, pEntrada->uIdxConstruible});
+        if (const std::optional<uint32_t> n = OrdinalEnCola(cola, uIDJugador, uIdxDef, uPosicion))
+            pCola->Cancelar(uIDJugador, uIDUbicacion, uIdxDef, *n);
     }
     void DeclararGuerra(uint32_t uIDJugador, uint32_t uIDOtro) override
     {

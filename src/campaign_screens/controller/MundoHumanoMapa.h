@@ -82,9 +82,10 @@ public:
     virtual bool ReforzarBatallon(uint32_t uIDBatallon) = 0;
     virtual void LicenciarBarco(uint32_t uIDBarco) = 0;
     virtual bool RepararBarco(uint32_t uIDBarco) = 0;
-    /// A production order of troops (0), ships (1) or buildings (2) placed or cancelled.
+    /// A production order of troops (0), ships (1) or buildings (2) placed, or cancelled at its place in
+    /// the queue (0 the order in production).
     virtual void OrdenProduccion(uint32_t uCola, uint32_t uIDJugador, uint32_t uIDUbicacion, uint32_t uIdxDef,
-                                 bool bEncargar) = 0;
+                                 bool bEncargar, uint32_t uPosicion) = 0;
     /// War declared at once by the player on the other.
     virtual void DeclararGuerra(uint32_t uIDJugador, uint32_t uIDOtro) = 0;
     /// The heir the player chose by the value of its answer.

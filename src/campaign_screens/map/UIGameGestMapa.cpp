@@ -20,6 +20,7 @@
 #include "campaign/world/Jugador.h"
 #include "campaign/world/Provincia.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
@@ -496,11 +497,18 @@ void CUIGameGestMapa::OnBarcoCurado(uint32_t /*uIDBarco*/)
 void CUIGameGestMapa::OnProduccionEfectivos()
 {
     ActualizarRiquezas(false);
+    if (auto* pDlg = Control<CUIC_DlgProduccion>(FourCC("DPTR")); pDlg != nullptr && pDlg->IsActive())
+        pDlg->RellenarCola();
 }
 
 void CUIGameGestMapa::OnProduccionEdificios()
 {
     ActualizarRiquezas(false);
+    if (auto* pDlg = Control<CUIC_DlgProduccion>(FourCC("DPED")); pDlg != nullptr && pDlg->IsActive())
+    {
+        pDlg->RellenarProducibles();
+        pDlg->RellenarCola();
+    }
 }
 
 void CUIGameGestMapa::SeleccionarProvinciaPanel(uint32_t uIDProvincia)

@@ -7,6 +7,7 @@
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/map/PickMapa.h"
+#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "core/runtime/FourCC.h"
@@ -284,7 +285,10 @@ bool CUIGameGestMapa::ManejoComun(sUIMsg& msg)
     {
         if (msg.uMsg != CUIC_PanelConstrucciones::kMsgAbrirProduccion)
             return false;
-        // The production dialogs open here once they exist; the request is consumed meanwhile.
+        // An absent or unbuilt dialog consumes the request all the same.
+        if (msg.Param(1) == FourCC("DPTR") || msg.Param(1) == FourCC("DPED"))
+            if (auto* pDlg = Control<CUIC_DlgProduccion>(msg.Param(1)); pDlg != nullptr)
+                pDlg->Abrir(msg.Param(2), m_uIDJugador);
         return true;
     }
     case FourCC("PMGT"):

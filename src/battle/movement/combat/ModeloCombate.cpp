@@ -6,6 +6,7 @@
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/data/DatosTropa.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -396,6 +397,31 @@ uint32_t svcModeloCombate::RateArtillery(const TDescTropa& desc, uint32_t tipoTr
         NonNegative(static_cast<double>(AveragePrecision(desc, damage) * static_cast<float>(damage)));
     return NonNegative(static_cast<double>(value) *
                        static_cast<double>(100.0f / static_cast<float>(m_MaxValAtaqueADistArt)));
+}
+
+uint32_t svcModeloCombate::GetArmadura(const SBatallon& batallon) const
+{
+    return RateArmour(batallon.Atributos);
+}
+
+uint32_t svcModeloCombate::GetAtaqueCAC(const SBatallon& batallon) const
+{
+    return RateMeleeAttack(batallon.Atributos, batallon.TipoTropa, batallon.rango, nullptr);
+}
+
+uint32_t svcModeloCombate::GetAtaqueADist(const SBatallon& batallon) const
+{
+    return RateRangedAttack(batallon.Atributos, batallon.TipoTropa, batallon.rango, nullptr);
+}
+
+uint32_t svcModeloCombate::GetAlcance(const SBatallon& batallon)
+{
+    return GetIndiceRapidez(batallon.Atributos);
+}
+
+uint32_t svcModeloCombate::GetIndiceRapidez(const TDescTropa& desc)
+{
+    return static_cast<uint32_t>(std::max(GetDetectionRangeShort(desc), 0));
 }
 
 void svcModeloCombate::GetHudValues(const SBatallon& batallon, const CTropaBase& tropa, float values[4]) const

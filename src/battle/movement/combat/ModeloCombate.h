@@ -102,6 +102,14 @@ public:
                              const game::svcDatosTropa* troop) const;
     uint32_t RateArtillery(const TDescTropa& desc, uint32_t tipoTropa, uint32_t level) const;
     static int32_t GetDetectionRangeShort(const TDescTropa& desc);
+    /// The campaign's figures of a battalion from its own attributes, on the same scales as the ratings.
+    uint32_t GetArmadura(const SBatallon& batallon) const;
+    uint32_t GetAtaqueCAC(const SBatallon& batallon) const;
+    uint32_t GetAtaqueADist(const SBatallon& batallon) const;
+    /// The detection range in metres (a hundredth of the model's units), never below 0.
+    static uint32_t GetAlcance(const SBatallon& batallon);
+    /// The descriptor's fourth shown value, its detection range in metres, never below 0.
+    static uint32_t GetIndiceRapidez(const TDescTropa& desc);
 
     // The combat rule.
 

@@ -10,6 +10,7 @@
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/ports/UIPorts.h"
+#include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/UIChildCreation.h"
@@ -71,6 +72,9 @@ bool CUIC_DlgProduccion::Start(const CSBNode& params)
     }
     if (!ReadEnlaces(params.GetChild("ENLACES")))
     {
+        for (sEnlace& enlace : m_Enlaces)
+            KillChild(enlace.pBitmap);
+        m_Enlaces.clear();
         CUIC_Dialogo::Stop();
         return false;
     }
@@ -277,6 +281,14 @@ void CUIC_DlgProduccion::MostrarEnlace(uint32_t uCodigo, bool bActivo)
         if (enlace.uCodigo == uCodigo)
             enlace.pBitmap->SetActive(bActivo);
     }
+}
+
+CUIC_Bitmap* CUIC_DlgProduccion::GetBitmapEnlace(uint32_t uCodigo) const
+{
+    for (const sEnlace& enlace : m_Enlaces)
+        if (enlace.uCodigo == uCodigo)
+            return enlace.pBitmap;
+    return nullptr;
 }
 
 void CUIC_DlgProduccion::Sonido(const char* pszNombre)

@@ -82,6 +82,8 @@ public:
     const std::vector<sInfoIcon>& GetInfoCola() const { return m_InfoColaProduccion; }
     const std::vector<uint32_t>& GetProvincias() const { return m_vecProv; }
     const sLastObjSelectInfo& GetLastObjSelect() const { return m_LastObjSelect; }
+    /// The bitmap of a tab; null for a code without one.
+    CUIC_Bitmap* GetBitmapEnlace(uint32_t uCodigo) const;
     uint32_t GetColorDesc() const { return m_ClrInfoDesc; }
     uint32_t GetColorRiquezas() const { return m_ClrInfoRiquezas; }
     uint32_t GetColorRiquezasNec() const { return m_ClrInfoRiquezasNec; }

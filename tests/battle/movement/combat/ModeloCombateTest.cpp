@@ -7,6 +7,7 @@
 #include "app/plugins/Plugins.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/combat/ModeloCombateFile.h"
+#include "campaign/state/records/UnitRecords.h"
 #include "core/files/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -266,6 +267,19 @@ TEST_F(ModeloCombateTest, MaximaAndRatings)
     EXPECT_EQ(m_Model.RateRangedAttack(gun, kCanon, 0, nullptr), 71u);
     EXPECT_EQ(m_Model.RateMeleeAttack(gun, kCanon, 0, nullptr), 0u);
     EXPECT_EQ(svcModeloCombate::GetDetectionRangeShort(line), 110);
+
+    // A battalion's own figures are the ratings of its attributes at its type and rank.
+    SBatallon batallon;
+    batallon.Atributos = m_Model.GetTroopDesc(kLinea, 0);
+    batallon.TipoTropa = kLinea;
+    batallon.rango = 0;
+    EXPECT_EQ(m_Model.GetArmadura(batallon), 64u);
+    EXPECT_EQ(m_Model.GetAtaqueCAC(batallon), 24u);
+    EXPECT_EQ(m_Model.GetAtaqueADist(batallon), 20u);
+    EXPECT_EQ(svcModeloCombate::GetAlcance(batallon), 110u);
+    batallon.Atributos.m_fRngDet = -500.0f;
+    EXPECT_EQ(svcModeloCombate::GetAlcance(batallon), 0u) << "never below 0";
+    EXPECT_EQ(svcModeloCombate::GetIndiceRapidez(line), 110u);
 
     svcModeloCombate empty;
     EXPECT_EQ(empty.RateArmour(line), 0u) << "a maximum of 0 rates 0";
