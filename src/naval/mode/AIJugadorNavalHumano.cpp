@@ -24,7 +24,9 @@
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
+#include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -84,6 +86,8 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
                                m_pMapa != nullptr ? m_pMapa->GetEscenarioCargado() : StrHandle());
     }
     const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
+    if (m_pHud != nullptr)
+        m_pHud->MostrarChat(IsNetworkBattle());
     if (IsNetworkBattle())
     {
         // The ready button waits for the other machine; closing it begins the battle.
@@ -291,6 +295,7 @@ void CAIJugadorNavalHumano::RefrescarSeleccion()
         return;
     const std::vector<uint32_t>& sel = m_GestorGruposNaval.GetGroup(kGrupoSeleccion);
     vista.uIDPrimero = sel.empty() ? 0u : sel.front();
+    vista.pSeleccion = &sel;
     vista.iMunicion = m_GestorGruposNaval.GetMunicion(kGrupoSeleccion);
     vista.bAutoBabor = m_GestorGruposNaval.GetAutofire(kGrupoSeleccion, 0);
     vista.bAutoEstribor = m_GestorGruposNaval.GetAutofire(kGrupoSeleccion, 1);
@@ -385,6 +390,32 @@ void CAIJugadorNavalHumano::SoltarDerecho()
 // ---------------------------------------------------------------------------------------------------------
 // What the ships and the scripts say
 
+namespace
+{
+/// The sign over the ship that a ship's message raises or lowers.
+uint32_t SignoDeAviso(uint32_t uMsg)
+{
+    switch (uMsg)
+    {
+    case 12: return CUIC_GestorControlesBarcos::ICONO_DERIVA;
+    case 13: return CUIC_GestorControlesBarcos::ICONO_SIN_VELAS;
+    case 14: return CUIC_GestorControlesBarcos::ICONO_CAPTURADO;
+    case 16: return CUIC_GestorControlesBarcos::ICONO_SEGUIMIENTO;
+    case 17: return CUIC_GestorControlesBarcos::ICONO_INTENTO_ABORDAJE;
+    case 18: return CUIC_GestorControlesBarcos::ICONO_ABORDANDO;
+    default: return CUIC_GestorControlesBarcos::ICONO_COUNT;
+    }
+}
+
+/// A hit's value as the casualty bar counts it: truncated, and within a whole number's range.
+int32_t ValorImpacto(float fValor)
+{
+    if (!std::isfinite(fValor))
+        return 0;
+    return static_cast<int32_t>(std::clamp(fValor, -2147483520.0f, 2147483520.0f));
+}
+} // namespace
+
 int32_t CAIJugadorNavalHumano::EstadoHover(uint32_t uIDBarco) const
 {
     const bool bSeleccion = !m_GestorGruposNaval.IsGroupEmpty(kGrupoSeleccion);
@@ -463,6 +494,9 @@ void CAIJugadorNavalHumano::CerrarMenu()
     CloseWindow(m_uIdUIGameMenu);
     m_uIdUIGameMenu = 0;
     SetPausa(false);
+    if (m_pHud != nullptr)
+        m_pHud->SetJugador(m_uIDJugador);
+    RefrescarSeleccion();
 }
 
 void CAIJugadorNavalHumano::BotonMenu(uint32_t uControl)
@@ -489,7 +523,36 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     case 0:
         QuitarDeSeleccion(uBarco);
         if (m_pHud != nullptr)
+        {
             m_pHud->QuitarBarco(uBarco);
+            if (m_pHud->GetHoverBarco() == uBarco)
+                m_pHud->RefrescarHover();
+        }
+        break;
+    case 4:
+        if (const CBarcoBase* pBarco = Barco(uBarco); pBarco != nullptr && m_pHud != nullptr)
+            m_pHud->MostrarImpacto(uBarco, static_cast<uint32_t>(pBarco->GetDatos().m_TipoBando),
+                                   ValorImpacto(MsgParamToFloat(pMsg->m_P3)), m_pHud->GetHoverBarco() == uBarco);
+        break;
+    case 6:
+        if (m_pHud != nullptr)
+            for (uint32_t uLado : {0u, 1u})
+                m_pHud->MostrarRecarga(uBarco, uLado, MsgParamToFloat(pMsg->m_P2));
+        break;
+    case 9:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarTrimado(uBarco, MsgParamToFloat(pMsg->m_P2));
+        break;
+    case 13:
+    case 16:
+    case 17:
+    case 18:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarSigno(uBarco, SignoDeAviso(pMsg->m_uMsg), pMsg->m_P2 != 0);
+        break;
+    case 15:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarFueraMapa(uBarco, static_cast<uint32_t>(pMsg->m_P2));
         break;
     case 2:
         if (m_pHud != nullptr)
@@ -507,16 +570,19 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     case 3:
     case 5:
     case 10:
+    case 22:
+    case 23:
         if (EnSeleccion(uBarco))
             RefrescarSeleccion();
         break;
     case 25:
         if (m_pHud != nullptr)
-            if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(m_pHud->GetControl(FourCC("BCBA"))))
-                Clic(pBarra->GetShipIdAt(uBarco));
+            Clic(m_pHud->BarcoDeLista(uBarco));
         break;
     case 12:
     case 14:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarSigno(uBarco, SignoDeAviso(pMsg->m_uMsg), pMsg->m_P2 != 0);
         if (pMsg->m_P2 != 0)
             QuitarDeSeleccion(uBarco);
         break;
@@ -526,6 +592,10 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
         break;
     case 27: Ordenar(CBarcoAI::kOrdenRumbo, pMsg->m_P1, pMsg->m_P2); break;
     case 28: Ordenar(CBarcoAI::kOrdenAncla); break;
+    case 29:
+        if (m_pHud != nullptr)
+            m_pHud->SeguirBarco(m_pHud->BarcoDeLista(uBarco));
+        break;
     default: break;
     }
 }

@@ -20,11 +20,13 @@
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
+#include "naval/ships/BarcoObjective.h"
 #include "naval/ships/GestorBarcos.h"
 #include "platform/Log.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/widgets/maps/UIC_MinMap.h"
+#include "ui/widgets/network/UIC_Chat.h"
 #include "ui/widgets/panels/UIC_Brujula.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 #include "ui/widgets/units/UIC_GestorControlesBarcos.h"
@@ -49,6 +51,7 @@ constexpr uint32_t kVIBS = FourCC("VIBS");
 constexpr uint32_t kTPAU = FourCC("TPAU");
 constexpr uint32_t kCBNA = FourCC("CBNA");
 constexpr uint32_t kCURB = FourCC("CURB");
+constexpr uint32_t kCHAT = FourCC("CHAT");
 constexpr uint32_t kKEYX = FourCC("KEYX");
 constexpr uint32_t kKALT = FourCC("KALT");
 
@@ -98,6 +101,10 @@ CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
 
 CNavalModelMainUI::~CNavalModelMainUI()
 {
+    // A followed ship's objective reads the battle's ships, which go with the battle.
+    if (game::ICamera* pCamara = Camara(); pCamara != nullptr && pCamara->GetGrxCamera() != nullptr &&
+                                           dynamic_cast<CBarcoObjective*>(pCamara->GetGrxCamera()->GetObjective()))
+        pCamara->StopMovement();
     OnClose();
     Unregister();
 }
@@ -137,9 +144,20 @@ void CNavalModelMainUI::SetJugador(uint32_t uIDJugador)
 {
     m_uIDJugador = uIDJugador;
     if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+    {
         pBarra->Populate(uIDJugador);
+        // The rebuilt list shows the selected ship pressed again.
+        if (const uint32_t uSeleccionado = pBarra->GetIDBarco(); uSeleccionado != 0)
+            pBarra->SelectShip(uSeleccionado);
+    }
     if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
-        pSignos->Populate(uIDJugador);
+    {
+        // Built once for the player: building again would drop the signs the ships have raised.
+        if (pSignos->GetIDJugador() != uIDJugador || pSignos->GetRecargas().empty())
+            pSignos->Populate(uIDJugador);
+        else
+            pSignos->UpdateAllPositions();
+    }
 }
 
 void CNavalModelMainUI::SetCursor(const char* pszCursor, bool bDesdeHover)
@@ -182,11 +200,33 @@ void CNavalModelMainUI::MostrarSeleccion(const SSeleccionVista& vista)
     }
     if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
         pVisor->SetBarco(vista.uIDPrimero);
+    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA)))
+    {
+        pMapa->UnselectAllEfectivos();
+        if (vista.pSeleccion != nullptr)
+            for (uint32_t uIDBarco : *vista.pSeleccion)
+                pMapa->SelectEfectivo(uIDBarco);
+    }
+}
+
+void CNavalModelMainUI::RefrescarMapas()
+{
+    // Not the minimap's own test of being built: a campaign player's identifier may be 0.
+    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA)); pMapa != nullptr && m_bMapaHecho)
+    {
+        for (CUIC_MinMapEfectivo* pIcono : pMapa->GetCtrls().vecEfectivos)
+            pMapa->UpdateEfectivo(pIcono->GetIDEfectivo());
+        pMapa->UpdateCamera();
+    }
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->UpdateAllPositions();
 }
 
 void CNavalModelMainUI::Update()
 {
     CUI::Update();
+    // The ships sail and the camera moves: the minimap's icons and the signs over the ships follow them.
+    RefrescarMapas();
     auto* pBrujula = dynamic_cast<CUIC_Brujula*>(GetControl(kBRUJ));
     game::IGrxCamera* pGrx = m_pCamara != nullptr ? m_pCamara->GetGrxCamera() : nullptr;
     if (pBrujula == nullptr || pGrx == nullptr)
@@ -200,8 +240,9 @@ void CNavalModelMainUI::Update()
 void CNavalModelMainUI::SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando,
                                    const StrHandle& hEscenario)
 {
-    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA));
-        pMapa != nullptr && !pMapa->Build(uIDAtacante, uIDDefensor, uMiBando, &hEscenario))
+    auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA));
+    m_bMapaHecho = pMapa != nullptr && pMapa->Build(uIDAtacante, uIDDefensor, uMiBando, &hEscenario);
+    if (pMapa != nullptr && !m_bMapaHecho)
         platform::LogLine("naval screen: the minimap MMNA could not be drawn");
     if (auto* pContador = dynamic_cast<CUIC_ContadorBajasNaval*>(GetControl(kCBNA)))
         pContador->SetBandos(uIDAtacante, uIDDefensor);
@@ -224,6 +265,10 @@ void CNavalModelMainUI::QuitarBarco(uint32_t uIDBarco)
 {
     if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
         pBarra->RemoveShip(uIDBarco);
+    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA)))
+        pMapa->RemoveEfectivo(uIDBarco);
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->RemoveShip(uIDBarco);
     if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
         pVisor->Refresh();
 }
@@ -248,6 +293,63 @@ void CNavalModelMainUI::MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, 
 {
     if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
         pBarra->SetBroadsideBlink(uIDBarco, uLado == 1, bEnCono);
+}
+
+void CNavalModelMainUI::MostrarChat(bool bEnRed)
+{
+    if (auto* pChat = dynamic_cast<CUIC_Chat*>(GetControl(kCHAT)))
+    {
+        pChat->SetActive(bEnRed);
+        pChat->SetNetActive(bEnRed, true);
+    }
+}
+
+void CNavalModelMainUI::SeguirBarco(uint32_t uIDBarco)
+{
+    game::ICamera* pCamara = Camara();
+    if (pCamara != nullptr && m_pBarcos != nullptr && m_pBarcos->GetBarco(uIDBarco) != nullptr)
+        pCamara->SetObjective(new CBarcoObjective(m_pBarcos, uIDBarco));
+}
+
+uint32_t CNavalModelMainUI::BarcoDeLista(uint32_t uIndice) const
+{
+    auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA));
+    return pBarra != nullptr ? pBarra->GetShipIdAt(uIndice) : 0;
+}
+
+void CNavalModelMainUI::MostrarTrimado(uint32_t uIDBarco, float fTrimado)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->SetSpeed(uIDBarco, fTrimado);
+}
+
+void CNavalModelMainUI::MostrarImpacto(uint32_t uIDBarco, uint32_t uBando, int32_t iValor, bool bHover)
+{
+    if (auto* pContador = dynamic_cast<CUIC_ContadorBajasNaval*>(GetControl(kCBNA)))
+        pContador->AddToSide(uBando, iValor);
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+    {
+        SShipView vista;
+        if (bHover && m_pFuenteBarcos != nullptr && m_pFuenteBarcos->GetBarco(uIDBarco, vista))
+            pBarra->SetControlInfo(&vista);
+        pBarra->RefreshCondition(uIDBarco);
+    }
+    if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
+        pVisor->RefreshIfShown(uIDBarco);
+}
+
+void CNavalModelMainUI::MostrarSigno(uint32_t uIDBarco, uint32_t uIcono, bool bActivo)
+{
+    if (uIcono >= CUIC_GestorControlesBarcos::ICONO_COUNT)
+        return;
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->SetIconActive(static_cast<CUIC_GestorControlesBarcos::EIcono>(uIcono), uIDBarco, bActivo);
+}
+
+void CNavalModelMainUI::MostrarFueraMapa(uint32_t uIDBarco, uint32_t uMs)
+{
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->SetFueraMapa(uIDBarco, uMs);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -561,7 +663,7 @@ bool CNavalModelMainUI::Botones(sUIMsg& msg)
                 if (m_bAltKey)
                     pCamara->GoToWithAngle(pos, pBarco->GetMovimiento().GetLastDireccion(), 0);
                 else
-                    pCamara->CenterOn(pos);
+                    SeguirBarco(msg.Param(1));
             }
             return false;
         }

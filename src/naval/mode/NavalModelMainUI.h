@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CAIJugadorNavalHumano;
 class CFuenteBarcosNaval;
@@ -52,7 +53,7 @@ public:
     void OnMessage(const sMsg*) override {}
     void Suspend() override;
     void Resume() override;
-    /// The compass follows the camera's heading.
+    /// The minimap, the signs over the ships and the compass follow the ships and the camera.
     void Update() override;
 
     /// The campaign player whose ships the ship list shows.
@@ -80,6 +81,7 @@ public:
         bool bAutoEstribor = false;
         float fApertura = 1.0f;
         bool bAnclado = false;
+        const std::vector<uint32_t>* pSeleccion = nullptr; ///< every selected ship, for the minimap
     };
     /// Shows the selection: the ship bar's pressed ship and order panel, the viewer's ship.
     void MostrarSeleccion(const SSeleccionVista& vista);
@@ -91,6 +93,21 @@ public:
     void MostrarRecarga(uint32_t uIDBarco, uint32_t uLado, float fFraccion);
     void MostrarAncla(uint32_t uIDBarco, float fFraccion);
     void MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, bool bEnCono);
+    /// The chat is shown, and talks to the other machines, in a network battle only.
+    void MostrarChat(bool bEnRed);
+    /// The camera follows the ship until another camera move.
+    void SeguirBarco(uint32_t uIDBarco);
+    /// The ship at a place of the ship bar's list; 0 for none.
+    uint32_t BarcoDeLista(uint32_t uIndice) const;
+    /// The sail trim on the ship bar.
+    void MostrarTrimado(uint32_t uIDBarco, float fTrimado);
+    /// A hit: its whole-number value (minus the damage) taken from the side's casualty bar; the ship bar and
+    /// the viewer show the ship's condition again, the bar's information panel too when it is hovered.
+    void MostrarImpacto(uint32_t uIDBarco, uint32_t uBando, int32_t iValor, bool bHover);
+    /// One of the signs over a ship (`CUIC_GestorControlesBarcos::EIcono`).
+    void MostrarSigno(uint32_t uIDBarco, uint32_t uIcono, bool bActivo);
+    /// The time a ship may stay off the map, blinking faster as it runs out; 0 hides the sign.
+    void MostrarFueraMapa(uint32_t uIDBarco, uint32_t uMs);
 
     bool IsInCombatZone() const { return m_bInCombatZone; }
     uint32_t GetCtrlUnderMouse() const { return m_uCtrlUnderMouse; }
@@ -126,6 +143,8 @@ private:
     bool Botones(sUIMsg& msg);
     void ArrastreMedio(const sUIMsg& msg);
     void MoverCamara(const TVector3& direccion);
+    /// The minimap's ship icons and camera marker, and the signs over the ships, where they now are.
+    void RefrescarMapas();
     void SoltarTeclasCamara();
     void Pasar(sUIMsg& msg);
 
@@ -152,6 +171,7 @@ private:
     int32_t m_mouse[2] = {0, 0};
     int32_t m_iHover = 0;
     uint32_t m_uHoverBarco = 0;
+    bool m_bMapaHecho = false;
 };
 
 /// Registers the naval screen under its key.
