@@ -3,20 +3,20 @@
 
 #include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
+#include "battle/hud/windows/UIC_VentanasBatalla.h"
+#include "battle/mode/players/GestorGruposBase.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
-#include "battle/hud/windows/UIC_VentanasBatalla.h"
-#include "battle/mode/players/GestorGruposBase.h"
-#include "naval/combat/CombateNaval.h"
 #include "naval/ai/DatosAIBarco.h"
 #include "naval/ai/DirectorFlota.h"
+#include "naval/combat/CombateNaval.h"
 #include "naval/mode/BatallaNaval.h"
-#include "naval/scenery/MapaNaval.h"
 #include "naval/mode/NavalModelMainUI.h"
 #include "naval/mode/NavalOrderCheck.h"
+#include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
@@ -109,7 +109,8 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
 
 bool CAIJugadorNavalHumano::IsNetworkBattle() const
 {
-    const sEscenarioBatalla* pEscenario = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
+    const sEscenarioBatalla* pEscenario =
+        m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
     return pEscenario != nullptr && pEscenario->infoEscenarioBatalla.bEnRed;
 }
 
@@ -124,7 +125,8 @@ void CAIJugadorNavalHumano::Update()
         if (bTutorial && m_pBatalla != nullptr)
             m_pBatalla->BeginBattle();
     }
-    else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) && ++m_uTickCount >= kPasosHover)
+    else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) &&
+             ++m_uTickCount >= kPasosHover)
     {
         m_uTickCount = 0;
         m_pHud->RefrescarHover();
@@ -200,9 +202,9 @@ void CAIJugadorNavalHumano::EndBattle(uint32_t uIDGanador)
         m_iVeredicto = m_pBatalla != nullptr && m_pBatalla->EndedByWithdrawal() ? kDerrotaRetirada : kDerrota;
     m_uIdUIResulBtl = OpenWindow(kUIResultado);
     if (auto* pResultado = ControlDe<CUIC_VentanaResultadoBatalla>(m_uIdUIResulBtl, FourCC("VRES")))
-        pResultado->ShowResult(static_cast<uint32_t>(m_iVeredicto),
-                               StrHandle(("LTEXT_PROVINCIA_" + std::string(ProvinciaBatalla().Text())).c_str()),
-                               false);
+        pResultado->ShowResult(
+            static_cast<uint32_t>(m_iVeredicto),
+            StrHandle(("LTEXT_PROVINCIA_" + std::string(ProvinciaBatalla().Text())).c_str()), false);
 }
 
 StrHandle CAIJugadorNavalHumano::ProvinciaBatalla() const
@@ -353,7 +355,7 @@ void CAIJugadorNavalHumano::BotonOrden(uint32_t uControl, float fValor)
         if (m_pHud != nullptr)
         {
             m_pHud->SetFixedCursor(false);
-            m_pHud->SetCursor(!bAbajo                        ? "CUR_DEFAULT"
+            m_pHud->SetCursor(!bAbajo                      ? "CUR_DEFAULT"
                               : uControl == FourCC("ABOR") ? "CUR_MN_ATAQUE"
                                                            : "CUR_MN_SEGUIR_BARCO",
                               false);
@@ -397,13 +399,20 @@ uint32_t SignoDeAviso(uint32_t uMsg)
 {
     switch (uMsg)
     {
-    case 12: return CUIC_GestorControlesBarcos::ICONO_DERIVA;
-    case 13: return CUIC_GestorControlesBarcos::ICONO_SIN_VELAS;
-    case 14: return CUIC_GestorControlesBarcos::ICONO_CAPTURADO;
-    case 16: return CUIC_GestorControlesBarcos::ICONO_SEGUIMIENTO;
-    case 17: return CUIC_GestorControlesBarcos::ICONO_INTENTO_ABORDAJE;
-    case 18: return CUIC_GestorControlesBarcos::ICONO_ABORDANDO;
-    default: return CUIC_GestorControlesBarcos::ICONO_COUNT;
+    case 12:
+        return CUIC_GestorControlesBarcos::ICONO_DERIVA;
+    case 13:
+        return CUIC_GestorControlesBarcos::ICONO_SIN_VELAS;
+    case 14:
+        return CUIC_GestorControlesBarcos::ICONO_CAPTURADO;
+    case 16:
+        return CUIC_GestorControlesBarcos::ICONO_SEGUIMIENTO;
+    case 17:
+        return CUIC_GestorControlesBarcos::ICONO_INTENTO_ABORDAJE;
+    case 18:
+        return CUIC_GestorControlesBarcos::ICONO_ABORDANDO;
+    default:
+        return CUIC_GestorControlesBarcos::ICONO_COUNT;
     }
 }
 
@@ -458,7 +467,8 @@ void CAIJugadorNavalHumano::Clic(uint32_t uIDBarco)
         if (m_bAtackMode)
             Ordenar(CBarcoAI::kOrdenAbordar, uIDBarco);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -532,7 +542,8 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     case 4:
         if (const CBarcoBase* pBarco = Barco(uBarco); pBarco != nullptr && m_pHud != nullptr)
             m_pHud->MostrarImpacto(uBarco, static_cast<uint32_t>(pBarco->GetDatos().m_TipoBando),
-                                   ValorImpacto(MsgParamToFloat(pMsg->m_P3)), m_pHud->GetHoverBarco() == uBarco);
+                                   ValorImpacto(MsgParamToFloat(pMsg->m_P3)),
+                                   m_pHud->GetHoverBarco() == uBarco);
         break;
     case 6:
         if (m_pHud != nullptr)
@@ -556,8 +567,7 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
         break;
     case 2:
         if (m_pHud != nullptr)
-            m_pHud->MostrarRecarga(uBarco, static_cast<uint32_t>(pMsg->m_P2),
-                                   MsgParamToFloat(pMsg->m_P3));
+            m_pHud->MostrarRecarga(uBarco, static_cast<uint32_t>(pMsg->m_P2), MsgParamToFloat(pMsg->m_P3));
         break;
     case 11:
         if (m_pHud != nullptr)
@@ -590,13 +600,18 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
         if (svcMapaNaval* pMapa = Mapa(); pMapa != nullptr && pMapa->GetDirector() != nullptr)
             pMapa->GetDirector()->SetEnabled(pMsg->m_P1 != 0);
         break;
-    case 27: Ordenar(CBarcoAI::kOrdenRumbo, pMsg->m_P1, pMsg->m_P2); break;
-    case 28: Ordenar(CBarcoAI::kOrdenAncla); break;
+    case 27:
+        Ordenar(CBarcoAI::kOrdenRumbo, pMsg->m_P1, pMsg->m_P2);
+        break;
+    case 28:
+        Ordenar(CBarcoAI::kOrdenAncla);
+        break;
     case 29:
         if (m_pHud != nullptr)
             m_pHud->SeguirBarco(m_pHud->BarcoDeLista(uBarco));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -610,8 +625,8 @@ void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
     {
         const uint32_t uControl = msg.Param(1);
         // The cone opening travels as the bits of its fraction; the other buttons send their state.
-        const float fValor =
-            uControl == FourCC("AMRA") ? std::bit_cast<float>(msg.Param(2)) : static_cast<float>(msg.Param(2));
+        const float fValor = uControl == FourCC("AMRA") ? std::bit_cast<float>(msg.Param(2))
+                                                        : static_cast<float>(msg.Param(2));
         if (std::isfinite(fValor))
             BotonOrden(uControl, fValor);
         break;
@@ -622,7 +637,9 @@ void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
             Ordenar(CBarcoAI::kOrdenResaltarCono, msg.uSender == FourCC("BABO") ? 0 : 1,
                     msg.uMsg == MSG_GAME_BUTTON_SELECT ? 1 : 0);
         break;
-    case MSG_GAME_BUTTON_RELEASE: BotonMenu(msg.uSender); break;
+    case MSG_GAME_BUTTON_RELEASE:
+        BotonMenu(msg.uSender);
+        break;
     case MSG_KEY_DOWN:
         if (msg.uSender == FourCC("KESC"))
             TeclaEscape();
@@ -636,8 +653,11 @@ void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
         if (msg.uSender == FourCC("KESP") && m_pBatalla != nullptr)
             m_pBatalla->SwapPlayers();
         break;
-    case MSG_GAME_CLOSE_DIALOGO: VentanaCerrada(msg.uSender, msg.Param(1)); break;
-    default: break;
+    case MSG_GAME_CLOSE_DIALOGO:
+        VentanaCerrada(msg.uSender, msg.Param(1));
+        break;
+    default:
+        break;
     }
 }
 

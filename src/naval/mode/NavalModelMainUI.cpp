@@ -102,8 +102,9 @@ CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
 CNavalModelMainUI::~CNavalModelMainUI()
 {
     // A followed ship's objective reads the battle's ships, which go with the battle.
-    if (game::ICamera* pCamara = Camara(); pCamara != nullptr && pCamara->GetGrxCamera() != nullptr &&
-                                           dynamic_cast<CBarcoObjective*>(pCamara->GetGrxCamera()->GetObjective()))
+    if (game::ICamera* pCamara = Camara();
+        pCamara != nullptr && pCamara->GetGrxCamera() != nullptr &&
+        dynamic_cast<CBarcoObjective*>(pCamara->GetGrxCamera()->GetObjective()))
         pCamara->StopMovement();
     OnClose();
     Unregister();
@@ -420,7 +421,8 @@ void CNavalModelMainUI::MostrarCajaHover()
     // The bars, in the box's order: crew, sails, hull.
     static constexpr uint32_t kBarras[] = {FourCC("BPTR"), FourCC("BPVL"), FourCC("BPCS")};
     static constexpr int32_t kCondicion[] = {1, 2, 0};
-    const bool bBarco = m_uHoverBarco != 0 && (m_iHover == 2 || m_iHover == 3 || m_iHover == 5 || m_iHover == 6);
+    const bool bBarco =
+        m_uHoverBarco != 0 && (m_iHover == 2 || m_iHover == 3 || m_iHover == 5 || m_iHover == 6);
     SShipView vista;
     const game::ICamera* pCamara = Camara();
     if (!bBarco || m_pFuenteBarcos == nullptr || pCamara == nullptr ||

@@ -60,7 +60,8 @@ public:
     void SetJugador(uint32_t uIDJugador);
     /// The battle's players and scenery: the minimap is drawn for them (the local player's side among
     /// them, 1 attacking), the casualty counter shows their countries.
-    void SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando, const StrHandle& hEscenario);
+    void SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando,
+                    const StrHandle& hEscenario);
     uint32_t GetJugador() const { return m_uIDJugador; }
     /// Takes the cursor unless an order mode fixed it; from the hover only while the mouse is over the sea.
     void SetCursor(const char* pszCursor, bool bDesdeHover);

@@ -12,7 +12,10 @@ class svcGestorBarcos;
 class CBarcoObjective final : public game::IGrxCamera::ICameraObjective
 {
 public:
-    CBarcoObjective(const svcGestorBarcos* pBarcos, uint32_t uIDBarco) : m_pBarcos(pBarcos), m_uIDBarco(uIDBarco) {}
+    CBarcoObjective(const svcGestorBarcos* pBarcos, uint32_t uIDBarco)
+        : m_pBarcos(pBarcos), m_uIDBarco(uIDBarco)
+    {
+    }
 
     void GetTargetPoint(TVector2& point) const override;
     float GetHeading() const override;

@@ -8,19 +8,19 @@
 #include "app/input/InputEvents.h"
 #include "battle/hud/BattleHud.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
+#include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
 #include "ui/UIFixture.h"
 #include "ui/framework/UIFramework.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/ports/NullScene2D.h"
-#include "ui/widgets/ShipBlocks.h"
-#include "ui/widgets/UIWidgets.h"
-#include "ui/widgets/units/UIC_GestorControlesBarcos.h"
-#include "core/runtime/FourCC.h"
-#include "graphics/camera/Camera.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/widgets/ServiceLink.h"
+#include "ui/widgets/ShipBlocks.h"
+#include "ui/widgets/UIWidgets.h"
 #include "ui/widgets/units/ShipSource.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
+#include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
 #include <bit>
 #include <limits>
@@ -406,10 +406,13 @@ protected:
         m_pTree->KillProc(m_pHud);
         m_pHud = new CHudDePrueba(m_pLogica);
         const std::string controles =
-            "[ .TIPO \"UIC_GESTORCONTROLESBARCOS\" .ID 'GRBA' .PARAMS [ " + ship_blocks::Manager() + " ] ] "
-            "[ .TIPO \"UIC_CONTADORBAJASNAVAL\" .ID 'CBNA' .PARAMS [ .ATACANTE [ " + kLado + " ] .DEFENSOR [ " +
-            kLado + " ] ] ] [ .TIPO \"UIC_BARRACONTROLBARCOS\" .ID 'BCBA' .PARAMS [ " + ship_blocks::ControlBar(6) +
-            " ] ] [ .TIPO \"UIC_BITMAP\" .ID 'CURB' .PARAMS [ .FILE \"pic.png\" .SX 96 .SY 34 .ACTIVO FALSE ] ]" +
+            "[ .TIPO \"UIC_GESTORCONTROLESBARCOS\" .ID 'GRBA' .PARAMS [ " + ship_blocks::Manager() +
+            " ] ] "
+            "[ .TIPO \"UIC_CONTADORBAJASNAVAL\" .ID 'CBNA' .PARAMS [ .ATACANTE [ " +
+            kLado + " ] .DEFENSOR [ " + kLado +
+            " ] ] ] [ .TIPO \"UIC_BARRACONTROLBARCOS\" .ID 'BCBA' .PARAMS [ " + ship_blocks::ControlBar(6) +
+            " ] ] [ .TIPO \"UIC_BITMAP\" .ID 'CURB' .PARAMS [ .FILE \"pic.png\" .SX 96 .SY 34 .ACTIVO FALSE "
+            "] ]" +
             Barra("BPTR") + Barra("BPVL") + Barra("BPCS");
         ASSERT_TRUE(m_pHud->Open(StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1,
                                  ParseSbText(".CONTROLES [ " + controles + " ] .UI_DATA [ .X 0 ]")));
@@ -447,8 +450,9 @@ protected:
         return pIcono != nullptr && pIcono->IsActive();
     }
 
-    static constexpr const char* kLado = ".IMG [ .X 5 .Y 6 ] .BARRA [ .X 40 .Y 6 .SX 150 .SY 8 .SUPERIOR [ .FILE "
-                                         "\"pic.png\" ] .MAX_VALUE 1 ]";
+    static constexpr const char* kLado =
+        ".IMG [ .X 5 .Y 6 ] .BARRA [ .X 40 .Y 6 .SX 150 .SY 8 .SUPERIOR [ .FILE "
+        "\"pic.png\" ] .MAX_VALUE 1 ]";
     CFakeTextures m_Texturas;
     CFixedFontSource m_Fuentes{8.0f, 16.0f};
     std::unique_ptr<CNullScene2D> m_pEscena;
@@ -461,7 +465,7 @@ TEST_F(NavalHudWidgetsTest, ShipMessagesRaiseAndLowerTheSignsOverTheShip)
 {
     using E = CUIC_GestorControlesBarcos;
     const std::pair<uint32_t, E::EIcono> casos[] = {
-        {12, E::ICONO_DERIVA},   {13, E::ICONO_SIN_VELAS},         {14, E::ICONO_CAPTURADO},
+        {12, E::ICONO_DERIVA},      {13, E::ICONO_SIN_VELAS},        {14, E::ICONO_CAPTURADO},
         {16, E::ICONO_SEGUIMIENTO}, {17, E::ICONO_INTENTO_ABORDAJE}, {18, E::ICONO_ABORDANDO},
     };
     for (const auto& [uMsg, eIcono] : casos)
@@ -499,7 +503,8 @@ TEST_F(NavalHudWidgetsTest, AHitTakesItsWholeValueFromTheShipsSideOfTheCounter)
     Aviso(4, kA, 0, std::bit_cast<uint32_t>(-50.7f));
     EXPECT_EQ(pBarraA->GetValue(), uAntesA - 50) << "truncated";
     EXPECT_EQ(pBarraB->GetValue(), uAntesB);
-    for (const float fRaro : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
+    for (const float fRaro :
+         {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
     {
         Aviso(4, kA, 0, std::bit_cast<uint32_t>(fRaro));
         EXPECT_EQ(pBarraA->GetValue(), uAntesA - 50) << "a value that is not a number takes nothing";
