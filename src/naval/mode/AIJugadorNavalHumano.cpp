@@ -124,6 +124,8 @@ void CAIJugadorNavalHumano::Update()
         const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
         if (bTutorial && m_pBatalla != nullptr)
             m_pBatalla->BeginBattle();
+        if (bTutorial && m_pHud != nullptr)
+            m_pHud->IniciarTutorial();
     }
     else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) &&
              ++m_uTickCount >= kPasosHover)

@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "app/input/InputEvents.h"
+#include "app/services/DatosArranque.h"
 #include "app/services/TreeAttachment.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "battle/hud/panels/UIC_MinNavalMap.h"
@@ -28,6 +29,7 @@
 #include "ui/widgets/maps/UIC_MinMap.h"
 #include "ui/widgets/network/UIC_Chat.h"
 #include "ui/widgets/panels/UIC_Brujula.h"
+#include "ui/widgets/scripting/UI_LUANavalManager.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 #include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
@@ -91,6 +93,7 @@ CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
     m_pPicker = pTree->FindService<CRayPicker>();
     m_pMapa = pTree->FindService<svcMapaNaval>();
     m_pBarcos = pTree->FindService<svcGestorBarcos>();
+    m_pDatosArranque = pTree->FindService<svcDatosArranque>();
     const svcGestorBarcos* pBarcos = m_pBarcos;
     if (pBarcos == nullptr)
         return;
@@ -130,6 +133,21 @@ bool CNavalModelMainUI::ReadUIData(const CSBNode& node)
     m_CenterArrowFile = StrHandle(node.GetChild("CENTER_ARROW").GetText(""));
     m_strScriptTutorial = StrHandle(node.GetChild("SECUENCIA_TUTORIAL").GetText(""));
     m_bAltKey = false;
+    const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
+    if (bTutorial && node.HasKey("SECUENCIA_TUTORIAL") && m_pLUAManager == nullptr)
+    {
+        CProc* pProc = CObjectFactory::Create("UI_GAME_NAVAL_LUA_MANAGER", this);
+        m_pLUAManager = dynamic_cast<CUI_LUANavalManager*>(pProc);
+        if (m_pLUAManager == nullptr && pProc != nullptr)
+            pProc->Kill();
+        if (m_pLUAManager != nullptr)
+        {
+            m_pLUAManager->SetScreen(this);
+            if (!m_pLUAManager->InitLua(m_strScriptTutorial.Text()))
+                platform::LogLine(std::string("naval screen: the tutorial script \"") +
+                                  m_strScriptTutorial.Text() + "\" could not be run");
+        }
+    }
     m_pJugador = dynamic_cast<CAIJugadorNavalHumano*>(GetOwner());
     if (m_pJugador != nullptr)
         m_pJugador->SetHud(this);
@@ -296,6 +314,12 @@ void CNavalModelMainUI::MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, 
         pBarra->SetBroadsideBlink(uIDBarco, uLado == 1, bEnCono);
 }
 
+void CNavalModelMainUI::IniciarTutorial()
+{
+    if (m_pLUAManager != nullptr)
+        m_pLUAManager->StartTutorialSequence();
+}
+
 void CNavalModelMainUI::MostrarChat(bool bEnRed)
 {
     if (auto* pChat = dynamic_cast<CUIC_Chat*>(GetControl(kCHAT)))
@@ -454,6 +478,13 @@ void CNavalModelMainUI::MostrarCajaHover()
 
 void CNavalModelMainUI::OnUIMessage(sUIMsg& msg)
 {
+    // A running tutorial sees every message first and may keep it.
+    if (m_pLUAManager != nullptr && m_pLUAManager->IsSequencing())
+    {
+        m_pLUAManager->OnUIMessage(msg);
+        if (m_pLUAManager->IsUIMessageBlocked(msg))
+            return;
+    }
     switch (msg.uMsg)
     {
     case MSG_MOUSE_L_DRAG:

@@ -16,6 +16,8 @@
 class CAIJugadorNavalHumano;
 class CFuenteBarcosNaval;
 class CRayPicker;
+class CUI_LUANavalManager;
+class svcDatosArranque;
 class svcGestorBarcos;
 class svcMapaNaval;
 namespace game
@@ -94,6 +96,9 @@ public:
     void MostrarRecarga(uint32_t uIDBarco, uint32_t uLado, float fFraccion);
     void MostrarAncla(uint32_t uIDBarco, float fFraccion);
     void MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, bool bEnCono);
+    /// The tutorial's script, read when the screen opened in a tutorial, begins its sequence.
+    void IniciarTutorial();
+    CUI_LUANavalManager* GetLUAManager() const { return m_pLUAManager; }
     /// The chat is shown, and talks to the other machines, in a network battle only.
     void MostrarChat(bool bEnRed);
     /// The camera follows the ship until another camera move.
@@ -173,6 +178,9 @@ private:
     int32_t m_iHover = 0;
     uint32_t m_uHoverBarco = 0;
     bool m_bMapaHecho = false;
+    svcDatosArranque* m_pDatosArranque = nullptr;
+    /// The tutorial's script manager, a child of the screen; null outside a tutorial.
+    CUI_LUANavalManager* m_pLUAManager = nullptr;
 };
 
 /// Registers the naval screen under its key.

@@ -6,9 +6,11 @@
 #include "naval/ships/BarcoObjective.h"
 
 #include "app/input/InputEvents.h"
+#include "app/services/DatosArranque.h"
 #include "battle/hud/BattleHud.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "core/runtime/FourCC.h"
+#include "core/script/ScriptHost.h"
 #include "graphics/camera/Camera.h"
 #include "ui/UIFixture.h"
 #include "ui/framework/UIFramework.h"
@@ -18,6 +20,7 @@
 #include "ui/widgets/ServiceLink.h"
 #include "ui/widgets/ShipBlocks.h"
 #include "ui/widgets/UIWidgets.h"
+#include "ui/widgets/scripting/UI_LUANavalManager.h"
 #include "ui/widgets/units/ShipSource.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 #include "ui/widgets/units/UIC_GestorControlesBarcos.h"
@@ -586,5 +589,41 @@ TEST_F(NavalHudWidgetsTest, TheHoveredShipsBoxStandsAboveItWithItsCrewSailAndHul
         EXPECT_FALSE(pCaja->IsActive()) << x;
         EXPECT_FALSE(BarraCaja("BPTR")->IsActive()) << x;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, ATutorialsScriptIsReadInATutorialOnlyAndSeesTheScreensMessagesFirst)
+{
+    ASSERT_TRUE(CScriptHost::Create());
+    CObjectFactory::RegisterCreator("UI_GAME_NAVAL_LUA_MANAGER", &CreateProcOf<CUI_LUANavalManager>);
+    m_Dir.Write("tutorial.lua", "paso = 1\n");
+    const std::string datos = ".UI_DATA [ .SECUENCIA_TUTORIAL \"tutorial.lua\" ]";
+    svcDatosArranque arranque;
+    m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
+    for (const uint32_t uFlags : {0u, 4u})
+    {
+        arranque.m_uFlagTutoriales = uFlags;
+        m_pTree->KillProc(m_pHud);
+        m_pHud = new CHudDePrueba(m_pLogica);
+        ASSERT_TRUE(m_pHud->Open(StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1, ParseSbText(datos)));
+        EXPECT_EQ(m_pHud->GetLUAManager() != nullptr, uFlags != 0) << "only in a tutorial";
+    }
+    CUI_LUANavalManager* pLua = m_pHud->GetLUAManager();
+    ASSERT_NE(pLua, nullptr);
+    EXPECT_FALSE(pLua->IsSequencing()) << "until the player's first step";
+    m_pHud->IniciarTutorial();
+    EXPECT_TRUE(pLua->IsSequencing());
+
+    pLua->SetFiltraTodos(true);
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    EXPECT_EQ(m_pHud->GetHoverState(), 0) << "kept by the script";
+    pLua->SetFiltraTodos(false);
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    EXPECT_EQ(m_pHud->GetHoverState(), 2);
+    m_pTree->KillProc(m_pHud);
+    m_pHud = nullptr;
+    CScriptHost::Destroy();
 }
 } // namespace
