@@ -3,20 +3,20 @@
 
 #include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
+#include "battle/hud/windows/UIC_VentanasBatalla.h"
+#include "battle/mode/players/GestorGruposBase.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
-#include "battle/hud/windows/UIC_VentanasBatalla.h"
-#include "battle/mode/players/GestorGruposBase.h"
-#include "naval/combat/CombateNaval.h"
 #include "naval/ai/DatosAIBarco.h"
 #include "naval/ai/DirectorFlota.h"
+#include "naval/combat/CombateNaval.h"
 #include "naval/mode/BatallaNaval.h"
-#include "naval/scenery/MapaNaval.h"
 #include "naval/mode/NavalModelMainUI.h"
 #include "naval/mode/NavalOrderCheck.h"
+#include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
@@ -24,7 +24,9 @@
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
+#include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -84,6 +86,8 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
                                m_pMapa != nullptr ? m_pMapa->GetEscenarioCargado() : StrHandle());
     }
     const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
+    if (m_pHud != nullptr)
+        m_pHud->MostrarChat(IsNetworkBattle());
     if (IsNetworkBattle())
     {
         // The ready button waits for the other machine; closing it begins the battle.
@@ -105,7 +109,8 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
 
 bool CAIJugadorNavalHumano::IsNetworkBattle() const
 {
-    const sEscenarioBatalla* pEscenario = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
+    const sEscenarioBatalla* pEscenario =
+        m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
     return pEscenario != nullptr && pEscenario->infoEscenarioBatalla.bEnRed;
 }
 
@@ -119,8 +124,11 @@ void CAIJugadorNavalHumano::Update()
         const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
         if (bTutorial && m_pBatalla != nullptr)
             m_pBatalla->BeginBattle();
+        if (bTutorial && m_pHud != nullptr)
+            m_pHud->IniciarTutorial();
     }
-    else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) && ++m_uTickCount >= kPasosHover)
+    else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) &&
+             ++m_uTickCount >= kPasosHover)
     {
         m_uTickCount = 0;
         m_pHud->RefrescarHover();
@@ -196,9 +204,9 @@ void CAIJugadorNavalHumano::EndBattle(uint32_t uIDGanador)
         m_iVeredicto = m_pBatalla != nullptr && m_pBatalla->EndedByWithdrawal() ? kDerrotaRetirada : kDerrota;
     m_uIdUIResulBtl = OpenWindow(kUIResultado);
     if (auto* pResultado = ControlDe<CUIC_VentanaResultadoBatalla>(m_uIdUIResulBtl, FourCC("VRES")))
-        pResultado->ShowResult(static_cast<uint32_t>(m_iVeredicto),
-                               StrHandle(("LTEXT_PROVINCIA_" + std::string(ProvinciaBatalla().Text())).c_str()),
-                               false);
+        pResultado->ShowResult(
+            static_cast<uint32_t>(m_iVeredicto),
+            StrHandle(("LTEXT_PROVINCIA_" + std::string(ProvinciaBatalla().Text())).c_str()), false);
 }
 
 StrHandle CAIJugadorNavalHumano::ProvinciaBatalla() const
@@ -291,6 +299,7 @@ void CAIJugadorNavalHumano::RefrescarSeleccion()
         return;
     const std::vector<uint32_t>& sel = m_GestorGruposNaval.GetGroup(kGrupoSeleccion);
     vista.uIDPrimero = sel.empty() ? 0u : sel.front();
+    vista.pSeleccion = &sel;
     vista.iMunicion = m_GestorGruposNaval.GetMunicion(kGrupoSeleccion);
     vista.bAutoBabor = m_GestorGruposNaval.GetAutofire(kGrupoSeleccion, 0);
     vista.bAutoEstribor = m_GestorGruposNaval.GetAutofire(kGrupoSeleccion, 1);
@@ -348,7 +357,7 @@ void CAIJugadorNavalHumano::BotonOrden(uint32_t uControl, float fValor)
         if (m_pHud != nullptr)
         {
             m_pHud->SetFixedCursor(false);
-            m_pHud->SetCursor(!bAbajo                        ? "CUR_DEFAULT"
+            m_pHud->SetCursor(!bAbajo                      ? "CUR_DEFAULT"
                               : uControl == FourCC("ABOR") ? "CUR_MN_ATAQUE"
                                                            : "CUR_MN_SEGUIR_BARCO",
                               false);
@@ -384,6 +393,39 @@ void CAIJugadorNavalHumano::SoltarDerecho()
 
 // ---------------------------------------------------------------------------------------------------------
 // What the ships and the scripts say
+
+namespace
+{
+/// The sign over the ship that a ship's message raises or lowers.
+uint32_t SignoDeAviso(uint32_t uMsg)
+{
+    switch (uMsg)
+    {
+    case 12:
+        return CUIC_GestorControlesBarcos::ICONO_DERIVA;
+    case 13:
+        return CUIC_GestorControlesBarcos::ICONO_SIN_VELAS;
+    case 14:
+        return CUIC_GestorControlesBarcos::ICONO_CAPTURADO;
+    case 16:
+        return CUIC_GestorControlesBarcos::ICONO_SEGUIMIENTO;
+    case 17:
+        return CUIC_GestorControlesBarcos::ICONO_INTENTO_ABORDAJE;
+    case 18:
+        return CUIC_GestorControlesBarcos::ICONO_ABORDANDO;
+    default:
+        return CUIC_GestorControlesBarcos::ICONO_COUNT;
+    }
+}
+
+/// A hit's value as the casualty bar counts it: truncated, and within a whole number's range.
+int32_t ValorImpacto(float fValor)
+{
+    if (!std::isfinite(fValor))
+        return 0;
+    return static_cast<int32_t>(std::clamp(fValor, -2147483520.0f, 2147483520.0f));
+}
+} // namespace
 
 int32_t CAIJugadorNavalHumano::EstadoHover(uint32_t uIDBarco) const
 {
@@ -427,7 +469,8 @@ void CAIJugadorNavalHumano::Clic(uint32_t uIDBarco)
         if (m_bAtackMode)
             Ordenar(CBarcoAI::kOrdenAbordar, uIDBarco);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -463,6 +506,9 @@ void CAIJugadorNavalHumano::CerrarMenu()
     CloseWindow(m_uIdUIGameMenu);
     m_uIdUIGameMenu = 0;
     SetPausa(false);
+    if (m_pHud != nullptr)
+        m_pHud->SetJugador(m_uIDJugador);
+    RefrescarSeleccion();
 }
 
 void CAIJugadorNavalHumano::BotonMenu(uint32_t uControl)
@@ -489,12 +535,41 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     case 0:
         QuitarDeSeleccion(uBarco);
         if (m_pHud != nullptr)
+        {
             m_pHud->QuitarBarco(uBarco);
+            if (m_pHud->GetHoverBarco() == uBarco)
+                m_pHud->RefrescarHover();
+        }
+        break;
+    case 4:
+        if (const CBarcoBase* pBarco = Barco(uBarco); pBarco != nullptr && m_pHud != nullptr)
+            m_pHud->MostrarImpacto(uBarco, static_cast<uint32_t>(pBarco->GetDatos().m_TipoBando),
+                                   ValorImpacto(MsgParamToFloat(pMsg->m_P3)),
+                                   m_pHud->GetHoverBarco() == uBarco);
+        break;
+    case 6:
+        if (m_pHud != nullptr)
+            for (uint32_t uLado : {0u, 1u})
+                m_pHud->MostrarRecarga(uBarco, uLado, MsgParamToFloat(pMsg->m_P2));
+        break;
+    case 9:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarTrimado(uBarco, MsgParamToFloat(pMsg->m_P2));
+        break;
+    case 13:
+    case 16:
+    case 17:
+    case 18:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarSigno(uBarco, SignoDeAviso(pMsg->m_uMsg), pMsg->m_P2 != 0);
+        break;
+    case 15:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarFueraMapa(uBarco, static_cast<uint32_t>(pMsg->m_P2));
         break;
     case 2:
         if (m_pHud != nullptr)
-            m_pHud->MostrarRecarga(uBarco, static_cast<uint32_t>(pMsg->m_P2),
-                                   MsgParamToFloat(pMsg->m_P3));
+            m_pHud->MostrarRecarga(uBarco, static_cast<uint32_t>(pMsg->m_P2), MsgParamToFloat(pMsg->m_P3));
         break;
     case 11:
         if (m_pHud != nullptr)
@@ -507,16 +582,19 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     case 3:
     case 5:
     case 10:
+    case 22:
+    case 23:
         if (EnSeleccion(uBarco))
             RefrescarSeleccion();
         break;
     case 25:
         if (m_pHud != nullptr)
-            if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(m_pHud->GetControl(FourCC("BCBA"))))
-                Clic(pBarra->GetShipIdAt(uBarco));
+            Clic(m_pHud->BarcoDeLista(uBarco));
         break;
     case 12:
     case 14:
+        if (m_pHud != nullptr)
+            m_pHud->MostrarSigno(uBarco, SignoDeAviso(pMsg->m_uMsg), pMsg->m_P2 != 0);
         if (pMsg->m_P2 != 0)
             QuitarDeSeleccion(uBarco);
         break;
@@ -524,9 +602,18 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
         if (svcMapaNaval* pMapa = Mapa(); pMapa != nullptr && pMapa->GetDirector() != nullptr)
             pMapa->GetDirector()->SetEnabled(pMsg->m_P1 != 0);
         break;
-    case 27: Ordenar(CBarcoAI::kOrdenRumbo, pMsg->m_P1, pMsg->m_P2); break;
-    case 28: Ordenar(CBarcoAI::kOrdenAncla); break;
-    default: break;
+    case 27:
+        Ordenar(CBarcoAI::kOrdenRumbo, pMsg->m_P1, pMsg->m_P2);
+        break;
+    case 28:
+        Ordenar(CBarcoAI::kOrdenAncla);
+        break;
+    case 29:
+        if (m_pHud != nullptr)
+            m_pHud->SeguirBarco(m_pHud->BarcoDeLista(uBarco));
+        break;
+    default:
+        break;
     }
 }
 
@@ -540,8 +627,8 @@ void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
     {
         const uint32_t uControl = msg.Param(1);
         // The cone opening travels as the bits of its fraction; the other buttons send their state.
-        const float fValor =
-            uControl == FourCC("AMRA") ? std::bit_cast<float>(msg.Param(2)) : static_cast<float>(msg.Param(2));
+        const float fValor = uControl == FourCC("AMRA") ? std::bit_cast<float>(msg.Param(2))
+                                                        : static_cast<float>(msg.Param(2));
         if (std::isfinite(fValor))
             BotonOrden(uControl, fValor);
         break;
@@ -552,7 +639,9 @@ void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
             Ordenar(CBarcoAI::kOrdenResaltarCono, msg.uSender == FourCC("BABO") ? 0 : 1,
                     msg.uMsg == MSG_GAME_BUTTON_SELECT ? 1 : 0);
         break;
-    case MSG_GAME_BUTTON_RELEASE: BotonMenu(msg.uSender); break;
+    case MSG_GAME_BUTTON_RELEASE:
+        BotonMenu(msg.uSender);
+        break;
     case MSG_KEY_DOWN:
         if (msg.uSender == FourCC("KESC"))
             TeclaEscape();
@@ -566,8 +655,11 @@ void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
         if (msg.uSender == FourCC("KESP") && m_pBatalla != nullptr)
             m_pBatalla->SwapPlayers();
         break;
-    case MSG_GAME_CLOSE_DIALOGO: VentanaCerrada(msg.uSender, msg.Param(1)); break;
-    default: break;
+    case MSG_GAME_CLOSE_DIALOGO:
+        VentanaCerrada(msg.uSender, msg.Param(1));
+        break;
+    default:
+        break;
     }
 }
 

@@ -271,6 +271,7 @@ void CAIJugadoresLogicaNavalBaseProc::Withdraw(uint32_t uIDJugador)
         return;
     m_pEstadoJuego->SetResultadoBatalla(uIDJugador == GetAttackerID() ? kAtacanteRetirado : kDefensorRetirado);
     m_State = {kWithdrawal, 0};
+    m_bRetirada = true;
 }
 
 void CAIJugadoresLogicaNavalBaseProc::CloseBattle()

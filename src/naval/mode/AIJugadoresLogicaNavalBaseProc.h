@@ -64,7 +64,8 @@ public:
     uint32_t GetDefenderID() const override;
     StrHandle GetNombreEscenario() const override { return m_hNombreEscenario; }
     int32_t GetAttackerSide() const override;
-    bool EndedByWithdrawal() const override { return m_State.state == kWithdrawal; }
+    /// Still true once the players are told the winner (the state then waits).
+    bool EndedByWithdrawal() const override { return m_bRetirada; }
 
     const sStateInfo& GetState() const { return m_State; }
     CAIJugadorNavalBase* GetAtacante() const { return m_JugadorAIAtaque; }
@@ -85,6 +86,7 @@ private:
     CAIJugadorNavalBase* m_JugadorAIDefensa = nullptr;
     StrHandle m_hNombreEscenario;
     sStateInfo m_State;
+    bool m_bRetirada = false;
     /// Neither player is the local human: nobody will begin the battle, so the first step does.
     bool m_bSinHumano = false;
 

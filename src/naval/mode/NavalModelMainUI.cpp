@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "app/input/InputEvents.h"
+#include "app/services/DatosArranque.h"
 #include "app/services/TreeAttachment.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "battle/hud/panels/UIC_MinNavalMap.h"
@@ -20,12 +21,15 @@
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
+#include "naval/ships/BarcoObjective.h"
 #include "naval/ships/GestorBarcos.h"
 #include "platform/Log.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/widgets/maps/UIC_MinMap.h"
+#include "ui/widgets/network/UIC_Chat.h"
 #include "ui/widgets/panels/UIC_Brujula.h"
+#include "ui/widgets/scripting/UI_LUANavalManager.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 #include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
@@ -49,6 +53,7 @@ constexpr uint32_t kVIBS = FourCC("VIBS");
 constexpr uint32_t kTPAU = FourCC("TPAU");
 constexpr uint32_t kCBNA = FourCC("CBNA");
 constexpr uint32_t kCURB = FourCC("CURB");
+constexpr uint32_t kCHAT = FourCC("CHAT");
 constexpr uint32_t kKEYX = FourCC("KEYX");
 constexpr uint32_t kKALT = FourCC("KALT");
 
@@ -88,6 +93,7 @@ CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
     m_pPicker = pTree->FindService<CRayPicker>();
     m_pMapa = pTree->FindService<svcMapaNaval>();
     m_pBarcos = pTree->FindService<svcGestorBarcos>();
+    m_pDatosArranque = pTree->FindService<svcDatosArranque>();
     const svcGestorBarcos* pBarcos = m_pBarcos;
     if (pBarcos == nullptr)
         return;
@@ -98,6 +104,11 @@ CNavalModelMainUI::CNavalModelMainUI(CProc* pParent) : CUI(pParent)
 
 CNavalModelMainUI::~CNavalModelMainUI()
 {
+    // A followed ship's objective reads the battle's ships, which go with the battle.
+    if (game::ICamera* pCamara = Camara();
+        pCamara != nullptr && pCamara->GetGrxCamera() != nullptr &&
+        dynamic_cast<CBarcoObjective*>(pCamara->GetGrxCamera()->GetObjective()))
+        pCamara->StopMovement();
     OnClose();
     Unregister();
 }
@@ -122,6 +133,21 @@ bool CNavalModelMainUI::ReadUIData(const CSBNode& node)
     m_CenterArrowFile = StrHandle(node.GetChild("CENTER_ARROW").GetText(""));
     m_strScriptTutorial = StrHandle(node.GetChild("SECUENCIA_TUTORIAL").GetText(""));
     m_bAltKey = false;
+    const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
+    if (bTutorial && node.HasKey("SECUENCIA_TUTORIAL") && m_pLUAManager == nullptr)
+    {
+        CProc* pProc = CObjectFactory::Create("UI_GAME_NAVAL_LUA_MANAGER", this);
+        m_pLUAManager = dynamic_cast<CUI_LUANavalManager*>(pProc);
+        if (m_pLUAManager == nullptr && pProc != nullptr)
+            pProc->Kill();
+        if (m_pLUAManager != nullptr)
+        {
+            m_pLUAManager->SetScreen(this);
+            if (!m_pLUAManager->InitLua(m_strScriptTutorial.Text()))
+                platform::LogLine(std::string("naval screen: the tutorial script \"") +
+                                  m_strScriptTutorial.Text() + "\" could not be run");
+        }
+    }
     m_pJugador = dynamic_cast<CAIJugadorNavalHumano*>(GetOwner());
     if (m_pJugador != nullptr)
         m_pJugador->SetHud(this);
@@ -137,9 +163,20 @@ void CNavalModelMainUI::SetJugador(uint32_t uIDJugador)
 {
     m_uIDJugador = uIDJugador;
     if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+    {
         pBarra->Populate(uIDJugador);
+        // The rebuilt list shows the selected ship pressed again.
+        if (const uint32_t uSeleccionado = pBarra->GetIDBarco(); uSeleccionado != 0)
+            pBarra->SelectShip(uSeleccionado);
+    }
     if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
-        pSignos->Populate(uIDJugador);
+    {
+        // Built once for the player: building again would drop the signs the ships have raised.
+        if (pSignos->GetIDJugador() != uIDJugador || pSignos->GetRecargas().empty())
+            pSignos->Populate(uIDJugador);
+        else
+            pSignos->UpdateAllPositions();
+    }
 }
 
 void CNavalModelMainUI::SetCursor(const char* pszCursor, bool bDesdeHover)
@@ -182,11 +219,33 @@ void CNavalModelMainUI::MostrarSeleccion(const SSeleccionVista& vista)
     }
     if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
         pVisor->SetBarco(vista.uIDPrimero);
+    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA)))
+    {
+        pMapa->UnselectAllEfectivos();
+        if (vista.pSeleccion != nullptr)
+            for (uint32_t uIDBarco : *vista.pSeleccion)
+                pMapa->SelectEfectivo(uIDBarco);
+    }
+}
+
+void CNavalModelMainUI::RefrescarMapas()
+{
+    // Not the minimap's own test of being built: a campaign player's identifier may be 0.
+    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA)); pMapa != nullptr && m_bMapaHecho)
+    {
+        for (CUIC_MinMapEfectivo* pIcono : pMapa->GetCtrls().vecEfectivos)
+            pMapa->UpdateEfectivo(pIcono->GetIDEfectivo());
+        pMapa->UpdateCamera();
+    }
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->UpdateAllPositions();
 }
 
 void CNavalModelMainUI::Update()
 {
     CUI::Update();
+    // The ships sail and the camera moves: the minimap's icons and the signs over the ships follow them.
+    RefrescarMapas();
     auto* pBrujula = dynamic_cast<CUIC_Brujula*>(GetControl(kBRUJ));
     game::IGrxCamera* pGrx = m_pCamara != nullptr ? m_pCamara->GetGrxCamera() : nullptr;
     if (pBrujula == nullptr || pGrx == nullptr)
@@ -200,8 +259,9 @@ void CNavalModelMainUI::Update()
 void CNavalModelMainUI::SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando,
                                    const StrHandle& hEscenario)
 {
-    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA));
-        pMapa != nullptr && !pMapa->Build(uIDAtacante, uIDDefensor, uMiBando, &hEscenario))
+    auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA));
+    m_bMapaHecho = pMapa != nullptr && pMapa->Build(uIDAtacante, uIDDefensor, uMiBando, &hEscenario);
+    if (pMapa != nullptr && !m_bMapaHecho)
         platform::LogLine("naval screen: the minimap MMNA could not be drawn");
     if (auto* pContador = dynamic_cast<CUIC_ContadorBajasNaval*>(GetControl(kCBNA)))
         pContador->SetBandos(uIDAtacante, uIDDefensor);
@@ -224,6 +284,10 @@ void CNavalModelMainUI::QuitarBarco(uint32_t uIDBarco)
 {
     if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
         pBarra->RemoveShip(uIDBarco);
+    if (auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(GetControl(kMMNA)))
+        pMapa->RemoveEfectivo(uIDBarco);
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->RemoveShip(uIDBarco);
     if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
         pVisor->Refresh();
 }
@@ -248,6 +312,69 @@ void CNavalModelMainUI::MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, 
 {
     if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
         pBarra->SetBroadsideBlink(uIDBarco, uLado == 1, bEnCono);
+}
+
+void CNavalModelMainUI::IniciarTutorial()
+{
+    if (m_pLUAManager != nullptr)
+        m_pLUAManager->StartTutorialSequence();
+}
+
+void CNavalModelMainUI::MostrarChat(bool bEnRed)
+{
+    if (auto* pChat = dynamic_cast<CUIC_Chat*>(GetControl(kCHAT)))
+    {
+        pChat->SetActive(bEnRed);
+        pChat->SetNetActive(bEnRed, true);
+    }
+}
+
+void CNavalModelMainUI::SeguirBarco(uint32_t uIDBarco)
+{
+    game::ICamera* pCamara = Camara();
+    if (pCamara != nullptr && m_pBarcos != nullptr && m_pBarcos->GetBarco(uIDBarco) != nullptr)
+        pCamara->SetObjective(new CBarcoObjective(m_pBarcos, uIDBarco));
+}
+
+uint32_t CNavalModelMainUI::BarcoDeLista(uint32_t uIndice) const
+{
+    auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA));
+    return pBarra != nullptr ? pBarra->GetShipIdAt(uIndice) : 0;
+}
+
+void CNavalModelMainUI::MostrarTrimado(uint32_t uIDBarco, float fTrimado)
+{
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+        pBarra->SetSpeed(uIDBarco, fTrimado);
+}
+
+void CNavalModelMainUI::MostrarImpacto(uint32_t uIDBarco, uint32_t uBando, int32_t iValor, bool bHover)
+{
+    if (auto* pContador = dynamic_cast<CUIC_ContadorBajasNaval*>(GetControl(kCBNA)))
+        pContador->AddToSide(uBando, iValor);
+    if (auto* pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(GetControl(kBCBA)))
+    {
+        SShipView vista;
+        if (bHover && m_pFuenteBarcos != nullptr && m_pFuenteBarcos->GetBarco(uIDBarco, vista))
+            pBarra->SetControlInfo(&vista);
+        pBarra->RefreshCondition(uIDBarco);
+    }
+    if (auto* pVisor = dynamic_cast<CUIC_VisorInfoBarcoSelected*>(GetControl(kVIBS)))
+        pVisor->RefreshIfShown(uIDBarco);
+}
+
+void CNavalModelMainUI::MostrarSigno(uint32_t uIDBarco, uint32_t uIcono, bool bActivo)
+{
+    if (uIcono >= CUIC_GestorControlesBarcos::ICONO_COUNT)
+        return;
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->SetIconActive(static_cast<CUIC_GestorControlesBarcos::EIcono>(uIcono), uIDBarco, bActivo);
+}
+
+void CNavalModelMainUI::MostrarFueraMapa(uint32_t uIDBarco, uint32_t uMs)
+{
+    if (auto* pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(GetControl(kGRBA)))
+        pSignos->SetFueraMapa(uIDBarco, uMs);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -318,7 +445,8 @@ void CNavalModelMainUI::MostrarCajaHover()
     // The bars, in the box's order: crew, sails, hull.
     static constexpr uint32_t kBarras[] = {FourCC("BPTR"), FourCC("BPVL"), FourCC("BPCS")};
     static constexpr int32_t kCondicion[] = {1, 2, 0};
-    const bool bBarco = m_uHoverBarco != 0 && (m_iHover == 2 || m_iHover == 3 || m_iHover == 5 || m_iHover == 6);
+    const bool bBarco =
+        m_uHoverBarco != 0 && (m_iHover == 2 || m_iHover == 3 || m_iHover == 5 || m_iHover == 6);
     SShipView vista;
     const game::ICamera* pCamara = Camara();
     if (!bBarco || m_pFuenteBarcos == nullptr || pCamara == nullptr ||
@@ -350,6 +478,13 @@ void CNavalModelMainUI::MostrarCajaHover()
 
 void CNavalModelMainUI::OnUIMessage(sUIMsg& msg)
 {
+    // A running tutorial sees every message first and may keep it.
+    if (m_pLUAManager != nullptr && m_pLUAManager->IsSequencing())
+    {
+        m_pLUAManager->OnUIMessage(msg);
+        if (m_pLUAManager->IsUIMessageBlocked(msg))
+            return;
+    }
     switch (msg.uMsg)
     {
     case MSG_MOUSE_L_DRAG:
@@ -561,7 +696,7 @@ bool CNavalModelMainUI::Botones(sUIMsg& msg)
                 if (m_bAltKey)
                     pCamara->GoToWithAngle(pos, pBarco->GetMovimiento().GetLastDireccion(), 0);
                 else
-                    pCamara->CenterOn(pos);
+                    SeguirBarco(msg.Param(1));
             }
             return false;
         }

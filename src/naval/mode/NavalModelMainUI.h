@@ -11,10 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CAIJugadorNavalHumano;
 class CFuenteBarcosNaval;
 class CRayPicker;
+class CUI_LUANavalManager;
+class svcDatosArranque;
 class svcGestorBarcos;
 class svcMapaNaval;
 namespace game
@@ -52,14 +55,15 @@ public:
     void OnMessage(const sMsg*) override {}
     void Suspend() override;
     void Resume() override;
-    /// The compass follows the camera's heading.
+    /// The minimap, the signs over the ships and the compass follow the ships and the camera.
     void Update() override;
 
     /// The campaign player whose ships the ship list shows.
     void SetJugador(uint32_t uIDJugador);
     /// The battle's players and scenery: the minimap is drawn for them (the local player's side among
     /// them, 1 attacking), the casualty counter shows their countries.
-    void SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando, const StrHandle& hEscenario);
+    void SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando,
+                    const StrHandle& hEscenario);
     uint32_t GetJugador() const { return m_uIDJugador; }
     /// Takes the cursor unless an order mode fixed it; from the hover only while the mouse is over the sea.
     void SetCursor(const char* pszCursor, bool bDesdeHover);
@@ -80,6 +84,7 @@ public:
         bool bAutoEstribor = false;
         float fApertura = 1.0f;
         bool bAnclado = false;
+        const std::vector<uint32_t>* pSeleccion = nullptr; ///< every selected ship, for the minimap
     };
     /// Shows the selection: the ship bar's pressed ship and order panel, the viewer's ship.
     void MostrarSeleccion(const SSeleccionVista& vista);
@@ -91,6 +96,24 @@ public:
     void MostrarRecarga(uint32_t uIDBarco, uint32_t uLado, float fFraccion);
     void MostrarAncla(uint32_t uIDBarco, float fFraccion);
     void MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, bool bEnCono);
+    /// The tutorial's script, read when the screen opened in a tutorial, begins its sequence.
+    void IniciarTutorial();
+    CUI_LUANavalManager* GetLUAManager() const { return m_pLUAManager; }
+    /// The chat is shown, and talks to the other machines, in a network battle only.
+    void MostrarChat(bool bEnRed);
+    /// The camera follows the ship until another camera move.
+    void SeguirBarco(uint32_t uIDBarco);
+    /// The ship at a place of the ship bar's list; 0 for none.
+    uint32_t BarcoDeLista(uint32_t uIndice) const;
+    /// The sail trim on the ship bar.
+    void MostrarTrimado(uint32_t uIDBarco, float fTrimado);
+    /// A hit: its whole-number value (minus the damage) taken from the side's casualty bar; the ship bar and
+    /// the viewer show the ship's condition again, the bar's information panel too when it is hovered.
+    void MostrarImpacto(uint32_t uIDBarco, uint32_t uBando, int32_t iValor, bool bHover);
+    /// One of the signs over a ship (`CUIC_GestorControlesBarcos::EIcono`).
+    void MostrarSigno(uint32_t uIDBarco, uint32_t uIcono, bool bActivo);
+    /// The time a ship may stay off the map, blinking faster as it runs out; 0 hides the sign.
+    void MostrarFueraMapa(uint32_t uIDBarco, uint32_t uMs);
 
     bool IsInCombatZone() const { return m_bInCombatZone; }
     uint32_t GetCtrlUnderMouse() const { return m_uCtrlUnderMouse; }
@@ -126,6 +149,8 @@ private:
     bool Botones(sUIMsg& msg);
     void ArrastreMedio(const sUIMsg& msg);
     void MoverCamara(const TVector3& direccion);
+    /// The minimap's ship icons and camera marker, and the signs over the ships, where they now are.
+    void RefrescarMapas();
     void SoltarTeclasCamara();
     void Pasar(sUIMsg& msg);
 
@@ -152,6 +177,10 @@ private:
     int32_t m_mouse[2] = {0, 0};
     int32_t m_iHover = 0;
     uint32_t m_uHoverBarco = 0;
+    bool m_bMapaHecho = false;
+    svcDatosArranque* m_pDatosArranque = nullptr;
+    /// The tutorial's script manager, a child of the screen; null outside a tutorial.
+    CUI_LUANavalManager* m_pLUAManager = nullptr;
 };
 
 /// Registers the naval screen under its key.

@@ -1,17 +1,18 @@
 // The human naval player over the duel fixture (Alfa attacks for the human, Beta defends for the computer),
 // started by the players proc, driven with injected input: selection, steering by a right drag, the order
 // buttons, the scripts' messages, the start window and the verdict.
+#include "naval/mode/AIJugadorNavalHumano.h"
 #include "naval/ai/BarcoStateAbordaje.h"
 #include "naval/ai/NavalDueloFixture.h"
-#include "naval/mode/AIJugadorNavalHumano.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/NavalHumanoFixture.h"
 
-#include "app/services/GestorEstadisticasNaval.h"
 #include "app/input/InputEvents.h"
+#include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
-#include "naval/ai/DirectorFlota.h"
+#include "app/services/GestorEstadisticasNaval.h"
 #include "core/runtime/FourCC.h"
+#include "naval/ai/DirectorFlota.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
 
@@ -30,8 +31,9 @@ TEST_F(AIJugadorNavalHumanoTest, StartsWithTheHudAndTheStartWindowAndFailsWithou
     ASSERT_NE(pProc, nullptr);
     CHumanoSinVentanas& humano = Humano(pProc);
     EXPECT_EQ(humano.GetKind(), CAIJugadorNavalBase::kHumano);
-    EXPECT_EQ(humano.m_Ventanas, (std::vector<std::string>{std::string("+") + CAIJugadorNavalHumano::kUIHud,
-                                                             std::string("+") + CAIJugadorNavalHumano::kUIInicio}));
+    EXPECT_EQ(humano.m_Ventanas,
+              (std::vector<std::string>{std::string("+") + CAIJugadorNavalHumano::kUIHud,
+                                        std::string("+") + CAIJugadorNavalHumano::kUIInicio}));
     EXPECT_FALSE(humano.Init(kAtacante, ParseSbText(".X 0"))) << "a second Init is refused";
 
     // The start window's accept button closes it; the battle then runs.
@@ -237,8 +239,8 @@ TEST_F(AIJugadorNavalHumanoTest, MessagesOfTheHudAndItsWindowsReachThePlayer)
     const CBattlePause& pausa = m_pLogica->GetPause();
     humano.SeleccionarSolo(kA);
 
-    sUIMsg msg = Ui(CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED, CUIC_PanelOrdenesBarcos::kIDPanel,
-                    FourCC("AEST"), 1);
+    sUIMsg msg = Ui(CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED,
+                    CUIC_PanelOrdenesBarcos::kIDPanel, FourCC("AEST"), 1);
     humano.OnUIMessage(msg);
     EXPECT_TRUE(humano.GetGestorGrupos().GetAutofire(CGestorGruposBase::kGrupoSeleccion, 1));
     msg = Ui(CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED, CUIC_PanelOrdenesBarcos::kIDPanel,
@@ -284,5 +286,47 @@ TEST_F(AIJugadorNavalHumanoTest, TutorialBeginsAtTheFirstStepWithoutStartWindowA
     SendMsg(StrHandle(CAIJugadorNavalHumano::kNombreReceptor), &apagar);
     EXPECT_FALSE(pDirector->IsEnabled());
     m_pTree->KillProc(pProc);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIJugadorNavalHumanoTest, AQuickBattleLeftByWithdrawalEndsInTheResultWindowAndThenTheStatistics)
+{
+    CObjectFactory::RegisterCreator("NAVAL_MODEL_MAIN_UI", &CreateProcOf<CRecordingProc>);
+    m_Dir.Write("modos_prueba_naval.sb",
+                R"(.MODES [ [ .MODO 'NBAT' .START_PROCS [ [ .NAME "NAVAL_MODEL_MAIN_UI" ] ] ]
+                                        [ .MODO 'ENAV' .START_PROCS [ [ .NAME "NAVAL_MODEL_MAIN_UI" ] ] ] ])");
+    svcGestorModos modos(nullptr);
+    CModoNaval modo;
+    svcDatosArranque arranque;
+    arranque.m_SPartidaRapida.bSeleccionLocal = true;
+    m_pTree->AddServiceTo<svcGestorModos>(m_pLogica, &modos);
+    m_pTree->AddServiceTo<IGameMode>(m_pLogica, &modo);
+    m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
+    ASSERT_TRUE(modos.Init(StrHandle("modos_prueba_naval.sb"), m_pRoot));
+    ASSERT_TRUE(modos.StartMode(FourCC("NBAT"), false));
+
+    CAIJugadoresLogicaNavalBaseProc* pProc = Jugadores();
+    ASSERT_NE(pProc, nullptr);
+    CHumanoSinVentanas& humano = Humano(pProc);
+    humano.VentanaCerrada(FourCC("VINI"), 128);
+    Pasos(2);
+    // The escape menu's withdrawal button.
+    humano.TeclaEscape();
+    humano.BotonMenu(FourCC("EMOX"));
+    Pasos(CAIJugadoresLogicaNavalBaseProc::kPasosComprobacion +
+          CAIJugadoresLogicaNavalBaseProc::kPasosDecidida);
+    ASSERT_NE(humano.GetIdUIResulBtl(), 0u) << "the result window";
+    EXPECT_EQ(humano.GetVeredicto(), 3) << "lost by withdrawal";
+    EXPECT_FALSE(modos.IsModeRunning(FourCC("ENAV"))) << "until the window is closed";
+
+    humano.VentanaCerrada(FourCC("VRES"), 128);
+    Pasos(5);
+    EXPECT_TRUE(modos.IsModeRunning(FourCC("ENAV")));
+    EXPECT_FALSE(modos.IsModeRunning(FourCC("NBAT")));
+    m_pTree->KillProc(pProc);
+    m_pTree->KillAll();
+    modos.Clear();
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "naval/mode/AIJugadorNavalOrdenador.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/GestorGruposNaval.h"
+#include "naval/mode/NavalHumanoFixture.h"
 
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
@@ -237,15 +238,6 @@ TEST_F(AIJugadoresNavalTest, InANetworkBattleNoShipIsLeftToTheDirector)
 
 namespace
 {
-/// The naval battle mode's root as its procs see it.
-class CModoNaval final : public IGameMode
-{
-public:
-    CProc* GetProc() override { return nullptr; }
-    uint32_t GetModeCode() const override { return FourCC("NBAT"); }
-    void StopOwnMode() override {}
-};
-
 TEST_F(AIJugadoresNavalTest, ANetworkOrQuickBattleLeavesForTheStatisticsAtOnceACampaignBattleDoesNot)
 {
     // Any proc will do as a mode's root.

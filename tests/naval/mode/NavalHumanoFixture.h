@@ -6,7 +6,9 @@
 #include "naval/mode/AIJugadorNavalHumano.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 
+#include "app/procs/GameMode.h"
 #include "app/services/GestorEstadisticasNaval.h"
+#include "core/runtime/FourCC.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +39,15 @@ protected:
 
 private:
     uint32_t m_uUltima = 0;
+};
+
+/// The naval battle mode's root as its procs see it.
+class CModoNaval final : public IGameMode
+{
+public:
+    CProc* GetProc() override { return nullptr; }
+    uint32_t GetModeCode() const override { return FourCC("NBAT"); }
+    void StopOwnMode() override {}
 };
 
 class NavalHumanoFixture : public NavalDueloFixture

@@ -3,16 +3,31 @@
 // are a fixed map of screen points.
 #include "naval/mode/NavalModelMainUI.h"
 #include "naval/mode/NavalHumanoFixture.h"
+#include "naval/ships/BarcoObjective.h"
 
 #include "app/input/InputEvents.h"
+#include "app/services/DatosArranque.h"
+#include "battle/hud/BattleHud.h"
+#include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "core/runtime/FourCC.h"
+#include "core/script/ScriptHost.h"
 #include "graphics/camera/Camera.h"
+#include "ui/UIFixture.h"
+#include "ui/framework/UIFramework.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
+#include "ui/framework/ports/NullScene2D.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/widgets/ServiceLink.h"
+#include "ui/widgets/ShipBlocks.h"
+#include "ui/widgets/UIWidgets.h"
+#include "ui/widgets/scripting/UI_LUANavalManager.h"
 #include "ui/widgets/units/ShipSource.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
+#include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
 #include <bit>
+#include <limits>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -366,5 +381,249 @@ TEST_F(NavalModelMainUITest, TheHoverIsLookedAtAgainUnderARestingPointer)
     EXPECT_EQ(m_pHud->GetHoverState(), 2) << "until the next look";
     Pasos(CAIJugadorNavalHumano::kPasosHover + 1);
     EXPECT_EQ(m_pHud->GetHoverState(), 3) << "the ship under the pointer is now selected";
+}
+} // namespace
+
+namespace
+{
+/// The screen with its ship widgets: the signs over the ships, the casualty counter and the ship bar, on a
+/// null 2-D scene.
+class NavalHudWidgetsTest : public NavalModelMainUITest
+{
+protected:
+    void SetUp() override
+    {
+        NavalModelMainUITest::SetUp();
+        m_pEscena = std::make_unique<CNullScene2D>(&m_Texturas, &m_Fuentes, [] { return 0; });
+        SUIPorts ports;
+        ports.pScene = m_pEscena.get();
+        SetUIPorts(ports);
+        m_Texturas.m_Sizes["pic.png"] = {256, 128};
+        RegisterUIFrameworkCreators();
+        RegisterUIWidgetCreators();
+        RegisterBattleHudCreators();
+        // The campaign's lists of the battle's ships (Alfa 8 for France, Beta 9 for Russia).
+        m_Estado.m_BarcosAtacantes = {8};
+        m_Estado.m_BarcosDefensores = {9};
+        m_Estado.m_BandoBarco = {{8, 1}, {9, 2}};
+        m_pTree->KillProc(m_pHud);
+        m_pHud = new CHudDePrueba(m_pLogica);
+        const std::string controles =
+            "[ .TIPO \"UIC_GESTORCONTROLESBARCOS\" .ID 'GRBA' .PARAMS [ " + ship_blocks::Manager() +
+            " ] ] "
+            "[ .TIPO \"UIC_CONTADORBAJASNAVAL\" .ID 'CBNA' .PARAMS [ .ATACANTE [ " +
+            kLado + " ] .DEFENSOR [ " + kLado +
+            " ] ] ] [ .TIPO \"UIC_BARRACONTROLBARCOS\" .ID 'BCBA' .PARAMS [ " + ship_blocks::ControlBar(6) +
+            " ] ] [ .TIPO \"UIC_BITMAP\" .ID 'CURB' .PARAMS [ .FILE \"pic.png\" .SX 96 .SY 34 .ACTIVO FALSE "
+            "] ]" +
+            Barra("BPTR") + Barra("BPVL") + Barra("BPCS");
+        ASSERT_TRUE(m_pHud->Open(StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1,
+                                 ParseSbText(".CONTROLES [ " + controles + " ] .UI_DATA [ .X 0 ]")));
+        m_pHud->SetJugador(kAtacante);
+        m_pHud->SetBatalla(kAtacante, kDefensor, 1, StrHandle("DUELO"));
+        m_pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(m_pHud->GetControl(FourCC("GRBA")));
+        m_pContador = dynamic_cast<CUIC_ContadorBajasNaval*>(m_pHud->GetControl(FourCC("CBNA")));
+        m_pBarra = dynamic_cast<CUIC_BarraControlBarcos*>(m_pHud->GetControl(FourCC("BCBA")));
+        ASSERT_NE(m_pSignos, nullptr);
+        ASSERT_NE(m_pContador, nullptr);
+        ASSERT_NE(m_pBarra, nullptr);
+    }
+    void TearDown() override
+    {
+        NavalModelMainUITest::TearDown();
+        SetUIPorts(SUIPorts());
+    }
+    static void Aviso(uint32_t uMsg, uint32_t uBarco, uint32_t p2, uint32_t p3 = 0)
+    {
+        const sMsg aviso = sMsg::Make(uMsg, uBarco, p2, p3);
+        SendMsg(StrHandle(CAIJugadorNavalHumano::kNombreReceptor), &aviso);
+    }
+    static std::string Barra(const char* pszId)
+    {
+        return std::string(" [ .TIPO \"UIC_BARRAPORCENTAJE\" .ID '") + pszId +
+               "' .PARAMS [ .SX 84 .SY 4 .SUPERIOR [ .FILE \"pic.png\" ] .MAX_VALUE 100 .ACTIVO FALSE ] ]";
+    }
+    CUIC_BarraPorcentaje* BarraCaja(const char (&id)[5]) const
+    {
+        return dynamic_cast<CUIC_BarraPorcentaje*>(m_pHud->GetControl(FourCC(id)));
+    }
+    bool Signo(CUIC_GestorControlesBarcos::EIcono eIcono, uint32_t uBarco) const
+    {
+        const CUIC_Bitmap* pIcono = m_pSignos->FindIcono(eIcono, uBarco);
+        return pIcono != nullptr && pIcono->IsActive();
+    }
+
+    static constexpr const char* kLado =
+        ".IMG [ .X 5 .Y 6 ] .BARRA [ .X 40 .Y 6 .SX 150 .SY 8 .SUPERIOR [ .FILE "
+        "\"pic.png\" ] .MAX_VALUE 1 ]";
+    CFakeTextures m_Texturas;
+    CFixedFontSource m_Fuentes{8.0f, 16.0f};
+    std::unique_ptr<CNullScene2D> m_pEscena;
+    CUIC_GestorControlesBarcos* m_pSignos = nullptr;
+    CUIC_ContadorBajasNaval* m_pContador = nullptr;
+    CUIC_BarraControlBarcos* m_pBarra = nullptr;
+};
+
+TEST_F(NavalHudWidgetsTest, ShipMessagesRaiseAndLowerTheSignsOverTheShip)
+{
+    using E = CUIC_GestorControlesBarcos;
+    const std::pair<uint32_t, E::EIcono> casos[] = {
+        {12, E::ICONO_DERIVA},      {13, E::ICONO_SIN_VELAS},        {14, E::ICONO_CAPTURADO},
+        {16, E::ICONO_SEGUIMIENTO}, {17, E::ICONO_INTENTO_ABORDAJE}, {18, E::ICONO_ABORDANDO},
+    };
+    for (const auto& [uMsg, eIcono] : casos)
+    {
+        ASSERT_FALSE(Signo(eIcono, kB)) << "message " << uMsg;
+        Aviso(uMsg, kB, 1);
+        EXPECT_TRUE(Signo(eIcono, kB)) << "message " << uMsg;
+        EXPECT_FALSE(Signo(eIcono, kA)) << "message " << uMsg << ": only that ship";
+        Aviso(uMsg, kB, 0);
+        EXPECT_FALSE(Signo(eIcono, kB)) << "message " << uMsg;
+    }
+    Aviso(15, kB, 2000);
+    EXPECT_TRUE(Signo(E::ICONO_FUERA_MAPA, kB)) << "two seconds left off the map";
+    Aviso(15, kB, 0);
+    EXPECT_FALSE(Signo(E::ICONO_FUERA_MAPA, kB)) << "back on the map";
+
+    // A sign raised stays when the screen shows the player again (the escape menu closed).
+    Aviso(12, kB, 1);
+    m_pHud->SetJugador(kAtacante);
+    EXPECT_TRUE(Signo(E::ICONO_DERIVA, kB));
+
+    Aviso(0, kB, 0);
+    EXPECT_EQ(m_pSignos->FindRecarga(kB), nullptr) << "a sunk ship's signs go";
+    EXPECT_NE(m_pSignos->FindRecarga(kA), nullptr);
+}
+
+TEST_F(NavalHudWidgetsTest, AHitTakesItsWholeValueFromTheShipsSideOfTheCounter)
+{
+    const uint32_t uLadoA = static_cast<uint32_t>(m_pA->GetDatos().m_TipoBando);
+    CUIC_BarraPorcentaje* pBarraA = m_pContador->GetBarra(uLadoA);
+    CUIC_BarraPorcentaje* pBarraB = m_pContador->GetBarra(1 - uLadoA);
+    const uint32_t uAntesA = pBarraA->GetValue();
+    const uint32_t uAntesB = pBarraB->GetValue();
+    ASSERT_GT(uAntesA, 100u);
+    Aviso(4, kA, 0, std::bit_cast<uint32_t>(-50.7f));
+    EXPECT_EQ(pBarraA->GetValue(), uAntesA - 50) << "truncated";
+    EXPECT_EQ(pBarraB->GetValue(), uAntesB);
+    for (const float fRaro :
+         {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
+    {
+        Aviso(4, kA, 0, std::bit_cast<uint32_t>(fRaro));
+        EXPECT_EQ(pBarraA->GetValue(), uAntesA - 50) << "a value that is not a number takes nothing";
+    }
+    Aviso(4, 0x42000099u, 0, std::bit_cast<uint32_t>(-10.0f));
+    EXPECT_EQ(pBarraA->GetValue() + pBarraB->GetValue(), uAntesA - 50 + uAntesB) << "an unknown ship";
+}
+
+TEST_F(NavalHudWidgetsTest, ClosingTheEscapeMenuShowsTheFleetAndTheSelectionsOrdersAgain)
+{
+    m_pHumano->SeleccionarSolo(kA);
+    ASSERT_EQ(m_pBarra->GetIDBarco(), kA);
+    const uint32_t uOrdenes = m_pBarra->GetPanel()->GetAvailableOrders();
+    ASSERT_NE(uOrdenes, 0u);
+    Enviar(MSG_GAME_BUTTON_RELEASE, "OPNA");
+    ASSERT_NE(m_pHumano->GetIdUIGameMenu(), 0u);
+    m_pBarra->Populate(kAtacante); // as if the list had been rebuilt meanwhile
+    Enviar(MSG_GAME_BUTTON_RELEASE, "EMOV");
+    EXPECT_EQ(m_pHumano->GetIdUIGameMenu(), 0u);
+    EXPECT_EQ(m_pBarra->GetIDBarco(), kA);
+    EXPECT_EQ(m_pBarra->GetPanel()->GetAvailableOrders(), uOrdenes) << "the selection's orders shown again";
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, TheCameraFollowsAShipUntilItIsGoneAndStaysWhereItLastSawIt)
+{
+    const CBarcoObjective objetivo(&m_pLogica->GetGestorBarcos(), kB);
+    TVector2 punto;
+    objetivo.GetTargetPoint(punto);
+    EXPECT_FLOAT_EQ(punto.x, AI(m_pB).GetPosicion().x);
+    EXPECT_FLOAT_EQ(punto.y, AI(m_pB).GetPosicion().y);
+    EXPECT_EQ(objetivo.GetTarget(), static_cast<const void*>(m_pB));
+    EXPECT_EQ(CBarcoObjective(&m_pLogica->GetGestorBarcos(), kB).GetTarget(), objetivo.GetTarget())
+        << "two objectives of one ship are one target for the camera";
+
+    const TVector2 ultimo = punto;
+    m_pTree->KillProc(m_pB);
+    m_pB = nullptr;
+    objetivo.GetTargetPoint(punto);
+    EXPECT_FLOAT_EQ(punto.x, ultimo.x);
+    EXPECT_FLOAT_EQ(punto.y, ultimo.y);
+    EXPECT_EQ(objetivo.GetTarget(), nullptr) << "a sunk ship matches nothing";
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavalHudWidgetsTest, TheHoveredShipsBoxStandsAboveItWithItsCrewSailAndHullBars)
+{
+    CUIC* pCaja = m_pHud->GetControl(FourCC("CURB"));
+    ASSERT_NE(pCaja, nullptr);
+    ASSERT_NE(BarraCaja("BPCS"), nullptr);
+    m_pB->GetDatos().m_tBarcoCombate.m_fTripulacion = m_pB->GetTipoCompleto().m_fTripulacion / 2.0f;
+    m_pB->GetDatos().m_tBarcoCombate.m_fVelamen = m_pB->GetTipoCompleto().m_fVelamen / 4.0f;
+    m_pB->GetDatos().m_tBarcoCombate.m_fCasco = m_pB->GetTipoCompleto().m_fCasco * 2.0f;
+
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 150, 10);
+    ASSERT_EQ(m_pHud->GetHoverState(), 6) << "the other side's ship, not to be boarded";
+    EXPECT_TRUE(pCaja->IsActive());
+    // The camera stands nowhere: the ship is seen at the screen's origin.
+    EXPECT_EQ(pCaja->GetX() + pCaja->GetWidth() / 2, 0);
+    EXPECT_EQ(pCaja->GetY() + pCaja->GetHeight(), -50) << "50 pixels above the ship";
+    EXPECT_EQ(BarraCaja("BPTR")->GetValue(), 50u);
+    EXPECT_EQ(BarraCaja("BPVL")->GetValue(), 25u);
+    EXPECT_EQ(BarraCaja("BPCS")->GetValue(), 100u) << "more than whole shows whole";
+    for (const CUIC_BarraPorcentaje* pBarra : {BarraCaja("BPTR"), BarraCaja("BPVL"), BarraCaja("BPCS")})
+        EXPECT_TRUE(pBarra->IsActive());
+
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    EXPECT_EQ(m_pHud->GetHoverState(), 2);
+    EXPECT_TRUE(pCaja->IsActive()) << "an own ship has its box too";
+    EXPECT_EQ(BarraCaja("BPTR")->GetValue(), 100u);
+
+    for (const int32_t x : {250, 400})
+    {
+        Enviar(MSG_MOUSE_MOVE, "ZSCN", x, 10);
+        EXPECT_FALSE(pCaja->IsActive()) << x;
+        EXPECT_FALSE(BarraCaja("BPTR")->IsActive()) << x;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, ATutorialsScriptIsReadInATutorialOnlyAndSeesTheScreensMessagesFirst)
+{
+    ASSERT_TRUE(CScriptHost::Create());
+    CObjectFactory::RegisterCreator("UI_GAME_NAVAL_LUA_MANAGER", &CreateProcOf<CUI_LUANavalManager>);
+    m_Dir.Write("tutorial.lua", "paso = 1\n");
+    const std::string datos = ".UI_DATA [ .SECUENCIA_TUTORIAL \"tutorial.lua\" ]";
+    svcDatosArranque arranque;
+    m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
+    for (const uint32_t uFlags : {0u, 4u})
+    {
+        arranque.m_uFlagTutoriales = uFlags;
+        m_pTree->KillProc(m_pHud);
+        m_pHud = new CHudDePrueba(m_pLogica);
+        ASSERT_TRUE(m_pHud->Open(StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1, ParseSbText(datos)));
+        EXPECT_EQ(m_pHud->GetLUAManager() != nullptr, uFlags != 0) << "only in a tutorial";
+    }
+    CUI_LUANavalManager* pLua = m_pHud->GetLUAManager();
+    ASSERT_NE(pLua, nullptr);
+    EXPECT_FALSE(pLua->IsSequencing()) << "until the player's first step";
+    m_pHud->IniciarTutorial();
+    EXPECT_TRUE(pLua->IsSequencing());
+
+    pLua->SetFiltraTodos(true);
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    EXPECT_EQ(m_pHud->GetHoverState(), 0) << "kept by the script";
+    pLua->SetFiltraTodos(false);
+    Enviar(MSG_MOUSE_MOVE, "ZSCN", 50, 10);
+    EXPECT_EQ(m_pHud->GetHoverState(), 2);
+    m_pTree->KillProc(m_pHud);
+    m_pHud = nullptr;
+    CScriptHost::Destroy();
 }
 } // namespace

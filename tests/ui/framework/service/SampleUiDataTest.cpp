@@ -365,13 +365,14 @@ TEST_F(SampleUiDataTest, NavalBattleScreenAndEscapeMenuBuildWhole)
     CObjectFactory::RegisterCreator("NAVAL_MODEL_MAIN_UI", &CreateProcOf<CUIGenerico>);
     CUI* pUI = Build("ui/pantalla_naval.sb", "MODELO_NAVAL_MAIN_UI");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 36);
+    ExpectEveryControlStarted(pUI, 37);
     for (const uint32_t uCode :
          {FourCC("ZSCN"), FourCC("ZSUP"), FourCC("ZSDO"), FourCC("ZSIZ"), FourCC("ZSDR"), FourCC("BCBA"),
           FourCC("GRBA"), FourCC("VIBS"), FourCC("TPAU"), FourCC("BMAP"), FourCC("OPNA"), FourCC("KESC"),
-          FourCC("KALT"), FourCC("BRUJ"), FourCC("CURB")})
+          FourCC("KALT"), FourCC("BRUJ"), FourCC("CURB"), FourCC("CHAT")})
         EXPECT_NE(pUI->GetControl(uCode), nullptr) << FourCCToString(uCode);
     EXPECT_FALSE(pUI->GetControl(FourCC("TPAU"))->IsActive()) << "the pause sign waits for the pause";
+    EXPECT_FALSE(pUI->GetControl(FourCC("CHAT"))->IsActive()) << "the chat waits for a network battle";
 
     CUI* pMenu = Build("ui/pantalla_naval.sb", "UI_ESC_MENU_MODELO_NAVAL");
     ASSERT_NE(pMenu, nullptr);
