@@ -10,6 +10,7 @@
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/CampaignScreens.h"
+#include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "core/containers/KeyedPoolList.h"
 #include "graphics/camera/Camera.h"
@@ -38,6 +39,7 @@ constexpr uint32_t kOrigen = 100;
 constexpr uint32_t kVecina = 200;
 constexpr uint32_t kLejana = 300;
 constexpr uint32_t kCuartel = 400;
+constexpr uint32_t kIdxCuartel = 12;
 // Screen points over the army, the neighbouring province and the far one.
 constexpr int32_t kXEjercito = 300, kXVecina = 520, kXLejana = 760, kYFila = 384;
 constexpr int32_t kXAjeno = 300, kYAjeno = 250;
@@ -58,6 +60,7 @@ class CCuartelFalso final : public CEdificio
 public:
     uint32_t GetIDJugador() const override { return kJugador; }
     StrHandle GetNombreDef() const override { return StrHandle("Barracks"); }
+    uint32_t GetIdxIDDef() const override { return kIdxCuartel; }
 };
 
 /// Three provinces in a row; from the army's province only its neighbour is reached.
@@ -214,7 +217,7 @@ protected:
             Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EJERCITO, uID);
         }
     }
-    CUIGameGestMapa* Abrir()
+    CUIGameGestMapa* Abrir(const std::string& extra = "")
     {
         auto* pPantalla =
             dynamic_cast<CUIGameGestMapa*>(CObjectFactory::Create(CUIGameGestMapa::kFactoryKey, m_pHolder));
@@ -225,7 +228,7 @@ protected:
                 [ .TIPO "UIC_ZONASENSIBLE" .ID 'ZMAP' .PARAMS [ .RECT [ 0 0 1023 700 ] ] ]
                 [ .TIPO "UIC_BOTONTEXTO" .ID 'BESC' .PARAMS [ .TEXT "Esc" ] ]
                 [ .TIPO "UIC_BOTONTEXTO" .ID 'BBNO' .PARAMS [ .TEXT "Panel" ] ]
-                [ .TIPO "UIC_TEXT" .ID 'GTTP' .PARAMS [ .TEXT " " ] ] ]
+                [ .TIPO "UIC_TEXT" .ID 'GTTP' .PARAMS [ .TEXT " " ] ] )" + extra + R"( ]
             .UI_DATA [ ])")));
         pPantalla->SetJugador(kJugador);
         pPantalla->IniciarTurno();
@@ -478,5 +481,50 @@ TEST_F(UIGameGestMapaArrastreTest, TheHoveredBuildingNamesItselfInTheTooltipUnti
     Raton(pPantalla, MSG_MOUSE_MOVE, kXLejana, kYAjeno);
     EXPECT_EQ(pPantalla->GetInfoInteract().objType, 13);
     EXPECT_FALSE(pTooltip->IsActive());
+}
+
+/// The building dialog's factory key makes the dialogs' common part while that dialog is built elsewhere.
+struct SDialogoInfoComun
+{
+    SDialogoInfoComun()
+    {
+        CObjectFactory::RegisterCreator("UIC_DLGINFOEDIFICIO", &CreateProcOf<CUIC_DlgInfoObjGestion>);
+    }
+    ~SDialogoInfoComun() { CObjectFactory::RegisterCreator("UIC_DLGINFOEDIFICIO", nullptr); }
+};
+
+TEST_F(UIGameGestMapaArrastreTest, ARightReleaseOnAnOwnBuildingOpensItsKindsDialogUntilThatBuildingIsDestroyed)
+{
+    const SDialogoInfoComun comun;
+    Mapa();
+    const TVector3 p = Suelo(kXVecina, kYAjeno);
+    Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel);
+    CUIGameGestMapa* pPantalla = Abrir(R"([ .TIPO "UIC_DLGINFOEDIFICIO" .ID 'DLIE' .PARAMS [ .ACTIVO FALSE
+        .FONDO [ .FILE "pic.png" .X 0 .Y 0 .SX 256 .SY 128 ] .IMG [ .FILE "x" .SX 32 .SY 32 ] .RUTA "Info/" ] ])");
+    ASSERT_NE(pPantalla, nullptr);
+    auto* pDialogo = dynamic_cast<CUIC_DlgInfoObjGestion*>(pPantalla->GetControl(FourCC("DLIE")));
+    ASSERT_NE(pDialogo, nullptr);
+    pDialogo->SetActive(false);
+    m_Oyente.m_Msgs.clear();
+
+    Raton(pPantalla, MSG_MOUSE_R_RELEASE, kXLejana, kYAjeno); // bare province, no rules to select it
+    EXPECT_FALSE(pDialogo->IsActive());
+    Raton(pPantalla, MSG_MOUSE_R_RELEASE, kXVecina, kYAjeno);
+    EXPECT_TRUE(pDialogo->IsActive());
+    EXPECT_EQ(pDialogo->GetIDObj(), kIdxCuartel) << "the dialog shows the building's kind";
+    EXPECT_EQ(pDialogo->GetIDJugador(), kJugador);
+    const auto& sonidos = m_Sound.m_Calls;
+    EXPECT_NE(std::find(sonidos.begin(), sonidos.end(), "play S_FXSELECCION_DESPLEGAR_INFORMACION"), sonidos.end());
+    EXPECT_TRUE(m_Oyente.m_Msgs.empty()) << "the political-military map keeps its right clicks";
+
+    pPantalla->OnEdificioDestruido(kIdxCuartel); // another building whose ID equals the kind's index
+    EXPECT_TRUE(pDialogo->IsActive());
+    pPantalla->OnEdificioDestruido(kCuartel);
+    EXPECT_FALSE(pDialogo->IsActive());
+
+    m_Mapa.SetMapMode(1);
+    Raton(pPantalla, MSG_MOUSE_R_RELEASE, kXVecina, kYAjeno);
+    EXPECT_TRUE(pDialogo->IsActive()) << "every mode opens it";
+    EXPECT_EQ(Enviados(), (std::vector<std::string>{"ZMAP 14"})) << "the trade map forwards the click too";
 }
 } // namespace arrastre_pantalla_test

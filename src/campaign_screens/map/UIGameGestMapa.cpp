@@ -21,6 +21,7 @@
 #include "campaign/world/Provincia.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
+#include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
@@ -474,8 +475,10 @@ void CUIGameGestMapa::OnBarcoLicenciado(uint32_t /*uIDBarco*/)
     Sonido("S_FXDESTRUCCION_BARCO");
 }
 
-void CUIGameGestMapa::OnEdificioDestruido(uint32_t /*uIDEdificio*/)
+void CUIGameGestMapa::OnEdificioDestruido(uint32_t uIDEdificio)
 {
+    if (auto* pDialogo = Control<CUIC_DlgInfoObjGestion>(FourCC("DLIE")); pDialogo != nullptr)
+        pDialogo->CloseIfShowing(uIDEdificio);
     RefrescarContenido(false);
     ActualizarRiquezas(false);
     AplicarReglaPMGD();

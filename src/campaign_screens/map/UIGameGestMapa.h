@@ -219,6 +219,12 @@ public:
     /// When the rules let the player select it: the province shown and in the construction panel.
     void SeleccionarProvincia(uint32_t uIDProvincia);
     int32_t GetContexto() const { return m_MIContext; }
+    /// The information dialog of what lies under the point: a visible army's commander, a fleet's first
+    /// ship (political-military mode only), one of the player's buildings, or else the province when the
+    /// player may select it. Nothing while a group is dragged.
+    void AbrirInfoBajoCursor(int32_t iX, int32_t iY);
+    /// The information dialog of that id for the owner and the object, after ending the hover.
+    void AbrirInfo(uint32_t uIdDialogo, uint32_t uIDPropietario, uint32_t uIDObj);
 
     /// The screen follows the map service's new mode (0 political-military, 1 commercial, 2 statistics).
     void SetMapMode(uint32_t uModo);
@@ -301,6 +307,8 @@ private:
     /// The map zone's mouse in the commercial mode: hover, entering and leaving, and selecting on release,
     /// each then forwarded; false for what it leaves to the listener.
     bool RatonComercial(sUIMsg& msg);
+    /// 'DLIE' for the building's kind, remembering the building it was opened from.
+    void AbrirInfoEdificio(uint32_t uIDEdificio, uint32_t uIdxDef);
     /// A map mode button of 'GBMO' or a statistics button of 'GBME'.
     void BotonModo(sUIMsg& msg, int32_t iModo);
     bool TutorialFiltra(const sUIMsg& msg);

@@ -436,6 +436,9 @@ bool CUIGameGestMapa::RatonPoliticoMilitar(sUIMsg& msg)
         if (OnMapaLDrag(msg))
             Reenviar(msg);
         return true;
+    case MSG_MOUSE_R_RELEASE:
+        AbrirInfoBajoCursor(X(msg), Y(msg));
+        return true;
     case MSG_MOUSE_L_RELEASE:
     {
         sUIMsg comando;

@@ -115,6 +115,9 @@ bool CUIGameGestMapa::RatonEstadisticas(sUIMsg& msg)
         if (m_chkEstadisticasActual != 0)
             SelectEstadistica(m_chkEstadisticasActual);
         return true;
+    case MSG_MOUSE_R_RELEASE:
+        AbrirInfoBajoCursor(static_cast<int32_t>(msg.Param(1)), static_cast<int32_t>(msg.Param(2)));
+        return true;
     default:
         return false;
     }
@@ -133,6 +136,9 @@ bool CUIGameGestMapa::RatonComercial(sUIMsg& msg)
         break;
     case MSG_MOUSE_ENTER:
         m_bInZonaMapa = true;
+        break;
+    case MSG_MOUSE_R_RELEASE:
+        AbrirInfoBajoCursor(x, y);
         break;
     case MSG_MOUSE_LEAVE:
         m_bInZonaMapa = false;
