@@ -268,7 +268,7 @@ namespace
 TEST_F(AIJugadorNavalHumanoTest, TutorialBeginsAtTheFirstStepWithoutStartWindowAndScriptsSwitchTheDirector)
 {
     svcDatosArranque arranque;
-    arranque.m_uFlagTutoriales = 4;
+    arranque.m_uFlagTutoriales = svcMapaNaval::kFlagTutorial;
     m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
     auto* pDirector = new CDirectorFlota(m_pLogica);
     ASSERT_TRUE(pDirector->Start(ParseSbText(".SIN_DEFINICION 0")));
