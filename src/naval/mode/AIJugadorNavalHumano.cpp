@@ -4,6 +4,7 @@
 #include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
 #include "battle/hud/windows/UIC_VentanasBatalla.h"
+#include "battle/mode/battlefield/Narrador.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/messaging/Msg.h"
@@ -129,11 +130,20 @@ void CAIJugadorNavalHumano::Update()
         if (bTutorial && m_pHud != nullptr)
             m_pHud->IniciarTutorial();
     }
-    else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) &&
-             ++m_uTickCount >= kPasosHover)
+    else if (m_pPausa == nullptr || !m_pPausa->IsPaused())
     {
-        m_uTickCount = 0;
-        m_pHud->RefrescarHover();
+        if (m_pHud != nullptr && ++m_uTickCount >= kPasosHover)
+        {
+            m_uTickCount = 0;
+            m_pHud->RefrescarHover();
+        }
+        // The narrator comments on the fight for this player's side until the verdict is shown.
+        if (m_uIdUIResulBtl == 0 && m_pBarcos != nullptr)
+        {
+            CNarrador& narrador = CNarrador::Get();
+            narrador.Tick(false);
+            narrador.EvaluateNaval(*m_pBarcos, static_cast<uint32_t>(Bando()));
+        }
     }
     // The course arrow starts from the first selected ship wherever it sails to while the drag runs.
     if (m_bDragActive)
