@@ -12,8 +12,8 @@
 #include "frontend/LanzadorPartidaRapida.h"
 #include "frontend/lobby/LobbySesion.h"
 #include "frontend/lobby/LobbyText.h"
-#include "frontend/setup/SelectionPanel.h"
 #include "frontend/setup/SeleccionRed.h"
+#include "frontend/setup/SelectionPanel.h"
 #include "net/NetLockstep.h"
 #include "net/NetMessage.h"
 #include "platform/Log.h"
@@ -127,7 +127,8 @@ bool CUIC_DlgMultiplayerSelectNavy::OwnSide() const
 
 uint32_t CUIC_DlgMultiplayerSelectNavy::IdxPais() const
 {
-    const uint32_t uJugador = m_pDatosArranque != nullptr ? m_pDatosArranque->m_SPartidaRed.flotaPropia.uIdxJugador : 0;
+    const uint32_t uJugador =
+        m_pDatosArranque != nullptr ? m_pDatosArranque->m_SPartidaRed.flotaPropia.uIdxJugador : 0;
     const sDefJugador* pJugador = m_pDefJugadores != nullptr ? m_pDefJugadores->GetDef(uJugador) : nullptr;
     return pJugador != nullptr ? pJugador->uIdxIDPaisGobernado : 0;
 }
@@ -158,23 +159,15 @@ void CUIC_DlgMultiplayerSelectNavy::Stop()
 void CUIC_DlgMultiplayerSelectNavy::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
-    CUIC_Chat* pChat = LobbyChat(*this);
+    ListenWhileActive(*this, *this, bActive);
     if (!bActive)
     {
-        Unsubscribe(0);
-        Unsubscribe(1);
-        if (pChat != nullptr)
-            pChat->SetNetActive(false, false);
         KillButtons();
         return;
     }
     m_bFlotaRival = m_bFlotaPropia = m_bErrorMostrado = false;
     m_uCuentaAtras = 0;
     m_FinalesRelevados.clear();
-    Subscribe(0);
-    Subscribe(1);
-    if (pChat != nullptr)
-        pChat->SetNetActive(true, true);
     if (CUIC* pEspera = GetControl(kIdWait))
         pEspera->SetActive(false);
     RemoveAll();
