@@ -357,11 +357,16 @@ void CUIC_DlgMultiplayerSelectNavy::Relay(CNetPeer& peer, const SNetMessage& msg
     const uint8_t uLado = msg.m_pData[0];
     if (uLado > 1 || GetNetLockstep().GetPlayerSide(msg.m_uSender) != uLado)
         return;
-    // A player's second fleet would replace the first on the machines that have not launched yet.
+    // A player's second fleet would replace the first on the machines that have not launched yet; a
+    // malformed one goes no further and leaves him his turn, or it would shut out his honest one.
     if (uRelevo == SUB_FINAL)
     {
+        uint8_t uLadoFinal = 0;
+        uint32_t uJugador = 0;
+        std::vector<uint32_t> flotas;
         if (std::find(m_FinalesRelevados.begin(), m_FinalesRelevados.end(), msg.m_uSender) !=
-            m_FinalesRelevados.end())
+                m_FinalesRelevados.end() ||
+            !ReadFinal(msg, uLadoFinal, uJugador, flotas))
             return;
         m_FinalesRelevados.push_back(msg.m_uSender);
     }
@@ -431,25 +436,36 @@ void CUIC_DlgMultiplayerSelectNavy::Remove(uint32_t uSlot)
     UpdateCredits();
 }
 
-void CUIC_DlgMultiplayerSelectNavy::ApplyFinal(const SNetMessage& msg)
+bool CUIC_DlgMultiplayerSelectNavy::ReadFinal(const SNetMessage& msg, uint8_t& uLado, uint32_t& uJugador,
+                                              std::vector<uint32_t>& flotas) const
 {
-    if (m_pDatosArranque == nullptr || m_pDefJugadores == nullptr || m_pDefBarcos == nullptr)
-        return;
-    const uint8_t uLado = msg.m_pData[0];
-    const uint32_t uJugador = NetLoadU32(msg.m_pData + 1);
+    if (m_pDefJugadores == nullptr || m_pDefBarcos == nullptr)
+        return false;
+    uLado = msg.m_pData[0];
+    uJugador = NetLoadU32(msg.m_pData + 1);
     const uint32_t uCount = NetLoadU32(msg.m_pData + 5);
     const sDefJugador* pJugador = m_pDefJugadores->GetDef(uJugador);
     if (uLado > 1 || pJugador == nullptr)
-        return;
-    std::vector<uint32_t> flotas;
+        return false;
+    flotas.clear();
     for (uint32_t i = 0; i < uCount; ++i)
     {
         const uint32_t uBarco = NetLoadU32(msg.m_pData + kCabeceraFinal + 4 * i);
         const sDefBarco* pDef = m_pDefBarcos->GetDef(uBarco);
         if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado)
-            return;
+            return false;
         flotas.push_back(uBarco);
     }
+    return true;
+}
+
+void CUIC_DlgMultiplayerSelectNavy::ApplyFinal(const SNetMessage& msg)
+{
+    uint8_t uLado = 0;
+    uint32_t uJugador = 0;
+    std::vector<uint32_t> flotas;
+    if (m_pDatosArranque == nullptr || !ReadFinal(msg, uLado, uJugador, flotas))
+        return;
     svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
     if (uLado != (OwnSide() ? 1 : 0))
     {

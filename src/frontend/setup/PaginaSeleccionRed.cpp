@@ -179,12 +179,16 @@ template <class TPagina> void CPaginaSeleccionRed<TPagina>::OnNetMessages(uint8_
     if (pPeer == nullptr || uChannel != 1)
         return;
     const STamanos& tamanos = Pagina().tamanos;
+    const FFinalValido bValido = [this](const SNetMessage& msg)
+    {
+        SFinal final;
+        return ReadFinal(msg, final);
+    };
     const uint32_t uCount = pPeer->GetMessageCount(uChannel);
     for (uint32_t i = 0; i < uCount; ++i)
     {
         const SNetMessage* pMsg = pPeer->GetMessage(uChannel, i);
-        if (pMsg == nullptr || (pPeer->IsHost() && !IsTimelyRequest(m_Estado, *pMsg)) ||
-            RelayRequest(*pPeer, *pMsg, tamanos))
+        if (pMsg == nullptr || RelayRequest(*pPeer, *pMsg, tamanos, m_Estado, bValido))
             continue;
         if (IsValidRelay(*pPeer, *pMsg, tamanos))
             ApplyRelay(*pMsg);
