@@ -435,10 +435,11 @@ TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    // 23 of the menu and the statistics, 7 flags under the player keys, 14 flags of the turn viewer, 48 troop
-    // icons of the quick battle pages, 6 battlefields, 14 icons of the campaign notices and 23 pictures of the
-    // purchase screens (6 militia, 6 country panels, 11 ships), and 3 more states of the quest buttons.
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 138u);
+    // 23 of the menu and the statistics, 7 flags under the player keys, 14 flags of the turn viewer, 84 troop
+    // icons of the quick battle pages (7 kinds of 6 countries, normal and pressed), 6 battlefields, 14 icons of
+    // the campaign notices and 41 pictures of the purchase screens (6 countries' militia, fusiliers, hussars
+    // and cannon, 6 country panels, 11 ships), and 3 more states of the quest buttons.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 192u);
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 3u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
