@@ -396,6 +396,22 @@ TEST_F(AgrupacionesMapaTest, TheLocalPlayersArmiesShowWhetherTheyAreEmptyOrBeyon
     EXPECT_TRUE(Figura(*ejercitos[0]).indicadores.at(CEjercito::kIndicadorSinBatallones));
 }
 
+TEST_F(AgrupacionesMapaTest, DisbandingAFleetDismissesEveryShipAndTheFleetGoesWithTheLast)
+{
+    CFlota& flota = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"FRAGATA", "CORBETA"});
+    const uint32_t uID = flota.GetIDAgrupacion();
+    const TFlota* pRegistro = m_Estado.GetFlota(uID);
+    ASSERT_NE(pRegistro, nullptr);
+    const CIdSet barcos = pRegistro->setBarcos;
+    ASSERT_EQ(barcos.GetCount(), 2u);
+    m_pMilitar->LicenciarFlota(uID);
+    EXPECT_EQ(m_pMilitar->GetFlota(uID), nullptr);
+    EXPECT_EQ(m_Estado.GetFlota(uID), nullptr);
+    for (const uint32_t uBarco : barcos)
+        EXPECT_EQ(m_Estado.GetBarco(uBarco), nullptr) << uBarco;
+    m_pMilitar->LicenciarFlota(uID); // gone: nothing
+}
+
 /// Île-de-France's square stands a side east of Brittany's.
 class PosicionAgrupacionTest : public AgrupacionesMapaTest
 {
@@ -435,5 +451,25 @@ TEST_F(PosicionAgrupacionTest, AGroupsPlaceIsTheFreeSpotNearestTheOtherProvinceO
     const TVector3 otra = pParis->GetPosicionAgrupacion(Provincia("BRETANYA"));
     EXPECT_TRUE(dentro(otra));
     EXPECT_NE(xz(otra), xz(hacia));
+}
+
+TEST_F(PosicionAgrupacionTest, AComputerMoveShownSendsTheFigureToItsArrivalPointAndWaitsForIt)
+{
+    const float l = m_Engine.m_fLadoMalla;
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    const uint32_t uID = ejercito.GetIDAgrupacion();
+    const TVector3 llegada =
+        m_pMilitar->IniciarMovimientoFigura(0, uID, Provincia("BRETANYA"), Provincia("ILE_DE_FRANCE"));
+    // Brittany's square is west of Île-de-France's: coming from there, its eastern edge.
+    EXPECT_GE(llegada.x, l - 2.0f * m_Posiciones.GetAnchoCelda());
+    EXPECT_LE(llegada.x, l);
+    EXPECT_NEAR(llegada.z, l / 2.0f, m_Posiciones.GetAnchoCelda());
+    EXPECT_EQ(Punto(Figura(ejercito).pos), Punto(llegada));
+    EXPECT_FALSE(m_pMilitar->IsFiguraParada(0, uID)) << "the figure glides there";
+    m_Engine.Objeto(ejercito.GetFigura().uObjeto)->fMovimiento = 0.0f;
+    EXPECT_TRUE(m_pMilitar->IsFiguraParada(0, uID));
+    EXPECT_TRUE(m_pMilitar->IsFiguraParada(0, 987654u)) << "no group, nothing to wait for";
+    EXPECT_EQ(Punto(m_pMilitar->IniciarMovimientoFigura(0, 987654u, Provincia("BRETANYA"), 0)),
+              Punto(TVector3{0.0f, 0.0f, 0.0f}));
 }
 } // namespace
