@@ -26,6 +26,7 @@
 #include "campaign_screens/techtree/UIC_NodoTecnologia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
+#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
 #include "core/procs/ObjectFactory.h"
 
@@ -64,6 +65,7 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CControlArbolTecnologias::kFactoryKey, &CreateProcOf<CControlArbolTecnologias>);
     CObjectFactory::RegisterCreator(CUIC_VentanaQuest::kFactoryKey, &CreateProcOf<CUIC_VentanaQuest>);
     CObjectFactory::RegisterCreator(CUIC_VisorRelaciones::kFactoryKey, &CreateProcOf<CUIC_VisorRelaciones>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaDiplomacia::kFactoryKey, &CreateProcOf<CUIC_VentanaDiplomacia>);
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgConvertirCiencia>);
     RegisterNoticiasCreators();
