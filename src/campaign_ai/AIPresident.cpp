@@ -162,8 +162,7 @@ bool CAIGestion_President::InitMinisters(const CSBNode& nodo)
         return false;
     }
     // The diplomatic minister weighs risk and power through the military minister of the player asked about.
-    const auto Conjunto = [](const std::vector<uint32_t>& S)
-    { return std::set<uint32_t>(S.begin(), S.end()); };
+    const auto Conjunto = [](const std::vector<uint32_t>& S) { return std::set<uint32_t>(S.begin(), S.end()); };
     m_Diplomatic.SetEvaluacionesMilitares(
         [this, Conjunto](uint32_t uX, uint32_t uA, const std::vector<uint32_t>& S)
         {
@@ -351,7 +350,7 @@ int32_t CAIGestion_President::GetPresupuestoRiqueza(int32_t iRecurso, int32_t iT
     const uint32_t uRecurso = static_cast<uint32_t>(iRecurso);
     // The one field read from every record below (TR_ order: money, raw materials, food, population).
     static constexpr int32_t sRiquezas::*kCampos[] = {&sRiquezas::iDinero, &sRiquezas::iMatPrimas,
-                                                      &sRiquezas::iComida, &sRiquezas::iPoblacion};
+                                                       &sRiquezas::iComida, &sRiquezas::iPoblacion};
     int32_t sRiquezas::*const pCampo = kCampos[uRecurso];
     const CJugador* pJugador =
         m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(m_uIDPlayer) : nullptr;
@@ -360,8 +359,7 @@ int32_t CAIGestion_President::GetPresupuestoRiqueza(int32_t iRecurso, int32_t iT
     iValor -= m_GastoTurno.*pCampo;
     // Every box keeps its reserve in the player's one savings record: it is found once here, not once per
     // box, since the script asks for budgets in its inner loops.
-    CDatosIAGestion* pDatos =
-        m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
+    CDatosIAGestion* pDatos = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
     TDatosAhorroIAEconomica* pAhorro = nullptr;
     for (size_t i = 0; pDatos != nullptr && i < pDatos->m_IAs.size() && pAhorro == nullptr; ++i)
         if (pDatos->m_IAs[i].uIDJugador == m_uIDPlayer)
@@ -371,8 +369,7 @@ int32_t CAIGestion_President::GetPresupuestoRiqueza(int32_t iRecurso, int32_t iT
         TDatosAhorroIAEconomica& ahorro = *pAhorro;
         for (size_t i = 0; i < kNumHuchas; ++i)
             if (m_Huchas[i])
-                if (const sRiquezas* pReserva =
-                        IAIGestion_Hucha::ReserveEntry(ahorro, static_cast<int32_t>(i)))
+                if (const sRiquezas* pReserva = IAIGestion_Hucha::ReserveEntry(ahorro, static_cast<int32_t>(i)))
                     iValor -= pReserva->*pCampo;
         // The own box gives back what it holds while it is active (its active reserve).
         if (const IAIGestion_Hucha* pPropia = GetHucha(iTipoHucha); pPropia != nullptr && pPropia->IsActive())
