@@ -13,8 +13,8 @@
 #include "core/containers/KeyedPoolList.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ProcTree.h"
-#include "core/runtime/FourCC.h"
 #include "core/script/SVariant.h"
+#include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "platform/Log.h"
 #include "ui/framework/scripting/UIC_VideoSecuencia.h"
@@ -88,8 +88,7 @@ public:
             pDiplomacia->SetJugador(uIDJugador);
         // The window's dialog starts hidden in its definition: showing the interface leaves it so.
         pControl->SetActive(true);
-        // Shown again after the troop selector, the diplomacy window has restored its offer: it waits no
-        // more.
+        // Shown again after the troop selector, the diplomacy window has restored its offer: it waits no more.
         if (pDiplomacia != nullptr)
             pDiplomacia->SetEsperaTropas(false);
         if (auto* pArbol = dynamic_cast<CUIC_VentanaTecnologias*>(pControl))
@@ -144,14 +143,12 @@ public:
     void EntregarSeleccionDiplomacia(uint32_t uInterfaz, const SSeleccion& seleccion) override
     {
         CUI* pUI = Interfaz(uInterfaz);
-        if (auto* pVentana = pUI != nullptr
-                                 ? dynamic_cast<CUIC_VentanaDiplomacia*>(pUI->GetControl(FourCC("V_DP")))
-                                 : nullptr)
-        {
-            pVentana->SetEsperaTropas(false);
-            pVentana->AnyadirBatallonesOferta(seleccion.batallones);
-            pVentana->AnyadirBarcosOferta(seleccion.barcos);
-        }
+        auto* pVentana = pUI != nullptr ? dynamic_cast<CUIC_VentanaDiplomacia*>(pUI->GetControl(FourCC("V_DP"))) : nullptr;
+        if (pVentana == nullptr)
+            return;
+        pVentana->SetEsperaTropas(false);
+        pVentana->AnyadirBatallonesOferta(seleccion.batallones);
+        pVentana->AnyadirBarcosOferta(seleccion.barcos);
     }
 
     void SetInterfazMapa(uint32_t uInterfaz) override { m_uMapa = uInterfaz; }
@@ -298,13 +295,11 @@ public:
     {
         // The script reads its variables when the sequence starts, that is when its control is shown.
         CUI* pUI = Interfaz(m_uMapa);
-        if (auto* pSecuencia = pUI != nullptr
-                                   ? dynamic_cast<CUIC_VideoSecuencia*>(pUI->GetControl(FourCC("VSFJ")))
-                                   : nullptr)
+        if (auto* pSecuencia = pUI != nullptr ? dynamic_cast<CUIC_VideoSecuencia*>(pUI->GetControl(FourCC("VSFJ")))
+                                              : nullptr)
             for (const auto& [sNombre, sValor] : variables)
             {
-                const bool bNumero =
-                    !sValor.empty() && sValor.find_first_not_of("0123456789") == std::string::npos;
+                const bool bNumero = !sValor.empty() && sValor.find_first_not_of("0123456789") == std::string::npos;
                 pSecuencia->SetScriptGlobal(bNumero ? SVariant(std::stod(sValor)) : SVariant(sValor.c_str()),
                                             sNombre.c_str());
             }
@@ -387,9 +382,8 @@ private:
     CUIC_VentanaInformacionEjercitos* VentanaEjercitos(uint32_t uInterfaz) const
     {
         CUI* pUI = Interfaz(uInterfaz);
-        return pUI != nullptr
-                   ? dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pUI->GetControl(FourCC("V_IE")))
-                   : nullptr;
+        return pUI != nullptr ? dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pUI->GetControl(FourCC("V_IE")))
+                              : nullptr;
     }
     CUIC_VentanaQuest* VentanaQuest(uint32_t uInterfaz) const
     {
