@@ -143,7 +143,8 @@ public:
     void EntregarSeleccionDiplomacia(uint32_t uInterfaz, const SSeleccion& seleccion) override
     {
         CUI* pUI = Interfaz(uInterfaz);
-        auto* pVentana = pUI != nullptr ? dynamic_cast<CUIC_VentanaDiplomacia*>(pUI->GetControl(FourCC("V_DP"))) : nullptr;
+        auto* pVentana =
+            pUI != nullptr ? dynamic_cast<CUIC_VentanaDiplomacia*>(pUI->GetControl(FourCC("V_DP"))) : nullptr;
         if (pVentana == nullptr)
             return;
         pVentana->SetEsperaTropas(false);
