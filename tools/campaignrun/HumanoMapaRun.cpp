@@ -11,23 +11,29 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/UIC_DlgNoticias.h"
 #include "campaign_screens/news/UIC_DlgNoticiasDiplomacia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasEconomia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasJuego.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
-#include "ui/framework/windows/UIC_WrapText.h"
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "ui/framework/controls/UIC_Spin.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UI.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
+#include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
+#include "ui/widgets/keyboard/UIC_GestorOpciones.h"
+#include "ui/widgets/maps/UIC_MapaPaises.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,7 +96,8 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
                 (evento.uTurno < eventos.back().uTurno ||
                  (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
             {
-                sError = sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
+                sError =
+                    sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
                 return false;
             }
             eventos.push_back(std::move(evento));
@@ -160,6 +167,8 @@ uint32_t Resolver(const CEstadoJuego& estado, const svcGestorTecnologias* pTecno
         if (mismo(p->hNombre))
             return p->uIDFlota;
     const StrHandle hNombre(sNombre.c_str());
+    if (const SJugador* pJugador = estado.GetJugadorPorDef(hNombre))
+        return pJugador->uIDJugador;
     // Definition indices start at 1: 0 names none.
     if (const uint32_t uIdx = pTecnologias != nullptr ? pTecnologias->GetIdxTecnologia(hNombre) : 0;
         uIdx != 0)
@@ -219,8 +228,8 @@ bool AnswersQuestion(uint32_t uEmisor, uint32_t uPregunta)
 
 void ImprimirUI(uint32_t uTurno, const sUIMsg& msg)
 {
-    std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
-                msg.Param(2), msg.Param(3), msg.Param(4));
+    std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(),
+                msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
 }
 
 /// Prints what the map screen forwards to the controller while the pointer is played, as the scripted
@@ -231,8 +240,8 @@ public:
     explicit CTestigoReenvios(uint32_t uTurno) : m_uTurno(uTurno) {}
     void OnUIMessage(sUIMsg& msg) override
     {
-        if (msg.uSender == FourCC("ZMAP") && (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_DRAG ||
-                                              msg.uMsg == MSG_MOUSE_R_DRAG))
+        if (msg.uSender == FourCC("ZMAP") &&
+            (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_DRAG || msg.uMsg == MSG_MOUSE_R_DRAG))
             return;
         ImprimirUI(m_uTurno, msg);
     }
@@ -256,14 +265,56 @@ CUIC_VentanaQuest* VentanaQuestCon(const CProcTree& arbol, uint32_t uEmisor)
     auto* pVentana = FindLiveProc<CUIC_VentanaQuest>(&arbol.GetRoot());
     if (pVentana == nullptr || !pVentana->IsActive())
         return nullptr;
-    for (const uint32_t uId : {FourCC("MTQS"), FourCC("BTCB"), FourCC("BTSE"), FourCC("MSNO"), FourCC("MSNG")})
+    for (const uint32_t uId :
+         {FourCC("MTQS"), FourCC("BTCB"), FourCC("BTSE"), FourCC("MSNO"), FourCC("MSNG")})
         if (uEmisor == uId)
             return pVentana;
     return nullptr;
 }
 } // namespace
 
-bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control, uint32_t uPregunta)
+namespace
+{
+/// The open diplomacy window when the event comes from one of its controls or its answer boxes.
+CUIC_VentanaDiplomacia* VentanaDiplomaciaCon(const CProcTree& arbol, uint32_t uEmisor)
+{
+    auto* pVentana = FindLiveProc<CUIC_VentanaDiplomacia>(&arbol.GetRoot());
+    if (pVentana == nullptr || !pVentana->IsActive())
+        return nullptr;
+    for (const char* psz : {"GCPR", "MAPP", "BTEN", "BTBO", "CBCN", "CBPT", "CBCT", "CBUL", "SPOR", "SPOD",
+                            "SPMP", "SPMD", "SPCO", "SPCD", "CONF", "DRMD", "INFO"})
+    {
+        const char codigo[5] = {psz[0], psz[1], psz[2], psz[3], '\0'};
+        if (uEmisor == FourCC(codigo))
+            return pVentana;
+    }
+    return nullptr;
+}
+
+/// Gives the diplomacy window an event as the pointer would: a click checks its option or box, presses the
+/// receiver's country on the map, types the amount into the shown panel's spin, or answers the box.
+void EventoDiplomacia(CUIC_VentanaDiplomacia& ventana, sUIMsg& msg)
+{
+    if (msg.uSender == FourCC("GCPR") && msg.uMsg == MSG_GAME_CHECKBOX_PUSHED)
+        ventana.GetOpciones()->SelectOption(msg.Param(1), false);
+    if (msg.uSender == FourCC("MAPP") && msg.uMsg == CUIC_MapaPaises::MSG_MAPA_PAISES_PULSACION)
+    {
+        ventana.GetMapa()->PressGroupByIdx(msg.Param(1));
+        return;
+    }
+    if (msg.uMsg == MSG_GAME_SPIN_VALUE_CHANGED)
+        if (CUIC_Spin* pSpin = ventana.GetSpin(ventana.GetPaneles()->GetEstiloActual(), msg.uSender))
+            pSpin->SetValue(static_cast<int32_t>(msg.Param(1)));
+    if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
+        if (CUIC_MessageBox* pCaja = ventana.GetCajaAbierta();
+            pCaja != nullptr && pCaja->m_uFliID == msg.uSender)
+            pCaja->Close();
+    ventana.OnChildMessage(msg);
+}
+} // namespace
+
+bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control,
+                               uint32_t uPregunta)
 {
     const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
     if (uPregunta != 0 && uPregunta != m_uPreguntaVista)
@@ -278,7 +329,8 @@ bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBase
     // close with an answer) goes to the driver, as the dialog sends it. With no dialog shown, the driver
     // takes both.
     CControlInterfaces* pInterfaces = GetControlInterfaces();
-    const CUI* pUI = pInterfaces != nullptr ? pInterfaces->FindInterface(control.GetUIInfo().uIdUICtrl) : nullptr;
+    const CUI* pUI =
+        pInterfaces != nullptr ? pInterfaces->FindInterface(control.GetUIInfo().uIdUICtrl) : nullptr;
     auto* pDialogo = pUI != nullptr ? dynamic_cast<CUIC_Dialogo*>(pUI->GetControl(uPregunta)) : nullptr;
     if (msg.uSender != uPregunta && pDialogo != nullptr && pDialogo->IsActive())
         pDialogo->OnChildMessage(msg);
@@ -351,12 +403,39 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             std::printf("quest %u shown %s\n", uTurno, pQuests->GetNombreQuest()->GetRawText().Text());
         m_uQuestVista = uMostrada;
     };
+    // The diplomacy window prints as it opens and closes, and each answer's box as it opens.
+    auto verDiplomacia = [this, pArbol, uTurno]()
+    {
+        const auto* pVentana = FindLiveProc<CUIC_VentanaDiplomacia>(&pArbol->GetRoot());
+        const bool bAbierto = pVentana != nullptr && pVentana->IsActive();
+        if (bAbierto != m_bDiplomaciaVista)
+            std::printf("diplomacy %u %s\n", uTurno, bAbierto ? "open" : "closed");
+        m_bDiplomaciaVista = bAbierto;
+        const uint32_t uPropuesta = bAbierto ? pVentana->GetPropuesta() : 0;
+        if (uPropuesta != m_uPropuestaVista && uPropuesta != 0)
+        {
+            std::string sReceptores;
+            for (const auto& pGrupo : pVentana->GetMapa()->GetGroups())
+                sReceptores += " " + std::to_string(pGrupo->uIdx);
+            std::printf("diplomacy %u proposal %s receivers%s\n", uTurno, FourCCToString(uPropuesta).c_str(),
+                        sReceptores.c_str());
+        }
+        m_uPropuestaVista = uPropuesta;
+        const CUIC_MessageBox* pCaja = bAbierto ? pVentana->GetCajaAbierta() : nullptr;
+        if (pCaja != nullptr && pCaja->IsActive() && pCaja != m_pCajaDiplomaciaVista &&
+            pCaja->GetInfoText().pWrapText != nullptr)
+            std::printf("diplomacy %u box %s \"%s\"\n", uTurno, FourCCToString(pCaja->m_uFliID).c_str(),
+                        pCaja->GetInfoText().pWrapText->GetRawText().Text());
+        m_pCajaDiplomaciaVista = pCaja != nullptr && pCaja->IsActive() ? pCaja : nullptr;
+    };
     verCaja();
     verArbol();
     verNoticias();
     verQuests();
+    verDiplomacia();
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
-           m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
+           m_Eventos[m_uSiguiente].uPaso <= m_uPasos &&
+           !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
     {
         const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
         if (!evento.sRaton.empty())
@@ -382,11 +461,12 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                 : nullptr;
         sUIMsg msg = evento.msg;
         CUIC_Dialogo* pNoticias = DialogoNoticias(*pArbol, msg.uSender);
-        auto* pGrupo =
-            pNoticias != nullptr ? dynamic_cast<CUIC_GestorCheckBox*>(pNoticias->GetControl(msg.uSender)) : nullptr;
+        auto* pGrupo = pNoticias != nullptr
+                           ? dynamic_cast<CUIC_GestorCheckBox*>(pNoticias->GetControl(msg.uSender))
+                           : nullptr;
         // A check box group's event names the box by its four-letter code.
         for (const auto& [uParam, sNombre] : evento.nombres)
-            msg.Param(uParam) = pGrupo != nullptr && sNombre.size() == 4
+            msg.Param(uParam) = (pGrupo != nullptr || msg.uSender == FourCC("GCPR")) && sNombre.size() == 4
                                     ? CodigoCaja(sNombre)
                                     : Resolver(estado, pTecnologias, sNombre);
         ImprimirUI(uTurno, msg);
@@ -402,6 +482,8 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             pVentana->OnChildMessage(msg);
         else if (CUIC_VentanaQuest* pQuests = VentanaQuestCon(*pArbol, msg.uSender))
             pQuests->OnChildMessage(msg);
+        else if (CUIC_VentanaDiplomacia* pDiplomacia = VentanaDiplomaciaCon(*pArbol, msg.uSender))
+            EventoDiplomacia(*pDiplomacia, msg);
         else if (pNoticias != nullptr)
         {
             // A click on a box checks it before the group tells its window.
@@ -419,5 +501,6 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verArbol();
         verNoticias();
         verQuests();
+        verDiplomacia();
     }
 }

@@ -931,6 +931,11 @@ void CUIC_VentanaDiplomacia::AnyadirBarcosOferta(const std::vector<uint32_t>& ba
 
 // Helpers.
 
+CUIC_MessageBox* CUIC_VentanaDiplomacia::GetCajaAbierta() const
+{
+    return m_CommonMB.Get() != nullptr ? m_CommonMB.Get()->GetOpenBox() : nullptr;
+}
+
 CUIC* CUIC_VentanaDiplomacia::GetControlPanel(uint32_t uPanel, uint32_t uControl) const
 {
     return m_pGestorPaneles != nullptr ? m_pGestorPaneles->GetControlEstilo(uPanel, uControl) : nullptr;

@@ -20,6 +20,7 @@ class CUIC_GestorFocus;
 class CUIC_GestorOpciones;
 class CUIC_GestorToolTipDinamico;
 class CUIC_MapaPaises;
+class CUIC_MessageBox;
 class CUIC_Spin;
 class CUIC_WrapText;
 class svcCommonMB;
@@ -119,6 +120,8 @@ public:
     CUIC_Bitmap* GetBanderaDestinatario() const { return m_pBitmapBanderaDestinatario; }
     CUIC_Bitmap* GetMontonLocal() const { return m_pBitmapMontonMonedasLocal; }
     CUIC_Bitmap* GetMontonDestino() const { return m_pBitmapMontonMonedasDestino; }
+    /// The common box last opened (the window's confirmation, answer or information box while it is up).
+    CUIC_MessageBox* GetCajaAbierta() const;
     /// A control of one of the panels of amounts; null when absent.
     CUIC* GetControlPanel(uint32_t uPanel, uint32_t uControl) const;
     CUIC_Spin* GetSpin(uint32_t uPanel, uint32_t uControl) const;
