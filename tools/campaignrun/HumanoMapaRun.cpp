@@ -12,28 +12,28 @@
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/UIC_DlgNoticias.h"
 #include "campaign_screens/news/UIC_DlgNoticiasDiplomacia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasEconomia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasJuego.h"
-#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
+#include "ui/framework/windows/UIC_WrapText.h"
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
-#include "ui/framework/controls/UIC_Spin.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UI.h"
+#include "ui/framework/controls/UIC_Spin.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_MessageBox.h"
-#include "ui/framework/windows/UIC_WrapText.h"
-#include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 #include "ui/widgets/keyboard/UIC_GestorOpciones.h"
 #include "ui/widgets/maps/UIC_MapaPaises.h"
+#include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,8 +96,7 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
                 (evento.uTurno < eventos.back().uTurno ||
                  (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
             {
-                sError =
-                    sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
+                sError = sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
                 return false;
             }
             eventos.push_back(std::move(evento));
@@ -228,8 +227,8 @@ bool AnswersQuestion(uint32_t uEmisor, uint32_t uPregunta)
 
 void ImprimirUI(uint32_t uTurno, const sUIMsg& msg)
 {
-    std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(),
-                msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
+    std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
+                msg.Param(2), msg.Param(3), msg.Param(4));
 }
 
 /// Prints what the map screen forwards to the controller while the pointer is played, as the scripted
@@ -240,8 +239,8 @@ public:
     explicit CTestigoReenvios(uint32_t uTurno) : m_uTurno(uTurno) {}
     void OnUIMessage(sUIMsg& msg) override
     {
-        if (msg.uSender == FourCC("ZMAP") &&
-            (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_DRAG || msg.uMsg == MSG_MOUSE_R_DRAG))
+        if (msg.uSender == FourCC("ZMAP") && (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_DRAG ||
+                                              msg.uMsg == MSG_MOUSE_R_DRAG))
             return;
         ImprimirUI(m_uTurno, msg);
     }
@@ -265,8 +264,7 @@ CUIC_VentanaQuest* VentanaQuestCon(const CProcTree& arbol, uint32_t uEmisor)
     auto* pVentana = FindLiveProc<CUIC_VentanaQuest>(&arbol.GetRoot());
     if (pVentana == nullptr || !pVentana->IsActive())
         return nullptr;
-    for (const uint32_t uId :
-         {FourCC("MTQS"), FourCC("BTCB"), FourCC("BTSE"), FourCC("MSNO"), FourCC("MSNG")})
+    for (const uint32_t uId : {FourCC("MTQS"), FourCC("BTCB"), FourCC("BTSE"), FourCC("MSNO"), FourCC("MSNG")})
         if (uEmisor == uId)
             return pVentana;
     return nullptr;
@@ -313,8 +311,7 @@ void EventoDiplomacia(CUIC_VentanaDiplomacia& ventana, sUIMsg& msg)
 }
 } // namespace
 
-bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control,
-                               uint32_t uPregunta)
+bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control, uint32_t uPregunta)
 {
     const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
     if (uPregunta != 0 && uPregunta != m_uPreguntaVista)
@@ -329,8 +326,7 @@ bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBase
     // close with an answer) goes to the driver, as the dialog sends it. With no dialog shown, the driver
     // takes both.
     CControlInterfaces* pInterfaces = GetControlInterfaces();
-    const CUI* pUI =
-        pInterfaces != nullptr ? pInterfaces->FindInterface(control.GetUIInfo().uIdUICtrl) : nullptr;
+    const CUI* pUI = pInterfaces != nullptr ? pInterfaces->FindInterface(control.GetUIInfo().uIdUICtrl) : nullptr;
     auto* pDialogo = pUI != nullptr ? dynamic_cast<CUIC_Dialogo*>(pUI->GetControl(uPregunta)) : nullptr;
     if (msg.uSender != uPregunta && pDialogo != nullptr && pDialogo->IsActive())
         pDialogo->OnChildMessage(msg);
@@ -434,8 +430,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
     verQuests();
     verDiplomacia();
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
-           m_Eventos[m_uSiguiente].uPaso <= m_uPasos &&
-           !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
+           m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
     {
         const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
         if (!evento.sRaton.empty())
@@ -461,9 +456,8 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                 : nullptr;
         sUIMsg msg = evento.msg;
         CUIC_Dialogo* pNoticias = DialogoNoticias(*pArbol, msg.uSender);
-        auto* pGrupo = pNoticias != nullptr
-                           ? dynamic_cast<CUIC_GestorCheckBox*>(pNoticias->GetControl(msg.uSender))
-                           : nullptr;
+        auto* pGrupo =
+            pNoticias != nullptr ? dynamic_cast<CUIC_GestorCheckBox*>(pNoticias->GetControl(msg.uSender)) : nullptr;
         // A check box group's event names the box by its four-letter code.
         for (const auto& [uParam, sNombre] : evento.nombres)
             msg.Param(uParam) = (pGrupo != nullptr || msg.uSender == FourCC("GCPR")) && sNombre.size() == 4
