@@ -1149,7 +1149,8 @@ TEST_F(HumanMapControllerTest, MapOrdersByEventTypeReachTheServicesAndTheScreenS
         {6, {0, 450}, {}, 0, 0, {}},         // no army, no order
         {113, {9, 21}, {"orden 113 3 9 21"}, 1, 0, {}},
         {113, {9, 0}, {"orden 113 3 9 0"}, 0, 0, {}},
-        {115, {31, 32}, {"orden 115 3 31 32"}, 1, 0, {}},
+        {115, {31, 32}, {}, 1, 0, {}}, // the screen joined the fleets: nothing to order
+        {120, {31, 32}, {"orden 120 3 31 32"}, 1, 0, {}},
         {116, {31, 32}, {}, 0, 168, {31, 32}}, // fight or escape; the answer names both fleets
         {117, {9, 40}, {"acuartelar 3 9 40"}, 1, 0, {}},
         {117, {9, 0}, {"acuartelar 3 9 0"}, 0, 0, {}},

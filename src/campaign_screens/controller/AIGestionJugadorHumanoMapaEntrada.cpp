@@ -32,6 +32,7 @@ constexpr uint32_t kTecnologiaCancelada = 110;
 constexpr uint32_t kRefrescarDiplomacia = 125;
 constexpr uint32_t kMovimientoMapa = 6;
 constexpr uint32_t kMovimientoEjercito = 114;
+constexpr uint32_t kFlotasUnidas = 115;
 constexpr uint32_t kEncuentroNaval = 116;
 constexpr uint32_t kAcuartelarEjercito = 117;
 constexpr uint32_t kAmarrarFlota = 118;
@@ -240,6 +241,10 @@ void CAIGestionJugadorHumanoMapa::OrdenMapa(const sUIMsg& msg)
         break;
     case kMovimientoEjercito:
         OrdenMovimientoEjercito(msg.Param(1), msg.Param(5));
+        break;
+    case kFlotasUnidas:
+        // The screen has joined the fleets through the military service already: the order only tells.
+        m_pEntorno->RefrescarPaneles();
         break;
     case kEncuentroNaval:
         // The answer carries both fleets for the fight.

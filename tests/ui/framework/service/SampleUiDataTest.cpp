@@ -287,9 +287,11 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
     RegisterCampaignScreenCreators();
     CUI* pUI = Build("ui/pantalla_gestion.sb", "UI_GESTOR_AI_GESTION");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 17);
-    EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC("DIJT"))), nullptr) << "the blocks window";
-    EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC("DIPR"))), nullptr) << "the prisoners window";
+    ExpectEveryControlStarted(pUI, 23);
+    static const char kVentanas[][5] = {"DIJT", "DIPR", "DIGB", "DIGT", "DIGC", "DIPP", "DIVM", "DIIN"};
+    for (const auto& ventana : kVentanas)
+        EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC(ventana))), nullptr)
+            << "the debug window " << ventana;
     // The conflict's questions and the diplomatic box wait, closed, for the driver to put them.
     for (const uint32_t uCodigo : {FourCC("PAEN"), FourCC("PMNE"), FourCC("IRMN"), FourCC("DGPP"), FourCC("DGAE"),
                                    FourCC("ILCM"), FourCC("PLCT"), FourCC("DRMD")})
