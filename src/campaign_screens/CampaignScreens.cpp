@@ -10,6 +10,8 @@
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
+#include "campaign_screens/dialogs/info/UIC_DlgInfoEfectivo.h"
+#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/NoticiasCreators.h"
@@ -69,6 +71,8 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgConvertirCiencia>);
     RegisterNoticiasCreators();
+    RegisterProduccionCreators();
+    RegisterInfoEfectivoCreators();
 }
 
 void RegisterCampaignScreens(SPlugins& plugins)
