@@ -1076,8 +1076,11 @@ TEST_F(HumanMapControllerTest, QuestClaimsAndUnitsChosenForTheQuestOrTheDiplomat
         m_pHumano->OnEventoUI(Evento("PMGD", 25));
         m_pHumano->OnEventoUI(Evento("V_DP", 48, {FourCC("BTET")}));
         EXPECT_TRUE(m_pEntorno->m_Preseleccion.batallones.empty());
+        m_pEntorno->m_Preparadas.clear();
         m_pHumano->OnEventoUI(Evento("V_IE", 48, {uBoton}));
         EXPECT_TRUE(m_pEntorno->m_Activa[uDiplomacia]);
+        ASSERT_EQ(m_pEntorno->m_Preparadas.size(), 1u) << "shown again, which restores the offer";
+        EXPECT_EQ(m_pEntorno->m_Preparadas[0][1], FourCC("V_DP"));
         EXPECT_EQ(m_pEntorno->m_Resultados,
                   uBoton == FourCC("VIOK") ? std::vector<std::string>{"oferta toma 3 0"} : std::vector<std::string>{});
         m_pHumano->OnEventoUI(Evento("V_DP", 48));

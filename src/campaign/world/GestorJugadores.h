@@ -68,12 +68,12 @@ public:
     CJugador* GetJugadorMutable(uint32_t uIDJugador) const { return FindJugador(uIDJugador); }
     CJugador* GetJugadorPorIdxDef(uint32_t uIdxDef) const;
     virtual uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const;
-    uint32_t GetIDJugadorPorDef(const StrHandle& hDef) const;
+    virtual uint32_t GetIDJugadorPorDef(const StrHandle& hDef) const;
     virtual uint32_t GetIDJugadorLocalHumano() const;
     virtual bool IsLocalHumano(uint32_t uIDJugador) const;
     uint32_t GetIDPaisInicial(uint32_t uIDJugador) const;
     virtual void GetIDsJugadores(std::vector<uint32_t>& out) const;
-    void GetIDsJugadoresActivos(std::vector<uint32_t>& out) const;
+    virtual void GetIDsJugadoresActivos(std::vector<uint32_t>& out) const;
     void GetSetJugadoresActivos(CKeyedPoolList& out) const;
     void AddJugadoresActivos(CKeyedPoolList& out) const;
     void GetIDsJugadoresEliminados(CKeyedPoolList& out) const;

@@ -404,6 +404,23 @@ public:
     /// The sea province the province's port opens into; 0 without a port.
     virtual uint32_t GetIDProvinciaMarPuerto() const;
 
+    // What the map's information dialogs and buildings viewer show of the province.
+
+    /// The definition's name key, description, scenario and graphic object texts; none without a definition.
+    virtual StrHandle GetNombre() const;
+    virtual StrHandle GetDesc() const;
+    virtual StrHandle GetEscenario() const;
+    virtual StrHandle GetGrxObj() const;
+    /// The production the rules give the province for its owner.
+    virtual sRiquezas GetProduccionReal() const;
+    /// The location kinds the province offers the player: a great power's capital 1 (8 when the player
+    /// neither holds nor rules it nor controls its country), another capital 2 (24), no capital 4 (0).
+    virtual uint32_t GetMascaraUbicacion(uint32_t uIDJugador) const;
+    /// The player's constructions in the province, the one being built first.
+    virtual void GetColaConstrucciones(uint32_t uIDJugador, std::vector<uint32_t>& out) const;
+    /// The fraction (0 to 1) of that construction already done; 0 when it is not the one being built.
+    virtual float GetProgresoConstruccion(uint32_t uIDJugador, uint32_t uIdxDef) const;
+
     // A conflict's outcome in the province.
 
     /// The province still holds forces of its own, so it is not taken: units of its record that still

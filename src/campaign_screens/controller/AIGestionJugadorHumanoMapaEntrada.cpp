@@ -398,8 +398,10 @@ void CAIGestionJugadorHumanoMapa::CerrarInformacionEjercito(const sUIMsg& msg)
     }
     else if (uPara == kSeleccionDiplomacia && m_UIInfo.uIdUIDiplomacia != 0)
     {
-        // The offer being made comes back; only the confirm button hands it the units.
+        // The offer being made comes back (its window restores it as it shows again); only the confirm
+        // button hands it the units.
         AbrirVentana(m_UIInfo.uIdUIDiplomacia, nullptr);
+        m_pEntorno->PrepararVentana(m_UIInfo.uIdUIDiplomacia, FourCC("V_DP"), m_uIDJugador);
         if (msg.Param(1) == FourCC("VIOK"))
             m_pEntorno->EntregarSeleccionDiplomacia(m_UIInfo.uIdUIDiplomacia, seleccion);
     }
