@@ -427,9 +427,10 @@ public:
     {
         return false;
     }
-    /// Heals the battalion, or repairs the ship, when the rules allow, charging the owner.
-    virtual bool CurarBatallon(uint32_t /*uIDBatallon*/) { return false; }
-    virtual bool CurarBarco(uint32_t /*uIDBarco*/) { return false; }
+    /// Heals the battalion, or repairs the ship, when the rules allow, charging the owner: the
+    /// reinforcement and the repair the player's own dialogs order.
+    virtual bool CurarBatallon(uint32_t uIDBatallon) { return ReforzarBatallon(uIDBatallon); }
+    virtual bool CurarBarco(uint32_t uIDBarco) { return RepararBarco(uIDBarco); }
     /// Starts the group figure's travel to its arrival point in the destination (on the reference
     /// province's side, or its own middle for 0) and returns that point.
     virtual TVector3 IniciarMovimientoFigura(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDDestino,
