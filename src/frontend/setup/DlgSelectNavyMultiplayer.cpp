@@ -26,8 +26,8 @@ using namespace seleccion_red;
 
 /// side; class | side | side; icon | side; icon; level | side; state; the final fleet ends with one
 /// technology byte.
-constexpr STamanos kTamanos = {5, 1, 5, 9, 2, 1, CUIC_DlgSelectNavy::kMaxBarcos};
-constexpr uint32_t kMaxNivel = 5;
+constexpr STamanos kTamanosNavy = {5, 1, 5, 9, 2, 1, CUIC_DlgSelectNavy::kMaxBarcos};
+constexpr uint32_t kMaxNivelNavy = 5;
 constexpr uint32_t kClases = 3;
 constexpr uint32_t kIdTech = FourCC("MTE1");
 } // namespace
@@ -230,9 +230,9 @@ void CUIC_DlgSelectNavyMultiplayer::OnNetMessages(uint8_t uChannel)
     {
         const SNetMessage* pMsg = pPeer->GetMessage(uChannel, i);
         if (pMsg == nullptr || (pPeer->IsHost() && !IsTimelyRequest(m_Estado, *pMsg)) ||
-            RelayRequest(*pPeer, *pMsg, kTamanos))
+            RelayRequest(*pPeer, *pMsg, kTamanosNavy))
             continue;
-        if (IsValidRelay(*pPeer, *pMsg, kTamanos))
+        if (IsValidRelay(*pPeer, *pMsg, kTamanosNavy))
             ApplyRelay(*pMsg);
     }
 }
@@ -279,7 +279,7 @@ void CUIC_DlgSelectNavyMultiplayer::ApplyAction(const SNetMessage& msg)
     case SUB_EXPERIENCIA:
     {
         const uint32_t uNivel = NetLoadU32(msg.m_pData + 5);
-        if (FindCompra(uValor) == nullptr || uNivel < 1 || uNivel > kMaxNivel)
+        if (FindCompra(uValor) == nullptr || uNivel < 1 || uNivel > kMaxNivelNavy)
             return;
         const uint32_t uAnterior = m_uIdSelected;
         SelectShip(uValor, false);
