@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr uint32_t kFlota = 1;
+constexpr uint32_t kFormacionFlota = 1;
 
 bool EsMercante(uint32_t uTipoBarco)
 {
@@ -177,7 +177,7 @@ uint32_t CEdificioPuerto::CrearFlotaConBarco(uint32_t uIDBarco, const TVector3& 
         return 0;
     CEstadoJuego& estado = *Servicios().pEstado;
     const uint32_t uMar = GetIDProvinciaMaritima();
-    const bool bAgrupado = pMilitar->IsEfectivoAgrupadoInicioTurno(uIDBarco, kFlota);
+    const bool bAgrupado = pMilitar->IsEfectivoAgrupadoInicioTurno(uIDBarco, kFormacionFlota);
     const uint32_t uID =
         pMilitar->CrearFlota(GetIDJugador(), estado.GetBarco(uIDBarco)->hNombre, uIDBarco, uMar, vPosicion);
     if (uID == 0)
@@ -185,7 +185,7 @@ uint32_t CEdificioPuerto::CrearFlotaConBarco(uint32_t uIDBarco, const TVector3& 
     if (!bAgrupado)
         estado.GetDatosMapa().AddTrasladoEfectivo(uIDBarco, 0, true, uMar);
     ActualizarIndicadores();
-    pMilitar->ActualizarIconosAgrupaciones(kFlota);
+    pMilitar->ActualizarIconosAgrupaciones(kFormacionFlota);
     return uID;
 }
 
