@@ -88,6 +88,9 @@ private:
     bool m_bNoticiasVistas = false;
     bool m_bQuestsVistas = false;
     uint32_t m_uQuestVista = 0;
+    bool m_bDiplomaciaVista = false;
+    uint32_t m_uPropuestaVista = 0;
+    const void* m_pCajaDiplomaciaVista = nullptr;
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
     int64_t m_iPasoBatalla = -1;   ///< steps since the human's battle began; -1 while none is fought
     std::string m_sError;

@@ -91,9 +91,6 @@ public:
     virtual uint32_t GetIDEdificioDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const;
     /// The army or fleet object of that kind.
     virtual const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const;
-    /// Whether the dragged battalion may be dropped on the target battalion. Stands in, refusing, until the
-    /// map screen's drag and drop is built.
-    virtual bool PuedeSoltarEfectivo(uint32_t /*uIDArrastrado*/, uint32_t /*uIDDestino*/) const { return false; }
     /// The owner of the group of that kind.
     virtual uint32_t GetAgrupacionVirtual(uint32_t uTipo, uint32_t uID) const;
     /// The battalion's troop type bits.
@@ -379,7 +376,8 @@ public:
     void CambiarDefinicionBatallon(uint32_t uIDBatallon, const StrHandle& hClaveTropa);
     /// The battalion's men after the change.
     uint32_t ModificarUnidades(uint32_t uIDBatallon, int32_t iDelta);
-    bool PuedeFusionarBatallones(uint32_t uIDBatallon, uint32_t uIDBatallonDestino) const;
+    /// The battalion may merge into the other: also whether a dragged battalion may be dropped on another.
+    virtual bool PuedeFusionarBatallones(uint32_t uIDBatallon, uint32_t uIDBatallonDestino) const;
     bool FusionarBatallones(uint32_t uIDBatallon, uint32_t uIDBatallonDestino);
     bool NecesitaReparacion(uint32_t uTipo, uint32_t uIDEfectivo) const;
     bool RepararBarco(uint32_t uIDBarco);

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -393,5 +394,46 @@ TEST_F(AgrupacionesMapaTest, TheLocalPlayersArmiesShowWhetherTheyAreEmptyOrBeyon
     ejercitos[0]->GetBatallones(batallones);
     ejercitos[0]->QuitarEfectivo(batallones.GetFirst()->m_data, false);
     EXPECT_TRUE(Figura(*ejercitos[0]).indicadores.at(CEjercito::kIndicadorSinBatallones));
+}
+
+/// Île-de-France's square stands a side east of Brittany's.
+class PosicionAgrupacionTest : public AgrupacionesMapaTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Engine.m_OrigenesMalla["ile_de_france"] = {m_Engine.m_fLadoMalla, 0.0f};
+        AgrupacionesMapaTest::SetUp();
+    }
+};
+
+TEST_F(PosicionAgrupacionTest, AGroupsPlaceIsTheFreeSpotNearestTheOtherProvinceOrThisOnesMiddle)
+{
+    const float l = m_Engine.m_fLadoMalla;
+    const float fCelda = m_Posiciones.GetAnchoCelda();
+    const CProvincia* pParis = m_Servicio.GetProvincia(Provincia("ILE_DE_FRANCE"));
+    ASSERT_NE(pParis, nullptr);
+    auto dentro = [&](const TVector3& v)
+    { return v.x >= l && v.x <= 2.0f * l && v.z >= 0.0f && v.z <= l && v.y == 0.0f; };
+    auto xz = [](const TVector3& v) { return std::make_pair(v.x, v.z); };
+    // Towards Brittany, to the west: the province's western edge, level with Brittany's middle.
+    const TVector3 hacia = pParis->GetPosicionAgrupacion(Provincia("BRETANYA"));
+    EXPECT_TRUE(dentro(hacia)) << hacia.x << " " << hacia.z;
+    EXPECT_LE(hacia.x, l + fCelda);
+    EXPECT_NEAR(hacia.z, l / 2.0f, fCelda);
+    EXPECT_EQ(xz(pParis->GetPuntoLlegada(Provincia("BRETANYA"))), xz(hacia)) << "arriving from Brittany";
+    // Its own middle for itself, no province or one the map does not hold.
+    for (const uint32_t uOtra : {Provincia("ILE_DE_FRANCE"), 0u, 12345u})
+    {
+        const TVector3 v = pParis->GetPosicionAgrupacion(uOtra);
+        EXPECT_NEAR(v.x, 1.5f * l, fCelda) << uOtra;
+        EXPECT_NEAR(v.z, l / 2.0f, fCelda) << uOtra;
+    }
+    // A figure standing there pushes the next group's place away from it.
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    m_Posiciones.MoverFigura(&ejercito, Provincia("ILE_DE_FRANCE"), TVector2{hacia.x, hacia.z}, 200.0f);
+    const TVector3 otra = pParis->GetPosicionAgrupacion(Provincia("BRETANYA"));
+    EXPECT_TRUE(dentro(otra));
+    EXPECT_NE(xz(otra), xz(hacia));
 }
 } // namespace
