@@ -14,6 +14,7 @@
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/engine/CampaignEngine.h"
@@ -531,11 +532,24 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                         pCaja->GetInfoText().pWrapText->GetRawText().Text());
         m_pCajaDiplomaciaVista = pCaja != nullptr && pCaja->IsActive() ? pCaja : nullptr;
     };
+    // The armies window prints as it opens, with the cells of its two grids, and as it closes.
+    auto verEjercitos = [this, pArbol, uTurno]()
+    {
+        const auto* pVentana = FindLiveProc<CUIC_VentanaInformacionEjercitos>(&pArbol->GetRoot());
+        const bool bAbierta = pVentana != nullptr && pVentana->IsActive();
+        if (bAbierta && !m_bEjercitosVistos)
+            std::printf("armies %u open %zu %zu\n", uTurno, pVentana->GetCeldas().size(),
+                        pVentana->GetCeldasAcuarteladas().size());
+        else if (!bAbierta && m_bEjercitosVistos)
+            std::printf("armies %u closed\n", uTurno);
+        m_bEjercitosVistos = bAbierta;
+    };
     verCaja();
     verArbol();
     verNoticias();
     verQuests();
     verDiplomacia();
+    verEjercitos();
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !m_Eventos[m_uSiguiente].bBatalla &&
            !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
@@ -604,5 +618,6 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verNoticias();
         verQuests();
         verDiplomacia();
+        verEjercitos();
     }
 }

@@ -266,13 +266,6 @@ void CProvincia::GetProvinciasAdyacentes(CKeyedPoolList& provincias) const
             provincias.Insert(pVecina->uIDThis);
 }
 
-StrHandle CProvincia::GetNombre() const
-{
-    const sDefProvincia* pDef =
-        m_Servicios.pDefProvincias != nullptr ? m_Servicios.pDefProvincias->GetDef(GetIdxIDDef()) : nullptr;
-    return pDef != nullptr ? pDef->hName : StrHandle();
-}
-
 bool CProvincia::CrearFigura()
 {
     const sDefProvincia* pDef =

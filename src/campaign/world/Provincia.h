@@ -137,8 +137,6 @@ public:
     virtual float GetResistencia() const;
     /// Adds the provinces adjacent to this one, in the definition's order.
     virtual void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const;
-    /// The text key of the province's name (its definition's); empty when the definition is unknown.
-    virtual StrHandle GetNombre() const;
     /// How many further groups of the player the province can take: none when the player may not enter,
     /// else the rules' limit of groups less the player's groups there.
     virtual uint32_t GetPlazasLibres(uint32_t uIDJugador) const;
