@@ -287,9 +287,11 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
     RegisterCampaignScreenCreators();
     CUI* pUI = Build("ui/pantalla_gestion.sb", "UI_GESTOR_AI_GESTION");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 17);
-    EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC("DIJT"))), nullptr) << "the blocks window";
-    EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC("DIPR"))), nullptr) << "the prisoners window";
+    ExpectEveryControlStarted(pUI, 23);
+    static const char kVentanas[][5] = {"DIJT", "DIPR", "DIGB", "DIGT", "DIGC", "DIPP", "DIVM", "DIIN"};
+    for (const auto& ventana : kVentanas)
+        EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC(ventana))), nullptr)
+            << "the debug window " << ventana;
     // The conflict's questions and the diplomatic box wait, closed, for the driver to put them.
     for (const uint32_t uCodigo : {FourCC("PAEN"), FourCC("PMNE"), FourCC("IRMN"), FourCC("DGPP"), FourCC("DGAE"),
                                    FourCC("ILCM"), FourCC("PLCT"), FourCC("DRMD")})
@@ -438,8 +440,9 @@ TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
     // 23 of the menu and the statistics, 7 flags under the player keys, 14 flags of the turn viewer, 84 troop
     // icons of the quick battle pages (7 kinds of 6 countries, normal and pressed), 6 battlefields, 14 icons of
     // the campaign notices and 41 pictures of the purchase screens (6 countries' militia, fusiliers, hussars
-    // and cannon, 6 country panels, 11 ships), and 3 more states of the quest buttons.
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 192u);
+    // and cannon, 6 country panels, 11 ships), 3 more states of the quest buttons and the four states of each
+    // of the 3 sample quests.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 204u);
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 3u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
