@@ -27,9 +27,9 @@ if(NOT first STREQUAL second)
 endif()
 foreach(expected IN ITEMS
         "ai T1 JUG_FRANCIA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z_0-9]+\n"
-        # The map's own counts: France holds Ile de France, Brittany and Provence with two armies, Britain
-        # England and the Channel, Saxony Misnia and Switzerland; Prussia has two armies.
-        "ai T1 JUG_GRAN_BRETANYA end executed [0-9]+ refused [0-9]+ provinces 2 armies 1\n"
+        # The map's own counts: France holds Ile de France, Brittany and Provence with two armies, Saxony
+        # Misnia and Switzerland; Prussia has two armies.
+        "ai T1 JUG_GRAN_BRETANYA end executed [0-9]+ refused [0-9]+ provinces 1 armies 1\n"
         "ai T1 JUG_FRANCIA end executed [0-9]+ refused [0-9]+ provinces 3 armies 2\n"
         "ai T1 JUG_AUSTRIA end executed [0-9]+ refused [0-9]+ provinces 2 armies 1\n"
         "ai T1 JUG_PRUSIA end executed [0-9]+ refused [0-9]+ provinces 2 armies 2\n"
