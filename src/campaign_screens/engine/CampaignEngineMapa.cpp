@@ -349,7 +349,8 @@ float CCampaignEngine::GetDuracionMovimientoObjeto(uint32_t uObjeto) const
 void CCampaignEngine::TerminarMovimientosFiguras()
 {
     for (auto& [uObjeto, objeto] : m_Objetos)
-        if (auto* pFigura = dynamic_cast<game::CGrxMapFigure*>(objeto.pGrx); pFigura != nullptr && pFigura->IsGliding())
+        if (auto* pFigura = dynamic_cast<game::CGrxMapFigure*>(objeto.pGrx);
+            pFigura != nullptr && pFigura->IsGliding())
         {
             pFigura->SetMoveDuration(0.0f);
             objeto.fMovimiento = 0.0f;
