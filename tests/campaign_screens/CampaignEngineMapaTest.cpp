@@ -183,12 +183,6 @@ TEST_F(CampaignEngineMapaTest, AFigureGlidesForTheTimeAskedOrStandsAtOnceAndWear
     EXPECT_FALSE(pFigura->IsGliding());
     EXPECT_FLOAT_EQ(m_Engine.GetDuracionMovimientoObjeto(uFigura), 0.0f);
     EXPECT_TRUE(pFigura->IsPositionTeleported());
-    // Without frames to glide through, a travel is ended where it was going.
-    m_Engine.MoverObjeto(uFigura, {90.0f, 0.0f, 20.0f}, 2.0f);
-    m_Engine.TerminarMovimientosFiguras();
-    EXPECT_FLOAT_EQ(m_Engine.GetDuracionMovimientoObjeto(uFigura), 0.0f);
-    EXPECT_FLOAT_EQ(pFigura->GetPosition().x, 90.0f);
-    EXPECT_TRUE(pFigura->IsPositionTeleported());
 
     m_Engine.SetColorObjeto(uFigura, 1.0f, 0.5f, 0.0f, 1);
     EXPECT_EQ(pFigura->GetOwnerColour(), 0xFFFF8000u);

@@ -544,11 +544,6 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         }
         vigilancia.Vigilar();
         pasos.Paso();
-        // Headless steps draw no frames: a figure sent on its way stands at once where it was going, as a
-        // computer player's move shown to the human waits for it.
-        if (!opciones.bVentana)
-            if (auto* pEngine = dynamic_cast<CCampaignEngine*>(Plugins().pCampaignEngine))
-                pEngine->TerminarMovimientosFiguras();
         ResponderConflictos(opciones.bBatallas, ordenes.pHumano, estado);
         if (ordenes.pHumano != nullptr)
         {

@@ -75,8 +75,6 @@ public:
     void MoverObjeto(uint32_t uObjeto, const TVector3& pos, float fSegundos) override;
     /// The whole duration of the move under way; 0 once the figure stands.
     float GetDuracionMovimientoObjeto(uint32_t uObjeto) const override;
-    /// Every figure under way stands where it was going: a run that draws no frames glides nothing.
-    void TerminarMovimientosFiguras();
     bool GetMallaProvincia(uint32_t uObjeto, SMallaProvincia& malla) const override;
     /// A chart whose base model has no variant file has not loaded.
     bool CargarBarras(uint32_t uObjeto, const StrHandle& hModelo, const StrHandle* pTexturas,

@@ -346,17 +346,6 @@ float CCampaignEngine::GetDuracionMovimientoObjeto(uint32_t uObjeto) const
     return pFigura != nullptr && pFigura->IsGliding() ? pObjeto->fMovimiento : 0.0f;
 }
 
-void CCampaignEngine::TerminarMovimientosFiguras()
-{
-    for (auto& [uObjeto, objeto] : m_Objetos)
-        if (auto* pFigura = dynamic_cast<game::CGrxMapFigure*>(objeto.pGrx);
-            pFigura != nullptr && pFigura->IsGliding())
-        {
-            pFigura->SetMoveDuration(0.0f);
-            objeto.fMovimiento = 0.0f;
-        }
-}
-
 bool CCampaignEngine::GetMallaProvincia(uint32_t uObjeto, SMallaProvincia& malla) const
 {
     const SObjetoMapa* pObjeto = Objeto(uObjeto);
