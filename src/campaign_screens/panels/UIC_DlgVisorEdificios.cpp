@@ -93,9 +93,14 @@ bool CUIC_DlgVisorEdificios::Start(const CSBNode& params)
         const CSBNode bitmap = item.GetChild("BMAP");
         if (uID == 0 || bitmap.IsEmpty())
             return false;
+        // A tab's picture is placed from the dialog's corner and moves with it.
         if (auto* pBitmap =
                 dynamic_cast<CUIC_Bitmap*>(CreateChildControl("UIC_BITMAP", this, bitmap, m_uFliID)))
+        {
+            AddControl(pBitmap, pBitmap->GetX(), pBitmap->GetY());
+            pBitmap->SetActive(false);
             m_listaEnlaces.push_back({uID, pBitmap});
+        }
     }
     SelectEnlace(m_uIDEnlaceActual, IsActive());
     for (uint32_t uGrupo = GRUPO_ERA1; uGrupo <= GRUPO_NEUT; ++uGrupo)
@@ -486,6 +491,10 @@ void CUIC_DlgVisorEdificios::SetActive(bool bActive)
     CUIC_Dialogo::SetActive(bActive);
     if (!m_bInit)
         return;
+    // The dialog shows every picture it holds; only the selected tab's stays.
+    for (const TInfoEnlace& enlace : m_listaEnlaces)
+        if (enlace.pBitmap != nullptr && enlace.uIDBoton != m_uIDEnlaceActual)
+            enlace.pBitmap->SetActive(false);
     SelectEnlace(m_uIDEnlaceActual, bActive);
     if (m_pIconoGobierno != nullptr)
         m_pIconoGobierno->SetActive(bActive);
