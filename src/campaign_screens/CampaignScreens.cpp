@@ -12,6 +12,9 @@
 #include "campaign_screens/dialogs/UIC_DlgInfoProvincia.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
+#include "campaign_screens/dialogs/info/UIC_DlgInfoEfectivo.h"
+#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
+#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
@@ -74,9 +77,12 @@ void RegisterCampaignScreenCreators()
                                     &CreateProcOf<CControlArbolTecnologias>);
     CObjectFactory::RegisterCreator(CUIC_VentanaQuest::kFactoryKey, &CreateProcOf<CUIC_VentanaQuest>);
     CObjectFactory::RegisterCreator(CUIC_VisorRelaciones::kFactoryKey, &CreateProcOf<CUIC_VisorRelaciones>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaDiplomacia::kFactoryKey, &CreateProcOf<CUIC_VentanaDiplomacia>);
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgConvertirCiencia>);
     RegisterNoticiasCreators();
+    RegisterProduccionCreators();
+    RegisterInfoEfectivoCreators();
 }
 
 void RegisterCampaignScreens(SPlugins& plugins)

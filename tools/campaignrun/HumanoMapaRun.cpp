@@ -11,6 +11,8 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/UIC_DlgNoticias.h"
@@ -26,7 +28,11 @@
 #include "graphics/camera/Camera.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UI.h"
+#include "ui/framework/controls/UIC_Spin.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
+#include "ui/widgets/keyboard/UIC_GestorOpciones.h"
+#include "ui/widgets/maps/UIC_MapaPaises.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
 #include <algorithm>
@@ -160,6 +166,8 @@ uint32_t Resolver(const CEstadoJuego& estado, const svcGestorTecnologias* pTecno
         if (mismo(p->hNombre))
             return p->uIDFlota;
     const StrHandle hNombre(sNombre.c_str());
+    if (const SJugador* pJugador = estado.GetJugadorPorDef(hNombre))
+        return pJugador->uIDJugador;
     // Definition indices start at 1: 0 names none.
     if (const uint32_t uIdx = pTecnologias != nullptr ? pTecnologias->GetIdxTecnologia(hNombre) : 0;
         uIdx != 0)
@@ -263,6 +271,46 @@ CUIC_VentanaQuest* VentanaQuestCon(const CProcTree& arbol, uint32_t uEmisor)
 }
 } // namespace
 
+namespace
+{
+/// The open diplomacy window when the event comes from one of its controls or its answer boxes.
+CUIC_VentanaDiplomacia* VentanaDiplomaciaCon(const CProcTree& arbol, uint32_t uEmisor)
+{
+    auto* pVentana = FindLiveProc<CUIC_VentanaDiplomacia>(&arbol.GetRoot());
+    if (pVentana == nullptr || !pVentana->IsActive())
+        return nullptr;
+    for (const char* psz : {"GCPR", "MAPP", "BTEN", "BTBO", "CBCN", "CBPT", "CBCT", "CBUL", "SPOR", "SPOD",
+                            "SPMP", "SPMD", "SPCO", "SPCD", "CONF", "DRMD", "INFO"})
+    {
+        const char codigo[5] = {psz[0], psz[1], psz[2], psz[3], '\0'};
+        if (uEmisor == FourCC(codigo))
+            return pVentana;
+    }
+    return nullptr;
+}
+
+/// Gives the diplomacy window an event as the pointer would: a click checks its option or box, presses the
+/// receiver's country on the map, types the amount into the shown panel's spin, or answers the box.
+void EventoDiplomacia(CUIC_VentanaDiplomacia& ventana, sUIMsg& msg)
+{
+    if (msg.uSender == FourCC("GCPR") && msg.uMsg == MSG_GAME_CHECKBOX_PUSHED)
+        ventana.GetOpciones()->SelectOption(msg.Param(1), false);
+    if (msg.uSender == FourCC("MAPP") && msg.uMsg == CUIC_MapaPaises::MSG_MAPA_PAISES_PULSACION)
+    {
+        ventana.GetMapa()->PressGroupByIdx(msg.Param(1));
+        return;
+    }
+    if (msg.uMsg == MSG_GAME_SPIN_VALUE_CHANGED)
+        if (CUIC_Spin* pSpin = ventana.GetSpin(ventana.GetPaneles()->GetEstiloActual(), msg.uSender))
+            pSpin->SetValue(static_cast<int32_t>(msg.Param(1)));
+    if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
+        if (CUIC_MessageBox* pCaja = ventana.GetCajaAbierta();
+            pCaja != nullptr && pCaja->m_uFliID == msg.uSender)
+            pCaja->Close();
+    ventana.OnChildMessage(msg);
+}
+} // namespace
+
 bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control, uint32_t uPregunta)
 {
     const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
@@ -351,10 +399,36 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             std::printf("quest %u shown %s\n", uTurno, pQuests->GetNombreQuest()->GetRawText().Text());
         m_uQuestVista = uMostrada;
     };
+    // The diplomacy window prints as it opens and closes, and each answer's box as it opens.
+    auto verDiplomacia = [this, pArbol, uTurno]()
+    {
+        const auto* pVentana = FindLiveProc<CUIC_VentanaDiplomacia>(&pArbol->GetRoot());
+        const bool bAbierto = pVentana != nullptr && pVentana->IsActive();
+        if (bAbierto != m_bDiplomaciaVista)
+            std::printf("diplomacy %u %s\n", uTurno, bAbierto ? "open" : "closed");
+        m_bDiplomaciaVista = bAbierto;
+        const uint32_t uPropuesta = bAbierto ? pVentana->GetPropuesta() : 0;
+        if (uPropuesta != m_uPropuestaVista && uPropuesta != 0)
+        {
+            std::string sReceptores;
+            for (const auto& pGrupo : pVentana->GetMapa()->GetGroups())
+                sReceptores += " " + std::to_string(pGrupo->uIdx);
+            std::printf("diplomacy %u proposal %s receivers%s\n", uTurno, FourCCToString(uPropuesta).c_str(),
+                        sReceptores.c_str());
+        }
+        m_uPropuestaVista = uPropuesta;
+        const CUIC_MessageBox* pCaja = bAbierto ? pVentana->GetCajaAbierta() : nullptr;
+        if (pCaja != nullptr && pCaja->IsActive() && pCaja != m_pCajaDiplomaciaVista &&
+            pCaja->GetInfoText().pWrapText != nullptr)
+            std::printf("diplomacy %u box %s \"%s\"\n", uTurno, FourCCToString(pCaja->m_uFliID).c_str(),
+                        pCaja->GetInfoText().pWrapText->GetRawText().Text());
+        m_pCajaDiplomaciaVista = pCaja != nullptr && pCaja->IsActive() ? pCaja : nullptr;
+    };
     verCaja();
     verArbol();
     verNoticias();
     verQuests();
+    verDiplomacia();
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
     {
@@ -386,7 +460,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             pNoticias != nullptr ? dynamic_cast<CUIC_GestorCheckBox*>(pNoticias->GetControl(msg.uSender)) : nullptr;
         // A check box group's event names the box by its four-letter code.
         for (const auto& [uParam, sNombre] : evento.nombres)
-            msg.Param(uParam) = pGrupo != nullptr && sNombre.size() == 4
+            msg.Param(uParam) = (pGrupo != nullptr || msg.uSender == FourCC("GCPR")) && sNombre.size() == 4
                                     ? CodigoCaja(sNombre)
                                     : Resolver(estado, pTecnologias, sNombre);
         ImprimirUI(uTurno, msg);
@@ -402,6 +476,8 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             pVentana->OnChildMessage(msg);
         else if (CUIC_VentanaQuest* pQuests = VentanaQuestCon(*pArbol, msg.uSender))
             pQuests->OnChildMessage(msg);
+        else if (CUIC_VentanaDiplomacia* pDiplomacia = VentanaDiplomaciaCon(*pArbol, msg.uSender))
+            EventoDiplomacia(*pDiplomacia, msg);
         else if (pNoticias != nullptr)
         {
             // A click on a box checks it before the group tells its window.
@@ -419,5 +495,6 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verArbol();
         verNoticias();
         verQuests();
+        verDiplomacia();
     }
 }

@@ -76,6 +76,9 @@ private:
     bool m_bNoticiasVistas = false;
     bool m_bQuestsVistas = false;
     uint32_t m_uQuestVista = 0;
+    bool m_bDiplomaciaVista = false;
+    uint32_t m_uPropuestaVista = 0;
+    const void* m_pCajaDiplomaciaVista = nullptr;
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
     std::string m_sError;
 };

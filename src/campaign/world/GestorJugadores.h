@@ -97,8 +97,8 @@ public:
     void GetPaisesControladosJugador(uint32_t uIDJugador, CKeyedPoolList& out) const;
     void GetPaisesEnEstadoJugador(uint32_t uIDJugador, uint32_t uEstado, CKeyedPoolList& out) const;
     bool HasProvinciaJugador(uint32_t uIDJugador, uint32_t uIDProvincia) const;
-    void GetAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
-    void GetProvinciasEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
+    virtual void GetAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
+    virtual void GetProvinciasEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
     void GetJugadoresEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
     void GetBarcosHabilitadosJugador(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& out,
                                      bool bMilitares) const;

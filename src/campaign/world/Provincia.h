@@ -371,15 +371,19 @@ public:
     /// The player's port in the province that builds trade ships; 0 when none. Answered by the province
     /// objects once trade ports land.
     virtual uint32_t GetIDEdificioPuertoComercial(uint32_t /*uIDJugador*/) const { return 0; }
-    /// Where a group arrives in the province coming from the reference province's side; the province's
-    /// own point for 0.
-    virtual TVector3 GetPuntoLlegada(uint32_t /*uIDReferencia*/) const { return TVector3{}; }
+    /// Where a group arrives in the province coming from the reference province's side: as
+    /// GetPosicionAgrupacion.
+    virtual TVector3 GetPuntoLlegada(uint32_t uIDReferencia) const
+    {
+        return GetPosicionAgrupacion(uIDReferencia);
+    }
     /// The owner's military building in the province; 0 when none.
     uint32_t GetIDEdificioMilitar(uint32_t uIDJugador) const { return GetIDEdificioDeTipo(0, uIDJugador); }
     /// Adds the player's armies (land province) or fleets (sea province) listed in the province.
     virtual void GetAgrupacionesJugador(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const;
-    /// A place in the province for a group, towards the other province when one is given.
-    virtual TVector3 GetPosicionAgrupacion(uint32_t /*uIDProvincia*/) const { return TVector3{}; }
+    /// A free spot of the placement grid for a group: the one nearest the middle of the other province when
+    /// one is given, else nearest the middle of this one. The zero vector without a grid or a usable cell.
+    virtual TVector3 GetPosicionAgrupacion(uint32_t uIDProvincia) const;
     /// The player may place one more army (land province) or fleet (sea province) there.
     virtual bool PuedeAlojarAgrupacion(uint32_t uIDJugador) const;
 

@@ -21,6 +21,7 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
+#include "campaign_screens/dialogs/info/UIC_DlgInfoEfectivo.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
@@ -464,15 +465,20 @@ void CUIGameGestMapa::OnEfectivoMovido(uint32_t uIDOrigen, uint32_t uIDBatallon,
     RefrescarContenido(false);
 }
 
-void CUIGameGestMapa::OnBatallonLicenciado(uint32_t /*uIDBatallon*/, uint32_t /*uTipoTropa*/)
+void CUIGameGestMapa::OnBatallonLicenciado(uint32_t uIDBatallon, uint32_t uTipoTropa)
 {
+    const uint32_t uDialogo = (uTipoTropa & 0x3C0000u) != 0 ? FourCC("DLIM") : FourCC("DLIT");
+    if (auto* pDialogo = Control<CUIC_DlgInfoObjGestion>(uDialogo); pDialogo != nullptr)
+        pDialogo->CloseIfShowing(uIDBatallon);
     RefrescarContenido(false);
     ActualizarRiquezas(false);
     Sonido("S_FXDESTRUCCION_TROPA");
 }
 
-void CUIGameGestMapa::OnBarcoLicenciado(uint32_t /*uIDBarco*/)
+void CUIGameGestMapa::OnBarcoLicenciado(uint32_t uIDBarco)
 {
+    if (auto* pDialogo = Control<CUIC_DlgInfoObjGestion>(FourCC("DLIB")); pDialogo != nullptr)
+        pDialogo->CloseIfShowing(uIDBarco);
     RefrescarContenido(false);
     ActualizarRiquezas(false);
     Sonido("S_FXDESTRUCCION_BARCO");
@@ -488,14 +494,18 @@ void CUIGameGestMapa::OnEdificioDestruido(uint32_t uIDEdificio)
     Sonido("S_FXDESTRUCCION_EDIFICIO");
 }
 
-void CUIGameGestMapa::OnBatallonCurado(uint32_t /*uIDBatallon*/)
+void CUIGameGestMapa::OnBatallonCurado(uint32_t uIDBatallon)
 {
+    if (auto* pDialogo = Control<CUIC_DlgInfoEfectivo>(FourCC("DLIT")); pDialogo != nullptr)
+        pDialogo->RefreshIfShowing(uIDBatallon);
     RefrescarContenido(false);
     ActualizarRiquezas(false);
 }
 
-void CUIGameGestMapa::OnBarcoCurado(uint32_t /*uIDBarco*/)
+void CUIGameGestMapa::OnBarcoCurado(uint32_t uIDBarco)
 {
+    if (auto* pDialogo = Control<CUIC_DlgInfoEfectivo>(FourCC("DLIB")); pDialogo != nullptr)
+        pDialogo->RefreshIfShowing(uIDBarco);
     RefrescarContenido(false);
     ActualizarRiquezas(false);
 }
