@@ -29,6 +29,7 @@ class CUIC_GestorToolTipDinamico;
 class CUIC_PanelConstrucciones;
 class CUIC_PanelRiquezas;
 class CUI_LUAGestionManager;
+class svcDefCapitales;
 class svcEstadoJuego;
 class svcGestorComercial;
 class svcGestorDiplomacia;
@@ -395,4 +396,5 @@ private:
     TServiceLink<CRayPicker> m_Picker;
     TServiceLink<svcGestorQuests> m_Quests;
     TServiceLink<svcGestorRelaciones> m_Relaciones;
+    TServiceLink<svcDefCapitales> m_DefCapitales;
 };

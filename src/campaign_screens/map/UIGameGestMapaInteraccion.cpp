@@ -2,7 +2,11 @@
 // and the selection shown in the contents dialog.
 #include "campaign_screens/map/UIGameGestMapa.h"
 
+#include "campaign/defs/MapDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/DatosMapaGestion.h"
+#include "campaign/state/EstadoJuegoService.h"
+#include "campaign/state/records/MapRecords.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Flota.h"
 #include "campaign/world/GestorMilitar.h"
@@ -248,8 +252,18 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         break;
     }
     case PICK_CAPITAL:
+    {
+        const svcEstadoJuego* pEstado = m_Estado.Get();
+        const CDatosMapaGestion* pDatos = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
+        const sCapital* pCapital = pDatos != nullptr ? pDatos->GetCapital(pick.uID) : nullptr;
+        const sDefCapital* pDef = pCapital != nullptr && m_DefCapitales.Get() != nullptr
+                                      ? m_DefCapitales.Get()->GetDef(pCapital->uIdxIDDefThis)
+                                      : nullptr;
+        if (pDef != nullptr)
+            hTooltip = pDef->hName;
         bResultado = true;
         break;
+    }
     case PICK_EDIFICIO_PUERTO:
     case PICK_EDIFICIO_MILITAR:
     {
