@@ -111,13 +111,14 @@ void Colorear(IMundoEstadisticas& mundo, const SColoresEstadisticas& colores, ui
 }
 
 /// A land province's bars as the statistic evaluated them, with the owner's own totals where the statistic
-/// measures against them.
+/// measures against them. Bars carry no text of their own here, so only their values and icons are kept.
 struct SEvaluada
 {
     uint32_t uIDProvincia = 0;
     uint32_t uNum = 0;
-    sValorBarra valores[4];
-    sValorBarra propios[4];
+    float afValores[4] = {};
+    uint32_t auIconos[4] = {};
+    float afPropios[4] = {};
 };
 
 void Barras(IMundoEstadisticas& mundo, uint32_t uBoton, const SEvaluada& e, const sValorBarra maximosMapa[4])
@@ -133,11 +134,11 @@ void Barras(IMundoEstadisticas& mundo, uint32_t uBoton, const SEvaluada& e, cons
     {
         // A bar that shows its raw value has no text of its own to write first.
         if (bValor)
-            pBarras->SetTextoEntero(i, Entero(e.valores[i].fValor));
+            pBarras->SetTextoEntero(i, Entero(e.afValores[i]));
         else
-            pBarras->SetTexto(i, e.valores[i].hTexto ? e.valores[i].hTexto.Text() : "");
-        pBarras->SetValor(i, Porcentaje(e.valores[i].fValor, (bPropios ? e.propios : maximosMapa)[i].fValor));
-        pBarras->SetColor(i, e.valores[i].uIcono);
+            pBarras->SetTexto(i, "");
+        pBarras->SetValor(i, Porcentaje(e.afValores[i], bPropios ? e.afPropios[i] : maximosMapa[i].fValor));
+        pBarras->SetColor(i, e.auIconos[i]);
     }
 }
 
@@ -518,26 +519,36 @@ void Seleccionar(IMundoEstadisticas& mundo, SEstadoEstadisticas estado, const SC
     // Each land province is evaluated once: its bars measure against the map's maxima afterwards.
     sValorBarra maximos[4];
     std::vector<SEvaluada> evaluadas;
+    std::vector<uint64_t> indice; ///< province in the high half, its evaluation's position in the low one
     if (bBarras)
     {
         const CMundoPorDueno porDueno(mundo);
         std::vector<uint32_t> tierra;
         mundo.GetProvinciasTierra(tierra);
         evaluadas.reserve(tierra.size());
+        indice.reserve(tierra.size());
         for (const uint32_t uIDProvincia : tierra)
         {
+            sValorBarra valores[4];
+            sValorBarra propios[4];
+            const uint32_t uNum =
+                std::min<uint32_t>(Evaluar(porDueno, uBoton, uIDProvincia, uIDJugador, valores, propios), 4);
             SEvaluada& e = evaluadas.emplace_back();
             e.uIDProvincia = uIDProvincia;
-            e.uNum = std::min<uint32_t>(
-                Evaluar(porDueno, uBoton, uIDProvincia, uIDJugador, e.valores, e.propios), 4);
-            for (uint32_t i = 0; i < e.uNum; ++i)
-                if (e.valores[i].fValor > maximos[i].fValor)
-                    maximos[i] = e.valores[i];
+            e.uNum = uNum;
+            for (uint32_t i = 0; i < uNum; ++i)
+            {
+                e.afValores[i] = valores[i].fValor;
+                e.auIconos[i] = valores[i].uIcono;
+                e.afPropios[i] = propios[i].fValor;
+                if (valores[i].fValor > maximos[i].fValor)
+                    maximos[i] = valores[i];
+            }
+            indice.push_back((uint64_t{uIDProvincia} << 32) | (evaluadas.size() - 1));
         }
         if (uBoton == kBEQR)
             maximos[0].fValor = static_cast<float>(mundo.GetNumQuestsTotal());
-        std::sort(evaluadas.begin(), evaluadas.end(),
-                  [](const SEvaluada& a, const SEvaluada& b) { return a.uIDProvincia < b.uIDProvincia; });
+        std::sort(indice.begin(), indice.end());
     }
     else if (uBoton != kBESP)
         ActualizarParpadeo(mundo, estado, true);
@@ -553,10 +564,10 @@ void Seleccionar(IMundoEstadisticas& mundo, SEstadoEstadisticas estado, const SC
             continue;
         }
         // A province of the scope that is no land province has no bars.
-        const auto it = std::lower_bound(evaluadas.begin(), evaluadas.end(), uIDProvincia,
-                                         [](const SEvaluada& e, uint32_t u) { return e.uIDProvincia < u; });
-        if (it != evaluadas.end() && it->uIDProvincia == uIDProvincia)
-            Barras(mundo, uBoton, *it, maximos);
+        const uint64_t uClave = uint64_t{uIDProvincia} << 32;
+        const auto it = std::lower_bound(indice.begin(), indice.end(), uClave);
+        if (it != indice.end() && (*it >> 32) == uIDProvincia)
+            Barras(mundo, uBoton, evaluadas[static_cast<size_t>(*it & 0xFFFFFFFFu)], maximos);
     }
     mundo.MostrarLeyenda(uEstilo);
 }
