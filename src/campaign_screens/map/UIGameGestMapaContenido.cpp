@@ -20,18 +20,18 @@
 namespace
 {
 // The contents dialog's content kinds.
-constexpr uint32_t kGuarnicion = 2;
-constexpr uint32_t kAmarrados = 3;
-constexpr uint32_t kEjercito = 4;
-constexpr uint32_t kFlota = 5;
-constexpr uint32_t kDesembarco = 6;
-constexpr uint32_t kMsgInicioArrastre = 75;
-constexpr uint32_t kMsgFinArrastre = 76;
-constexpr uint32_t kMsgClickDerecho = 77;
-constexpr uint32_t kMascaraMando = 0x3C0000;
+constexpr uint32_t kCtoGuarnicion = 2;
+constexpr uint32_t kCtoAmarrados = 3;
+constexpr uint32_t kCtoEjercito = 4;
+constexpr uint32_t kCtoFlota = 5;
+constexpr uint32_t kCtoDesembarco = 6;
+constexpr uint32_t kCtoMsgInicio = 75;
+constexpr uint32_t kCtoMsgFin = 76;
+constexpr uint32_t kCtoMsgClick = 77;
+constexpr uint32_t kCtoBitsMando = 0x3C0000;
 
 /// Parameters of the contents dialog's messages and of the copy forwarded.
-enum EParam : uint32_t
+enum EParamContenido : uint32_t
 {
     P_TIPO = 1,
     P_CONTEXTO = 2,
@@ -46,19 +46,19 @@ enum EParam : uint32_t
     P_MAPA_X = 12,
 };
 
-uint32_t TipoEfectivo(uint32_t uTipoContenido)
+uint32_t TipoEfectivoContenido(uint32_t uTipoContenido)
 {
-    return uTipoContenido == kAmarrados || uTipoContenido == kFlota ? 1 : 0;
+    return uTipoContenido == kCtoAmarrados || uTipoContenido == kCtoFlota ? 1 : 0;
 }
 
-bool FiltroDestinoContenido(const PickRecord& record)
+bool FiltroDestinoDeContenido(const PickRecord& record)
 {
     const uint32_t uTipo = CUIGameGestMapa::PickTipo(record);
     return uTipo == CUIGameGestMapa::PICK_EJERCITO || uTipo == CUIGameGestMapa::PICK_FLOTA ||
            (uTipo >= CUIGameGestMapa::PICK_EDIFICIO_1 && uTipo <= CUIGameGestMapa::PICK_EDIFICIO_MILITAR);
 }
 
-void EscribirPunto(sUIMsg& msg, const TVector3& v)
+void EscribirPuntoContenido(sUIMsg& msg, const TVector3& v)
 {
     msg.Param(P_MAPA_X) = std::bit_cast<uint32_t>(v.x);
     msg.Param(P_MAPA_X + 1) = std::bit_cast<uint32_t>(v.y);
@@ -78,23 +78,23 @@ pick_mapa::SPick CUIGameGestMapa::DestinoContenido(float x, float y, bool bFin) 
     const sDlgCPoliticoMilitar& d = m_DlgCPoliticoMilitar;
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const svcMapaGestion* pMapa = m_Mapa.Get();
-    const pick_mapa::SPick pick = PickEnPantalla(x, y, &FiltroDestinoContenido);
+    const pick_mapa::SPick pick = PickEnPantalla(x, y, &FiltroDestinoDeContenido);
     if (!pick.Hay() || pMilitar == nullptr || pMapa == nullptr)
         return {};
     const uint32_t uUnidad = d.uIDObjIcon;
     const uint32_t uTipo = d.tipoContenido;
-    const uint32_t uPropia = pMilitar->GetIDAgrupacionDeEfectivo(TipoEfectivo(uTipo), uUnidad);
+    const uint32_t uPropia = pMilitar->GetIDAgrupacionDeEfectivo(TipoEfectivoContenido(uTipo), uUnidad);
     bool bToma = false;
     switch (pick.uTipo)
     {
     case PICK_EJERCITO:
         // A commander leads an army; he never joins one.
         bToma =
-            (uTipo == kGuarnicion || uTipo == kEjercito) && pick.uID != uPropia &&
-            (pMilitar->GetTipoEfectivo(uUnidad, 0) & kMascaraMando) == 0 &&
+            (uTipo == kCtoGuarnicion || uTipo == kCtoEjercito) && pick.uID != uPropia &&
+            (pMilitar->GetTipoEfectivo(uUnidad, 0) & kCtoBitsMando) == 0 &&
             pMilitar->GetAgrupacionVirtual(0, pick.uID) == pMilitar->GetIDJugadorDeAgrupacion(0, uUnidad) &&
             pMilitar->PuedeTransferirConPlaza(0, pick.uID, uUnidad);
-        if (bToma && bFin && uTipo == kEjercito)
+        if (bToma && bFin && uTipo == kCtoEjercito)
         {
             // The army must be able to give the battalion up.
             const CEjercito* pEjercito = pMilitar->GetEjercito(uPropia);
@@ -102,21 +102,21 @@ pick_mapa::SPick CUIGameGestMapa::DestinoContenido(float x, float y, bool bFin) 
         }
         break;
     case PICK_FLOTA:
-        bToma = (uTipo == kAmarrados || uTipo == kFlota) && pick.uID != uPropia &&
+        bToma = (uTipo == kCtoAmarrados || uTipo == kCtoFlota) && pick.uID != uPropia &&
                 pMilitar->PuedeTransferirConPlaza(1, pick.uID, uUnidad);
         break;
     case PICK_EDIFICIO_MILITAR:
     {
         const auto* pCuartel = dynamic_cast<const CEdificioMilitar*>(pMapa->GetEdificio(pick.uID));
-        bToma = (uTipo == kGuarnicion || uTipo == kEjercito) && pCuartel != nullptr &&
-                (pMilitar->GetTipoEfectivo(uUnidad, 0) & kMascaraMando) == 0 &&
+        bToma = (uTipo == kCtoGuarnicion || uTipo == kCtoEjercito) && pCuartel != nullptr &&
+                (pMilitar->GetTipoEfectivo(uUnidad, 0) & kCtoBitsMando) == 0 &&
                 pCuartel->PuedeAcuartelar(uUnidad, true, true);
         break;
     }
     default:
     {
         const auto* pPuerto = dynamic_cast<const CEdificioPuerto*>(pMapa->GetEdificio(pick.uID));
-        bToma = uTipo == kFlota && pPuerto != nullptr && pPuerto->PuedeAmarrar(uUnidad, true);
+        bToma = uTipo == kCtoFlota && pPuerto != nullptr && pPuerto->PuedeAmarrar(uUnidad, true);
         break;
     }
     }
@@ -140,7 +140,7 @@ void CUIGameGestMapa::OnContenidoMsg(sUIMsg& msg)
     const uint32_t uTipo = msg.Param(P_TIPO);
     const auto iX = static_cast<int32_t>(msg.Param(P_X));
     const auto iY = static_cast<int32_t>(msg.Param(P_Y));
-    if (msg.uMsg == kMsgClickDerecho)
+    if (msg.uMsg == kCtoMsgClick)
     {
         const uint32_t uID = msg.Param(P_EFECTIVO);
         if (uTipo == 1)
@@ -148,23 +148,23 @@ void CUIGameGestMapa::OnContenidoMsg(sUIMsg& msg)
             Sonido("S_FXUI_INFORMACION_TERRITORIO");
             AbrirInfo(FourCC("DLIE"), m_uIDJugador, uID);
         }
-        else if ((uTipo == kGuarnicion || uTipo == kEjercito) && pMilitar != nullptr)
+        else if ((uTipo == kCtoGuarnicion || uTipo == kCtoEjercito) && pMilitar != nullptr)
         {
             Sonido("S_FXUI_INFORMACION_TROPA");
-            const bool bMando = (pMilitar->GetTipoEfectivo(uID, 0) & kMascaraMando) != 0;
+            const bool bMando = (pMilitar->GetTipoEfectivo(uID, 0) & kCtoBitsMando) != 0;
             AbrirInfo(bMando ? FourCC("DLIM") : FourCC("DLIT"), pMilitar->GetIDJugadorDeAgrupacion(0, uID),
                       uID);
         }
-        else if ((uTipo == kAmarrados || uTipo == kFlota) && pMilitar != nullptr)
+        else if ((uTipo == kCtoAmarrados || uTipo == kCtoFlota) && pMilitar != nullptr)
         {
             Sonido("S_FXSELECCION_DESPLEGAR_INFORMACION");
             AbrirInfo(FourCC("DLIB"), pMilitar->GetIDJugadorDeAgrupacion(1, uID), uID);
         }
         return;
     }
-    if (msg.uMsg == kMsgInicioArrastre)
+    if (msg.uMsg == kCtoMsgInicio)
     {
-        if (uTipo < kGuarnicion || uTipo > kFlota || pMilitar == nullptr)
+        if (uTipo < kCtoGuarnicion || uTipo > kCtoFlota || pMilitar == nullptr)
             return;
         d = {};
         d.tipoContenido = uTipo;
@@ -177,24 +177,24 @@ void CUIGameGestMapa::OnContenidoMsg(sUIMsg& msg)
             pInput->GetMousePosition(iXRaton, iYRaton);
         d.iDeltaXposActiveDrag = iX - iXRaton;
         d.iDeltaYposActiveDrag = iY - iYRaton;
-        d.uIDProvincia = pMilitar->GetIDProvinciaEfectivo(d.uIDObjIcon, TipoEfectivo(uTipo));
+        d.uIDProvincia = pMilitar->GetIDProvinciaEfectivo(d.uIDObjIcon, TipoEfectivoContenido(uTipo));
         CKeyedPoolList validas(true);
-        if (uTipo == kEjercito)
+        if (uTipo == kCtoEjercito)
             pMilitar->GetProvinciasSeparacionBatallon(d.uIDObjIcon, validas);
-        else if (uTipo == kFlota)
+        else if (uTipo == kCtoFlota)
             pMilitar->GetProvinciasSeparacionBarco(d.uIDObjIcon, validas);
         else if (d.uIDProvincia != 0)
             validas.Insert(d.uIDProvincia);
         for (const CKeyedPoolList::SNode* p = validas.GetFirst(); p != nullptr; p = p->m_pNext)
             d.setProvValidas.push_back(p->m_data);
-        Sonido(uTipo == kGuarnicion || uTipo == kEjercito ? "S_FXUI_COGER_ARRASTAR_TROPA"
+        Sonido(uTipo == kCtoGuarnicion || uTipo == kCtoEjercito ? "S_FXUI_COGER_ARRASTAR_TROPA"
                                                           : "S_FXUI_DRAG_ELEMENTO");
         ResaltarProvinciasContenido(1);
-        EscribirPunto(msg, ScreenToMapa(static_cast<float>(iX), static_cast<float>(iY)));
+        EscribirPuntoContenido(msg, ScreenToMapa(static_cast<float>(iX), static_cast<float>(iY)));
         Reenviar(msg);
         return;
     }
-    if (msg.uMsg != kMsgFinArrastre)
+    if (msg.uMsg != kCtoMsgFin)
         return;
 
     ResaltarProvinciasContenido(0);
@@ -215,28 +215,28 @@ void CUIGameGestMapa::OnContenidoMsg(sUIMsg& msg)
         bHay = true;
     };
     const bool bMando =
-        pMilitar != nullptr && (pMilitar->GetTipoEfectivo(d.uIDObjIcon, 0) & kMascaraMando) != 0;
+        pMilitar != nullptr && (pMilitar->GetTipoEfectivo(d.uIDObjIcon, 0) & kCtoBitsMando) != 0;
     switch (uTipo)
     {
-    case kGuarnicion:
+    case kCtoGuarnicion:
         if (bMando && bValida)
             poner(P_PROVINCIA, uProvincia);
         else if (!bMando && destino.uTipo == PICK_EJERCITO)
             poner(P_EJERCITO, destino.uID);
         break;
-    case kAmarrados:
+    case kCtoAmarrados:
         if (destino.uTipo == PICK_FLOTA)
             poner(P_FLOTA, destino.uID);
         else if (bValida)
             poner(P_PROVINCIA, uProvincia);
         break;
-    case kEjercito:
+    case kCtoEjercito:
         if (destino.uTipo == PICK_EDIFICIO_MILITAR)
             poner(P_CUARTEL, destino.uID);
         else if (destino.uTipo == PICK_EJERCITO)
             poner(P_EJERCITO, destino.uID);
         break;
-    case kFlota:
+    case kCtoFlota:
     {
         if (destino.uTipo == PICK_FLOTA)
             poner(P_FLOTA, destino.uID);
@@ -245,13 +245,13 @@ void CUIGameGestMapa::OnContenidoMsg(sUIMsg& msg)
         else if (bValida)
         {
             // Only bare water or land: a fleet or port that does not take the ship is no place for it.
-            const pick_mapa::SPick otro = PickEnPantalla(x, y, &FiltroDestinoContenido);
+            const pick_mapa::SPick otro = PickEnPantalla(x, y, &FiltroDestinoDeContenido);
             if (!otro.Hay())
                 poner(P_PROVINCIA, uProvincia);
         }
         break;
     }
-    case kDesembarco:
+    case kCtoDesembarco:
         if (uProvincia != 0)
         {
             poner(P_PROVINCIA, uProvincia);
@@ -262,15 +262,15 @@ void CUIGameGestMapa::OnContenidoMsg(sUIMsg& msg)
     default:
         break;
     }
-    if (uTipo == kGuarnicion || uTipo == kEjercito || uTipo == kDesembarco)
+    if (uTipo == kCtoGuarnicion || uTipo == kCtoEjercito || uTipo == kCtoDesembarco)
         Sonido("S_FXUI_SOLTAR_TROPA");
-    else if (uTipo == kAmarrados || uTipo == kFlota)
+    else if (uTipo == kCtoAmarrados || uTipo == kCtoFlota)
         Sonido("S_FXUI_DROP_ELEMENTO");
     d.bDragActive = false;
     d.setProvValidas.clear();
     CancelInteract(true);
     if (!bHay)
         return;
-    EscribirPunto(msg, ScreenToMapa(x, y));
+    EscribirPuntoContenido(msg, ScreenToMapa(x, y));
     Reenviar(msg);
 }
