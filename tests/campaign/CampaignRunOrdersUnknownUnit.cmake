@@ -19,7 +19,7 @@ function(expect_refusal name lines message)
     set(last_out "${out}" PARENT_SCOPE)
 endfunction()
 
-expect_refusal(battalion "promote 65324\ndismiss battalion 999999\n" "2: no battalion 999999")
+expect_refusal(battalion "promote 40074\ndismiss battalion 999999\n" "2: no battalion 999999")
 string(FIND "${last_out}" "order 1 promote ok" at)
 if(at LESS 0)
     message(FATAL_ERROR "the line before the unknown unit was not applied:\n${last_out}")

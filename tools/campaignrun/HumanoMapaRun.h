@@ -14,9 +14,10 @@
 // driver where no dialog is shown); questions no event answers are answered by campaignrun. The lines
 // "TURN STEP mapclick NAME [right]" and "TURN STEP mapdrag GROUP PROVINCE" play the pointer on the map screen
 // (RatonMapa.h); what the screen forwards to the controller then prints as a "ui" line, its own mouse
-// moves, presses and drags aside.
+// moves, presses and drags aside. Events to the production dialogs and what they show: ProduccionVista.h.
 #pragma once
 
+#include "ProduccionVista.h"
 #include "ui/framework/service/UIMsg.h"
 
 #include <cstdint>
@@ -77,5 +78,6 @@ private:
     bool m_bQuestsVistas = false;
     uint32_t m_uQuestVista = 0;
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
+    CProduccionVista m_Produccion;
     std::string m_sError;
 };

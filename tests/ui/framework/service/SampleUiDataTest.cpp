@@ -437,8 +437,9 @@ TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
     // 23 of the menu and the statistics, 7 flags under the player keys, 14 flags of the turn viewer, 48 troop
     // icons of the quick battle pages, 6 battlefields, 14 icons of the campaign notices and 23 pictures of the
-    // purchase screens (6 militia, 6 country panels, 11 ships), and 3 more states of the quest buttons.
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 138u);
+    // purchase screens (6 militia, 6 country panels, 11 ships), 3 more states of the quest buttons, and 13
+    // default icons and the construction picture of the production dialogs.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 151u);
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 3u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
