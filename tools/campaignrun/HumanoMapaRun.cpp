@@ -393,7 +393,8 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         const bool bIcono = pProduccion != nullptr && msg.uMsg >= MSG_GAME_VISOR_MATRIZ_SELECT &&
                             msg.uMsg <= MSG_GAME_VISOR_MATRIZ_LRELEASE;
         // A check box group's event names the box by its four-letter code, and so does the construction
-        // panel's request the dialog it opens; a production grid's event names its icon by what it stands for.
+        // panel's request the dialog it opens; a production grid's event names its icon by what it stands
+        // for.
         for (const auto& [uParam, sNombre] : evento.nombres)
             msg.Param(uParam) =
                 bIcono && uParam == 1 ? ClaveIconoProduccion(*pProduccion, estado, msg.uSender, sNombre)

@@ -2,6 +2,7 @@
 // healing requests they send after the player's confirmation.
 #include "campaign_screens/dialogs/info/UIC_DlgInfoEfectivo.h"
 
+#include "campaign_screens/dialogs/HabilitarControl.h"
 #include "campaign_screens/dialogs/info/ImagenEfectivo.h"
 #include "campaign_screens/dialogs/production/PestanyasProduccion.h"
 #include "core/procs/ObjectFactory.h"
@@ -24,19 +25,6 @@ constexpr uint32_t kTextosCombate[] = {FourCC("WTDE"), FourCC("WTCA"), FourCC("W
 constexpr uint32_t kTipoBatallon = 0;
 /// The Yes/No buttons of the common message box.
 constexpr uint32_t kBotonesSiNo = 4;
-
-void Habilitar(CUIC_Dialogo& dlg, uint32_t uId, bool bHabilitar)
-{
-    CUIC* pCtrl = dlg.GetButton(uId);
-    if (pCtrl == nullptr)
-        pCtrl = dlg.GetControl(uId);
-    if (pCtrl == nullptr)
-        return;
-    if (bHabilitar)
-        pCtrl->Resume();
-    else
-        pCtrl->Suspend();
-}
 } // namespace
 
 CUIC_DlgInfoEfectivo::CUIC_DlgInfoEfectivo(CProc* pParent) : CUIC_DlgInfoObjGestion(pParent) {}
@@ -65,9 +53,9 @@ void CUIC_DlgInfoEfectivo::RefreshIfShowing(uint32_t uID)
 
 void CUIC_DlgInfoEfectivo::UpdateButtons()
 {
-    Habilitar(*this, kBLIN, PuedeLicenciar());
+    HabilitarControl(*this, kBLIN, PuedeLicenciar());
     if (GetMsgCurar() != 0)
-        Habilitar(*this, kBCUR, PuedeCurar());
+        HabilitarControl(*this, kBCUR, PuedeCurar());
 }
 
 void CUIC_DlgInfoEfectivo::Enviar(uint32_t uMsg)
