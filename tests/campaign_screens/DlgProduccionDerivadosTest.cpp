@@ -6,6 +6,7 @@
 #include "campaign_screens/dialogs/production/UIC_DlgProduccionEdificios.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccionEfectivos.h"
 #include "core/containers/KeyedPoolList.h"
+#include "ui/framework/controls/UIC_BotonIntermitente.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"

@@ -1,29 +1,29 @@
 // Dragging an army on the campaign map screen over a small fake map seen through the game camera: the press
 // on the hovered army, the hold delay that starts the drag, the destinations lit, the panels and cursor put
 // away with the pick-up sound, and the drop whose command reaches the controller.
-#include "campaign_screens/map/UIGameGestMapa.h"
 #include "../ui/FakeSound.h"
-#include "CajaPick.h"
 #include "../ui/UIFixture.h"
+#include "CajaPick.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
-#include "ui/framework/controls/UIC_Text.h"
+#include "campaign_screens/map/UIGameGestMapa.h"
 #include "core/containers/KeyedPoolList.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/RayPicker.h"
 #include "support/GameCameraStage.h"
+#include "ui/framework/controls/UIC_Text.h"
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -195,23 +195,26 @@ protected:
     void Caja(const TVector3& vMin, const TVector3& vMax, uint32_t uTipo, uint32_t uID)
     {
         m_Cajas.push_back(std::make_unique<CCajaPick>(vMin, vMax));
-        ASSERT_NE(m_Picker.RegisterPickSource(m_Cajas.back().get(), m_Cajas.back().get(), uTipo, uID, 0), nullptr);
+        ASSERT_NE(m_Picker.RegisterPickSource(m_Cajas.back().get(), m_Cajas.back().get(), uTipo, uID, 0),
+                  nullptr);
     }
     /// The provinces side by side across the screen's row, the armies on the first one.
     void Mapa()
     {
-        const float fA = Suelo(kXEjercito, kYFila).x, fB = Suelo(kXVecina, kYFila).x, fC = Suelo(kXLejana, kYFila).x;
+        const float fA = Suelo(kXEjercito, kYFila).x, fB = Suelo(kXVecina, kYFila).x,
+                    fC = Suelo(kXLejana, kYFila).x;
         const float fCorte1 = (fA + fB) * 0.5f, fCorte2 = (fB + fC) * 0.5f;
         const float fLado = fB > fA ? 5000.0f : -5000.0f;
         const auto franja = [this](float f1, float f2, uint32_t uID)
         {
-            Caja({std::min(f1, f2), -1, -5000}, {std::max(f1, f2), 0, 5000}, CUIGameGestMapa::PICK_PROVINCIA_TIERRA,
-                 uID);
+            Caja({std::min(f1, f2), -1, -5000}, {std::max(f1, f2), 0, 5000},
+                 CUIGameGestMapa::PICK_PROVINCIA_TIERRA, uID);
         };
         franja(fCorte1 - fLado, fCorte1, kOrigen);
         franja(fCorte1, fCorte2, kVecina);
         franja(fCorte2, fCorte2 + fLado, kLejana);
-        for (const auto& [iX, iY, uID] : {std::tuple{kXEjercito, kYFila, kEjercito}, {kXAjeno, kYAjeno, kEjercitoAjeno}})
+        for (const auto& [iX, iY, uID] :
+             {std::tuple{kXEjercito, kYFila, kEjercito}, {kXAjeno, kYAjeno, kEjercitoAjeno}})
         {
             const TVector3 p = Suelo(iX, iY);
             Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EJERCITO, uID);
@@ -483,24 +486,15 @@ TEST_F(UIGameGestMapaArrastreTest, TheHoveredBuildingNamesItselfInTheTooltipUnti
     EXPECT_FALSE(pTooltip->IsActive());
 }
 
-/// The building dialog's factory key makes the dialogs' common part while that dialog is built elsewhere.
-struct SDialogoInfoComun
+TEST_F(UIGameGestMapaArrastreTest,
+       ARightReleaseOnAnOwnBuildingOpensItsKindsDialogUntilThatBuildingIsDestroyed)
 {
-    SDialogoInfoComun()
-    {
-        CObjectFactory::RegisterCreator("UIC_DLGINFOEDIFICIO", &CreateProcOf<CUIC_DlgInfoObjGestion>);
-    }
-    ~SDialogoInfoComun() { CObjectFactory::RegisterCreator("UIC_DLGINFOEDIFICIO", nullptr); }
-};
-
-TEST_F(UIGameGestMapaArrastreTest, ARightReleaseOnAnOwnBuildingOpensItsKindsDialogUntilThatBuildingIsDestroyed)
-{
-    const SDialogoInfoComun comun;
     Mapa();
     const TVector3 p = Suelo(kXVecina, kYAjeno);
     Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel);
     CUIGameGestMapa* pPantalla = Abrir(R"([ .TIPO "UIC_DLGINFOEDIFICIO" .ID 'DLIE' .PARAMS [ .ACTIVO FALSE
-        .FONDO [ .FILE "pic.png" .X 0 .Y 0 .SX 256 .SY 128 ] .IMG [ .FILE "x" .SX 32 .SY 32 ] .RUTA "Info/" ] ])");
+        .FONDO [ .FILE "pic.png" .X 0 .Y 0 .SX 256 .SY 128 ] .IMG [ .FILE "x" .SX 32 .SY 32 ] .RUTA "Info/"
+        .RESOURCE_ICON [ .FILE "pic.png" .SX 16 .SY 16 ] ] ])");
     ASSERT_NE(pPantalla, nullptr);
     auto* pDialogo = dynamic_cast<CUIC_DlgInfoObjGestion*>(pPantalla->GetControl(FourCC("DLIE")));
     ASSERT_NE(pDialogo, nullptr);
@@ -514,7 +508,8 @@ TEST_F(UIGameGestMapaArrastreTest, ARightReleaseOnAnOwnBuildingOpensItsKindsDial
     EXPECT_EQ(pDialogo->GetIDObj(), kIdxCuartel) << "the dialog shows the building's kind";
     EXPECT_EQ(pDialogo->GetIDJugador(), kJugador);
     const auto& sonidos = m_Sound.m_Calls;
-    EXPECT_NE(std::find(sonidos.begin(), sonidos.end(), "play S_FXSELECCION_DESPLEGAR_INFORMACION"), sonidos.end());
+    EXPECT_NE(std::find(sonidos.begin(), sonidos.end(), "play S_FXSELECCION_DESPLEGAR_INFORMACION"),
+              sonidos.end());
     EXPECT_TRUE(m_Oyente.m_Msgs.empty()) << "the political-military map keeps its right clicks";
 
     pPantalla->OnEdificioDestruido(kIdxCuartel); // another building whose ID equals the kind's index

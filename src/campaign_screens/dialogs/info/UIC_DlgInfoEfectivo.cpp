@@ -21,7 +21,7 @@ namespace
 {
 constexpr uint32_t kBLIN = FourCC("BLIN");
 constexpr uint32_t kBCUR = FourCC("BCUR");
-constexpr uint32_t kTextosCombate[] = {FourCC("WTDE"), FourCC("WTCA"), FourCC("WTPU"), FourCC("WTRA")};
+constexpr uint32_t kTextosCombateInfo[] = {FourCC("WTDE"), FourCC("WTCA"), FourCC("WTPU"), FourCC("WTRA")};
 constexpr uint32_t kTipoBatallon = 0;
 /// The Yes/No buttons of the common message box.
 constexpr uint32_t kBotonesSiNo = 4;
@@ -129,17 +129,17 @@ void CUIC_DlgInfoEfectivo::MostrarExperiencia(uint32_t uExperiencia, uint32_t uU
 
 void CUIC_DlgInfoEfectivo::MostrarCombate(const uint32_t* pValores, const char* pszSufijoAlcance)
 {
-    for (size_t i = 0; i < std::size(kTextosCombate); ++i)
+    for (size_t i = 0; i < std::size(kTextosCombateInfo); ++i)
     {
         if (pValores == nullptr)
         {
-            SetTexto(kTextosCombate[i], " ");
+            SetTexto(kTextosCombateInfo[i], " ");
             continue;
         }
         std::string texto = std::to_string(pValores[i]);
         if (i == 3)
             texto += pszSufijoAlcance;
-        SetTexto(kTextosCombate[i], texto);
+        SetTexto(kTextosCombateInfo[i], texto);
     }
 }
 
