@@ -630,6 +630,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
 int Campana(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
+    pasos.SetAnimarEscena(true);
     SGameRunOptions run;
     run.pClock = pasos.Reloj();
     CGameRun juego(run);
