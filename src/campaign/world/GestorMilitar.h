@@ -102,6 +102,12 @@ public:
     }
     /// The army holding the battalion (kind 0) or the fleet holding the ship (kind 1); 0 when none.
     virtual uint32_t GetIDAgrupacionDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const;
+    /// Adds the provinces where a battalion taken out of its army or barracks may go: its own, and the
+    /// neighbouring land where its player has an army or a barracks to take it.
+    virtual void GetProvinciasSeparacionBatallon(uint32_t uIDBatallon, CKeyedPoolList& provincias) const;
+    /// Adds the provinces where a ship taken out of its fleet or port may go: its own, and the neighbouring
+    /// seas and coasts where its player has a fleet.
+    virtual void GetProvinciasSeparacionBarco(uint32_t uIDBarco, CKeyedPoolList& provincias) const;
 
     // Upkeep, as the players' economy asks it.
 
