@@ -110,7 +110,7 @@ TEST_F(GlCampaignMapScreen, TurnStartAndAQueuedBoxMatchTheirReferencePictures)
         ASSERT_TRUE(pPantalla->Open(StrHandle(CUIGameGestMapa::kNombreInterfaz), &oyente, 1,
                                     entry.GetChild("PARAMS")));
         for (const uint32_t uId : {FourCC("PRIQ"), FourCC("PCON"), FourCC("BPTU"), FourCC("GBMO"),
-                                   FourCC("GTDI"), FourCC("CMBG"), FourCC("BFON")})
+                                   FourCC("GTDI"), FourCC("CMBG"), FourCC("BFON"), FourCC("VIRE")})
             ASSERT_NE(pPantalla->GetControl(uId), nullptr) << FourCCToString(uId);
         pPantalla->SetJugador(1);
         pPantalla->IniciarTurno();
