@@ -1,9 +1,10 @@
 // Registration of the campaign screens' controls with the object factory, of the battle's
-// reinforcement-list reader and of the campaign's engine.
+// reinforcement-list and troop-bar readers and of the campaign's engine.
 #include "campaign_screens/CampaignScreens.h"
 
 #include "app/plugins/Plugins.h"
 #include "campaign_screens/UIC_DlgSeleccionRefuerzo.h"
+#include "campaign_screens/battle/UIC_SelectorTropas.h"
 #include "campaign_screens/cells/UIC_VisorIconosSeleccion.h"
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
@@ -77,7 +78,9 @@ void RegisterCampaignScreenCreators()
                                     &CreateProcOf<CControlArbolTecnologias>);
     CObjectFactory::RegisterCreator(CUIC_VentanaQuest::kFactoryKey, &CreateProcOf<CUIC_VentanaQuest>);
     CObjectFactory::RegisterCreator(CUIC_VisorRelaciones::kFactoryKey, &CreateProcOf<CUIC_VisorRelaciones>);
-    CObjectFactory::RegisterCreator(CUIC_VentanaDiplomacia::kFactoryKey, &CreateProcOf<CUIC_VentanaDiplomacia>);
+    CObjectFactory::RegisterCreator(CUIC_SelectorTropas::kFactoryKey, &CreateProcOf<CUIC_SelectorTropas>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaDiplomacia::kFactoryKey,
+                                    &CreateProcOf<CUIC_VentanaDiplomacia>);
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgConvertirCiencia>);
     RegisterNoticiasCreators();
@@ -90,5 +93,7 @@ void RegisterCampaignScreens(SPlugins& plugins)
     RegisterCampaignScreenCreators();
     plugins.pfnReinforcementList = [](CUIC* pControl) -> IReinforcementList*
     { return dynamic_cast<CUIC_DlgSeleccionRefuerzo*>(pControl); };
+    plugins.pfnTroopSelector = [](CUIC* pControl) -> ITroopSelector*
+    { return dynamic_cast<CUIC_SelectorTropas*>(pControl); };
     RegisterCampaignEngine(plugins);
 }
