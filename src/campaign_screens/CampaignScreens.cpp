@@ -17,6 +17,8 @@
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
+#include "campaign_screens/end/UIC_DlgPuntuaciones.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/NoticiasCreators.h"
@@ -79,6 +81,11 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CUIC_VentanaQuest::kFactoryKey, &CreateProcOf<CUIC_VentanaQuest>);
     CObjectFactory::RegisterCreator(CUIC_VisorRelaciones::kFactoryKey, &CreateProcOf<CUIC_VisorRelaciones>);
     CObjectFactory::RegisterCreator(CUIC_SelectorTropas::kFactoryKey, &CreateProcOf<CUIC_SelectorTropas>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaFinJuegoGestion::kFactoryKey,
+                                    &CreateProcOf<CUIC_VentanaFinJuegoGestion>);
+    CObjectFactory::RegisterCreator(CUIC_DlgPuntuaciones::kFactoryKey, &CreateProcOf<CUIC_DlgPuntuaciones>);
+    CObjectFactory::RegisterCreator(CUIC_DlgPuntuacionesFinal::kFactoryKey,
+                                    &CreateProcOf<CUIC_DlgPuntuacionesFinal>);
     CObjectFactory::RegisterCreator(CUIC_VentanaDiplomacia::kFactoryKey,
                                     &CreateProcOf<CUIC_VentanaDiplomacia>);
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
