@@ -96,12 +96,11 @@ public:
     std::map<uint32_t, float> m_Hostilidad;
 };
 
-/// The viewer's block of the sample's map screen.
-CSBNode VisorDeLaMuestra()
+/// The viewer's block of the sample's map screen, within the root kept by the caller.
+CSBNode VisorDeLaMuestra(CSBNode& raiz)
 {
     std::ifstream in(std::filesystem::path(kSampleDataFolder) / "ui" / "gestion_mapa.sb", std::ios::binary);
     const std::string texto{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    static CSBNode raiz;
     raiz = ParseSbText(texto);
     const CSBNode controles = raiz.GetChildAt(0).GetChild("PARAMS").GetChild("CONTROLES");
     for (uint32_t i = 0; i < controles.GetCount(); ++i)
@@ -127,6 +126,7 @@ protected:
     }
     void TearDown() override
     {
+        m_Raiz = CSBNode();
         ClearUIStyles();
         NoticiasFixture::TearDown();
     }
@@ -148,6 +148,7 @@ protected:
     }
 
     CRelacionesVisor m_Relaciones;
+    CSBNode m_Raiz;
     CUIC_VisorRelaciones* m_pVisor = nullptr;
 };
 
@@ -161,7 +162,7 @@ TEST_F(VisorRelacionesTest, TheSampleViewerShowsBothSidesAndTheMeanAndBlanksWhat
     ASSERT_NE(m_pVisor, nullptr);
     m_pVisor->m_uFliID = FourCC("VIRE");
     m_pVisor->SetReceiverControl(m_pReceptor);
-    ASSERT_TRUE(m_pVisor->Start(VisorDeLaMuestra()));
+    ASSERT_TRUE(m_pVisor->Start(VisorDeLaMuestra(m_Raiz)));
     EXPECT_EQ(Pasos("BPHO"), 0u) << "started empty";
     m_pVisor->Refresh();
     EXPECT_EQ(Texto("TJH1"), Nombre(uRusia));
