@@ -6,10 +6,11 @@
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
-//   build/ci/tests/ui/corvessa_ui_tests --gtest_filter='GlCampaignConflicts*:GlCampaignDiplomacy*'
-//   (one command line).
+//   build/ci/tests/ui/corvessa_ui_tests
+//   --gtest_filter='GlCampaignConflicts*:GlCampaignDiplomacy*:GlCampaignEnd*' (one command line).
 #include "ConflictoFakes.h"
 #include "FuenteDiplomaciaTabla.h"
+#include "FuenteFinJuegoTabla.h"
 #include "FuenteQuestsTabla.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign_screens/CampaignScreens.h"
@@ -17,11 +18,14 @@
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
+#include "campaign_screens/end/UIC_DlgPuntuaciones.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 #include "core/text/TextTables.h"
+#include "platform/registry/Registry.h"
 #include "render/RendererService.h"
 #include "render/device/GrxDevice.h"
 #include "support/BuildFolders.h"
@@ -270,6 +274,62 @@ TEST_F(GlCampaignDiplomacy, TheDiplomacyAndQuestWindowsMatchTheirReferencePictur
         ClearUIStyles();
         TextTableShutdown();
     }
+    Compare();
+}
+
+class GlCampaignEnd : public GlCampaignConflicts
+{
+};
+
+TEST_F(GlCampaignEnd, TheEndWindowOfAWonCampaignAndANewBestScoreMatchTheirReferencePictures)
+{
+    TempDir dir;
+    TempDir hive;
+    platform::RegistrySetHiveFolders(hive.Path().string(), "");
+    {
+        RegisterCampaignScreenCreators();
+        TextTableInit(1, "texto/DefText.sb");
+        ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+        auto* pReceptor = new CReceptorConflicto(nullptr);
+
+        // France won with 1234 points over the other four powers.
+        auto pCinco = std::make_unique<pruebas_fin_juego::CFuenteFinTabla>();
+        pCinco->m_Jugadores["JUG_RUSIA"] = 4;
+        pCinco->m_Puntos[4] = 300;
+        auto* pFin = dynamic_cast<CUIC_VentanaFinJuegoGestion*>(
+            Dialogo(pReceptor, FourCC("V_FJ"), "ui/gestion_fin_juego.sb",
+                    [&](CUIC_Dialogo* p)
+                    { static_cast<CUIC_VentanaFinJuegoGestion*>(p)->SetFuente(std::move(pCinco)); }));
+        ASSERT_NE(pFin, nullptr);
+        pFin->SetActive(true);
+        pFin->SetTipoDialogo(0);
+        pFin->Mostrar();
+        Mostrar();
+        Shot((dir.Path() / "fin.bmp").string(), "CampaignEnd.bmp");
+        pFin->SetActive(false);
+        Mostrar();
+
+        // 900 points: a new best of the third rank, highlighted, beside the first rank's stored one.
+        ASSERT_TRUE(EscribirSalonFama("Software\\Corvessa", 1, {310, "Blucher"}));
+        auto pTabla = std::make_unique<pruebas_fin_juego::CFuenteFinTabla>();
+        pTabla->m_Puntos[1] = 900;
+        auto* pSalon = dynamic_cast<CUIC_DlgPuntuacionesFinal*>(
+            Dialogo(pReceptor, FourCC("V_EN"), "ui/gestion_fin_juego.sb",
+                    [&](CUIC_Dialogo* p)
+                    {
+                        auto* pFinal = static_cast<CUIC_DlgPuntuacionesFinal*>(p);
+                        pFinal->SetFuente(std::move(pTabla));
+                        pFinal->SetClaveRegistro("Software\\Corvessa");
+                    }));
+        ASSERT_NE(pSalon, nullptr);
+        pSalon->SetActive(true);
+        Mostrar();
+        Shot((dir.Path() / "salon.bmp").string(), "CampaignHallOfFame.bmp");
+        m_pTree->KillAll();
+        ClearUIStyles();
+        TextTableShutdown();
+    }
+    platform::RegistryReset();
     Compare();
 }
 } // namespace
