@@ -14,6 +14,7 @@
 #include "core/runtime/FourCC.h"
 
 #include <iterator>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,22 @@ std::string Progreso(const char* pszCodigo, int64_t iHecho, int64_t iTotal)
 {
     return std::string("\\S3\\CFFBB00") + pszCodigo + "\\C (" + std::to_string(iHecho) + " / " +
            std::to_string(iTotal) + ")";
+}
+
+/// The player's entries of a queue, each as its definition's name and "(turns done / turns needed)";
+/// entries of unknown definitions are left out.
+template <class TDefs>
+void LineasCola(std::vector<std::string>& lineas, const std::list<sProduccion>& cola, uint32_t uIDJugador,
+                const TDefs* pDefs)
+{
+    for (const sProduccion& entrada : cola)
+    {
+        const auto* pDef = pDefs != nullptr ? pDefs->GetDef(entrada.uIdxConstruible) : nullptr;
+        if (entrada.uIDJugador != uIDJugador || pDef == nullptr)
+            continue;
+        lineas.push_back(Texto(pDef->hName));
+        lineas.push_back(Progreso("T", int64_t{pDef->uTurnos} - int64_t{entrada.uTurnos}, pDef->uTurnos));
+    }
 }
 
 void Seccion(std::vector<std::string>& lineas, const char* pszTitulo, const std::vector<std::string>& nombres)
@@ -102,16 +119,7 @@ void CAIGestionControlBaseProc::MostrarTropasFormandose(uint32_t uIDJugador, boo
          pProvincia = mapa.NextProvincia(pProvincia))
         for (const uint32_t uIDEdificio : pProvincia->setConstrucciones)
             if (const sConstruccion* pEdificio = mapa.GetConstruccion(uIDEdificio))
-                for (const sProduccion& entrada : pEdificio->tropasFormandose)
-                {
-                    const sDefTropa* pDef =
-                        m_pDefTropas != nullptr ? m_pDefTropas->GetDef(entrada.uIdxConstruible) : nullptr;
-                    if (entrada.uIDJugador != uIDJugador || pDef == nullptr)
-                        continue;
-                    lineas.push_back(Texto(pDef->hName));
-                    lineas.push_back(
-                        Progreso("T", int64_t{pDef->uTurnos} - int64_t{entrada.uTurnos}, pDef->uTurnos));
-                }
+                LineasCola(lineas, pEdificio->tropasFormandose, uIDJugador, m_pDefTropas);
     m_pEngine->RellenarVentanaDepuracion(m_UIInfo.uIdUICtrl, kVentanaTropas, "Tropas Formandose", lineas,
                                          bActiva);
 }
@@ -155,16 +163,7 @@ void CAIGestionControlBaseProc::MostrarConstruccionesEdificandose(uint32_t uIDJu
     const CDatosMapaGestion& mapa = m_pEstado->GetDatosMapa();
     for (const sProvincia* pProvincia = mapa.FirstProvincia(); pProvincia != nullptr;
          pProvincia = mapa.NextProvincia(pProvincia))
-        for (const sProduccion& entrada : pProvincia->construccionesConstruyendose)
-        {
-            const sDefConstruccion* pDef = m_pDefConstrucciones != nullptr
-                                               ? m_pDefConstrucciones->GetDef(entrada.uIdxConstruible)
-                                               : nullptr;
-            if (entrada.uIDJugador != uIDJugador || pDef == nullptr)
-                continue;
-            lineas.push_back(Texto(pDef->hName));
-            lineas.push_back(Progreso("T", int64_t{pDef->uTurnos} - int64_t{entrada.uTurnos}, pDef->uTurnos));
-        }
+        LineasCola(lineas, pProvincia->construccionesConstruyendose, uIDJugador, m_pDefConstrucciones);
     m_pEngine->RellenarVentanaDepuracion(m_UIInfo.uIdUICtrl, kVentanaConstrucciones,
                                          "Construcciones Edificandose", lineas, bActiva);
 }

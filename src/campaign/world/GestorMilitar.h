@@ -416,7 +416,7 @@ public:
     // The steps of the computer players' actions. Group kinds 0 army, 1 fleet.
 
     /// Disbands every ship of the fleet that the rules allow, crediting each refund to the owner.
-    virtual void LicenciarFlota(uint32_t /*uIDFlota*/) {}
+    virtual void LicenciarFlota(uint32_t uIDFlota);
     /// Puts the unit into the group when it belongs to the group's owner, fits and stands there.
     virtual bool InsertarEfectivo(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/, uint32_t /*uIDEfectivo*/)
     {
@@ -427,16 +427,14 @@ public:
     {
         return false;
     }
-    /// Heals the battalion, or repairs the ship, when the rules allow, charging the owner.
-    virtual bool CurarBatallon(uint32_t /*uIDBatallon*/) { return false; }
-    virtual bool CurarBarco(uint32_t /*uIDBarco*/) { return false; }
+    /// Heals the battalion, or repairs the ship, when the rules allow, charging the owner: the
+    /// reinforcement and the repair the player's own dialogs order.
+    virtual bool CurarBatallon(uint32_t uIDBatallon) { return ReforzarBatallon(uIDBatallon); }
+    virtual bool CurarBarco(uint32_t uIDBarco) { return RepararBarco(uIDBarco); }
     /// Starts the group figure's travel to its arrival point in the destination (on the reference
-    /// province's side, or its own point for 0) and returns that point.
-    virtual TVector3 IniciarMovimientoFigura(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/,
-                                             uint32_t /*uIDDestino*/, uint32_t /*uIDReferencia*/)
-    {
-        return TVector3{};
-    }
-    /// The group's figure has finished its travel.
-    virtual bool IsFiguraParada(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/) const { return true; }
+    /// province's side, or its own middle for 0) and returns that point.
+    virtual TVector3 IniciarMovimientoFigura(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDDestino,
+                                             uint32_t uIDReferencia);
+    /// The group's figure has finished its travel; true for a group that does not exist.
+    virtual bool IsFiguraParada(uint32_t uTipo, uint32_t uIDAgrupacion) const;
 };
