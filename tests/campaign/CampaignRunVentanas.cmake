@@ -22,7 +22,7 @@ expect_in_order("${out}" "ui 12 25 BPTU" "turn 12 " "ui 13 25 BBNO 0 0 0 0\n" "n
                 "ui 13 95 G_CB ${CBEC} 0 0 0\n" "ui 13 95 GCBE ${CBEG} 0 0 0\n" "ui 13 95 G_CB ${CBDI} 0 0 0\n"
                 "ui 13 25 OPVO 0 0 0 0\n" "news 13 closed\n"
                 "ui 13 25 BTEC 0 0 0 0\n" "ui 13 48 V_EC 129 0 0 0\n"
-                "ui 13 25 VIEJ 0 0 0 0\n" "ui 13 48 V_IE 129 0 0 0\n"
+                "ui 13 25 VIEJ 0 0 0 0\n" "armies 13 open " "ui 13 48 V_IE 129 0 0 0\n" "armies 13 closed\n"
                 "ui 13 25 PMGQ 0 0 0 0\n" "quests 13 open\n" "ui 13 60 MTQS 1 0 0 0\n"
                 "quest 13 shown QUEST_ALIANZA_SAJONA\n" "ui 13 48 V_QS 129 0 0 0\n" "quests 13 closed\n"
                 "ui 13 25 PMGD 0 0 0 0\n" "diplomacy 13 open\n" "diplomacy 13 proposal CBPR receivers "

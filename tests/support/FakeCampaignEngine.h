@@ -365,7 +365,14 @@ public:
         if (ExisteControl(uInterfaz, uCodigo))
             m_UICalls.push_back("EnMarcha " + Codigo(uCodigo) + (bEnMarcha ? " 1" : " 0"));
     }
-    void MostrarEstadisticasBatalla(uint32_t uInterfaz, uint32_t uCodigo, const THistBatalla& batalla) override
+    void SetTituloDialogo(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                          const StrHandle& hNombre) override
+    {
+        if (ExisteControl(uInterfaz, uCodigo))
+            m_UICalls.push_back("Titulo " + Codigo(uCodigo) + " " + Text(hTitulo) + " " + Text(hNombre));
+    }
+    void MostrarEstadisticasBatalla(uint32_t uInterfaz, uint32_t uCodigo,
+                                    const THistBatalla& batalla) override
     {
         if (ExisteControl(uInterfaz, uCodigo))
             m_UICalls.push_back("Estadisticas " + Codigo(uCodigo) + " " + std::to_string(batalla.resultado) + " " +

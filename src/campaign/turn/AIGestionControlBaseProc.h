@@ -220,7 +220,7 @@ private:
     void LibrarBatalla();
     void AbrirEstadisticas(bool bNaval);
     void CerrarEstadisticas(uint32_t uBoton);
-    /// The local human's battle of this turn in the history; result 0 when none.
+    /// The local human's latest battle of this turn in the history; result 0 when none.
     THistBatalla BatallaHumano() const;
     /// After a conflict won on land: a freed country; true when the human is asked.
     bool ComprobarLiberacion();

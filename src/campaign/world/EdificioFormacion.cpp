@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr uint32_t kFlota = 1;
+constexpr uint32_t kFormacionFlota = 1;
 
 bool EsMercante(uint32_t uTipoBarco)
 {
@@ -109,7 +109,8 @@ uint32_t CEdificioMilitar::CrearEjercitoConBatallon(uint32_t uIDBatallon, const 
     if (pMilitar == nullptr || !EstaAcuartelado(uIDBatallon))
         return 0;
     const StrHandle hNombre = Servicios().pEstado->GetBatallon(uIDBatallon)->hNombre;
-    const uint32_t uID = pMilitar->CrearEjercito(GetIDJugador(), hNombre, uIDBatallon, GetIDProvincia(), vPosicion);
+    const uint32_t uID =
+        pMilitar->CrearEjercito(GetIDJugador(), hNombre, uIDBatallon, GetIDProvincia(), vPosicion);
     ActualizarIndicadores();
     return uID;
 }
@@ -153,7 +154,8 @@ uint32_t CEdificioMilitar::FormarBatallon(uint32_t uIDJugador, uint32_t uIdxTrop
 
 uint32_t CEdificioPuerto::FormarUnidad(uint32_t uIDJugador, uint32_t uIdxDef, bool bAgrupar)
 {
-    const sDefBarco* pDef = Servicios().pDefBarcos != nullptr ? Servicios().pDefBarcos->GetDef(uIdxDef) : nullptr;
+    const sDefBarco* pDef =
+        Servicios().pDefBarcos != nullptr ? Servicios().pDefBarcos->GetDef(uIdxDef) : nullptr;
     if (pDef == nullptr)
         return 0;
     return EsMercante(pDef->tipo) ? FormarBarcoComercial(uIDJugador, uIdxDef)
@@ -164,28 +166,52 @@ bool CEdificioPuerto::EstaAmarrado(uint32_t uIDBarco) const
 {
     const CEstadoJuego* pEstado = Servicios().pEstado;
     const TBarco* pBarco = pEstado != nullptr ? pEstado->GetBarco(uIDBarco) : nullptr;
-    const sProvincia* pMar = pEstado != nullptr ? pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima())
-                                                : nullptr;
+    const sProvincia* pMar =
+        pEstado != nullptr ? pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima()) : nullptr;
     return pBarco != nullptr && pMar != nullptr && pBarco->uIDJugador == GetIDJugador() &&
            pMar->efectivoMilitar.setElementos.Contains(uIDBarco) && EsOperativo();
 }
 
+void CEdificioPuerto::GetEfectivos(std::vector<uint32_t>& out) const
+{
+    const CEstadoJuego* pEstado = Servicios().pEstado;
+    const sProvincia* pMar =
+        pEstado != nullptr ? pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima()) : nullptr;
+    if (pMar == nullptr)
+        return;
+    // The sea holds every player's loose ships; the port's are those moored for its owner.
+    for (const uint32_t uID : pMar->efectivoMilitar.setElementos)
+        if (EstaAmarrado(uID))
+            out.push_back(uID);
+}
+
 uint32_t CEdificioPuerto::CrearFlotaConBarco(uint32_t uIDBarco, const TVector3& vPosicion)
+{
+    const TBarco* pBarco = Servicios().pEstado != nullptr ? Servicios().pEstado->GetBarco(uIDBarco) : nullptr;
+    return pBarco != nullptr ? FlotaConBarco(uIDBarco, pBarco->hNombre, vPosicion) : 0;
+}
+
+uint32_t CEdificioPuerto::DesamarrarBarco(uint32_t uIDBarco, const StrHandle& hNombre)
+{
+    return FlotaConBarco(uIDBarco, hNombre, TVector3());
+}
+
+uint32_t CEdificioPuerto::FlotaConBarco(uint32_t uIDBarco, const StrHandle& hNombre,
+                                        const TVector3& vPosicion)
 {
     svcGestorMilitar* pMilitar = Servicios().pGestorMilitar;
     if (pMilitar == nullptr || !EstaAmarrado(uIDBarco))
         return 0;
     CEstadoJuego& estado = *Servicios().pEstado;
     const uint32_t uMar = GetIDProvinciaMaritima();
-    const bool bAgrupado = pMilitar->IsEfectivoAgrupadoInicioTurno(uIDBarco, kFlota);
-    const uint32_t uID =
-        pMilitar->CrearFlota(GetIDJugador(), estado.GetBarco(uIDBarco)->hNombre, uIDBarco, uMar, vPosicion);
+    const bool bAgrupado = pMilitar->IsEfectivoAgrupadoInicioTurno(uIDBarco, kFormacionFlota);
+    const uint32_t uID = pMilitar->CrearFlota(GetIDJugador(), hNombre, uIDBarco, uMar, vPosicion);
     if (uID == 0)
         return 0;
     if (!bAgrupado)
         estado.GetDatosMapa().AddTrasladoEfectivo(uIDBarco, 0, true, uMar);
     ActualizarIndicadores();
-    pMilitar->ActualizarIconosAgrupaciones(kFlota);
+    pMilitar->ActualizarIconosAgrupaciones(kFormacionFlota);
     return uID;
 }
 
@@ -231,8 +257,8 @@ uint32_t CEdificioPuerto::FormarBarcoComercial(uint32_t uIDJugador, uint32_t uId
 
 void CEdificioPuerto::ColocarFlotaComercial(uint32_t uIDBarco)
 {
-    CProvincia* pMar = Servicios().pMapa != nullptr ? Servicios().pMapa->BuscarProvincia(GetIDProvinciaMaritima())
-                                                    : nullptr;
+    CProvincia* pMar =
+        Servicios().pMapa != nullptr ? Servicios().pMapa->BuscarProvincia(GetIDProvinciaMaritima()) : nullptr;
     if (pMar == nullptr)
         return;
     CFlotaComercial* pFlota =

@@ -29,7 +29,7 @@ namespace
 {
 constexpr const char* kClaveEjercito = "EJERCITO_MAPA_GESTION";
 constexpr const char* kClaveFlota = "FLOTA_MAPA_GESTION";
-constexpr uint32_t kMascaraMando = 0x3C0000;
+constexpr uint32_t kMilitarMascaraMando = 0x3C0000;
 constexpr uint32_t kMascaraArtilleria = 0x3F000;
 constexpr uint32_t kReservaAgrupaciones = 16;
 constexpr float kFundido = 500.0f;
@@ -553,7 +553,7 @@ bool svcGestorMilitar::BorrarBatallon(uint32_t uIDBatallon)
     const SBatallon* pBatallon = Batallon(uIDBatallon);
     if (pBatallon == nullptr)
         return false;
-    if ((pBatallon->TipoTropa & kMascaraMando) != 0)
+    if ((pBatallon->TipoTropa & kMilitarMascaraMando) != 0)
         m_Servicios.pEstado->RemoveNotificaciones(pBatallon->uIDJugador, 3, {uIDBatallon});
     m_Servicios.pEstado->RetirarBatallon(uIDBatallon, false);
     return m_Servicios.pEstado->GetBatallon(uIDBatallon) == nullptr;
@@ -583,7 +583,7 @@ bool svcGestorMilitar::Licenciar(uint32_t uIDBatallon)
         m_Servicios.pJugadores->AddIngresoJugador(pBatallon->uIDJugador, reembolso, 2);
     const uint32_t uIDEjercito = pBatallon->uIDEjercito;
     const CEjercito* pEjercito = GetEjercito(uIDEjercito);
-    if ((pBatallon->TipoTropa & kMascaraMando) != 0 && pEjercito != nullptr &&
+    if ((pBatallon->TipoTropa & kMilitarMascaraMando) != 0 && pEjercito != nullptr &&
         pEjercito->GetIDMando() == uIDBatallon)
     {
         EliminarEjercito(uIDEjercito, false);

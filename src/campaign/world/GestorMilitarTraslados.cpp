@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr uint32_t kMascaraMando = 0x3C0000;
+constexpr uint32_t kTrasladosMascaraMando = 0x3C0000;
 constexpr uint32_t kMascaraEjercitos = 31; ///< the province and its neighbouring land, of any country
 constexpr uint32_t kMascaraFlotas = 47;    ///< the province and its neighbouring seas, of any country
 } // namespace
@@ -301,7 +301,7 @@ bool svcGestorMilitar::CambiarPropietarioBatallon(uint32_t uIDBatallon, uint32_t
     if (pBatallon == nullptr)
         return bCeder;
     pBatallon->uIDJugador = uIDJugador;
-    if ((pBatallon->TipoTropa & kMascaraMando) != 0)
+    if ((pBatallon->TipoTropa & kTrasladosMascaraMando) != 0)
     {
         // The new owner's country's version of the commander, else its own country's; with neither it
         // keeps the definition it has.

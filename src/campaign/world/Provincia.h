@@ -136,7 +136,7 @@ public:
     /// besieger.
     virtual float GetResistencia() const;
     /// Adds the provinces adjacent to this one, in the definition's order.
-    virtual void GetProvinciasAdyacentes(CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const;
     /// How many further groups of the player the province can take: none when the player may not enter,
     /// else the rules' limit of groups less the player's groups there.
     virtual uint32_t GetPlazasLibres(uint32_t uIDJugador) const;

@@ -28,7 +28,7 @@ namespace
 constexpr uint32_t kBMPE = FourCC("BMPE");
 constexpr uint32_t kBMCI = FourCC("BMCI");
 constexpr uint32_t kWTNP = FourCC("WTNP");
-constexpr uint32_t kWTIN = FourCC("WTIN");
+constexpr uint32_t kWTINProvincia = FourCC("WTIN");
 
 /// A great power's controls in the province dialog.
 struct SFilaPotencia
@@ -161,7 +161,7 @@ void CUIC_DlgInfoProvincia::Open(uint32_t uIDJug, uint32_t uIDProvincia)
         const StrHandle hNombre = pProvincia->GetNombre();
         const StrHandle hDesc = pProvincia->GetDesc();
         SetTexto(kWTNP, hNombre ? hNombre.Text() : "");
-        SetTexto(kWTIN, hDesc ? hDesc.Text() : "", true);
+        SetTexto(kWTINProvincia, hDesc ? hDesc.Text() : "", true);
     }
     m_uIDProvincia = uIDProvincia;
     m_uIDJug = uIDJug;
@@ -273,7 +273,7 @@ void CUIC_DlgInfoProvincia::SetActive(bool bActive)
 
 void CUIC_DlgInfoProvincia::Close()
 {
-    SetTexto(kWTIN, "");
+    SetTexto(kWTINProvincia, "");
     CUIC_DlgInfoObjGestion::Close();
 }
 
@@ -311,7 +311,7 @@ void CUIC_DlgInfoProvinciaMaritima::Open(uint32_t uIDJug, uint32_t uIDProvincia)
     }
     if (auto* pNombre = dynamic_cast<CUIC_WrapText*>(GetControl(kWTNP)); pNombre != nullptr)
         pNombre->SetText(pProvincia != nullptr ? pProvincia->GetNombre() : StrHandle(""));
-    if (auto* pDesc = dynamic_cast<CUIC_WrapText*>(GetControl(kWTIN)); pDesc != nullptr)
+    if (auto* pDesc = dynamic_cast<CUIC_WrapText*>(GetControl(kWTINProvincia)); pDesc != nullptr)
     {
         pDesc->SetText(pProvincia != nullptr ? pProvincia->GetDesc() : StrHandle(""));
         pDesc->ScrollToTop();
@@ -323,7 +323,7 @@ void CUIC_DlgInfoProvinciaMaritima::Open(uint32_t uIDJug, uint32_t uIDProvincia)
 
 void CUIC_DlgInfoProvinciaMaritima::Close()
 {
-    if (auto* pDesc = dynamic_cast<CUIC_WrapText*>(GetControl(kWTIN)); pDesc != nullptr)
+    if (auto* pDesc = dynamic_cast<CUIC_WrapText*>(GetControl(kWTINProvincia)); pDesc != nullptr)
         pDesc->SetText(StrHandle(""));
     CUIC_DlgInfoObjGestion::Close();
 }

@@ -26,16 +26,16 @@
 
 namespace
 {
-constexpr uint32_t kDLED = FourCC("DLED");
-constexpr uint32_t kVMEF = FourCC("VMEF");
-constexpr uint32_t kVMEH = FourCC("VMEH");
-constexpr uint32_t kVMBA = FourCC("VMBA");
-constexpr uint32_t kICOF = FourCC("ICOF");
+constexpr uint32_t kIconosDLED = FourCC("DLED");
+constexpr uint32_t kIconosVMEF = FourCC("VMEF");
+constexpr uint32_t kIconosVMEH = FourCC("VMEH");
+constexpr uint32_t kIconosVMBA = FourCC("VMBA");
+constexpr uint32_t kIconosICOF = FourCC("ICOF");
 constexpr uint32_t kMsgInicioArrastre = 75;
 constexpr uint32_t kMsgFinArrastre = 76;
 constexpr uint32_t kMsgClickDerecho = 77;
 
-StrHandle Con(const StrHandle& hBase, const char* pszSufijo)
+StrHandle ConIconos(const StrHandle& hBase, const char* pszSufijo)
 {
     return StrHandle(std::string(hBase.Text()) + pszSufijo);
 }
@@ -156,7 +156,8 @@ uint32_t CUIC_DlgContenidoPoliticoMilitar::CapacidadHuecos() const
 bool CUIC_DlgContenidoPoliticoMilitar::Rellenar()
 {
     const uint32_t uTipo = m_ContextInfo.tipoContenido;
-    auto* pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(uTipo == CONTENIDO_FLOTA ? kVMBA : kVMEF));
+    auto* pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(
+        GetControl(uTipo == CONTENIDO_FLOTA ? kIconosVMBA : kIconosVMEF));
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     if (pVisor == nullptr || pMilitar == nullptr)
         return false;
@@ -166,7 +167,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::Rellenar()
         [pMilitar, uTipoEfectivo](uint32_t uID) { return pMilitar->GetTipoEfectivo(uID, uTipoEfectivo); });
     bool bOk = AddIconos(pVisor, orden, uTipo);
     if (bOk && EsBatallones(uTipo))
-        bOk = AddHuecos(dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kVMEH)), CapacidadHuecos());
+        bOk = AddHuecos(dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIconosVMEH)), CapacidadHuecos());
     if (!bOk)
         ClearIconos(true);
     return bOk;
@@ -177,7 +178,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowGuarnicionEdificio(uint32_t uIDEdific
     if (MismoContenido(CONTENIDO_BATALLONES_EDIFICIO, uIDEdificio, uIDJugador))
         return true;
     ClearContenido();
-    SetVisorActivo(kVMEF);
+    SetVisorActivo(kIconosVMEF);
     const svcMapaGestion* pMapa = m_Mapa.Get();
     const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(uIDEdificio) : nullptr;
     m_ContextInfo = {uIDJugador, uIDEdificio, CONTENIDO_BATALLONES_EDIFICIO, false};
@@ -195,7 +196,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowBarcosPuerto(uint32_t uIDEdificio, ui
     if (MismoContenido(CONTENIDO_BARCOS_EDIFICIO, uIDEdificio, uIDJugador))
         return true;
     ClearContenido();
-    SetVisorActivo(kVMEF);
+    SetVisorActivo(kIconosVMEF);
     const svcMapaGestion* pMapa = m_Mapa.Get();
     const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(uIDEdificio) : nullptr;
     m_ContextInfo = {uIDJugador, uIDEdificio, CONTENIDO_BARCOS_EDIFICIO, false};
@@ -213,7 +214,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowEjercito(uint32_t uIDEjercito, uint32
     if (MismoContenido(CONTENIDO_EJERCITO, uIDEjercito, uIDJugador))
         return true;
     ClearContenido();
-    SetVisorActivo(kVMEF);
+    SetVisorActivo(kIconosVMEF);
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const CEjercito* pEjercito = pMilitar != nullptr ? pMilitar->GetEjercito(uIDEjercito) : nullptr;
     m_ContextInfo = {uIDJugador, uIDEjercito, CONTENIDO_EJERCITO, false};
@@ -233,7 +234,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowFlota(uint32_t uIDFlota, uint32_t uID
     if (MismoContenido(CONTENIDO_FLOTA, uIDFlota, uIDJugador))
         return true;
     ClearContenido();
-    SetVisorActivo(kVMBA);
+    SetVisorActivo(kIconosVMBA);
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const CAgrupacionMilitar* pFlota = pMilitar != nullptr ? pMilitar->GetAgrupacion(1, uIDFlota) : nullptr;
     m_ContextInfo = {uIDJugador, uIDFlota, CONTENIDO_FLOTA, false};
@@ -253,7 +254,7 @@ void CUIC_DlgContenidoPoliticoMilitar::Refresh(bool /*bFlag*/)
         return;
     if (uTipo == CONTENIDO_EDIFICIOS_PROVINCIA)
     {
-        SetVisorActivo(kDLED);
+        SetVisorActivo(kIconosDLED);
         ShowEdificiosProvincia();
         return;
     }
@@ -314,8 +315,8 @@ StrHandle CUIC_DlgContenidoPoliticoMilitar::GetTexturaEfectivo(uint32_t /*uID*/,
         hClave = m_DefTropas.Get()->GetTexturaBoton(uIdxDef);
     else if (uTipoEfectivo == 1 && m_DefBarcos.Get() != nullptr)
         hClave = m_DefBarcos.Get()->GetTexturaBoton(uIdxDef);
-    if (hClave.Text()[0] != '\0' && UIStyleExists(UI_STYLE_BITMAP, Con(hClave, "_BTN_NORMAL")) &&
-        UIStyleExists(UI_STYLE_BITMAP, Con(hClave, "_BTN_SELECCIONADO")))
+    if (hClave.Text()[0] != '\0' && UIStyleExists(UI_STYLE_BITMAP, ConIconos(hClave, "_BTN_NORMAL")) &&
+        UIStyleExists(UI_STYLE_BITMAP, ConIconos(hClave, "_BTN_SELECCIONADO")))
         return hClave;
     return StrHandle(uTipoEfectivo == 0 ? "DEFAULT_TROPA" : "DEFAULT_BARCO");
 }
@@ -326,9 +327,9 @@ bool CUIC_DlgContenidoPoliticoMilitar::InitBarco(CBarcoIconVisorMatrizObj& icono
     const auto registro = [](const StrHandle& hBase, const char* pszFin, const char* pszVacio,
                              const StrHandle& hTip) {
         CIconVisorMatrizObj::sIconRecord r;
-        r.hNormal = Con(hBase, (std::string("_BTN_NORMAL") + pszFin).c_str());
-        r.hSelect = Con(hBase, (std::string("_BTN_SELECCIONADO") + pszFin).c_str());
-        r.hPulsada = Con(hBase, (std::string("_BTN_PULSADO") + pszFin).c_str());
+        r.hNormal = ConIconos(hBase, (std::string("_BTN_NORMAL") + pszFin).c_str());
+        r.hSelect = ConIconos(hBase, (std::string("_BTN_SELECCIONADO") + pszFin).c_str());
+        r.hPulsada = ConIconos(hBase, (std::string("_BTN_PULSADO") + pszFin).c_str());
         r.hVacio = StrHandle(pszVacio);
         r.hTip = hTip;
         return r;
@@ -369,15 +370,16 @@ bool CUIC_DlgContenidoPoliticoMilitar::AddIcono(CUIC_VisorMatrizCtrls* pVisor, u
         if (pBatallon != nullptr)
         {
             pBatallon->SetServicios(ServiciosCelda());
-            bOk = pBatallon->Init(this, uID, Con(hClave, "_BTN_NORMAL"), Con(hClave, "_BTN_SELECCIONADO"),
-                                  StrHandle(), StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL"),
-                                  StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_SELECCIONADO"), StrHandle(), hTexto);
+            bOk = pBatallon->Init(
+                this, uID, ConIconos(hClave, "_BTN_NORMAL"), ConIconos(hClave, "_BTN_SELECCIONADO"),
+                StrHandle(), StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL"),
+                StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_SELECCIONADO"), StrHandle(), hTexto);
         }
     }
     else if (uTipo == CONTENIDO_BARCOS_EDIFICIO)
     {
         pIcon = m_IconsBarAcPool.Alloc();
-        const StrHandle hNormal = Con(hClave, "_BTN_NORMAL");
+        const StrHandle hNormal = ConIconos(hClave, "_BTN_NORMAL");
         const StrHandle hVacia;
         bOk = pIcon != nullptr &&
               pIcon->InitWithState(this, &hNormal, nullptr, nullptr, &hTexto, &hVacia, CIconVisorMatrizObj::STATE_NONE);
@@ -460,7 +462,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::AddHuecos(CUIC_VisorMatrizCtrls* pVisor, 
 
 void CUIC_DlgContenidoPoliticoMilitar::ClearHuecos(bool bRemove)
 {
-    auto* pVisor = bRemove ? dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kVMEH)) : nullptr;
+    auto* pVisor = bRemove ? dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIconosVMEH)) : nullptr;
     while (!m_Huecos.empty())
     {
         CIconVisorMatrizObj* pHueco = m_Huecos.back();
@@ -549,10 +551,10 @@ CUIC* CUIC_DlgContenidoPoliticoMilitar::CreaBotonOficial(const SBatallon& mando)
         return nullptr;
     StrHandle hClave = m_DefTropas.Get() != nullptr ? m_DefTropas.Get()->GetTexturaBoton(mando.uIdxIDDef)
                                                      : StrHandle();
-    if (hClave.Text()[0] == '\0' || !UIStyleExists(UI_STYLE_BITMAP, Con(hClave, "_IMG_NORMAL")))
+    if (hClave.Text()[0] == '\0' || !UIStyleExists(UI_STYLE_BITMAP, ConIconos(hClave, "_IMG_NORMAL")))
         hClave = StrHandle("DEFAULT_TROPA");
     CUIC_Bitmap::sUICBitmapInitParams imagen;
-    if (CopyUIStyle(UI_STYLE_BITMAP, Con(hClave, "_IMG_NORMAL"), imagen))
+    if (CopyUIStyle(UI_STYLE_BITMAP, ConIconos(hClave, "_IMG_NORMAL"), imagen))
     {
         for (uint32_t uLook : {CUIC_BotonTexto::LOOK_SOLTADO, CUIC_BotonTexto::LOOK_PULSADO})
         {
@@ -567,7 +569,7 @@ CUIC* CUIC_DlgContenidoPoliticoMilitar::CreaBotonOficial(const SBatallon& mando)
     auto* pBoton = CreateChildControl<CUIC_BotonTexto>("UIC_BOTONTEXTO", this);
     if (pBoton == nullptr)
         return nullptr;
-    pBoton->m_uFliID = kICOF;
+    pBoton->m_uFliID = kIconosICOF;
     if (!pBoton->Init(params))
     {
         pBoton->Kill();

@@ -14,9 +14,9 @@ namespace
 {
 using namespace seleccion_red;
 
-constexpr uint32_t kMaxNivel = 5;
-constexpr uint32_t kClases = 3;
-constexpr uint32_t kIdTech = FourCC("MTE1");
+constexpr uint32_t kMaxNivelNavy = 5;
+constexpr uint32_t kClasesNavy = 3;
+constexpr uint32_t kIdTechNavyRed = FourCC("MTE1");
 } // namespace
 
 CUIC_DlgSelectNavyMultiplayer::CUIC_DlgSelectNavyMultiplayer(CProc* pParent) : CPaginaSeleccionRed(pParent) {}
@@ -93,7 +93,7 @@ void CUIC_DlgSelectNavyMultiplayer::ToggleTechnology(bool& bPassOn)
     const uint8_t payload[2] = {static_cast<uint8_t>(OwnSide() ? 1 : 0),
                                 static_cast<uint8_t>(m_bTecnologia ? 0 : 1)};
     // The button shows the echo's state, not the click's.
-    selection::ShowChecked(*this, kIdTech, m_bTecnologia);
+    selection::ShowChecked(*this, kIdTechNavyRed, m_bTecnologia);
     if (CNetPeer* pPeer = Peer())
         SendRequest(*pPeer, SUB_TECNOLOGIA, payload, sizeof(payload));
 }
@@ -105,7 +105,7 @@ bool CUIC_DlgSelectNavyMultiplayer::ApplyAction(const SNetMessage& msg)
     switch (msg.m_uSubtype)
     {
     case SUB_COMPRA:
-        if (uValor >= kClases)
+        if (uValor >= kClasesNavy)
             return false;
         BuyClass(uValor);
         return true;
@@ -120,7 +120,7 @@ bool CUIC_DlgSelectNavyMultiplayer::ApplyAction(const SNetMessage& msg)
     case SUB_EXPERIENCIA:
     {
         const uint32_t uNivel = NetLoadU32(msg.m_pData + 5);
-        if (FindCompra(uValor) == nullptr || uNivel < 1 || uNivel > kMaxNivel)
+        if (FindCompra(uValor) == nullptr || uNivel < 1 || uNivel > kMaxNivelNavy)
             return false;
         const uint32_t uAnterior = m_uIdSelected;
         SelectShip(uValor, false);
@@ -136,7 +136,7 @@ bool CUIC_DlgSelectNavyMultiplayer::ApplyAction(const SNetMessage& msg)
         // Two clicks before the first echo ask for the same state: the second changes nothing.
         if (m_bTecnologia != (uEstado == 1))
             CUIC_DlgSelectNavy::ToggleTechnology(bPassOn);
-        selection::ShowChecked(*this, kIdTech, m_bTecnologia);
+        selection::ShowChecked(*this, kIdTechNavyRed, m_bTecnologia);
         return true;
     }
     default:

@@ -18,6 +18,7 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 #include "core/runtime/FourCC.h"
 #include "support/FakeMundoConflictos.h"
 #include "support/LogCapture.h"
@@ -1001,8 +1002,24 @@ protected:
     std::unique_ptr<CEvaluadorConflictos> m_pEvaluador;
 };
 
+/// A map that knows every province as Bohemia, by its name.
+class CMapaBohemia final : public svcMapaGestion
+{
+public:
+    class CBohemia final : public CProvincia
+    {
+    public:
+        StrHandle GetNombre() const override { return StrHandle("PROV_BOHEMIA"); }
+    };
+    using svcMapaGestion::GetProvincia;
+    const CProvincia* GetProvincia(uint32_t /*uIDProvincia*/) const override { return &m_Bohemia; }
+    CBohemia m_Bohemia;
+};
+
 TEST_F(ConflictStateTest, TheHumansLandConflictOpensTheDialogAndIsFoughtOrResolved)
 {
+    CMapaBohemia mapa;
+    m_pTree->AddServiceTo<svcMapaGestion>(m_pRaiz, &mapa);
     for (const uint32_t uRespuesta : {129u, 128u})
     {
         SCOPED_TRACE(uRespuesta);
@@ -1011,6 +1028,9 @@ TEST_F(ConflictStateTest, TheHumansLandConflictOpensTheDialogAndIsFoughtOrResolv
         EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubCamaraConflicto);
         Pasos(1);
         EXPECT_TRUE(Llamado("Activo DG_1 1"));
+        // Titled with the province's name.
+        EXPECT_TRUE(Llamado("Titulo DG_1 LTEXT_UI_GESTIONMAPA_DLG_CONFLICTO_TITLE PROV_BOHEMIA"))
+            << testing::PrintToString(m_Engine.m_UICalls);
         EXPECT_EQ(m_pProc->GetUIInfo().uiState, CAIGestionControlBaseProc::kUIDialogoConflicto);
         EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DG_1"));
         Responder("DG_1", CAIGestionControlBaseProc::kMsgCloseDialogo, uRespuesta);
@@ -1204,5 +1224,35 @@ TEST_F(ConflictStateTest, ABattleThatFreesAnotherPlayersCountryAsksItsHumanWinne
         m_pProc->Kill();
         Pasos(1);
     }
+}
+
+TEST_F(ConflictStateTest, TheStatisticsShowTheHumansLatestBattleOfTheTurn)
+{
+    svcGestorHistorial historial(&m_Estado);
+    m_pTree->AddServiceTo<svcGestorHistorial>(m_pRaiz, &historial);
+    Conflicto(TInfoConflicto::kTierra, "BOHEMIA");
+    Pasos(2);
+    // An earlier battle of the human's this turn, elsewhere, and then this conflict's.
+    CDatosMapaGestion& datos = m_Estado.GetDatosMapa();
+    if (datos.GetNumHistorialTurn() < datos.m_uActTurn)
+        datos.AddHistorialTurn();
+    THistBatalla anterior;
+    anterior.resultado = 4;
+    anterior.uIDProv = Provincia("MOSCOVIA");
+    anterior.uIDJugAtacante = m_uF;
+    anterior.uIDJugDefensor = m_uA;
+    THistBatalla esta = anterior;
+    esta.resultado = 2;
+    esta.uIDProv = Provincia("BOHEMIA");
+    datos.GetHistorialTurn(datos.m_uActTurn)->histBatalla = {anterior, esta};
+    m_Engine.m_UICalls.clear();
+    Responder("DG_1", CAIGestionControlBaseProc::kMsgCloseDialogo, 129);
+    ASSERT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DEBT"));
+    const auto it = std::find_if(m_Engine.m_UICalls.begin(), m_Engine.m_UICalls.end(),
+                                 [](const std::string& s) { return s.rfind("Estadisticas DEBT", 0) == 0; });
+    ASSERT_NE(it, m_Engine.m_UICalls.end());
+    EXPECT_EQ(it->substr(it->rfind(' ') + 1), std::to_string(Provincia("BOHEMIA"))) << *it;
+    m_pProc->Kill();
+    Pasos(1);
 }
 } // namespace

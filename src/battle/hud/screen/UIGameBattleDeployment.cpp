@@ -22,11 +22,8 @@
 
 namespace
 {
-constexpr uint32_t kBARC = FourCC("BARC");
-constexpr uint32_t kMMAP = FourCC("MMAP");
 constexpr uint32_t kBESC = FourCC("BESC");
 constexpr uint32_t kRETI = FourCC("RETI");
-constexpr uint32_t kTIVI = FourCC("TIVI");
 /// A decal reaches this far up and down, so that it lies on any ground under the troop.
 constexpr float kAlturaDecal = 1000000.0f;
 
@@ -554,4 +551,5 @@ void CUIGameBattleMain::DrawDeploymentZones() const
     }
 }
 
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"

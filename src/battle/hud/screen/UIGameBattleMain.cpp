@@ -9,6 +9,7 @@
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaEdificio.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "core/math/PickList.h"
@@ -32,36 +33,23 @@
 
 namespace
 {
-constexpr uint32_t kBXGA = FourCC("BXGA");
-constexpr uint32_t kSTRO = FourCC("STRO");
-constexpr uint32_t kBARC = FourCC("BARC");
-constexpr uint32_t kMMAP = FourCC("MMAP");
-constexpr uint32_t kCBAJ = FourCC("CBAJ");
 constexpr uint32_t kVICT = FourCC("VICT");
 constexpr uint32_t kVICE = FourCC("VICE");
 constexpr uint32_t kVTEM = FourCC("VTEM");
 constexpr uint32_t kVTNA = FourCC("VTNA");
 constexpr uint32_t kBTIM = FourCC("BTIM");
-constexpr uint32_t kTIVI = FourCC("TIVI");
-constexpr uint32_t kBIRA = FourCC("BIRA");
-constexpr uint32_t kBADI = FourCC("BADI");
-constexpr uint32_t kBACC = FourCC("BACC");
 constexpr uint32_t kKEYX = FourCC("KEYX");
 constexpr uint32_t kKORI = FourCC("KORI");
-constexpr uint32_t kCHCH = FourCC("CHCH");
 constexpr uint32_t kK_CA = FourCC("K_CA");
 constexpr uint32_t kK_UN = FourCC("K_UN");
-constexpr uint32_t kKMAP = FourCC("KMAP");
 constexpr uint32_t kKDOC = FourCC("KDOC");
-constexpr uint32_t kBACM = FourCC("BACM");
-constexpr uint32_t kTSEL = FourCC("TSEL");
 constexpr uint32_t kCHAT = FourCC("CHAT");
 /// The camera movement a drag box holds still.
 constexpr uint32_t kMovimientoCamaraCaja = 7;
 
-constexpr uint32_t kOrdenMover = 0x20000;
-constexpr uint32_t kOrdenDesocupar = 0x1000;
-constexpr uint32_t kOrdenOcupar = 0x800;
+constexpr uint32_t kBitOrdenMover = 0x20000;
+constexpr uint32_t kBitOrdenDesocupar = 0x1000;
+constexpr uint32_t kBitOrdenOcupar = 0x800;
 constexpr uint32_t kOrdenDist = 0x200;
 constexpr uint32_t kOrdenCac = 0x400;
 constexpr uint32_t kOrdenDistX = 0x40;
@@ -1100,13 +1088,13 @@ void CUIGameBattleMain::EvaluateGround(const CRay& ray, uint32_t x, uint32_t y, 
         else
         {
             int32_t iState = kMovNoValido;
-            if ((sel.uOrdenes & kOrdenMover) != 0)
+            if ((sel.uOrdenes & kBitOrdenMover) != 0)
                 iState = kMovValido;
             else if (sel.bTodaArtilleria && sel.bArtilleriaLista)
                 iState = kArtilleriaSuelo;
             else if (sel.bTodaArtilleria)
                 iState = kArtilleriaNoPosible;
-            else if ((sel.uOrdenes & kOrdenDesocupar) != 0)
+            else if ((sel.uOrdenes & kBitOrdenDesocupar) != 0)
                 iState = kDesocupar;
             SetState(iState, bNav ? kObjetivoEdificio : kObjetivoSuelo, x, y);
             if (iState == kArtilleriaSuelo)
@@ -1180,7 +1168,7 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
         {
             if (sel.bTodaArtilleria && sel.bArtilleriaLista)
                 setBuilding(kArtilleriaSuelo);
-            else if ((sel.uOrdenes & kOrdenMover) != 0 && !sel.bTodaArtilleria)
+            else if ((sel.uOrdenes & kBitOrdenMover) != 0 && !sel.bTodaArtilleria)
                 SetState(kMovValido, kObjetivoEdificio, x, y);
             else
                 SetState(sel.bTodaArtilleria ? kArtilleriaNoPosible : kMovNoValido, kObjetivoEdificio, x, y);
@@ -1195,7 +1183,7 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
                 fBest = std::min(fBest, fDist);
                 if (edificio.uTipo == 1)
                 {
-                    if ((sel.uOrdenes & kOrdenMover) != 0)
+                    if ((sel.uOrdenes & kBitOrdenMover) != 0)
                         SetState(kMovValido, kObjetivoEdificio, x, y);
                     else
                         SetState(kMovNoValido, kObjetivoSuelo, x, y);
@@ -1223,7 +1211,7 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
                         if (!bPropio && !bGuarnecido)
                             m_InteractStateInfo.state = kOcuparNoPosible;
                         else if (bPropio && (edificio.uFlags & 8u) != 0 && !bGuarnecido &&
-                                 (sel.uOrdenes & kOrdenOcupar) != 0)
+                                 (sel.uOrdenes & kBitOrdenOcupar) != 0)
                         {
                             m_InteractStateInfo.state = kOcupar;
                             const uint32_t uPrimera =
@@ -1255,7 +1243,7 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
                         {
                             const bool bArt = (sel.uTipos & kTiposArtilleria) != 0;
                             const bool bInfCab = (sel.uTipos & (kTiposInfanteria | kTiposCaballeria)) != 0;
-                            if ((!bArt || bInfCab) && (sel.uOrdenes & kOrdenDesocupar) != 0)
+                            if ((!bArt || bInfCab) && (sel.uOrdenes & kBitOrdenDesocupar) != 0)
                                 m_InteractStateInfo.state = kOcuparNoPosible;
                             else if (bArt && !bInfCab && bDist)
                                 m_InteractStateInfo.state = kAtaqueDist;

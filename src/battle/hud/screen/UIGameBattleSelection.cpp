@@ -14,9 +14,6 @@
 
 namespace
 {
-constexpr uint32_t kSTRO = FourCC("STRO");
-constexpr uint32_t kKSMU = FourCC("KSMU");
-constexpr uint32_t kMMAP = FourCC("MMAP");
 /// Half the dragged rectangle's area, in square pixels, below which no box opens.
 constexpr int64_t kAreaMinimaCaja = 120;
 constexpr uint32_t kMsgSelector = 25;
@@ -265,4 +262,5 @@ void CUIGameBattleMain::ToggleMinimap()
     }
 }
 
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"

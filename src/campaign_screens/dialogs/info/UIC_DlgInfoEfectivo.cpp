@@ -25,7 +25,7 @@ constexpr uint32_t kTipoBatallon = 0;
 /// The Yes/No buttons of the common message box.
 constexpr uint32_t kBotonesSiNo = 4;
 
-void Habilitar(CUIC_Dialogo& dlg, uint32_t uId, bool bHabilitar)
+void HabilitarBoton(CUIC_Dialogo& dlg, uint32_t uId, bool bHabilitar)
 {
     CUIC* pCtrl = dlg.GetButton(uId);
     if (pCtrl == nullptr)
@@ -65,9 +65,9 @@ void CUIC_DlgInfoEfectivo::RefreshIfShowing(uint32_t uID)
 
 void CUIC_DlgInfoEfectivo::UpdateButtons()
 {
-    Habilitar(*this, kBLIN, PuedeLicenciar());
+    HabilitarBoton(*this, kBLIN, PuedeLicenciar());
     if (GetMsgCurar() != 0)
-        Habilitar(*this, kBCUR, PuedeCurar());
+        HabilitarBoton(*this, kBCUR, PuedeCurar());
 }
 
 void CUIC_DlgInfoEfectivo::Enviar(uint32_t uMsg)
