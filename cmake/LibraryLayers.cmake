@@ -63,7 +63,8 @@ endfunction()
 # anywhere shifts the batches after it, and any two files may come to share one. To find every such clash at
 # once, configure with -DCORVESSA_LIBRARY_UNITY_BATCH=1000 (each library one batch) and build the libraries. A
 # file that cannot be made to agree stays alone, listed here.
-set(CORVESSA_UNITY_ALONE)
+# The diplomacy window's two files name the same controls file-locally.
+set(CORVESSA_UNITY_ALONE campaign_screens/diplomacy/UIC_VentanaDiplomaciaMapa.cpp)
 function(corvessa_unity_libraries)
     if(CORVESSA_LIBRARY_UNITY_BATCH LESS_EQUAL 1)
         return()

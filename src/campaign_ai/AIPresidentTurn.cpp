@@ -103,7 +103,8 @@ bool CAIGestion_President::StepTurn(bool bIA, bool& bRespuesta)
     static const bool kTrue = true;
     static const bool kFalse = false;
     const int32_t s = m_EstadoTurno;
-    const bool bSeguir = s != ET_IDLE && s != ET_EJECUTAR_INCIDENCIA && s != ET_EJECUTAR_INICIATIVA && s != ET_CERRAR;
+    const bool bSeguir =
+        s != ET_IDLE && s != ET_EJECUTAR_INCIDENCIA && s != ET_EJECUTAR_INICIATIVA && s != ET_CERRAR;
     switch (s)
     {
     case ET_INICIO:
@@ -113,6 +114,9 @@ bool CAIGestion_President::StepTurn(bool bIA, bool& bRespuesta)
         for (auto& pHucha : m_Huchas)
             if (pHucha)
                 pHucha->BeginTurn();
+        // The others' economic records are read now (trade, answers, relative values): a loaded game has
+        // only the campaign as it stands to compute them from.
+        m_Economic.GetReportData().ActualizarAjenos();
         UpdateReports(true);
         if (bIA)
             CallScript("update_incidencias", &kTrue);
@@ -123,7 +127,8 @@ bool CAIGestion_President::StepTurn(bool bIA, bool& bRespuesta)
         if (bIA)
         {
             m_ColaOrdenes.Clear();
-            CallScript(s == ET_GENERAR_INCIDENCIAS ? "generate_incidencias" : "generate_iniciativas", nullptr);
+            CallScript(s == ET_GENERAR_INCIDENCIAS ? "generate_incidencias" : "generate_iniciativas",
+                       nullptr);
         }
         m_EstadoTurno = s + 1;
         break;
@@ -185,6 +190,10 @@ bool CAIGestion_President::StepTurn(bool bIA, bool& bRespuesta)
         m_EstadoTurno = ET_IDLE;
         m_uLastTurn = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetActTurn() : 0;
         LogFinTurno();
+        // What the turn committed is spent by now: others asking for this player's budget before its next
+        // turn read the campaign alone, as they would in a game loaded in between.
+        m_GastoTurno.Clear();
+        m_MantenimientoTurno.Clear();
         bRespuesta = false;
         break;
     default:
@@ -217,7 +226,8 @@ void CAIGestion_President::TomarOrdenes(bool bIniciativas, bool bIA)
         uint32_t uStatus = CAIGestion_Minister::kStatusNo;
         if (pMinistro != nullptr)
             pMinistro->EvaluateOrder(uStatus, orden);
-        const int32_t iHucha = bIniciativas ? (IsQuestOrigin(orden.origen) ? TH_QUESTS : TH_INICIATIVAS) : TH_INCIDENCIAS;
+        const int32_t iHucha =
+            bIniciativas ? (IsQuestOrigin(orden.origen) ? TH_QUESTS : TH_INICIATIVAS) : TH_INCIDENCIAS;
         IAIGestion_Hucha* pHucha = GetHucha(iHucha);
         if (uStatus == CAIGestion_Minister::kStatusOk)
         {
@@ -266,9 +276,9 @@ TAIGestionAction CAIGestion_President::ConvertOrderToAction(const TAIGestionOrde
         action.uPalabras[0] = orden.atacarJugador.uIDJugador;
         break;
     case TO_CONSTRUIR_EDIFICIO:
-        action.construye.uIDDonde =
-            m_Economic.ElegirEmplazamiento(orden.construirEdificio.uIDPais, orden.construirEdificio.uIdxEdificio,
-                                           orden.construirEdificio.bForce);
+        action.construye.uIDDonde = m_Economic.ElegirEmplazamiento(orden.construirEdificio.uIDPais,
+                                                                   orden.construirEdificio.uIdxEdificio,
+                                                                   orden.construirEdificio.bForce);
         action.construye.uIdxConstruible = orden.construirEdificio.uIdxEdificio;
         break;
     case TO_FORMAR_BATALLON:
@@ -276,7 +286,8 @@ TAIGestionAction CAIGestion_President::ConvertOrderToAction(const TAIGestionOrde
         uint32_t uCuartel = 0;
         if (m_svcMapaGestion.Get() != nullptr)
         {
-            const uint32_t uCapital = m_svcMapaGestion->GetProvinciaCapitalDePais(orden.formarBatallon.uIDPais);
+            const uint32_t uCapital =
+                m_svcMapaGestion->GetProvinciaCapitalDePais(orden.formarBatallon.uIDPais);
             const CProvincia* pCapital = uCapital != 0 ? m_svcMapaGestion->GetProvincia(uCapital) : nullptr;
             uCuartel = pCapital != nullptr ? pCapital->GetIDEdificioDeTipo(0, 0) : 0;
         }
@@ -289,7 +300,8 @@ TAIGestionAction CAIGestion_President::ConvertOrderToAction(const TAIGestionOrde
         action.curarEfectivo.tipoAgruapcion = orden.curarEfectivo.tipoAgrupacion;
         break;
     case TO_ENVIAR_MENSAJE_DIPLOMATICO:
-        action.mensajesDiplomaticos.assign(orden.enviarMensaje.mensajes.begin(), orden.enviarMensaje.mensajes.end());
+        action.mensajesDiplomaticos.assign(orden.enviarMensaje.mensajes.begin(),
+                                           orden.enviarMensaje.mensajes.end());
         break;
     case TO_GENERAR_RUTA_MARITIMA:
         action.generarRutaMaritima.uIDFlota = orden.generarRutaMaritima.uIDFlota;
@@ -323,18 +335,26 @@ TAIGestionAction CAIGestion_President::ConvertOrderToAction(const TAIGestionOrde
 void CAIGestion_President::LogFinTurno() const
 {
     const uint32_t uTurno = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetActTurn() : 0;
-    CKeyedPoolList provincias(true);
+    // The land provinces the map gives the player: its countries' and those of the countries it holds by
+    // conquest, which count as its own only once annexed.
+    uint32_t uProvincias = 0;
     if (m_svcMapaGestion.Get() != nullptr)
-        m_svcMapaGestion->GetProvinciasJugador(m_uIDPlayer, provincias);
+    {
+        CKeyedPoolList tierra(true);
+        m_svcMapaGestion->GetProvinciasDeTipo(0, tierra);
+        for (const CKeyedPoolList::SNode* p = tierra.GetFirst(); p != nullptr; p = p->m_pNext)
+            uProvincias += m_svcMapaGestion->GetIDJugadorProvincia(p->m_data) == m_uIDPlayer ? 1 : 0;
+    }
     CKeyedPoolList ejercitos(true);
     const CJugador* pJugador =
         m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(m_uIDPlayer) : nullptr;
     if (pJugador != nullptr)
         pJugador->GetEjercitos(ejercitos);
-    platform::LogLine(AIDecisionPrefix(uTurno, m_uIDPlayer, m_svcGestorJugadores.Get(), m_svcIdxDefsConverter.Get()) +
-                      " end executed " + std::to_string(m_uOrdenesEjecutadas) + " refused " +
-                      std::to_string(m_uOrdenesRechazadas) + " provinces " + std::to_string(provincias.GetCount()) +
-                      " armies " + std::to_string(ejercitos.GetCount()));
+    platform::LogLine(
+        AIDecisionPrefix(uTurno, m_uIDPlayer, m_svcGestorJugadores.Get(), m_svcIdxDefsConverter.Get()) +
+        " end executed " + std::to_string(m_uOrdenesEjecutadas) + " refused " +
+        std::to_string(m_uOrdenesRechazadas) + " provinces " + std::to_string(uProvincias) + " armies " +
+        std::to_string(ejercitos.GetCount()));
 }
 
 #include "platform/Safeguards.h"

@@ -19,10 +19,10 @@ if(NOT first STREQUAL second)
     message(FATAL_ERROR "two runs differ:\n${first}\n----\n${second}")
 endif()
 # Russia's war falls on Austria and Britain, Austria's protector, joins it: both states reach the history
-# and the notices go to both sides. The marriages are refused: heirs marry under a government of the tree's
-# third level, which no sample player reaches within five turns; France's refusal is applied. Prussia's
-# passage permit warns at 2 and 1 turns left and ends in turn 4. France's heirs are born in turn 2, and the one
-# its computer player chose grows up in turn 4.
+# (the computer players' own declarations may follow) and the notices go to both sides. The marriages are
+# refused: heirs marry under a government of the tree's third level, which no sample player reaches within
+# five turns; France's refusal is applied. Prussia's passage permit warns at 2 and 1 turns left and ends in
+# turn 4. France's heirs are born in turn 2, and the one its computer player chose grows up in turn 4.
 foreach(expected IN ITEMS
         "\norders turn 1\n"
         "\norder 4 declare-war ok\n"
@@ -32,10 +32,10 @@ foreach(expected IN ITEMS
         "\nnotice 1 JUG_AUSTRIA Russia has declared war on Austria.\n"
         "\nnotice 1 JUG_AUSTRIA Great Britain stands by Austria against Russia.\n"
         "\nnotice 1 JUG_RUSIA Russia has declared war on Great Britain.\n"
-        "\nevent 1 JUG_RUSIA [0-9]+ JUG_AUSTRIA war\nevent 1 JUG_RUSIA [0-9]+ JUG_GRAN_BRETANYA war\n(battle 1 [^\n]+\n)*turn 1 "
-        "\nnotice 2 JUG_PRUSIA 2 turns are left of our passage permit through the lands of Saxony.\n((notice|event) 2 [^\n]+\n)*turn 2 "
-        "\nnotice 3 JUG_PRUSIA 1 turns are left of our passage permit through the lands of Saxony.\n((notice|event) 3 [^\n]+\n)*turn 3 "
-        "\nnotice 4 JUG_PRUSIA Our passage permit through the lands of Saxony has ended.\n((notice|event) 4 [^\n]+\n)*turn 4 "
+        "\nevent 1 JUG_RUSIA [0-9]+ JUG_AUSTRIA war\nevent 1 JUG_RUSIA [0-9]+ JUG_GRAN_BRETANYA war\n((event|battle) 1 [^\n]+\n)*turn 1 "
+        "\nnotice 2 JUG_PRUSIA 2 turns are left of our passage permit through the lands of Saxony.\n((notice|event|battle) 2 [^\n]+\n)*turn 2 "
+        "\nnotice 3 JUG_PRUSIA 1 turns are left of our passage permit through the lands of Saxony.\n((notice|event|battle) 3 [^\n]+\n)*turn 3 "
+        "\nnotice 4 JUG_PRUSIA Our passage permit through the lands of Saxony has ended.\n((notice|event|battle) 4 [^\n]+\n)*turn 4 "
         "\nnotice 2 JUG_FRANCIA Heirs have been born to the crown.\n"
         "\nnotice 4 JUG_FRANCIA [A-Z][a-z]+ has grown up.\n"
         "\nend turn 6\n")

@@ -3,14 +3,20 @@
 // diplomatic state and the map as they found them, and the allies' closure.
 #include "campaign_ai/ministers/militar/Militar.h"
 
-#include "campaign_ai/AIPresident.h"
-#include "campaign_ai/AIGestionConstants.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/defs/TropaDefs.h"
+#include "campaign/state/records/DiplomacyRecords.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/Provincia.h"
-#include "reports/ReportTestAccess.h"
+#include "campaign_ai/AIGestionConstants.h"
+#include "campaign_ai/AIPresident.h"
+#include "campaign_ai/ministers/economic/Economic.h"
+#include "campaign_ai/reports/TiposBatallon.h"
 #include "core/sb/SBNode.h"
+#include "reports/ReportTestAccess.h"
 #include "support/AICampaignFixture.h"
 #include "support/LogCapture.h"
 
@@ -18,8 +24,9 @@
 
 namespace
 {
-constexpr const char* kOtrasDefs = ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
-                                   ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]";
+constexpr const char* kOtrasDefs =
+    ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+    ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]";
 
 /// A province held by the player of its country.
 class CProvinciaDe final : public CProvincia
@@ -32,6 +39,18 @@ public:
 
     uint32_t m_uIDJugador = 0;
     uint32_t m_uIDPais = 0;
+};
+
+/// A province whose barracks, of the owner set, answers by its identifier (none when 0).
+class CProvinciaConCuartel final : public CProvincia
+{
+public:
+    uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override
+    {
+        return uTipo == 0 && (uIDJugador == 0 || uIDJugador == m_uIDJugadorCuartel) ? m_uIDCuartel : 0;
+    }
+    uint32_t m_uIDCuartel = 0;
+    uint32_t m_uIDJugadorCuartel = 0;
 };
 
 class MilitarTest : public CAICampaignFixture
@@ -58,10 +77,12 @@ protected:
         }
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
         m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs);
-        m_Dir.Write("defs.sb", ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                               ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                               ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        m_Dir.Write("defs.sb",
+                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
         ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
+        Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&m_Sample.m_Defs.GetDefTropas()));
         m_pFrancia = Construir<CAIGestion_President>();
         ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
     }
@@ -237,7 +258,8 @@ TEST_F(MilitarTest, WhatIfsLeaveTheDiplomaticStateAndThePictureAsTheyWere)
         << "its own defensive level";
 
     // A building and a technology tried: the province and the player are left as they were.
-    const uint32_t uProvincia = m_Mapa.GetProvinciaCapitalDePais(m_pJugadores->GetJugador(m_uFrancia)->GetIDPais());
+    const uint32_t uProvincia =
+        m_Mapa.GetProvinciaCapitalDePais(m_pJugadores->GetJugador(m_uFrancia)->GetIDPais());
     const CProvincia* pProvincia = static_cast<const svcMapaGestion&>(m_Mapa).GetProvincia(uProvincia);
     ASSERT_NE(pProvincia, nullptr);
     const size_t uNodos = m.GetGrafo().GetNodes().size();
@@ -324,6 +346,31 @@ TEST_F(MilitarTest, OrderValuesComeFromTheReportRoundedDownToThreeDecimalsExcept
     ataque.tipo = TO_ATACAR_JUGADOR;
     ataque.atacarJugador.uIDJugador = m_uAustria;
     EXPECT_EQ(m.EvaluatePreference(ataque), 0.0f);
+
+    // A battalion is valued at the barracks, of whoever it is, of the country's capital province.
+    const svcDefTropas& tropas = m_Sample.m_Defs.GetDefTropas();
+    const uint32_t uInfanteria =
+        m_Sample.m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle("INFANTERIA"), DEFCTX_TROPAS);
+    ASSERT_NE(tropas.GetDef(uInfanteria), nullptr);
+    const int32_t iIndice = GetIndiceTipoBatallon(tropas.GetDef(uInfanteria)->tipo);
+    ASSERT_GE(iIndice, 0);
+    const uint32_t uPais = m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial();
+    const uint32_t uCapital = m_Mapa.GetProvinciaCapitalDePais(uPais);
+    ASSERT_NE(uCapital, 0u);
+    CProvinciaConCuartel capital;
+    capital.m_uIDCuartel = 7700;
+    capital.m_uIDJugadorCuartel = m_uAustria;
+    CProvincia* pAntes = m_Mapa.m_Objetos[uCapital];
+    m_Mapa.m_Objetos[uCapital] = &capital;
+    datos.datosBatallones[7700].mejoraEstadoMilitar.vBatallones[iIndice] = 0.4567f;
+    TAIGestionOrder batallon;
+    batallon.tipo = TO_FORMAR_BATALLON;
+    batallon.formarBatallon.uIdxTropa = uInfanteria;
+    batallon.formarBatallon.uIDPais = uPais;
+    EXPECT_NEAR(m.EvaluatePreference(batallon), 0.456f, 1e-6) << "another owner's barracks, rounded down";
+    capital.m_uIDCuartel = 0;
+    EXPECT_EQ(m.EvaluatePreference(batallon), 0.0f) << "a capital without barracks";
+    m_Mapa.m_Objetos[uCapital] = pAntes;
 }
 
 TEST_F(MilitarTest, ABuildingThatNoTechnologyEnablesIsWorthNothing)
@@ -466,7 +513,148 @@ void PonerGuarnicion(CAIGestion_InfluenceGraph& g, uint32_t uID, uint32_t uJugad
     q.bEnGuarnicion = true;
     g.GetNodes()[uNodo].data.vGuarniciones[0][uJugador].insert(uID);
 }
+/// A port that lists the ships moored in it and records the ones that leave as fleets.
+class CPuertoDe final : public CEdificioPuerto
+{
+public:
+    uint32_t GetID() const override { return 7800; }
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    uint32_t GetTipo() const override { return 3; }
+    void GetEfectivos(std::vector<uint32_t>& out) const override
+    {
+        out.insert(out.end(), m_Amarrados.begin(), m_Amarrados.end());
+    }
+    uint32_t DesamarrarBarco(uint32_t uIDBarco, const StrHandle& /*hNombre*/) override
+    {
+        m_Desamarrados.push_back(uIDBarco);
+        return uIDBarco + 1;
+    }
+
+    uint32_t m_uIDJugador = 0;
+    std::vector<uint32_t> m_Amarrados;
+    std::vector<uint32_t> m_Desamarrados;
+};
+
+/// A land province holding that port.
+class CProvinciaConPuerto final : public CProvincia
+{
+public:
+    uint32_t GetIDJugador() const override { return m_Puerto.m_uIDJugador; }
+    uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override
+    {
+        return uTipo == 3 && (uIDJugador == 0 || uIDJugador == m_Puerto.m_uIDJugador) ? m_Puerto.GetID() : 0;
+    }
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        return uIDEdificio == m_Puerto.GetID() ? &m_Puerto : nullptr;
+    }
+
+    CPuertoDe m_Puerto;
+};
 } // namespace
+
+TEST_F(MilitarTest, MooredShipsPutToSeaWhileTheSeaTakesMoreOfThePlayersFleets)
+{
+    CAIGestion_Militar& m = Militar();
+    CAIGestion_InfluenceGraph& g = m.GetGrafo();
+    const uint32_t uMax = m_Reglas.GetReglasGenerales().reglasCapacidadProvincia.uMaxFlotas;
+    ASSERT_GE(uMax, 1u);
+    const uint32_t t = NuevoNodo(g, m_uFrancia);
+    const uint32_t s = NuevoNodo(g, 0);
+    g.GetNodes()[s].data.iTipo = NODO_MAR;
+    g.GetTablaPuertos().Get(m_uFrancia).Get(t).uNodoMar = s;
+    CProvinciaConPuerto provincia;
+    provincia.m_Puerto.m_uIDJugador = m_uFrancia;
+    m_Mapa.m_Objetos[g.GetNodes()[t].data.uIDProvincia] = &provincia;
+    struct
+    {
+        const char* szCaso;
+        uint32_t uFlotas;
+        std::vector<uint32_t> amarrados;
+        std::vector<uint32_t> desamarrados;
+    } const kCasos[] = {
+        {"room for one: the first moored leaves", uMax - 1, {61, 62}, {61}},
+        {"the sea full", uMax, {61, 62}, {}},
+        {"more room than ships", 0, {61}, {61}},
+    };
+    for (const auto& c : kCasos)
+    {
+        auto& flotas = g.GetNodes()[s].data.vFlotas[0][m_uFrancia];
+        flotas.clear();
+        for (uint32_t i = 0; i < c.uFlotas; ++i)
+            flotas.insert(9500 + i);
+        provincia.m_Puerto.m_Amarrados = c.amarrados;
+        provincia.m_Puerto.m_Desamarrados.clear();
+        m.CrearFlotas();
+        EXPECT_EQ(provincia.m_Puerto.m_Desamarrados, c.desamarrados) << c.szCaso;
+    }
+    // Another player's port in a province of the player's ports is not the player's to empty.
+    provincia.m_Puerto.m_uIDJugador = m_uAustria;
+    provincia.m_Puerto.m_Desamarrados.clear();
+    m.CrearFlotas();
+    EXPECT_TRUE(provincia.m_Puerto.m_Desamarrados.empty());
+    m_Mapa.m_Objetos.erase(g.GetNodes()[t].data.uIDProvincia);
+}
+
+TEST_F(MilitarTest, AQuestClaimIsVetoedForARewardThePlayerCannotUse)
+{
+    CAIGestion_Militar& m = Militar();
+    auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pFrancia->GetMinister(MINISTER_ECONOMIC));
+    TAIGestionEconomicReport& economia = CAIGestionReportTestAccess::Data(pEconomico->GetReportData());
+    m_Militar.m_Batallones = sRiquezas(0, 0, 100, 0, 0, 0); // the troops eat 100 food a turn
+    m_Estado.InitRelaciones();
+    m_Relaciones.SetServiciosRelaciones({&m_Estado, m_pJugadores.get(), nullptr, nullptr});
+    const svcIdxDefsConverter& conv = m_Sample.m_Defs.GetIdxDefsConverter();
+    CStageQuest quest;
+    quest.m_uIDQuest = 7;
+    m_Quests.m_Quests.push_back(quest);
+    TRecompensaQuest& R = m_Quests.m_Quests.back().m_Recompensas;
+    TAIGestionOrder orden(TO_COBRAR_QUEST, 0, MINISTER_MILITAR, 0.0f, 0.0f, false, false);
+    orden.cobrarQuest.uIDQuest = 7;
+    struct
+    {
+        const char* szCaso;
+        bool bEnemigos;
+        uint32_t uAtaque;
+        uint32_t uPorcentajeComida;
+        int32_t iComida; // produced
+        const char* szConversion;
+        float fValor;
+    } const kCasos[] = {
+        {"nothing in the reward", false, 0, 100, 1000, nullptr, 0.0f},
+        {"an attack bonus with nobody to attack", false, 20, 100, 1000, nullptr, -1.0f},
+        {"an attack bonus at war", true, 20, 100, 1000, nullptr, 0.0f},
+        {"troops eating less where food is plenty", true, 0, 50, 1000, nullptr, -1.0f},
+        {"troops eating less where food is short", true, 0, 50, 100, nullptr, 0.0f},
+        {"troops eating less at peace", false, 0, 50, 1000, nullptr, 0.0f},
+        {"a conversion of a troop the player lacks", false, 0, 100, 1000, "INFANTERIA", -1.0f},
+    };
+    for (const auto& c : kCasos)
+    {
+        m_Relaciones.SetEstadoDiplomatico(m_uFrancia, m_uAustria, c.bEnemigos ? ED_GUERRA : ED_PAZ);
+        R = TRecompensaQuest();
+        R.incrementoProduccion.uMultiplicadorAtaque = c.uAtaque;
+        R.consumoComidaTropas.uNumTurnos = 3;
+        R.consumoComidaTropas.uPorcentaje = c.uPorcentajeComida;
+        economia.produccion.iComida = c.iComida;
+        if (c.szConversion != nullptr)
+        {
+            R.conversionesEfectivos.emplace_back();
+            R.conversionesEfectivos.back().hIdxEfectivoOrigen = StrHandle(c.szConversion);
+        }
+        EXPECT_EQ(m.EvaluatePreference(orden), c.fValor) << c.szCaso;
+    }
+    m_Relaciones.SetEstadoDiplomatico(m_uFrancia, m_uAustria, ED_PAZ);
+    // A reward with a building that improves no unit, and no sympathy, gains nothing militarily.
+    R = TRecompensaQuest();
+    EXPECT_EQ(m.GetQuestPreference(7), 0.0f);
+    R.setIdxEdificios.Insert(conv.GetIdxFromID(StrHandle("OFICINA_COMERCIAL"), DEFCTX_CONSTRUCCIONES));
+    EXPECT_EQ(m.GetQuestPreference(7), 0.0f);
+    R.incrementoProduccion.iSumaSimpatia = 10;
+    EXPECT_EQ(m.GetQuestPreference(7), 0.0f);
+    EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0) << "the what-if state is left";
+    EXPECT_EQ(m.GetQuestPreference(8), 0.0f) << "no such quest";
+}
 
 TEST_F(MilitarTest, AnEnemyProvinceIsAttackedOnlyWhereItsOwnerHasAnArmyAndACapitalOnlyByAnImperialPlayer)
 {

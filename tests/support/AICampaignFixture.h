@@ -17,13 +17,15 @@
 #include "support/CampaignWorldStage.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-/// Hostility as set per ordered pair (50, neutral, otherwise).
+/// Hostility as set per ordered pair (50, neutral, otherwise). With m_bCambiosEnTabla, changes and settings
+/// of hostility write that table (within 0..100) instead of the campaign's relations.
 class CAIStageRelaciones final : public svcGestorRelaciones
 {
 public:
@@ -32,7 +34,22 @@ public:
         const auto it = m_Hostilidad.find({uA, uB});
         return it != m_Hostilidad.end() ? it->second : 50.0f;
     }
+    bool CambiarHostilidad(uint32_t uA, uint32_t uB, float fDelta, uint32_t uModo) override
+    {
+        if (!m_bCambiosEnTabla)
+            return svcGestorRelaciones::CambiarHostilidad(uA, uB, fDelta, uModo);
+        m_Hostilidad[{uA, uB}] = std::clamp(GetHostilidad(uA, uB) + fDelta, 0.0f, 100.0f);
+        return true;
+    }
+    void SetHostilidad(uint32_t uA, uint32_t uB, float fObjetivo, bool bSinFactor, uint32_t uModo,
+                       bool bNotificar) override
+    {
+        if (!m_bCambiosEnTabla)
+            return svcGestorRelaciones::SetHostilidad(uA, uB, fObjetivo, bSinFactor, uModo, bNotificar);
+        m_Hostilidad[{uA, uB}] = std::clamp(fObjetivo, 0.0f, 100.0f);
+    }
     std::map<std::pair<uint32_t, uint32_t>, float> m_Hostilidad;
+    bool m_bCambiosEnTabla = false;
 };
 
 /// Counts the virtual states pushed and not popped.
@@ -65,7 +82,8 @@ public:
 class CAIStageTecnologias final : public svcGestorTecnologias
 {
 public:
-    uint32_t GetSiguientePasoHacia(uint32_t /*uIDJugador*/, uint32_t uIdx, bool /*bPorJugador*/) const override
+    uint32_t GetSiguientePasoHacia(uint32_t /*uIDJugador*/, uint32_t uIdx,
+                                   bool /*bPorJugador*/) const override
     {
         const auto it = m_Hacia.find(uIdx);
         return it != m_Hacia.end() ? it->second : 0;
@@ -122,10 +140,11 @@ protected:
     {
         const std::string dir = "Game/GameModes/Gestion/Reglas/";
         const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
-                           f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                           f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr,
-                           &m_Comercio, &m_Quests, nullptr, nullptr);
+        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                           f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                           f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                           m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr, &m_Comercio, &m_Quests,
+                           nullptr, nullptr);
     }
     /// Rules that also know the sample's unit, building and technology definitions (their costs), serving in
     /// place of the stage's; null when they do not start.

@@ -79,7 +79,10 @@ public:
         const auto found = m_PorProvincia.find(uIDProvincia);
         out = found != m_PorProvincia.end() ? found->second : sRiquezas();
     }
-    void AnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais) override { m_Anexiones.emplace_back(uIDJugador, uIDPais); }
+    void AnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais) override
+    {
+        m_Anexiones.emplace_back(uIDJugador, uIDPais);
+    }
     using svcMapaGestion::GetProvincia;
     const CProvincia* GetProvincia(uint32_t uIDProvincia) const override
     {
@@ -128,8 +131,14 @@ public:
     sRiquezas GetIngresoRutas(uint32_t) const override { return m_Rutas; }
     sRiquezas GetIngresoRutasTerrestres(uint32_t) const override { return m_Rutas; }
     sRiquezas GetIngresoRutasMaritimas(uint32_t) const override { return sRiquezas(); }
-    int32_t GetValorRutaTerrestre(uint32_t, uint32_t, uint32_t, uint32_t) const override { return m_iValorRuta; }
-    int32_t GetValorRutaMaritima(uint32_t, uint32_t, uint32_t, uint32_t) const override { return m_iValorRuta; }
+    int32_t GetValorRutaTerrestre(uint32_t, uint32_t, uint32_t, uint32_t) const override
+    {
+        return m_iValorRuta;
+    }
+    int32_t GetValorRutaMaritima(uint32_t, uint32_t, uint32_t, uint32_t) const override
+    {
+        return m_iValorRuta;
+    }
 
     sRiquezas m_Interior;
     sRiquezas m_Rutas;
@@ -165,10 +174,25 @@ public:
                 return &quest;
         return nullptr;
     }
-    bool DescubreCienciaInmediata(uint32_t uIDJugador) const override { return uIDJugador == m_uCienciaInmediata; }
+    bool DescubreCienciaInmediata(uint32_t uIDJugador) const override
+    {
+        return uIDJugador == m_uCienciaInmediata;
+    }
+    void GetQuestsHabilitados(uint32_t uIDJugador, CKeyedPoolList& quests) const override
+    {
+        for (const CStageQuest& quest : m_Quests)
+            if (quest.IsHabilitado(uIDJugador))
+                quests.Insert(quest.m_uIDQuest);
+    }
+    uint32_t GetIDQuestPorClave(const StrHandle& hClave) const override
+    {
+        const auto found = hClave ? m_Claves.find(hClave.Text()) : m_Claves.end();
+        return found != m_Claves.end() ? found->second : 0;
+    }
 
     std::vector<CStageQuest> m_Quests;
-    uint32_t m_uCienciaInmediata = 0; ///< the player whose research completes at once
+    std::map<std::string, uint32_t> m_Claves; ///< quest IDs by their definitions' keys
+    uint32_t m_uCienciaInmediata = 0;         ///< the player whose research completes at once
 };
 
 /// Counts the turn ends it is asked for; the AI flag as set.
@@ -182,7 +206,8 @@ public:
     CAIGestionJugadorBase* GetControlador(uint32_t /*uIDJugador*/) override { return nullptr; }
     const CAIGestionJugadorBase* GetControlador(uint32_t /*uIDJugador*/) const override { return nullptr; }
     bool IsStartTurnOfJugPending() const override { return false; }
-    uint32_t NotificarMensajeEmergente(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, uint32_t /*uParam*/) override
+    uint32_t NotificarMensajeEmergente(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/,
+                                       uint32_t /*uParam*/) override
     {
         return 0;
     }
@@ -197,7 +222,8 @@ public:
     }
 
     uint32_t m_uFinTurno = 0;
-    CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr; ///< what the computer players' graphs are built with
+    CEvaluadorConflictos* m_pEvaluadorConflictos =
+        nullptr; ///< what the computer players' graphs are built with
     bool m_bConIA = true;
     bool m_bListo = true;
     std::map<uint32_t, ICampaignAIPresident*> m_Presidentes; ///< by player
@@ -206,15 +232,15 @@ public:
 class CCampaignWorldStage : public SampleCampaignStateTest
 {
 protected:
-    CCampaignWorldStage()
-        : m_Reglas(CEvaluadorReglas::SServicios{})
+    CCampaignWorldStage() : m_Reglas(CEvaluadorReglas::SServicios{})
     {
         SystemRegistryInit();
         m_pTree = CProcTree::Init();
         CreateMsgRegistry();
         CreaMapa();
         m_pRaiz = new CRecordingProc(nullptr, "logica");
-        m_bReglas = m_Reglas.LoadReglasGenerales(StrHandle("Game/GameModes/Gestion/Reglas/ReglasGenerales.sb"));
+        m_bReglas =
+            m_Reglas.LoadReglasGenerales(StrHandle("Game/GameModes/Gestion/Reglas/ReglasGenerales.sb"));
         CCampaignDefs& defs = m_Sample.m_Defs;
         AddServicio<CEstadoJuego>(&m_Estado);
         AddServicio<svcIdxDefsConverter>(&defs.GetIdxDefsConverter());

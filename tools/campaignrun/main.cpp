@@ -29,7 +29,8 @@
 // to the battle mode, fought by both computer players, answering the driver's questions as a user would.
 // The questions a conflict puts to a local human are answered as a player taking the automatic course would.
 // --human plays that player's definition as the local human at the campaign map, its turns ended only by
-// its own events: --input gives them as timed UI events (HumanoMapaRun.h).
+// its own events: --input gives them as timed UI events (HumanoMapaRun.h), those of a battle it chooses to
+// fight among them.
 // Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER PARTNER"
 // (BodasVistas.h); a won quest's reward period, when it runs out, as "quest-end T QUEST PLAYER" (QuestsVistas.h);
 // a new merchant ship as "merchant T PLAYER SHIP" (MercantesVistos.h).
@@ -553,7 +554,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
                 return 1;
             }
         }
-        if (opciones.bBatallas)
+        // --battles fights every land conflict, and the human may choose to fight its own.
+        if (opciones.bBatallas || ordenes.pHumano != nullptr)
         {
             // A battle ends the campaign's procs; the campaign built again after it has new ones.
             ordenes.pLogica = FindLiveProc<CLogicaGestionBaseProc>(&GetGameRoot()->GetRoot());
@@ -571,7 +573,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
                     ordenes.pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
             {
                 pConflictos->SetAvisoBatalla(&AnotarBatalla, &estado);
-                pConflictos->SetBatallasTerrestresHumanas(true);
+                pConflictos->SetBatallasTerrestresHumanas(opciones.bBatallas);
             }
         }
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
@@ -628,6 +630,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
 int Campana(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
+    pasos.SetAnimarEscena(true);
     SGameRunOptions run;
     run.pClock = pasos.Reloj();
     CGameRun juego(run);

@@ -86,7 +86,7 @@ public:
     const std::vector<TQuest>& GetQuests() const { return m_Quest; }
 
     // Per player, quest IDs in the service's order.
-    void GetQuestsHabilitados(uint32_t uIDJugador, CKeyedPoolList& quests) const;
+    virtual void GetQuestsHabilitados(uint32_t uIDJugador, CKeyedPoolList& quests) const;
     /// The quests the player has won.
     virtual void GetQuestsDeJugador(uint32_t uIDJugador, CKeyedPoolList& quests) const;
     void GetQuestsActivos(uint32_t uIDJugador, CKeyedPoolList& quests) const;
@@ -101,7 +101,8 @@ public:
     virtual bool IsImperioBloqueado(uint32_t uIDJugador) const;
 
     /// Claims the quest for the player with the units handed over; false when it cannot be claimed.
-    virtual bool CobrarQuest(uint32_t uIDJugador, uint32_t uIDQuest, const CIdSet& batallones, const CIdSet& barcos);
+    virtual bool CobrarQuest(uint32_t uIDJugador, uint32_t uIDQuest, const CIdSet& batallones,
+                             const CIdSet& barcos);
     /// A war declared by the player ends the first obligatory peace its active quests gave it.
     virtual void AnularPazObligatoria(uint32_t uIDJugador);
 

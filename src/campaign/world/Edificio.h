@@ -7,6 +7,7 @@
 #include "campaign/world/FiguraMapa.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEstadoJuego;
 class CEvaluadorReglas;
@@ -75,6 +76,8 @@ public:
     /// Adds the technology that unlocks its definition, then the one that unlocks its required building,
     /// and so on, stopping at the first building that no technology unlocks.
     virtual void GetTecnologiasLinea(CKeyedPoolList& set) const;
+    /// Adds the ship kinds its definition lets it build: merchant ones, or with bMilitares warships.
+    void GetConstruibles(CKeyedPoolList& set, bool bMilitares) const;
 
     // Changes, as the rule applier makes them.
 
@@ -110,8 +113,14 @@ public:
     /// Removes the building from its province; once only.
     virtual void Destruir(uint32_t uArg);
     virtual void ActualizarIndicadores() {}
+    /// Adds the troop definitions the building lets its owner raise: each troop kind it enables, the
+    /// province's initial country's variant, or the owner's nation's for a commander.
+    virtual void GetTropasHabilitadas(CKeyedPoolList& set) const;
     /// Forms a unit of the definition for the owner; 0 when this building forms none.
-    virtual uint32_t FormarUnidad(uint32_t /*uIDJugador*/, uint32_t /*uIdxDef*/, bool /*bAgrupar*/) { return 0; }
+    virtual uint32_t FormarUnidad(uint32_t /*uIDJugador*/, uint32_t /*uIdxDef*/, bool /*bAgrupar*/)
+    {
+        return 0;
+    }
     /// The name of its definition.
     virtual StrHandle GetNombreDef() const;
     /// Where its figure stands in the province: the locator's place for its definition; zero when none.
@@ -172,7 +181,8 @@ public:
     virtual bool Desacuartelar(uint32_t /*uIDBatallon*/, const TVector3& /*punto*/) { return false; }
     /// A free place; a pending transfer of the battalion leads here; with the checks, the battalion stands
     /// in the building's province and its owner holds it, and the building is operative.
-    virtual bool PuedeAcuartelar(uint32_t uIDBatallon, bool bComprobarProvincia, bool bComprobarOperativo) const;
+    virtual bool PuedeAcuartelar(uint32_t uIDBatallon, bool bComprobarProvincia,
+                                 bool bComprobarOperativo) const;
     /// Garrisons the battalion with both checks; false, changing nothing, when refused. A commander leaving
     /// its army removes the army.
     bool Acuartelar(uint32_t uIDBatallon, bool bComprobarProvincia, bool bComprobarOperativo);
@@ -191,6 +201,9 @@ public:
     {
         return FormarBatallon(uIDJugador, uIdxDef, bAgrupar);
     }
+    /// What the barracks can produce: the troops every other building of the owner in the province
+    /// enables, then its own.
+    void GetTropasHabilitadas(CKeyedPoolList& set) const override;
     /// A new battalion of the troop for the owner, garrisoned here with the rank, experience and strength
     /// the rules give; a commander takes a name and, when asked, leads a new army at once. 0 on failure.
     uint32_t FormarBatallon(uint32_t uIDJugador, uint32_t uIdxTropa, bool bCrearEjercito);
@@ -241,9 +254,14 @@ public:
     uint32_t FormarBarcoComercial(uint32_t uIDJugador, uint32_t uIdxBarco);
     /// The ship is moored in the port's sea, belongs to the building's owner, and the port is operative.
     bool EstaAmarrado(uint32_t uIDBarco) const;
+    /// Appends the ships moored here, in their sea's order.
+    virtual void GetEfectivos(std::vector<uint32_t>& out) const;
     /// A new fleet of the owner with the moored ship, at the position (zero: the grid's choice); a ship not
     /// grouped when the turn began counts as moved. 0 when refused.
     uint32_t CrearFlotaConBarco(uint32_t uIDBarco, const TVector3& vPosicion);
+    /// The moored ship leaves the port as a new fleet of the owner where the grid places it; the name is
+    /// passed on to the military service, which names fleets itself. 0 when refused.
+    virtual uint32_t DesamarrarBarco(uint32_t uIDBarco, const StrHandle& hNombre);
     /// The merchant ship's trade fleet goes to a free spot of its sea province.
     void ColocarFlotaComercial(uint32_t uIDBarco);
     /// The new owner's sea-route destination at this port goes (no player trades by sea with its own
@@ -254,6 +272,9 @@ public:
 
     static constexpr uint32_t kIndicadorComercio = 4;
     static constexpr uint32_t kIndicadorAmarre = 8;
+
+private:
+    uint32_t FlotaConBarco(uint32_t uIDBarco, const StrHandle& hNombre, const TVector3& vPosicion);
 };
 
 /// The government building of a capital: its level follows its owner's technology level, and to the local

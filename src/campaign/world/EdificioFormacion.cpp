@@ -1,6 +1,7 @@
 // Units formed when a building's production completes: battalions garrisoned in a barracks, warships moored
 // and merchant ships set at sea by a port, and the armies and fleets made from them.
 #include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
@@ -11,6 +12,8 @@
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
+
+#include <vector>
 
 namespace
 {
@@ -29,9 +32,68 @@ void AplicarAtributos(const CEvaluadorReglas& reglas, uint32_t uIDJugador, SBata
     if (desc.m_uUnidades != 0)
         batallon.Atributos = desc;
 }
+
+/// Adds the troops the building definitions enable, in turn: each kind's variant of the province's initial
+/// country, or of the owner's nation for a commander.
+void AddTropasHabilitadas(const CEstadoJuego& estado, const sProvincia& provincia, uint32_t uIDJugador,
+                          const std::vector<uint32_t>& construcciones, CKeyedPoolList& set)
+{
+    const svcDefConstrucciones* pDefs = estado.GetServicios().mapa.pDefConstrucciones;
+    const svcDefTropas* pTropas = estado.GetServicios().pDefTropas;
+    if (pDefs == nullptr || pTropas == nullptr)
+        return;
+    const CDatosMapaGestion& datos = estado.GetDatosMapa();
+    const sPais* pPaisProvincia = datos.GetPais(provincia.uIDInitPais);
+    const SJugador* pPropietario = estado.GetJugador(uIDJugador);
+    const sPais* pNacion = pPropietario != nullptr ? datos.GetPais(pPropietario->uIDPaisInicial) : nullptr;
+    const uint32_t uIdxPais = pPaisProvincia != nullptr ? pPaisProvincia->uIdxIDDefThis : 0;
+    const uint32_t uIdxNacion = pNacion != nullptr ? pNacion->uIdxIDDefThis : 0;
+    if (!set.IsActive())
+        set.Init(16);
+    for (const uint32_t uIdxConstruccion : construcciones)
+    {
+        const sDefConstruccion* pDef = pDefs->GetDef(uIdxConstruccion);
+        if (pDef == nullptr)
+            continue;
+        for (const CKeyedPoolList::SNode* p = pDef->setTropasHabilitadas.GetFirst(); p != nullptr;
+             p = p->m_pNext)
+        {
+            const StrHandle& hClave = pTropas->GetIDFromIdx(p->m_data);
+            uint32_t uIdx = pTropas->GetIdxDefPais(hClave, uIdxPais);
+            if (uIdx != 0 && pTropas->HasTipoBits3C0000(uIdx))
+                uIdx = pTropas->GetIdxDefPais(hClave, uIdxNacion);
+            if (uIdx != 0)
+                set.Insert(uIdx);
+        }
+    }
+}
 } // namespace
 
+void CEdificio::GetTropasHabilitadas(CKeyedPoolList& set) const
+{
+    const sProvincia* pProvincia = Provincia();
+    if (Servicios().pEstado != nullptr && pProvincia != nullptr)
+        AddTropasHabilitadas(*Servicios().pEstado, *pProvincia, GetIDJugador(), {GetIdxIDDef()}, set);
+}
+
 // Barracks.
+
+void CEdificioMilitar::GetTropasHabilitadas(CKeyedPoolList& set) const
+{
+    const CEstadoJuego* pEstado = Servicios().pEstado;
+    const sProvincia* pProvincia = Provincia();
+    if (pEstado == nullptr || pProvincia == nullptr)
+        return;
+    // The owner's other buildings there enable theirs as well, before its own.
+    const uint32_t uIDJugador = GetIDJugador();
+    std::vector<uint32_t> construcciones;
+    for (const uint32_t uIDOtro : pProvincia->setConstrucciones)
+        if (const sConstruccion* pOtro = pEstado->GetDatosMapa().GetConstruccion(uIDOtro);
+            uIDOtro != GetID() && pOtro != nullptr && pOtro->uIDJugador == uIDJugador)
+            construcciones.push_back(pOtro->uIdxIDDefThis);
+    construcciones.push_back(GetIdxIDDef());
+    AddTropasHabilitadas(*pEstado, *pProvincia, uIDJugador, construcciones, set);
+}
 
 bool CEdificioMilitar::EstaAcuartelado(uint32_t uIDBatallon) const
 {
@@ -48,7 +110,8 @@ uint32_t CEdificioMilitar::CrearEjercitoConBatallon(uint32_t uIDBatallon, const 
     if (pMilitar == nullptr || !EstaAcuartelado(uIDBatallon))
         return 0;
     const StrHandle hNombre = Servicios().pEstado->GetBatallon(uIDBatallon)->hNombre;
-    const uint32_t uID = pMilitar->CrearEjercito(GetIDJugador(), hNombre, uIDBatallon, GetIDProvincia(), vPosicion);
+    const uint32_t uID =
+        pMilitar->CrearEjercito(GetIDJugador(), hNombre, uIDBatallon, GetIDProvincia(), vPosicion);
     ActualizarIndicadores();
     return uID;
 }
@@ -92,7 +155,8 @@ uint32_t CEdificioMilitar::FormarBatallon(uint32_t uIDJugador, uint32_t uIdxTrop
 
 uint32_t CEdificioPuerto::FormarUnidad(uint32_t uIDJugador, uint32_t uIdxDef, bool bAgrupar)
 {
-    const sDefBarco* pDef = Servicios().pDefBarcos != nullptr ? Servicios().pDefBarcos->GetDef(uIdxDef) : nullptr;
+    const sDefBarco* pDef =
+        Servicios().pDefBarcos != nullptr ? Servicios().pDefBarcos->GetDef(uIdxDef) : nullptr;
     if (pDef == nullptr)
         return 0;
     return EsMercante(pDef->tipo) ? FormarBarcoComercial(uIDJugador, uIdxDef)
@@ -103,13 +167,38 @@ bool CEdificioPuerto::EstaAmarrado(uint32_t uIDBarco) const
 {
     const CEstadoJuego* pEstado = Servicios().pEstado;
     const TBarco* pBarco = pEstado != nullptr ? pEstado->GetBarco(uIDBarco) : nullptr;
-    const sProvincia* pMar = pEstado != nullptr ? pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima())
-                                                : nullptr;
+    const sProvincia* pMar =
+        pEstado != nullptr ? pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima()) : nullptr;
     return pBarco != nullptr && pMar != nullptr && pBarco->uIDJugador == GetIDJugador() &&
            pMar->efectivoMilitar.setElementos.Contains(uIDBarco) && EsOperativo();
 }
 
+void CEdificioPuerto::GetEfectivos(std::vector<uint32_t>& out) const
+{
+    const CEstadoJuego* pEstado = Servicios().pEstado;
+    const sProvincia* pMar =
+        pEstado != nullptr ? pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima()) : nullptr;
+    if (pMar == nullptr)
+        return;
+    // The sea holds every player's loose ships; the port's are those moored for its owner.
+    for (const uint32_t uID : pMar->efectivoMilitar.setElementos)
+        if (EstaAmarrado(uID))
+            out.push_back(uID);
+}
+
 uint32_t CEdificioPuerto::CrearFlotaConBarco(uint32_t uIDBarco, const TVector3& vPosicion)
+{
+    const TBarco* pBarco = Servicios().pEstado != nullptr ? Servicios().pEstado->GetBarco(uIDBarco) : nullptr;
+    return pBarco != nullptr ? FlotaConBarco(uIDBarco, pBarco->hNombre, vPosicion) : 0;
+}
+
+uint32_t CEdificioPuerto::DesamarrarBarco(uint32_t uIDBarco, const StrHandle& hNombre)
+{
+    return FlotaConBarco(uIDBarco, hNombre, TVector3());
+}
+
+uint32_t CEdificioPuerto::FlotaConBarco(uint32_t uIDBarco, const StrHandle& hNombre,
+                                        const TVector3& vPosicion)
 {
     svcGestorMilitar* pMilitar = Servicios().pGestorMilitar;
     if (pMilitar == nullptr || !EstaAmarrado(uIDBarco))
@@ -117,8 +206,7 @@ uint32_t CEdificioPuerto::CrearFlotaConBarco(uint32_t uIDBarco, const TVector3& 
     CEstadoJuego& estado = *Servicios().pEstado;
     const uint32_t uMar = GetIDProvinciaMaritima();
     const bool bAgrupado = pMilitar->IsEfectivoAgrupadoInicioTurno(uIDBarco, kFormacionFlota);
-    const uint32_t uID =
-        pMilitar->CrearFlota(GetIDJugador(), estado.GetBarco(uIDBarco)->hNombre, uIDBarco, uMar, vPosicion);
+    const uint32_t uID = pMilitar->CrearFlota(GetIDJugador(), hNombre, uIDBarco, uMar, vPosicion);
     if (uID == 0)
         return 0;
     if (!bAgrupado)
@@ -170,8 +258,8 @@ uint32_t CEdificioPuerto::FormarBarcoComercial(uint32_t uIDJugador, uint32_t uId
 
 void CEdificioPuerto::ColocarFlotaComercial(uint32_t uIDBarco)
 {
-    CProvincia* pMar = Servicios().pMapa != nullptr ? Servicios().pMapa->BuscarProvincia(GetIDProvinciaMaritima())
-                                                    : nullptr;
+    CProvincia* pMar =
+        Servicios().pMapa != nullptr ? Servicios().pMapa->BuscarProvincia(GetIDProvinciaMaritima()) : nullptr;
     if (pMar == nullptr)
         return;
     CFlotaComercial* pFlota =

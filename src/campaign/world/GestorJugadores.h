@@ -68,22 +68,26 @@ public:
     CJugador* GetJugadorMutable(uint32_t uIDJugador) const { return FindJugador(uIDJugador); }
     CJugador* GetJugadorPorIdxDef(uint32_t uIdxDef) const;
     virtual uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const;
-    uint32_t GetIDJugadorPorDef(const StrHandle& hDef) const;
+    virtual uint32_t GetIDJugadorPorDef(const StrHandle& hDef) const;
     virtual uint32_t GetIDJugadorLocalHumano() const;
     virtual bool IsLocalHumano(uint32_t uIDJugador) const;
     uint32_t GetIDPaisInicial(uint32_t uIDJugador) const;
     virtual void GetIDsJugadores(std::vector<uint32_t>& out) const;
-    void GetIDsJugadoresActivos(std::vector<uint32_t>& out) const;
+    virtual void GetIDsJugadoresActivos(std::vector<uint32_t>& out) const;
     void GetSetJugadoresActivos(CKeyedPoolList& out) const;
     void AddJugadoresActivos(CKeyedPoolList& out) const;
     void GetIDsJugadoresEliminados(CKeyedPoolList& out) const;
     virtual uint32_t CuentaJugadoresActivos(const CKeyedPoolList& jugadores) const;
     uint32_t CuentaJugadoresAmbitoConNivel(uint32_t uIDJugador, const StrHandle& hNivel) const;
     uint32_t CuentaJugadoresAmbitoConHistorial(uint32_t uIDJugador, uint32_t uIndice) const;
-    virtual bool HasProvinciaEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDProvincia) const;
+    virtual bool HasProvinciaEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo,
+                                             uint32_t uIDProvincia) const;
     virtual bool IsPaisEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDPais) const;
     size_t GetNumJugadores() const { return m_Jugadores.size(); }
-    CJugador* GetJugadorAt(size_t uIndex) const { return uIndex < m_Jugadores.size() ? m_Jugadores[uIndex] : nullptr; }
+    CJugador* GetJugadorAt(size_t uIndex) const
+    {
+        return uIndex < m_Jugadores.size() ? m_Jugadores[uIndex] : nullptr;
+    }
 
     // Forwarders to the player of that identifier.
 
@@ -97,8 +101,8 @@ public:
     void GetPaisesControladosJugador(uint32_t uIDJugador, CKeyedPoolList& out) const;
     void GetPaisesEnEstadoJugador(uint32_t uIDJugador, uint32_t uEstado, CKeyedPoolList& out) const;
     bool HasProvinciaJugador(uint32_t uIDJugador, uint32_t uIDProvincia) const;
-    void GetAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
-    void GetProvinciasEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
+    virtual void GetAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
+    virtual void GetProvinciasEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
     void GetJugadoresEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
     void GetBarcosHabilitadosJugador(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& out,
                                      bool bMilitares) const;
@@ -125,7 +129,11 @@ public:
     virtual uint32_t GetPosicionValorMilitar(uint32_t uIDJugador) const;
     virtual uint32_t GetPosicionRiqueza(uint32_t uIDJugador) const;
     virtual uint32_t GetPosicionPuntuacion(uint32_t uIDJugador) const;
-    const TRankingJugadores& GetRanking() const { return m_Ranking; }
+    const TRankingJugadores& GetRanking() const
+    {
+        AsegurarRanking();
+        return m_Ranking;
+    }
 
     // Turn hooks.
 
@@ -148,6 +156,9 @@ public:
 
 private:
     void ActualizarPuntuaciones();
+    /// A game entered from a save resumes inside a turn whose start computed no ranking: the first
+    /// question computes the rankings and the score table from the campaign as it stands.
+    void AsegurarRanking() const;
     CJugador* FindJugador(uint32_t uIDJugador) const;
     /// A player whose hook may run: the campaign has started and the player is still in play.
     CJugador* JugadorEnJuego(uint32_t uIDJugador) const;
@@ -158,6 +169,7 @@ private:
     CConvNotificacionesGest m_ConvNotificaciones;
     CProc* m_pParent = nullptr;
     TRankingJugadores m_Ranking;
+    bool m_bRankingCalculado = false;
 
 public:
     // As the rule applier tells and asks them.

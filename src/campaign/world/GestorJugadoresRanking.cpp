@@ -19,8 +19,18 @@ uint32_t PosicionEn(const std::multimap<uint32_t, uint32_t>& ranking, uint32_t u
 }
 } // namespace
 
+void svcGestorJugadores::AsegurarRanking() const
+{
+    if (m_bRankingCalculado)
+        return;
+    auto* pEste = const_cast<svcGestorJugadores*>(this);
+    pEste->ActualizarRanking();
+    pEste->ActualizarPuntuaciones();
+}
+
 void svcGestorJugadores::ActualizarRanking()
 {
+    m_bRankingCalculado = true;
     m_Ranking.banderas.clear();
     for (const CJugador* pJugador : m_Jugadores)
         if (pJugador->CheckPaisInicial())
@@ -63,8 +73,9 @@ void svcGestorJugadores::ActualizarPuntuaciones()
     GetSetJugadoresActivos(activos);
     for (const CKeyedPoolList::SNode* p = activos.GetFirst(); p != nullptr; p = p->m_pNext)
     {
-        const uint32_t uPuntos =
-            m_Servicios.pEvaluadorReglas != nullptr ? m_Servicios.pEvaluadorReglas->GetPuntuacionJugador(p->m_data) : 0;
+        const uint32_t uPuntos = m_Servicios.pEvaluadorReglas != nullptr
+                                     ? m_Servicios.pEvaluadorReglas->GetPuntuacionJugador(p->m_data)
+                                     : 0;
         m_Ranking.puntuaciones.emplace_back(uPuntos, p->m_data);
     }
     std::sort(m_Ranking.puntuaciones.begin(), m_Ranking.puntuaciones.end());
@@ -72,6 +83,7 @@ void svcGestorJugadores::ActualizarPuntuaciones()
 
 uint32_t svcGestorJugadores::GetPosicionBanderas(uint32_t uIDJugador) const
 {
+    AsegurarRanking();
     const CJugador* pJugador = GetJugador(uIDJugador);
     if (pJugador == nullptr || pJugador->GetBanderasCapturadas() == 0)
         return 0;
@@ -80,16 +92,19 @@ uint32_t svcGestorJugadores::GetPosicionBanderas(uint32_t uIDJugador) const
 
 uint32_t svcGestorJugadores::GetPosicionValorMilitar(uint32_t uIDJugador) const
 {
+    AsegurarRanking();
     return PosicionEn(m_Ranking.valorMilitar, uIDJugador);
 }
 
 uint32_t svcGestorJugadores::GetPosicionRiqueza(uint32_t uIDJugador) const
 {
+    AsegurarRanking();
     return PosicionEn(m_Ranking.riqueza, uIDJugador);
 }
 
 uint32_t svcGestorJugadores::GetPosicionPuntuacion(uint32_t uIDJugador) const
 {
+    AsegurarRanking();
     // Counted from the top like the other places, so that a score modifier can tell players apart.
     const auto& tabla = m_Ranking.puntuaciones;
     uint32_t uPos = 1;

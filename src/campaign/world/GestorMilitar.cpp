@@ -625,11 +625,31 @@ void svcGestorMilitar::DisolverFlota(uint32_t uIDFlota)
     pFlota->GetEjercitosEmbarcados(ejercitos);
     for (const CKeyedPoolList::SNode* p = ejercitos.GetFirst(); p != nullptr; p = p->m_pNext)
         DisolverEjercito(p->m_data);
+    LicenciarFlota(uIDFlota);
+}
+
+void svcGestorMilitar::LicenciarFlota(uint32_t uIDFlota)
+{
+    const CFlota* pFlota = GetFlota(uIDFlota);
+    if (pFlota == nullptr)
+        return;
     CKeyedPoolList barcos(true);
     pFlota->GetEfectivos(barcos);
     // The last ship dismissed takes the fleet with it.
     for (const CKeyedPoolList::SNode* p = barcos.GetFirst(); p != nullptr; p = p->m_pNext)
         LicenciarBarco(p->m_data);
+}
+
+TVector3 svcGestorMilitar::IniciarMovimientoFigura(uint32_t uTipo, uint32_t uIDAgrupacion,
+                                                   uint32_t uIDDestino, uint32_t uIDReferencia)
+{
+    return AnimarHaciaProvincia(uTipo, uIDAgrupacion, uIDDestino, uIDReferencia);
+}
+
+bool svcGestorMilitar::IsFiguraParada(uint32_t uTipo, uint32_t uIDAgrupacion) const
+{
+    const CAgrupacionMilitar* pGrupo = uTipo <= 1 ? GetAgrupacion(uTipo, uIDAgrupacion) : nullptr;
+    return pGrupo == nullptr || pGrupo->HaTerminadoMovimiento();
 }
 
 void svcGestorMilitar::EliminarAgrupacionesJugador(uint32_t uTipo, uint32_t uIDJugador)

@@ -69,6 +69,25 @@ TVector3 CProvincia::CalcularPosicion(const TVector3& vPosicion, const CAgrupaci
     return TVector3{v.x, 0.0f, v.y};
 }
 
+TVector3 CProvincia::GetPosicionAgrupacion(uint32_t uIDProvincia) const
+{
+    svcPosicionesMapa* pPosiciones = m_Servicios.pPosiciones;
+    if (pPosiciones == nullptr || pPosiciones->GetRejilla(m_iFilaRejilla) == nullptr)
+        return TVector3{0.0f, 0.0f, 0.0f};
+    const CProvincia* pHacia = this;
+    if (uIDProvincia != 0 && uIDProvincia != m_uIDProvincia && m_Servicios.pMapa != nullptr)
+        if (const CProvincia* pOtra = m_Servicios.pMapa->GetProvincia(uIDProvincia))
+            pHacia = pOtra;
+    // A province's middle is that of its grid's box, the box of its shape on the ground.
+    const svcPosicionesMapa::SRejilla* pRejilla = pPosiciones->GetRejilla(pHacia->m_iFilaRejilla);
+    if (pRejilla == nullptr)
+        pRejilla = pPosiciones->GetRejilla(m_iFilaRejilla);
+    const TVector2 vCentro{pRejilla->vOrigen.x + 0.5f * pRejilla->vTamano.x,
+                           pRejilla->vOrigen.y + 0.5f * pRejilla->vTamano.y};
+    const TVector2 v = pPosiciones->ElegirPosicion(m_iFilaRejilla, &vCentro, nullptr);
+    return TVector3{v.x, 0.0f, v.y};
+}
+
 bool CProvincia::ColocarAgrupacion(uint32_t uIDAgrupacion, const TVector3& vPosicion, uint32_t /*uIDProvinciaOrigen*/,
                                    bool bPosicionDada)
 {

@@ -3,6 +3,7 @@
 
 #include "campaign/turn/AIGestionControl.h"
 #include "campaign/world/CampaignAIPresident.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign_ai/President.h"
 #include "core/sb/SBNode.h"
 #include "core/script/ScriptHost.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 bool CAIGestion_EconomicReport::Init(CAIGestion_Minister* pMinistro, const StrHandle& hFichero)
 {
@@ -41,7 +43,8 @@ bool CAIGestion_EconomicReport::LoadDefs(const StrHandle& hFichero)
         // The values blend over that many turns: fewer than one leaves the blending undefined.
         bOk = iTurnos >= 1;
         if (!bOk)
-            platform::LogLine("economic report: \"" + sFichero + "\" gives \"NUM_TURNOS_EVALUACION_VR\" below 1");
+            platform::LogLine("economic report: \"" + sFichero +
+                              "\" gives \"NUM_TURNOS_EVALUACION_VR\" below 1");
         m_AIDefs.uNumTurnosEvaluacionVR = bOk ? static_cast<uint32_t>(iTurnos) : 0;
     }
     if (bOk)
@@ -67,6 +70,23 @@ CAIGestion_EconomicReport::GetPaisReport(uint32_t uIDPais) const
     return std::find_if(
         m_Data.reportPaises.begin(), m_Data.reportPaises.end(),
         [uIDPais](const TAIGestionEconomicPaisReport& pais) { return pais.uIDPais == uIDPais; });
+}
+
+void CAIGestion_EconomicReport::ActualizarAjenos()
+{
+    IAIGestionControl* pControl = m_IAIGestionControl.Get();
+    if (pControl == nullptr || m_svcGestorJugadores.Get() == nullptr)
+        return;
+    std::vector<uint32_t> jugadores;
+    m_svcGestorJugadores->GetIDsJugadores(jugadores);
+    for (const uint32_t uOtro : jugadores)
+    {
+        auto* pAI = uOtro != GetIDJugador()
+                        ? dynamic_cast<IAIGestion_President*>(pControl->GetPresidente(uOtro))
+                        : nullptr;
+        if (IAIGestion_EconomicReport* pReport = pAI != nullptr ? pAI->GetEconomicReport() : nullptr)
+            pReport->Update(true);
+    }
 }
 
 const TAIGestionEconomicReport* CAIGestion_EconomicReport::GetDataJugador(uint32_t uIDJugador) const

@@ -17,6 +17,7 @@ class IAIGestion_MilitarReport;
 class CEvaluadorConflictos;
 class CEvaluadorReglas;
 class CJugador;
+class CQuest;
 class IAIGestionControl;
 class svcCompositorMsgDiplomaticos;
 class svcDefArbolTecnologias;
@@ -188,6 +189,16 @@ public:
     int GetJugadoresPeticionAyuda(const VariantList& args);
     int GetBatallonesParaEnvio(const VariantList& args);
     int GetPrioridadQuestPorRecompensa(const VariantList& args);
+    int TieneQuestHabilitado(const VariantList& args);
+    int GetJugadorGanadorQuest(const VariantList& args);
+    int PuedeCobrarRecompensaQuest(const VariantList& args);
+    int CumpleRequerimientosQuest(const VariantList& args);
+    int GetNumeroRequerimientosQuest(const VariantList& args);
+    int GetTipoRequerimientoQuest(const VariantList& args);
+    int GetRequerimientoQuest(const VariantList& args);
+    int GetRutasTerrestres(const VariantList& args);
+    int GetFlotasConstruiblesEnPuerto(const VariantList& args);
+    int GetRutasMaritimasConstruibles(const VariantList& args);
     /// Returns nothing, whatever it is given.
     int Nada(const VariantList& args);
 
@@ -233,6 +244,7 @@ public:
     int GetNumeroEfectivosTerrestresOfTipo(const VariantList& args);
     int GetNumeroEfectivosMaritimosOfTipo(const VariantList& args);
     int GetValorRealEdificio(const VariantList& args);
+    int GetValorRutaMaritimaConstruible(const VariantList& args);
     int GetValorRutaTerrestre(const VariantList& args);
     int GetValorRutaMaritima(const VariantList& args);
     int GetIdxTecnologiaRequeridaPorMensaje(const VariantList& args);
@@ -307,6 +319,10 @@ private:
     const CJugador* JugadorDelArgumento(const VariantList& args) const;
     /// The province of the only argument, through the map's records; null when missing.
     const sProvincia* ProvinciaRegistro(uint32_t uIDProvincia) const;
+    /// The quest a quest initiative names; null for any other number or a quest that does not exist.
+    const CQuest* QuestDeIniciativa(int32_t iIniciativa) const;
+    /// An entry of the quest's requirement list: its kind, or with bValor its value.
+    int EntradaRequerimientoQuest(const VariantList& args, bool bValor);
     /// The number of land (true) or sea routes in the player's economic report.
     int NumeroRutas(bool bTerrestres, const VariantList& args);
     /// Which of the military minister's what-ifs a strength query asks.

@@ -5,11 +5,11 @@
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/TropaDefs.h"
-#include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
+#include "campaign_screens/cells/CeldasHijos.h"
 #include "campaign_screens/cells/InfoBarcoVisorMatrizObj.h"
 #include "campaign_screens/cells/InfoEjercitoVisorMatrizObj.h"
 #include "core/runtime/FourCC.h"
@@ -177,10 +177,7 @@ bool CDlgConflictoBase::LocalEsAtacante() const
 
 StrHandle CDlgConflictoBase::NombreProvincia(uint32_t uIDProvincia) const
 {
-    const svcEstadoJuego* pEstado = m_Estado.Get();
-    const CDatosMapaGestion* pDatos = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
-    const StrHandle hNombre = pDatos != nullptr ? pDatos->GetIDDefProvincia(uIDProvincia) : StrHandle();
-    return hNombre && hNombre.Text()[0] != '\0' ? hNombre : StrHandle(" ");
+    return NombreProvinciaCelda(m_Mapa.Get(), uIDProvincia);
 }
 
 uint64_t CDlgConflictoBase::SumaSoldados(const CIdSet& setBatallones) const

@@ -2,11 +2,11 @@
 // buttons that fit the outcome.
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 
-#include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
@@ -202,11 +202,10 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::ShowResultado(const THistBatalla& ba
         pSonido->Play(StrHandle(bVictoria ? "S_FXUI_VICTORIA" : "S_FXUI_DERROTA"), 1.0f);
     auto* pTitulo = dynamic_cast<CUIC_WrapText*>(GetControl(kWRES));
     const svcMapaGestion* pMapa = m_Mapa.Get();
-    if (pTitulo == nullptr || pMapa == nullptr || pMapa->GetProvincia(batalla.uIDProv) == nullptr)
+    const CProvincia* pProvincia = pMapa != nullptr ? pMapa->GetProvincia(batalla.uIDProv) : nullptr;
+    if (pTitulo == nullptr || pProvincia == nullptr)
         return;
-    const svcEstadoJuego* pEstado = m_Estado.Get();
-    const CDatosMapaGestion* pDatos = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
-    const StrHandle hProvincia = pDatos != nullptr ? pDatos->GetIDDefProvincia(batalla.uIDProv) : StrHandle();
+    const StrHandle hProvincia = pProvincia->GetNombre();
     const StrHandle hResultado =
         GetLocalizedText(StrHandle(bVictoria ? "LTEXT_UI_VICTORIA_EN" : "LTEXT_UI_DERROTA_EN"));
     const std::u16string texto = std::u16string(StrHandleGetTextW(hResultado.Id())) + u" " +

@@ -5,6 +5,7 @@
 #include "app/plugins/Plugins.h"
 #include "app/services/GestorVentanaTutorial.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
+#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/news/UIC_DlgEconomia.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
@@ -82,8 +83,14 @@ public:
             pEconomia->Fill(uIDJugador);
         if (auto* pQuests = dynamic_cast<CUIC_VentanaQuest*>(pControl))
             pQuests->MostrarQuestsJugador(uIDJugador);
+        auto* pDiplomacia = dynamic_cast<CUIC_VentanaDiplomacia*>(pControl);
+        if (pDiplomacia != nullptr)
+            pDiplomacia->SetJugador(uIDJugador);
         // The window's dialog starts hidden in its definition: showing the interface leaves it so.
         pControl->SetActive(true);
+        // Shown again after the troop selector, the diplomacy window has restored its offer: it waits no more.
+        if (pDiplomacia != nullptr)
+            pDiplomacia->SetEsperaTropas(false);
         if (auto* pArbol = dynamic_cast<CUIC_VentanaTecnologias*>(pControl))
             pArbol->SetJugador(uIDJugador);
     }
@@ -133,9 +140,17 @@ public:
         if (CUIC_VentanaQuest* pVentana = VentanaQuest(uInterfaz))
             pVentana->QuestCobrada(uIDQuest);
     }
-    // The diplomacy window's own controls are not built yet: its interface shows and closes, and nothing is
-    // chosen in it meanwhile.
-    void EntregarSeleccionDiplomacia(uint32_t /*uInterfaz*/, const SSeleccion& /*seleccion*/) override {}
+    void EntregarSeleccionDiplomacia(uint32_t uInterfaz, const SSeleccion& seleccion) override
+    {
+        CUI* pUI = Interfaz(uInterfaz);
+        auto* pVentana =
+            pUI != nullptr ? dynamic_cast<CUIC_VentanaDiplomacia*>(pUI->GetControl(FourCC("V_DP"))) : nullptr;
+        if (pVentana == nullptr)
+            return;
+        pVentana->SetEsperaTropas(false);
+        pVentana->AnyadirBatallonesOferta(seleccion.batallones);
+        pVentana->AnyadirBarcosOferta(seleccion.barcos);
+    }
 
     void SetInterfazMapa(uint32_t uInterfaz) override { m_uMapa = uInterfaz; }
     bool PuedeTomarMsgBox() const override { return Mapa() != nullptr; }

@@ -5,7 +5,6 @@
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
-#include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/world/Edificio.h"
@@ -135,10 +134,7 @@ void CUIC_VentanaInformacionEjercitos::Show(uint32_t uIDJugador, uint32_t modo,
 
 StrHandle CUIC_VentanaInformacionEjercitos::NombreProvincia(uint32_t uIDProvincia) const
 {
-    const svcEstadoJuego* pEstado = m_Estado.Get();
-    const CDatosMapaGestion* pDatos = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
-    const StrHandle hNombre = pDatos != nullptr ? pDatos->GetIDDefProvincia(uIDProvincia) : StrHandle();
-    return hNombre && hNombre.Text()[0] != '\0' ? hNombre : StrHandle(" ");
+    return NombreProvinciaCelda(m_Mapa.Get(), uIDProvincia);
 }
 
 void CUIC_VentanaInformacionEjercitos::AddEjercitos()

@@ -12,8 +12,8 @@
 #include "frontend/LanzadorPartidaRapida.h"
 #include "frontend/lobby/LobbySesion.h"
 #include "frontend/lobby/LobbyText.h"
-#include "frontend/setup/SelectionPanel.h"
 #include "frontend/setup/SeleccionRed.h"
+#include "frontend/setup/SelectionPanel.h"
 #include "net/NetLockstep.h"
 #include "net/NetMessage.h"
 #include "platform/Log.h"
@@ -127,7 +127,8 @@ bool CUIC_DlgMultiplayerSelectNavy::OwnSide() const
 
 uint32_t CUIC_DlgMultiplayerSelectNavy::IdxPais() const
 {
-    const uint32_t uJugador = m_pDatosArranque != nullptr ? m_pDatosArranque->m_SPartidaRed.flotaPropia.uIdxJugador : 0;
+    const uint32_t uJugador =
+        m_pDatosArranque != nullptr ? m_pDatosArranque->m_SPartidaRed.flotaPropia.uIdxJugador : 0;
     const sDefJugador* pJugador = m_pDefJugadores != nullptr ? m_pDefJugadores->GetDef(uJugador) : nullptr;
     return pJugador != nullptr ? pJugador->uIdxIDPaisGobernado : 0;
 }
@@ -158,23 +159,15 @@ void CUIC_DlgMultiplayerSelectNavy::Stop()
 void CUIC_DlgMultiplayerSelectNavy::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
-    CUIC_Chat* pChat = LobbyChat(*this);
+    ListenWhileActive(*this, *this, bActive);
     if (!bActive)
     {
-        Unsubscribe(0);
-        Unsubscribe(1);
-        if (pChat != nullptr)
-            pChat->SetNetActive(false, false);
         KillButtons();
         return;
     }
     m_bFlotaRival = m_bFlotaPropia = m_bErrorMostrado = false;
     m_uCuentaAtras = 0;
     m_FinalesRelevados.clear();
-    Subscribe(0);
-    Subscribe(1);
-    if (pChat != nullptr)
-        pChat->SetNetActive(true, true);
     if (CUIC* pEspera = GetControl(kIdWait))
         pEspera->SetActive(false);
     RemoveAll();
@@ -364,11 +357,16 @@ void CUIC_DlgMultiplayerSelectNavy::Relay(CNetPeer& peer, const SNetMessage& msg
     const uint8_t uLado = msg.m_pData[0];
     if (uLado > 1 || GetNetLockstep().GetPlayerSide(msg.m_uSender) != uLado)
         return;
-    // A player's second fleet would replace the first on the machines that have not launched yet.
+    // A player's second fleet would replace the first on the machines that have not launched yet; a
+    // malformed one goes no further and leaves him his turn, or it would shut out his honest one.
     if (uRelevo == SUB_FINAL)
     {
+        uint8_t uLadoFinal = 0;
+        uint32_t uJugador = 0;
+        std::vector<uint32_t> flotas;
         if (std::find(m_FinalesRelevados.begin(), m_FinalesRelevados.end(), msg.m_uSender) !=
-            m_FinalesRelevados.end())
+                m_FinalesRelevados.end() ||
+            !ReadFinal(msg, uLadoFinal, uJugador, flotas))
             return;
         m_FinalesRelevados.push_back(msg.m_uSender);
     }
@@ -438,25 +436,36 @@ void CUIC_DlgMultiplayerSelectNavy::Remove(uint32_t uSlot)
     UpdateCredits();
 }
 
-void CUIC_DlgMultiplayerSelectNavy::ApplyFinal(const SNetMessage& msg)
+bool CUIC_DlgMultiplayerSelectNavy::ReadFinal(const SNetMessage& msg, uint8_t& uLado, uint32_t& uJugador,
+                                              std::vector<uint32_t>& flotas) const
 {
-    if (m_pDatosArranque == nullptr || m_pDefJugadores == nullptr || m_pDefBarcos == nullptr)
-        return;
-    const uint8_t uLado = msg.m_pData[0];
-    const uint32_t uJugador = NetLoadU32(msg.m_pData + 1);
+    if (m_pDefJugadores == nullptr || m_pDefBarcos == nullptr)
+        return false;
+    uLado = msg.m_pData[0];
+    uJugador = NetLoadU32(msg.m_pData + 1);
     const uint32_t uCount = NetLoadU32(msg.m_pData + 5);
     const sDefJugador* pJugador = m_pDefJugadores->GetDef(uJugador);
     if (uLado > 1 || pJugador == nullptr)
-        return;
-    std::vector<uint32_t> flotas;
+        return false;
+    flotas.clear();
     for (uint32_t i = 0; i < uCount; ++i)
     {
         const uint32_t uBarco = NetLoadU32(msg.m_pData + kCabeceraFinal + 4 * i);
         const sDefBarco* pDef = m_pDefBarcos->GetDef(uBarco);
         if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado)
-            return;
+            return false;
         flotas.push_back(uBarco);
     }
+    return true;
+}
+
+void CUIC_DlgMultiplayerSelectNavy::ApplyFinal(const SNetMessage& msg)
+{
+    uint8_t uLado = 0;
+    uint32_t uJugador = 0;
+    std::vector<uint32_t> flotas;
+    if (m_pDatosArranque == nullptr || !ReadFinal(msg, uLado, uJugador, flotas))
+        return;
     svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
     if (uLado != (OwnSide() ? 1 : 0))
     {

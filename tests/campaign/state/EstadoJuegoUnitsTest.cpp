@@ -24,8 +24,14 @@ protected:
         return m_Estado.AddBatallonEnProvincia(Tropa(pszKind), Provincia("MOSCOVIA"), m_uRusia);
     }
     /// Every cross-reference holds after the step.
-    void Check(const char* pszStep) const { EXPECT_EQ(CampaignStateFaults(m_Estado), "") << "after " << pszStep; }
-    const CIdSet& Elementos(const char* pszProvincia) { return Prov(pszProvincia).efectivoMilitar.setElementos; }
+    void Check(const char* pszStep) const
+    {
+        EXPECT_EQ(CampaignStateFaults(m_Estado), "") << "after " << pszStep;
+    }
+    const CIdSet& Elementos(const char* pszProvincia)
+    {
+        return Prov(pszProvincia).efectivoMilitar.setElementos;
+    }
 
     uint32_t m_uRusia = 0;
     uint32_t m_uFrancia = 0;
@@ -141,7 +147,8 @@ TEST_F(UnitSequenceTest, FleetsAndMerchantShipsKeepEveryReference)
 
     // A ship joining another fleet leaves the first one.
     const uint32_t uTercero = m_Estado.AddBarco(m_uRusia, uFragata, Provincia("MAR_BALTICO"));
-    const uint32_t uOtraFlota = m_Estado.AddFlota(m_uRusia, uTercero, StrHandle("O"), Provincia("MAR_BALTICO"));
+    const uint32_t uOtraFlota =
+        m_Estado.AddFlota(m_uRusia, uTercero, StrHandle("O"), Provincia("MAR_BALTICO"));
     EXPECT_TRUE(m_Estado.AddBarcoAFlota(uOtraFlota, uSegundo));
     EXPECT_FALSE(m_Estado.GetFlota(uFlota)->setBarcos.Contains(uSegundo));
     Check("changing fleets");
@@ -174,7 +181,8 @@ TEST_F(UnitSequenceTest, FleetsAndMerchantShipsKeepEveryReference)
     for (bool bMantener : {true, false})
     {
         const uint32_t uInsignia = m_Estado.AddBarco(m_uRusia, uFragata, Provincia("MAR_BALTICO"));
-        const uint32_t uOtra = m_Estado.AddFlota(m_uRusia, uInsignia, StrHandle("G"), Provincia("MAR_BALTICO"));
+        const uint32_t uOtra =
+            m_Estado.AddFlota(m_uRusia, uInsignia, StrHandle("G"), Provincia("MAR_BALTICO"));
         const uint32_t uEscolta = m_Estado.AddBarcoEnFlota(uOtra, uFragata);
         m_Estado.RemoveFlota(uOtra, bMantener);
         EXPECT_EQ(m_Estado.GetFlota(uOtra), nullptr);
@@ -210,8 +218,11 @@ TEST_F(UnitSequenceTest, InitialArmiesAndFleetsFollowTheDefinitionAndSkipWhatIsM
     ASSERT_TRUE(m_Estado.CrearFlotasIniciales(m_uFrancia));
     Check("the initial forces");
     const SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
-    ASSERT_EQ(francia.setEjercitos.GetCount(), 1u);
+    ASSERT_EQ(francia.setEjercitos.GetCount(), 2u);
     const SEjercito& ejercito = *m_Estado.GetEjercito(francia.setEjercitos.GetAt(0));
+    EXPECT_EQ(m_Estado.GetEjercito(francia.setEjercitos.GetAt(1))->actProv.uIDProvincia,
+              Provincia("PROVENZA"))
+        << "the second, in Provence";
     EXPECT_EQ(ejercito.actProv.uIDProvincia, Provincia("ILE_DE_FRANCE"));
     EXPECT_EQ(ejercito.setBatallones.GetCount(), 4u);
     // The commander takes its instance and the entry's name; so does the guard battalion its values.

@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -46,7 +46,8 @@ public:
         presencia.Reset();
         presencia.fValorBando = 1.0f;
     }
-    void GetValorCombateEjercito(TPresenciaMilitar& estadisticas, const CKeyedPoolList& ejercitos) const override
+    void GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
+                                 const CKeyedPoolList& ejercitos) const override
     {
         estadisticas.Reset();
         estadisticas.fValorBando = 1.0e9f * static_cast<float>(ejercitos.GetCount());
@@ -179,8 +180,8 @@ TEST_F(EdificiosMapaTest, BarracksGarrisonNewBattalionsAndCommandersLeadANewArmy
     EXPECT_EQ(m_Estado.GetBatallon(uQuieto)->uIDEjercito, 0u);
 
     // Another player's battalion in the garrison leads no army for this building; nor does a loose id.
-    const uint32_t uAjeno = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uBohemia,
-                                                            m_uFrancia);
+    const uint32_t uAjeno =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uBohemia, m_uFrancia);
     EXPECT_FALSE(pCuartel->EstaAcuartelado(uAjeno));
     EXPECT_EQ(pCuartel->CrearEjercitoConBatallon(uAjeno, TVector3{}), 0u);
     EXPECT_EQ(pCuartel->CrearEjercitoConBatallon(0xFFFF, TVector3{}), 0u);
@@ -217,10 +218,23 @@ TEST_F(EdificiosMapaTest, PortsMoorWarshipsFormFleetsAndSetMerchantShipsAtSea)
     EXPECT_TRUE(m_Servicio.HayAgrupacionEn(uMar, uFlota));
     // A ship already in a fleet is no longer moored.
     EXPECT_EQ(pAstillero->CrearFlotaConBarco(uConFlota, TVector3{}), 0u);
+    std::vector<uint32_t> amarrados;
+    pAstillero->GetEfectivos(amarrados);
+    EXPECT_EQ(amarrados, std::vector<uint32_t>{uBarco});
+
+    // Unmoored, the first ship puts to sea as a fleet of its own; then the port holds none.
+    const uint32_t uDesamarrada = pAstillero->DesamarrarBarco(uBarco, StrHandle());
+    ASSERT_NE(uDesamarrada, 0u);
+    EXPECT_EQ(m_Estado.GetBarco(uBarco)->uIDFlota, uDesamarrada);
+    EXPECT_EQ(m_Estado.GetFlota(uDesamarrada)->actProv.uIDProvincia, uMar);
+    EXPECT_FALSE(pAstillero->EstaAmarrado(uBarco));
+    EXPECT_EQ(pAstillero->DesamarrarBarco(uBarco, StrHandle()), 0u) << "at sea already";
+    amarrados.clear();
+    pAstillero->GetEfectivos(amarrados);
+    EXPECT_TRUE(amarrados.empty());
 
     // A merchant definition makes a merchant ship in the sea, listed by the record and the province alike.
-    const uint32_t uMercante =
-        pAstillero->FormarUnidad(m_uFrancia, Idx("MERCANTE", DEFCTX_BARCOS), false);
+    const uint32_t uMercante = pAstillero->FormarUnidad(m_uFrancia, Idx("MERCANTE", DEFCTX_BARCOS), false);
     ASSERT_NE(uMercante, 0u);
     EXPECT_EQ(m_Estado.GetBarcoComercial(uMercante)->uIDJugador, m_uFrancia);
     EXPECT_TRUE(mar.efectivoComecial.setElementos.Contains(uMercante));
@@ -348,10 +362,11 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingMarksACountryBeingAnnexedWithItsS
     CConflictosArrolladores conflictos;
     const std::string dir = "Game/GameModes/Gestion/Reglas/";
     const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-    ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
-                              f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                              f("AfinidadRegimenes.sb"), &m_Jugadores, &m_Servicio, m_pMilitar.get(), nullptr,
-                              &m_Relaciones, &m_Comercial, nullptr, &conflictos, nullptr));
+    ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                                f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                                f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                                &m_Jugadores, &m_Servicio, m_pMilitar.get(), nullptr, &m_Relaciones,
+                                &m_Comercial, nullptr, &conflictos, nullptr));
     sProvincia& viena = Prov("BAJA_AUSTRIA");
     sPais& austria = *m_Estado.GetDatosMapa().GetPais(viena.uIDInitPais);
     const uint32_t uCapital = viena.uIDCapital;
@@ -460,15 +475,15 @@ TEST_F(EdificiosMapaTest, AProvinceListsItsOwnersStandingBuildingsAndQueuedConst
         uint32_t uRama;
         bool bListado;
     } const kCasos[] = {
-        {m_uAustria, 3, 4, true},          {m_uAustria, 0, 4, true},  {m_uAustria, 0, uRama, true},
-        {m_uAustria, 1, 4, false},         {m_uAustria, 3, uRama + 1, false},
-        {m_uFrancia, 3, 4, false},
+        {m_uAustria, 3, 4, true},  {m_uAustria, 0, 4, true},          {m_uAustria, 0, uRama, true},
+        {m_uAustria, 1, 4, false}, {m_uAustria, 3, uRama + 1, false}, {m_uFrancia, 3, 4, false},
     };
     for (const auto& c : kCasos)
     {
         CKeyedPoolList edificios(true);
         pBohemia->GetEdificiosTerminadosJugador(c.uJugador, edificios, c.uTipo, c.uRama, false);
-        EXPECT_EQ(edificios.Contains(uCuartel), c.bListado) << c.uJugador << " kind " << c.uTipo << " branch " << c.uRama;
+        EXPECT_EQ(edificios.Contains(uCuartel), c.bListado)
+            << c.uJugador << " kind " << c.uTipo << " branch " << c.uRama;
     }
     // So the rules no longer offer a second barracks where one stands.
     CKeyedPoolList posibles(true);
@@ -487,4 +502,31 @@ TEST_F(EdificiosMapaTest, AProvinceListsItsOwnersStandingBuildingsAndQueuedConst
     pBohemia->GetConstruccionesEnCurso(m_uAustria, enCurso);
     EXPECT_TRUE(enCurso.Contains(4242));
     EXPECT_FALSE(enCurso.Contains(4343));
+}
+
+TEST_F(EdificiosMapaTest, ABarracksProducesWhatItsOwnersBuildingsThereEnableInTheProvincesVariant)
+{
+    // In Austria's Bohemia France holds an advanced barracks beside a basic one; Austria a basic one.
+    ASSERT_NE(Construir("CUARTEL_BASICO", m_uFrancia, "BOHEMIA"), nullptr);
+    ASSERT_NE(Construir("CUARTEL_AVANZADO", m_uFrancia, "BOHEMIA"), nullptr);
+    auto* pFrancia = dynamic_cast<CEdificioMilitar*>(Construir("CUARTEL_BASICO", m_uFrancia, "BOHEMIA"));
+    auto* pAustria = dynamic_cast<CEdificioMilitar*>(Construir("CUARTEL_BASICO", m_uAustria, "BOHEMIA"));
+    ASSERT_NE(pFrancia, nullptr);
+    ASSERT_NE(pAustria, nullptr);
+    const auto Lista = [](const CEdificio& edificio)
+    {
+        CKeyedPoolList tropas(true);
+        edificio.GetTropasHabilitadas(tropas);
+        std::vector<uint32_t> out;
+        for (const CKeyedPoolList::SNode* p = tropas.GetFirst(); p != nullptr; p = p->m_pNext)
+            out.push_back(p->m_data);
+        return out;
+    };
+    // The owner's other buildings first, each kind once; troops of the province's first country, commanders
+    // of the owner's nation; another player's building adds nothing.
+    EXPECT_EQ(Lista(*pFrancia),
+              (std::vector<uint32_t>{m_Sample.Tropa("INFANTERIA", "AUSTRIA"), m_Sample.Tropa("CABALLERIA", "AUSTRIA"),
+                                     m_Sample.Tropa("GENERAL", "FRANCIA")}));
+    EXPECT_EQ(Lista(*pAustria), (std::vector<uint32_t>{m_Sample.Tropa("INFANTERIA", "AUSTRIA"),
+                                                        m_Sample.Tropa("GENERAL", "AUSTRIA")}));
 }

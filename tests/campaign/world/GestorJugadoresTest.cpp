@@ -1,9 +1,9 @@
 // The players service over the sample campaign: players built through the factory, lookups, the active
 // players, the rankings with their ties, the score places, the turn hooks, and a failed start.
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/world/AIGestionJugadorBase.h"
-#include "campaign/world/GestorJugadores.h"
 #include "core/files/FileSystem.h"
 #include "support/CampaignWorldStage.h"
 #include "support/TempDir.h"
@@ -44,7 +44,8 @@ TEST_F(PlayersServiceTest, PlayersAreBuiltInTheStatesOrderAndFoundByEveryKey)
     s.GetIDsJugadores(ids);
     EXPECT_EQ(ids, m_Ids);
     s.GetIDsJugadoresActivos(ids);
-    EXPECT_EQ(ids, (std::vector<uint32_t>{m_Ids[0], m_Ids[1], m_Ids[2], m_Ids[4]})) << "Saxony is no great power";
+    EXPECT_EQ(ids, (std::vector<uint32_t>{m_Ids[0], m_Ids[1], m_Ids[2], m_Ids[4]}))
+        << "Saxony is no great power";
     CKeyedPoolList activos(true);
     s.GetSetJugadoresActivos(activos);
     EXPECT_EQ(s.CuentaJugadoresActivos(activos), 4u);
@@ -141,6 +142,22 @@ TEST_F(PlayersServiceTest, RankingsPlaceTiesByListOrderAndWealthByPoints)
         EXPECT_NE(s.GetPosicionPuntuacion(uID), 0u);
     EXPECT_EQ(s.GetPosicionPuntuacion(m_Ids[3]), 0u);
     EXPECT_EQ(s.GetRanking().puntuaciones.size(), 4u);
+}
+
+TEST_F(PlayersServiceTest, AGameEnteredInsideATurnComputesItsRankingsAtTheFirstQuestion)
+{
+    // No turn start has run since the service started, as when a game saved during a turn is loaded.
+    ASSERT_TRUE(Arranca());
+    svcGestorJugadores& s = *m_pServicio;
+    Record(m_Ids[2]).banderasCapturadas = 5;
+    EXPECT_EQ(s.GetPosicionBanderas(m_Ids[2]), 1u);
+    for (const uint32_t uID : {m_Ids[0], m_Ids[1], m_Ids[2], m_Ids[4]})
+        EXPECT_NE(s.GetPosicionPuntuacion(uID), 0u);
+    // Computed once: later changes wait for the next turn start.
+    Record(m_Ids[0]).banderasCapturadas = 9;
+    EXPECT_NE(s.GetPosicionBanderas(m_Ids[0]), 1u);
+    s.OnInicioTurno();
+    EXPECT_EQ(s.GetPosicionBanderas(m_Ids[0]), 1u);
 }
 
 TEST_F(PlayersServiceTest, TurnHooksSkipTurnZeroAndEliminatedPlayersButTheEndClearsEveryone)

@@ -9,9 +9,9 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "core/files/FileSystem.h"
-#include "core/text/TextTables.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
+#include "core/text/TextTables.h"
 #include "support/FakeGruposMilitares.h"
 #include "support/RecordingProc.h"
 #include "support/SampleCampaignState.h"
@@ -186,7 +186,8 @@ public:
 class CConflictosValorPrueba final : public CEvaluadorConflictos
 {
 public:
-    void GetValorCombateBatallones(const CKeyedPoolList& batallones, TPresenciaMilitar& presencia) const override
+    void GetValorCombateBatallones(const CKeyedPoolList& batallones,
+                                   TPresenciaMilitar& presencia) const override
     {
         presencia = Suma(batallones);
     }
@@ -194,7 +195,8 @@ public:
     {
         presencia = Suma(barcos);
     }
-    void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t /*uTipo*/, TPresenciaMilitar& presencia) const override
+    void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t /*uTipo*/,
+                               TPresenciaMilitar& presencia) const override
     {
         presencia = TPresenciaMilitar();
         presencia.fValorBando = Valor(uIDEfectivo);
@@ -273,8 +275,8 @@ protected:
 TEST_F(GestorMilitarTest, InitMakesAnObjectPerArmyAndFleetAndAFailedOneLeavesNone)
 {
     Inicia();
-    // France's army, then Prussia's two; a fleet each.
-    ASSERT_EQ(m_pMilitar->GetNumAgrupaciones(0), 3u);
+    // France's two armies, then Prussia's two; a fleet each.
+    ASSERT_EQ(m_pMilitar->GetNumAgrupaciones(0), 4u);
     ASSERT_EQ(m_pMilitar->GetNumAgrupaciones(1), 2u);
     EXPECT_EQ(m_pMilitar->GetAgrupacionPorIndice(0, 0)->GetIDAgrupacion(), Ejercito(m_uFrancia));
     EXPECT_EQ(m_pMilitar->GetAgrupacionPorIndice(1, 1)->GetIDAgrupacion(), Flota(m_uPrusia));
@@ -336,8 +338,8 @@ TEST_F(GestorMilitarTest, AFailedCreationLeavesNoRecordAndNoObject)
         m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uProv, m_uFrancia);
     SFakeGrupos::bFallanTodos = true;
     EXPECT_EQ(m_pMilitar->CrearEjercito(m_uFrancia, StrHandle("X"), uMando, uProv, TVector3{}), 0u);
-    EXPECT_EQ(Reg(m_uFrancia).setEjercitos.GetCount(), 1u);
-    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(0), 3u);
+    EXPECT_EQ(Reg(m_uFrancia).setEjercitos.GetCount(), 2u);
+    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(0), 4u);
     const uint32_t uBarco =
         m_Estado.AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("CANAL_DE_LA_MANCHA"));
     EXPECT_EQ(
@@ -534,7 +536,7 @@ TEST_F(GestorMilitarTest, GivenBattalionsAreLodgedInListOrderAndWhatFitsNowhereI
     EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(batallones.GetAt(2)), uEjercito);
     CIdSet cedidos;
     m_pMilitar->GetEfectivosCedidos(0, m_uFrancia, 0, cedidos);
-    EXPECT_EQ(cedidos.GetCount(), 5u);
+    EXPECT_EQ(cedidos.GetCount(), 9u) << "both armies' battalions and commanders";
 }
 
 TEST_F(GestorMilitarTest, UnitQuestionsForEveryKind)
@@ -566,7 +568,7 @@ TEST_F(GestorMilitarTest, UnitQuestionsForEveryKind)
     EXPECT_EQ(m_pMilitar->AnyadirVictorias(uBatallon, 2, 1), nullptr);
     CIdSet propios;
     m_pMilitar->GetBatallonesJugador(m_uFrancia, propios);
-    EXPECT_EQ(propios.GetCount(), 5u);
+    EXPECT_EQ(propios.GetCount(), 9u) << "both armies' battalions and commanders";
     EXPECT_EQ(m_pMilitar->ContarAgrupacionesEnProvincia(Provincia("ILE_DE_FRANCE"), m_uFrancia, 0), 1u);
 }
 
@@ -778,15 +780,16 @@ TEST_F(GestorMilitarTest, DisplayNamesOfUnits)
         ~STextos() { TextTableShutdown(); }
     } textos;
     ASSERT_TRUE(TextTableInit(1, "ninguna_lista.sb"));
-    ASSERT_TRUE(TextTableLoadEntries(ParseSbText(".ENTRADAS [ [ .LTEXT_GENERAL \"General\" ] [ .LTEXT_FRAGATA "
-                                                 "\"Frigate\" ] [ .NOMBRE_MANDO \"Blucher\" ] [ .NOMBRE_BARCO "
-                                                 "\"Victory\" ] [ .NOMBRE_BATALLON \"Guard\" ] ]"),
-                                     false));
+    ASSERT_TRUE(
+        TextTableLoadEntries(ParseSbText(".ENTRADAS [ [ .LTEXT_GENERAL \"General\" ] [ .LTEXT_FRAGATA "
+                                         "\"Frigate\" ] [ .NOMBRE_MANDO \"Blucher\" ] [ .NOMBRE_BARCO "
+                                         "\"Victory\" ] [ .NOMBRE_BATALLON \"Guard\" ] ]"),
+                             false));
     const uint32_t uEjercito = Ejercito(m_uFrancia);
     SBatallon& mando = *m_Estado.GetBatallon(RegEj(uEjercito).uIDMando);
     SBatallon& batallon = *m_Estado.GetBatallon(RegEj(uEjercito).setBatallones.GetAt(0));
-    const uint32_t uBarco = m_Estado.AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"),
-                                              Provincia("CANAL_DE_LA_MANCHA"));
+    const uint32_t uBarco =
+        m_Estado.AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("CANAL_DE_LA_MANCHA"));
     mando.hNombre = StrHandle("NOMBRE_MANDO");
     batallon.hNombre = StrHandle("NOMBRE_BATALLON");
     m_Estado.GetBarco(uBarco)->hNombre = StrHandle("NOMBRE_BARCO");
@@ -837,7 +840,7 @@ TEST_F(GestorMilitarTest, ACapitalHandsItsGarrisonArmiesAndFleetsToTheNewOwner)
     EXPECT_EQ(m_Estado.GetBarco(uBarco)->uIDJugador, m_uPrusia);
     EXPECT_EQ(Reg(m_uFrancia).setEjercitos.GetCount(), 0u);
     EXPECT_EQ(Reg(m_uFrancia).setFlotas.GetCount(), 0u);
-    EXPECT_EQ(Reg(m_uPrusia).setEjercitos.GetCount(), uEjercitosPrusia + 1);
+    EXPECT_EQ(Reg(m_uPrusia).setEjercitos.GetCount(), uEjercitosPrusia + 2) << "France's two armies";
     EXPECT_EQ(m_Estado.GetBatallon(uEnCapital)->uIDJugadorCede, 0u) << "handed over, not lent";
 
     // A former owner without a record, or without a capital, hands over nothing.
@@ -899,10 +902,8 @@ TEST_F(GestorMilitarTest, GroupsMadeFromDefinitionKeysSkipUnknownKeys)
     EXPECT_TRUE(m_pMilitar->IsAgrupacionCreadaEnTurno(uEjercito, 0));
 
     const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
-    const uint32_t uFlota =
-        m_pMilitar->CrearFlotaConBarcos(m_uFrancia, {StrHandle("NO_HAY_TAL_BARCO"), StrHandle("FRAGATA"),
-                                                     StrHandle("FRAGATA")},
-                                        uCanal);
+    const uint32_t uFlota = m_pMilitar->CrearFlotaConBarcos(
+        m_uFrancia, {StrHandle("NO_HAY_TAL_BARCO"), StrHandle("FRAGATA"), StrHandle("FRAGATA")}, uCanal);
     ASSERT_NE(uFlota, 0u);
     EXPECT_EQ(RegFl(uFlota).setBarcos.GetCount(), 2u);
     EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(RegFl(uFlota).setBarcos.GetAt(1), 1), uCanal);
@@ -924,7 +925,8 @@ TEST_F(GestorMilitarTest, ARebelArmyIsRaisedUnitByUnitAndLosesMenOneAtATime)
     // Prussia raises rebels in Ile-de-France: their origin is the province's country, not their owner's.
     const uint32_t uIle = Provincia("ILE_DE_FRANCE");
     const uint32_t uMando = m_pMilitar->CrearBatallon(m_uPrusia, uIle, m_Sample.Tropa("GENERAL", "FRANCIA"));
-    const uint32_t uLinea = m_pMilitar->CrearBatallon(m_uPrusia, uIle, m_Sample.Tropa("INFANTERIA", "FRANCIA"));
+    const uint32_t uLinea =
+        m_pMilitar->CrearBatallon(m_uPrusia, uIle, m_Sample.Tropa("INFANTERIA", "FRANCIA"));
     ASSERT_NE(uMando, 0u);
     ASSERT_NE(uLinea, 0u);
     EXPECT_EQ(m_Estado.GetBatallon(uLinea)->uIdxIDDefPaisDonde,
@@ -957,15 +959,18 @@ TEST_F(GestorMilitarTest, ARebelArmyIsRaisedUnitByUnitAndLosesMenOneAtATime)
 TEST_F(GestorMilitarTest, AShortageDisbandsShipsThenBattalionsThenCommanders)
 {
     Inicia();
-    const SEjercito& ejercito = RegEj(Ejercito(m_uFrancia));
     const TFlota& flota = RegFl(Flota(m_uFrancia));
     std::vector<std::pair<uint32_t, uint32_t>> esperado;
     for (const uint32_t uID : flota.setBarcos)
         esperado.emplace_back(1, uID);
-    for (const uint32_t uID : ejercito.setBatallones)
-        esperado.emplace_back(0, uID);
-    esperado.emplace_back(0, ejercito.uIDMando);
-    ASSERT_GT(ejercito.setBatallones.GetCount(), 0u);
+    // Every army's battalions, then every army's commander.
+    const CIdSet ejercitos = Reg(m_uFrancia).setEjercitos;
+    ASSERT_EQ(ejercitos.GetCount(), 2u);
+    for (const uint32_t uEjercito : ejercitos)
+        for (const uint32_t uID : RegEj(uEjercito).setBatallones)
+            esperado.emplace_back(0, uID);
+    for (const uint32_t uEjercito : ejercitos)
+        esperado.emplace_back(0, RegEj(uEjercito).uIDMando);
 
     std::vector<std::pair<uint32_t, uint32_t>> efectivos{{7, 7}};
     m_pMilitar->GetEfectivosParaLicenciar(m_uFrancia, efectivos);
@@ -994,7 +999,7 @@ TEST_F(GestorMilitarTest, APlayersGroupsAndUnitsAreRemovedByKind)
         EXPECT_FALSE(m_pMilitar->ExisteEfectivo(uID, 0)) << "an army's units go with it: " << uID;
     EXPECT_EQ(Reg(m_uPrusia).setEjercitos.GetCount(), 0u);
     EXPECT_NE(m_pMilitar->GetFlota(uFlota), nullptr) << "another kind stays";
-    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(0), 1u) << "France's army stays";
+    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(0), 2u) << "France's armies stay";
 
     // Deleting every ship takes the fleets with them.
     CIdSet barcos;

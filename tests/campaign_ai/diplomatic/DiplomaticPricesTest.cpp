@@ -399,8 +399,8 @@ TEST_F(DiplomaticPricesTest, AnAcceptedProposalOfTheHumanForgivesTheReceiversRef
 
 namespace
 {
-/// In the what-if state a message sets its sender's hostility towards its receiver to the value given; leaving
-/// the state puts the hostilities back.
+/// In the what-if state a message sets its sender's hostility towards its receiver to the value given;
+/// leaving the state puts the hostilities back.
 class CDiplomaciaHostil final : public svcGestorDiplomacia
 {
 public:
@@ -468,5 +468,26 @@ TEST_F(DiplomaticPricesTest, TheRelationDeltaWeighsTheSquaredFriendshipsOfTheMin
     orden.enviarMensaje.mensajes[0].uIDJugadorReceptor = m_uAustria;
     diplomacia.m_fHostilidad = 0.0f;
     EXPECT_EQ(Francia().GetRelationDelta(orden), 0.0f);
+
+    // Claiming a quest lowers the claimer's hostility towards every candidate by the reward's sympathy, in
+    // the what-if state.
+    m_Relaciones.m_bCambiosEnTabla = true;
+    CStageQuest quest;
+    quest.m_uIDQuest = 7;
+    m_Quests.m_Quests.push_back(quest);
+    TAIGestionOrder cobro(TO_COBRAR_QUEST, 0, MINISTER_DIPLOMATIC, 0.0f, 0.0f, false, false);
+    cobro.cobrarQuest.uIDQuest = 7;
+    for (const auto& [iSimpatia, fDelta] :
+         {std::pair{0, 0.0f}, {25, 0.3125f / 0.75f}, {80, 1.0f}, {-50, -1.0f}})
+    {
+        m_Quests.m_Quests.back().m_Recompensas.incrementoProduccion.iSumaSimpatia = iSimpatia;
+        EXPECT_FLOAT_EQ(Francia().GetRelationDelta(cobro), fDelta) << iSimpatia;
+        EXPECT_FLOAT_EQ(Francia().GetQuestPreference(7), fDelta) << iSimpatia;
+        EXPECT_FLOAT_EQ(m_Relaciones.GetHostilidad(m_uFrancia, m_uSajonia), 50.0f)
+            << "the what-if state is left";
+    }
+    cobro.cobrarQuest.uIDQuest = 8;
+    EXPECT_EQ(Francia().GetRelationDelta(cobro), 0.0f) << "no such quest";
+    m_Relaciones.m_bCambiosEnTabla = false;
     m_pFrancia.reset(); // before the service it holds goes
 }

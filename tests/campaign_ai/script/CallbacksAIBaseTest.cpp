@@ -481,16 +481,15 @@ TEST_F(CallbacksAIBaseTest, NativesWithoutTheirSubjectAnswerNothingAndSayItOnce)
     ASSERT_TRUE(Arrancar());
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
     LogCapture log;
-    Sonda("a = get_rutas_terrestres() b = get_valor_ruta_maritima_construible(1, 2) "
-          "c = get_valor_ruta_maritima_construible(2, 3) "
+    Sonda("b = esta_jugador_en_guerra_diplomatica(1) c = esta_jugador_en_guerra_diplomatica(2) "
           "d = pop_mensaje_diplomatico() e = set_valor_minimo_conversion_ciencia(1, 2)");
-    for (const char* szNombre : {"a", "b", "c", "d", "e"})
+    for (const char* szNombre : {"b", "c", "d", "e"})
         EXPECT_TRUE(GlobalNil(szNombre)) << szNombre;
     EXPECT_TRUE(log.Contains(
-        "skipped: campaign AI script function \"get_valor_ruta_maritima_construible\" not built"));
+        "skipped: campaign AI script function \"esta_jugador_en_guerra_diplomatica\" not built"));
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
                             [](const std::string& s)
-                            { return s.find("get_valor_ruta_maritima_construible") != std::string::npos; }),
+                            { return s.find("esta_jugador_en_guerra_diplomatica") != std::string::npos; }),
               1)
         << "said once";
 }
@@ -687,7 +686,8 @@ TEST_F(CallbacksAIBaseTest, RouteValuesBuildingWorthAndTheTechnologyEachMessageK
         "9) "
         "t10 = get_idx_tecnologia_requerida_por_mensaje(10) t2 = get_idx_tecnologia_requerida_por_mensaje(2) "
         "tx = get_idx_tecnologia_requerida_por_mensaje('x') v0 = get_valor_real_edificio(0) "
-        "nf = #get_flotas_comerciales() nd = #get_rutas_maritimas(12345)");
+        "nf = #get_flotas_comerciales() nd = #get_rutas_maritimas(12345) nt = #get_rutas_terrestres() "
+        "nr = #get_rutas_maritimas_construibles(12345, 1) fp = get_flotas_construibles_en_puerto(12345)");
     EXPECT_EQ(Global("rt"), 7.0);
     EXPECT_EQ(Global("rm"), 7.0);
     EXPECT_EQ(Global("t0"), Tecnologia("MERCADO_DOMESTICO"));
@@ -698,6 +698,9 @@ TEST_F(CallbacksAIBaseTest, RouteValuesBuildingWorthAndTheTechnologyEachMessageK
     EXPECT_EQ(Global("v0"), 0.0) << "no building costs nothing";
     EXPECT_EQ(Global("nf"), 0.0) << "no merchant fleet: an empty table";
     EXPECT_EQ(Global("nd"), 0.0) << "no such merchant ship: an empty table";
+    EXPECT_EQ(Global("nt"), 0.0) << "no land destination: an empty table";
+    EXPECT_EQ(Global("nr"), 0.0) << "a province without a port opens no sea route";
+    EXPECT_TRUE(GlobalNil("fp")) << "no such province: nothing";
 
     // A building's cost in my resource values: each counted amount times its value over my production.
     auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pFrancia->GetMinister(MINISTER_ECONOMIC));
@@ -833,7 +836,8 @@ TEST_F(CallbacksAIBaseTest, PredicatesReadMyConstructionRecordsAndNeedMyPresiden
     datos.reportConstruccionesPaises[2].edificiosConstruibles = CIdSet{13};
     const std::string sProbe =
         "function t(v) if v == nil then return 'nil' end return tostring(v) end "
-        "r = t(es_edificio_construible(12)) .. t(es_edificio_construible(13)) .. t(es_edificio_construible(99)) "
+        "r = t(es_edificio_construible(12)) .. t(es_edificio_construible(13)) .. "
+        "t(es_edificio_construible(99)) "
         ".. t(es_edificio_construible_en_pais(5, 10)) .. t(es_edificio_construible_en_pais(12, 10)) "
         ".. t(es_edificio_construible_en_pais(13, 10)) .. t(es_edificio_construible_en_pais(5, 99)) "
         ".. t(esta_edificio_construido(6)) .. t(esta_edificio_construido_en_pais(6, 11)) "
@@ -872,21 +876,25 @@ TEST_F(CallbacksAIBaseTest, PredicatesAboutPlayersCountriesTroopsAndProvinces)
     ASSERT_NE(uLinea, 0u);
     const std::string sF = std::to_string(m_uFrancia);
     const std::string sP = std::to_string(uPaisFrancia);
-    auto Probar = [&](uint32_t uEstado) {
+    auto Probar = [&](uint32_t uEstado)
+    {
         pPais->state.state = uEstado;
-        Sonda("function t(v) if v == nil then return 'nil' end return tostring(v) end "
-              "r = t(es_jugador_aliado(" + sF + ")) .. t(es_jugador_enemigo(" + sF + ")) .. t(es_pais_aliado(" + sP +
-              ")) .. t(es_pais_enemigo(" + sP + ")) .. t(es_mando(" + std::to_string(uLinea) +
-              ")) .. t(es_provincia_invadida(1)) .. t(es_provincia_anexionada('x')) .. t(es_jugador_imperial(" + sF +
-              ")) .. t(esta_jugador_eliminado(987654)) .. t(esta_pais_anexionado(" + sP +
-              ")) .. t(tiene_ruta_terrestre(987654, 1))");
+        Sonda(
+            "function t(v) if v == nil then return 'nil' end return tostring(v) end "
+            "r = t(es_jugador_aliado(" +
+            sF + ")) .. t(es_jugador_enemigo(" + sF + ")) .. t(es_pais_aliado(" + sP +
+            ")) .. t(es_pais_enemigo(" + sP + ")) .. t(es_mando(" + std::to_string(uLinea) +
+            ")) .. t(es_provincia_invadida(1)) .. t(es_provincia_anexionada('x')) .. t(es_jugador_imperial(" +
+            sF + ")) .. t(esta_jugador_eliminado(987654)) .. t(esta_pais_anexionado(" + sP +
+            ")) .. t(tiene_ruta_terrestre(987654, 1))");
         return Texto("r");
     };
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
     // Myself is neither ally nor enemy; a plain battalion kind is no commander; the province predicates,
     // an unknown player and the routes of a player without a president answer nothing.
     EXPECT_EQ(Probar(0), "falsefalsefalsefalsefalsenilniltruenilfalsenil");
-    const auto Final = [](const std::string& s) { return s.substr(s.size() - std::min<size_t>(s.size(), 7)); };
+    const auto Final = [](const std::string& s)
+    { return s.substr(s.size() - std::min<size_t>(s.size(), 7)); };
     EXPECT_EQ(Final(Probar(4)), "truenil") << "state 4: annexed";
     EXPECT_EQ(Final(Probar(5)), "lnilnil") << "state 5: nothing at all";
     if (uMando != 0)
@@ -895,4 +903,92 @@ TEST_F(CallbacksAIBaseTest, PredicatesAboutPlayersCountriesTroopsAndProvinces)
         EXPECT_EQ(Texto("m"), "true");
     }
     pPais->state.state = 0;
+}
+
+TEST_F(CallbacksAIBaseTest, QuestFunctionsReadTheQuestOfTheInitiativeAndNumberItsRequirements)
+{
+    const svcIdxDefsConverter& conv = m_Sample.m_Defs.GetIdxDefsConverter();
+    const uint32_t uInfanteria = conv.GetIdxFromID(StrHandle("INFANTERIA"), DEFCTX_TROPAS);
+    const uint32_t uCuartel = conv.GetIdxFromID(StrHandle("CUARTEL_BASICO"), DEFCTX_CONSTRUCCIONES);
+    // Initiative 30 names the quest of the third key.
+    m_Quests.m_Claves["PIEDRA_ROSETA"] = 7;
+    TInfoQuest* pInfo = m_Estado.GetListaQuests().Insert(7);
+    ASSERT_NE(pInfo, nullptr);
+    pInfo->setJugHabilitados.Insert(m_uFrancia);
+    CStageQuest quest;
+    quest.m_uIDQuest = 7;
+    CQuest::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pJugadores = m_pJugadores.get();
+    servicios.pConverter = &conv;
+    quest.SetServicios(servicios);
+    quest.m_Requerimientos.riquezas = sRiquezas(500, 0, 20, 0, 0, 0);
+    quest.m_Requerimientos.setIdxEdificios.Insert(uCuartel);
+    quest.m_Requerimientos.setBatallones.emplace_back();
+    quest.m_Requerimientos.setBatallones.back().hIdxEfectivo = StrHandle("INFANTERIA");
+    quest.m_Requerimientos.setBatallones.back().uCantidad = 3;
+    m_Quests.m_Quests.push_back(quest);
+
+    ASSERT_TRUE(Arrancar());
+    const std::string F = std::to_string(m_uFrancia);
+    const std::string A = std::to_string(m_uAustria);
+    const std::string T = "function t(v) if v == nil then return 'nil' end return tostring(v) end ";
+    Sonda(T + "h = t(tiene_quest_habilitado(" + F + ", 30)) ha = t(tiene_quest_habilitado(" + A + ", 30))");
+    EXPECT_EQ(Texto("h"), "nil") << "no president bound: nothing";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda(T + "h = t(tiene_quest_habilitado(" + F + ", 30)) ha = t(tiene_quest_habilitado(" + A +
+          ", 30)) n = get_numero_requerimientos_quest(30) nx = t(get_numero_requerimientos_quest(27)) "
+          "t0 = get_tipo_requerimiento_quest(30, 0) t1 = get_tipo_requerimiento_quest(30, 1) "
+          "t2 = get_tipo_requerimiento_quest(30, 2) t3 = get_tipo_requerimiento_quest(30, 3) "
+          "tn = t(get_tipo_requerimiento_quest(30, 4)) tneg = t(get_tipo_requerimiento_quest(30, -1)) "
+          "v0 = get_requerimiento_quest(30, 0) v1 = get_requerimiento_quest(30, 1) "
+          "v2 = get_requerimiento_quest(30, 2) local e = get_requerimiento_quest(30, 3) ne = #e e1 = e[1] e2 "
+          "= e[2] "
+          "g = get_jugador_ganador_quest(30) gx = t(get_jugador_ganador_quest(27)) "
+          "c = t(puede_cobrar_recompensa_quest(" +
+          F +
+          ", 30)) "
+          "cu = t(cumple_requerimientos_quest(" +
+          F + ", 30, {}, {}))");
+    EXPECT_EQ(Texto("h"), "true");
+    EXPECT_EQ(Texto("ha"), "false");
+    EXPECT_EQ(Global("n"), 4.0);
+    EXPECT_EQ(Texto("nx"), "nil") << "an initiative that names no quest";
+    EXPECT_EQ(Global("t0"), 0.0) << "food first";
+    EXPECT_EQ(Global("t1"), 3.0) << "then money";
+    EXPECT_EQ(Global("t2"), 4.0);
+    EXPECT_EQ(Global("t3"), 5.0);
+    EXPECT_EQ(Texto("tn"), "nil") << "the count is past the end";
+    EXPECT_EQ(Texto("tneg"), "nil") << "a negative number is past the end";
+    EXPECT_EQ(Global("v0"), 20.0);
+    EXPECT_EQ(Global("v1"), 500.0);
+    EXPECT_EQ(Global("v2"), uCuartel);
+    EXPECT_EQ(Global("ne"), 2.0) << "a troop entry is a pair";
+    EXPECT_EQ(Global("e1"), 3.0);
+    EXPECT_EQ(Global("e2"), uInfanteria);
+    EXPECT_EQ(Global("g"), 0.0);
+    EXPECT_EQ(Texto("gx"), "nil");
+    EXPECT_EQ(Texto("c"), "true");
+    EXPECT_EQ(Texto("cu"), "false") << "buildings and battalions missing";
+
+    // Money alone, which France holds, is met; a won quest is claimed by nobody else.
+    CQuest& q = m_Quests.m_Quests.back();
+    q.m_Requerimientos = TRequerimientoQuest();
+    q.m_Requerimientos.riquezas.iDinero = 500;
+    Record(m_uFrancia).riquezas = sRiquezas(600, 0, 0, 0, 0, 0);
+    Sonda(T +
+          "n = get_numero_requerimientos_quest(30) t0 = get_tipo_requerimiento_quest(30, 0) "
+          "cu = t(cumple_requerimientos_quest(" +
+          F + ", 30, {}, {}))");
+    EXPECT_EQ(Global("n"), 1.0);
+    EXPECT_EQ(Global("t0"), 3.0);
+    EXPECT_EQ(Texto("cu"), "true");
+    m_Estado.GetListaQuests().Get(7)->uIDJugGanador = m_uAustria;
+    Sonda(T + "g = get_jugador_ganador_quest(30) c = t(puede_cobrar_recompensa_quest(" + F +
+          ", 30)) "
+          "cu = t(cumple_requerimientos_quest(" +
+          F + ", 30, {}, {}))");
+    EXPECT_EQ(Global("g"), m_uAustria);
+    EXPECT_EQ(Texto("c"), "false");
+    EXPECT_EQ(Texto("cu"), "false");
 }

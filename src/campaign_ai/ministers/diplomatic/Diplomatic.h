@@ -203,6 +203,9 @@ private:
     /// X's money, raw materials and food in money for that player.
     int32_t EquivalenteDinero(const sRiquezas& x, uint32_t uIDJugador) const;
     float Hostilidad(uint32_t uA, uint32_t uB) const;
+    /// The claim's hostility changes in the what-if state: its sympathy towards every candidate, and the
+    /// owner of the country it would annex made a friend.
+    void AplicarQuestVirtual(uint32_t uIDQuest, const std::vector<uint32_t>& candidatos);
     float HostilidadModificada(uint32_t uA, uint32_t uB) const;
     float Riesgo(uint32_t uX, uint32_t uA, const std::vector<uint32_t>& S) const;
     float Poder(uint32_t uX, uint32_t uA, const std::vector<uint32_t>& S) const;

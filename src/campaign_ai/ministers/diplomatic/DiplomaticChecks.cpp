@@ -258,6 +258,28 @@ float CAIGestion_Diplomatic::GetQuestPreference(uint32_t uIDQuest)
     return GetRelationDelta(orden);
 }
 
+void CAIGestion_Diplomatic::AplicarQuestVirtual(uint32_t uIDQuest, const std::vector<uint32_t>& candidatos)
+{
+    svcGestorRelaciones* pRelaciones = m_svcGestorRelaciones.Get();
+    const CQuest* pQuest =
+        m_svcGestorQuests.Get() != nullptr ? m_svcGestorQuests->GetQuest(uIDQuest) : nullptr;
+    if (pQuest == nullptr || pRelaciones == nullptr)
+        return;
+    // The reward's sympathy lowers the claimer's hostility each turn; the country it would annex names the
+    // player it becomes friends with.
+    const uint32_t uPropio = GetIDJugador();
+    const int32_t v = pQuest->m_Recompensas.incrementoProduccion.iSumaSimpatia;
+    if (v != 0)
+        for (const uint32_t p : candidatos)
+            pRelaciones->CambiarHostilidad(uPropio, p, -static_cast<float>(v), 0);
+    if (!pQuest->m_Recompensas.flagsAcciones.bAnexionPais || m_svcMapaGestion.Get() == nullptr)
+        return;
+    const uint32_t uPais = pQuest->ElegirPaisAnexion(uPropio);
+    const uint32_t uDueno = uPais != 0 ? m_svcMapaGestion->GetIDJugadorDePais(uPais) : 0;
+    if (uDueno != 0 && uDueno != uPropio)
+        pRelaciones->SetHostilidad(uPropio, uDueno, 0.0f, false, 0, true);
+}
+
 float CAIGestion_Diplomatic::GetRelationDelta(const TAIGestionOrder& orden)
 {
     const uint32_t uPropio = GetIDJugador();
@@ -302,7 +324,8 @@ float CAIGestion_Diplomatic::GetRelationDelta(const TAIGestionOrder& orden)
         for (const TMensajeDiplomatico& m : orden.enviarMensaje.mensajes)
             if (CheckRule(m))
                 AplicarVirtual(m);
-    // A quest's claim moves no hostility: the quest records hold no hostility change or target country.
+    if (orden.tipo == TO_COBRAR_QUEST)
+        AplicarQuestVirtual(orden.cobrarQuest.uIDQuest, candidatos);
     const float fDespues = suma();
     if (pDiplomacia != nullptr)
         pDiplomacia->PopEstadoVirtual();

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/rules/ReglasRecords.h"
+#include "campaign/state/PresenciaMilitar.h"
 #include "campaign_ai/Action.h"
 #include "campaign_ai/Minister.h"
 #include "campaign_ai/ServiceHandle.h"
-#include "campaign/rules/ReglasRecords.h"
-#include "campaign/state/PresenciaMilitar.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
@@ -33,7 +33,9 @@ class svcGeneradorTropas;
 class svcGestorDiplomacia;
 class svcGestorJugadores;
 class svcGestorMilitar;
+class svcGestorQuests;
 class svcGestorRelaciones;
+class svcIdxDefsConverter;
 class svcMapaGestion;
 class svcPosicionesMapa;
 struct TInfoConflicto;
@@ -95,6 +97,12 @@ public:
     /// The gain of the own situation once the messages are applied; -1.0 for a war that weakens no foreign
     /// province of the situation.
     float ValorarMensajes(const std::vector<TMensajeDiplomatico>& mensajes);
+    /// -1.0 vetoes claiming the quest: an attack bonus with no enemy, less food for troops whose food is
+    /// no worry, or conversions of troops the player does not have; otherwise 0.0.
+    float ValorarCobroQuest(uint32_t uIDQuest);
+    /// The mean of the quest reward's military gains: its buildings' improvements, half weighted, and the
+    /// sympathy it brings.
+    float GetQuestPreference(uint32_t uIDQuest) override;
 
     /// The military minister of player x's AI president (this one for its own player); null for a player
     /// without one.
@@ -145,6 +153,8 @@ public:
     /// that placed none disbands its weakest.
     void PlanificarGuarniciones();
     bool PuedeEntrarEjercito(uint32_t uNodo, uint32_t uIDEjercito, bool bPorMar) const;
+    /// In every port of the player, moored ships put to sea as fleets while the sea takes more of its fleets.
+    void CrearFlotas();
 
 private:
     /// One army that could join an attack: where it stands, or the fleet carrying it.
@@ -172,7 +182,8 @@ private:
     /// number placed.
     uint32_t InsertarEnUnidades(const std::vector<uint32_t>& U, std::deque<uint32_t>& G, uint32_t uModo);
     bool EvaluarMovimientosEjercito(uint32_t uNodo, TAIGestionAction& accion);
-    bool EvaluarMovimientoEjercito(uint32_t uIDEjercito, uint32_t uDesde, uint32_t uHasta, TAIGestionAction& accion);
+    bool EvaluarMovimientoEjercito(uint32_t uIDEjercito, uint32_t uDesde, uint32_t uHasta,
+                                   TAIGestionAction& accion);
     bool EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion);
     void GetCandidatosAtaque(uint32_t uNodo, std::vector<TCandidatoAtaque>& out) const;
     bool EvaluarEmbarque(uint32_t uNodo, TAIGestionAction& accion);
@@ -186,6 +197,8 @@ private:
     /// The units of the player at the node (kind: its armies' or fleets' buckets), ascending.
     std::vector<uint32_t> UnidadesEnNodo(uint32_t uNodo, uint32_t uIDJugador, bool bFlotas) const;
     TReglasCapacidadProvincia Capacidad() const;
+    /// This turn's production as the own economic report has it; all zero without the report.
+    sRiquezas ProduccionEconomica();
 
     bool LoadDefsFile();
     /// The relations, the unit records and every player's land distances read again.
@@ -210,6 +223,8 @@ private:
     TServiceHandle<svcDefConstrucciones> m_svcDefConstrucciones;
     TServiceHandle<svcGeneradorTropas> m_svcGeneradorTropas;
     TServiceHandle<svcPosicionesMapa> m_svcPosicionesMapa;
+    TServiceHandle<svcGestorQuests> m_svcGestorQuests;
+    TServiceHandle<svcIdxDefsConverter> m_svcIdxDefsConverter;
     CTreeAttachment m_Arbol;
     svcAIGestion_DatosConfiguracion m_svcAIGestion_DatosConfiguracion;
     CAIGestion_MilitarRelaciones m_svcMilitarRelaciones;

@@ -39,6 +39,15 @@ std::vector<uint32_t> CAIGestion_Militar::UnidadesEnNodo(uint32_t uNodo, uint32_
                                   : std::vector<uint32_t>(it->second.begin(), it->second.end());
 }
 
+sRiquezas CAIGestion_Militar::ProduccionEconomica()
+{
+    IAIGestion_President* pPresident = GetPresident();
+    const IAIGestion_EconomicReport* pInforme =
+        pPresident != nullptr ? pPresident->GetEconomicReport() : nullptr;
+    const TAIGestionEconomicReport* pDatos = pInforme != nullptr ? pInforme->GetData() : nullptr;
+    return pDatos != nullptr ? pDatos->produccion : sRiquezas();
+}
+
 TReglasCapacidadProvincia CAIGestion_Militar::Capacidad() const
 {
     return m_CEvaluadorReglas.Get() != nullptr
@@ -433,15 +442,10 @@ bool CAIGestion_Militar::EvaluarDesembarco(uint32_t uNodo, TAIGestionAction& acc
 bool CAIGestion_Militar::EvaluarLicenciamiento(TAIGestionAction& accion)
 {
     const uint32_t A = GetIDJugador();
-    IAIGestion_President* pPresident = GetPresident();
-    const IAIGestion_EconomicReport* pInforme =
-        pPresident != nullptr ? pPresident->GetEconomicReport() : nullptr;
-    const TAIGestionEconomicReport* pDatos = pInforme != nullptr ? pInforme->GetData() : nullptr;
     const CJugador* pJugador =
         m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(A) : nullptr;
     int64_t iBalance = -static_cast<int64_t>(m_InfluenceGraph.GetComidaTotal());
-    if (pDatos != nullptr)
-        iBalance += pDatos->produccion.Get(sRiquezas::KIND_COMIDA);
+    iBalance += ProduccionEconomica().Get(sRiquezas::KIND_COMIDA);
     if (pJugador != nullptr)
         iBalance += pJugador->GetRiqueza(sRiquezas::KIND_COMIDA);
     if (iBalance >= 0)

@@ -26,7 +26,7 @@ bool CAIGestion_Militar::CheckNewTurn()
     PlanificarGuarniciones();
     EvaluarSituacion(m_SituacionActual, CAIGestion_EvaluadorSituacionMilitar::kTodo);
     PlanificarAcciones();
-    // Ships moored in the ports would become fleets here: the ports cannot unmoor a ship yet.
+    CrearFlotas();
     IAIGestion_President* pPresident = GetPresident();
     while (!m_AccionesPendientes.empty())
     {
@@ -72,7 +72,8 @@ void CAIGestion_Militar::UpdateReport(bool /*bCompleto*/)
     c.pJugadores = m_svcGestorJugadores.Get();
     c.pRelaciones = m_svcGestorRelaciones.Get();
     c.pConfiguracion = &m_svcAIGestion_DatosConfiguracion;
-    CDatosIAGestion* pDatos = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
+    CDatosIAGestion* pDatos =
+        m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
     c.pMemoria = pDatos != nullptr && pDatos->HayIA(uIDJugador) ? &pDatos->GetIAMilitar(uIDJugador) : nullptr;
     c.fProporcionFrontera = GetProporcionFrontera();
     m_Report.Calcular(c);

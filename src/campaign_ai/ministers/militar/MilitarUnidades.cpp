@@ -1,12 +1,15 @@
 // The military minister's reorganisation of its units before the attacks: battalions merged, armies
 // emptied and refilled strongest into largest, commanders taken out of garrisons, garrisons moved into
-// armies and a full barracks relieved of its weakest battalion.
+// armies and a full barracks relieved of its weakest battalion; after the attacks, moored ships put to sea.
 #include "campaign_ai/ministers/militar/Militar.h"
 
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 
 #include <algorithm>
 
@@ -237,6 +240,38 @@ void CAIGestion_Militar::PlanificarGuarniciones()
             a.uPalabras[2] = 1;
             m_AccionesPendientes.push_back(a);
         }
+    }
+}
+
+void CAIGestion_Militar::CrearFlotas()
+{
+    if (m_svcMapaGestion.Get() == nullptr)
+        return;
+    const uint32_t A = GetIDJugador();
+    const uint32_t uMax = Capacidad().uMaxFlotas;
+    const std::vector<TGraphNode>& nodos = m_InfluenceGraph.GetNodes();
+    for (const auto& entrada : m_InfluenceGraph.GetTablaPuertos().Find(A).GetMapa())
+    {
+        const uint32_t uNodo = entrada.first;
+        if (uNodo >= nodos.size())
+            continue;
+        const CProvincia* pProvincia = m_svcMapaGestion->GetProvincia(nodos[uNodo].data.uIDProvincia);
+        const uint32_t uIDPuerto = pProvincia != nullptr ? pProvincia->GetIDEdificioDeTipo(3, A) : 0;
+        auto* pPuerto = uIDPuerto != 0
+                            ? dynamic_cast<CEdificioPuerto*>(m_svcMapaGestion->GetEdificio(uIDPuerto))
+                            : nullptr;
+        if (pPuerto == nullptr)
+            continue;
+        // Fleets stand at sea: the count that the sea's capacity limits is that of the port's sea.
+        const uint32_t uFlotas =
+            static_cast<uint32_t>(UnidadesEnNodo(entrada.second.uNodoMar, A, true).size());
+        if (uFlotas >= uMax)
+            continue;
+        std::vector<uint32_t> amarrados;
+        pPuerto->GetEfectivos(amarrados);
+        const size_t n = std::min<size_t>(uMax - uFlotas, amarrados.size());
+        for (size_t i = 0; i < n; ++i)
+            pPuerto->DesamarrarBarco(amarrados[i], StrHandle());
     }
 }
 

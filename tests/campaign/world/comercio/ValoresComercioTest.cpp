@@ -57,8 +57,13 @@ TEST_F(CValoresComercio, RouteValuesTruncateAfterEveryProduct)
     // Sea: S = 150, W = trunc(112.5) = 112, then trunc(1.5 x 112).
     EXPECT_EQ(s.GetValorRutaMaritima(1, 1, 2, 2), 168);
 
+    EXPECT_EQ(s.GetValorRutaMaritimaConstruible(1, 1, 2), 168) << "a route of level 2 is worth its level";
+
     m.m_uNivelRuta = 0;
     EXPECT_EQ(s.GetValorRutaTerrestre(1, 1, 2, 0), 0);
+    // A sea route a ship would open is worth the first level at least: W = trunc(0.5 x 150), x 1.5.
+    EXPECT_EQ(s.GetValorRutaMaritima(1, 1, 2, 0), 0);
+    EXPECT_EQ(s.GetValorRutaMaritimaConstruible(1, 1, 2), 112);
     m.m_fFactorJugador = 1.1f;
     EXPECT_EQ(s.GetValorRutaTerrestre(1, 1, 2, 2), 144); // trunc(1.1 x 131)
 }
@@ -184,7 +189,7 @@ TEST_F(CValoresComercio, RouteInformationHoldsEachRouteUnderBothOrders)
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> estados;
     s.GetRutasMaritimas(1, estados);
     EXPECT_EQ(estados, (std::map<std::pair<uint32_t, uint32_t>, uint32_t>{{{1, 2}, RUTA_ACTIVA},
-                                                                           {{2, 1}, RUTA_ACTIVA}}));
+                                                                          {{2, 1}, RUTA_ACTIVA}}));
 }
 
 TEST_F(CValoresComercio, InteriorTradeAndTheSumsForTheAI)

@@ -60,7 +60,8 @@ local function notificar(tipos)
         local peso
         if rc ~= nil then
             peso = escasez(rc)
-        elseif tipo == TINC_NIVEL_MILITAR_DEFENSIVO_TERRESTRE_BAJO or tipo == TINI_MEJORA_MILITAR then
+        elseif tipo == TINC_NIVEL_MILITAR_DEFENSIVO_TERRESTRE_BAJO or tipo == TINI_MEJORA_MILITAR
+                or tipo == TINI_ATACAR_PAIS_NEUTRAL_PARA_ANEXIONAR or tipo == TINI_ATACAR_PAIS_IMPERIAL_PARA_ELIMINAR then
             peso = faceta(PF_PORCENTAJE_FACETA_MILITAR)
         else
             peso = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA) * 0.5
@@ -152,6 +153,93 @@ local function ordenar_batallones(origen)
     FORMAR_BATALLON(origen, preferencia, 0.5, true, tropas[1], pais, true, false)
 end
 
+-- A diplomatic message table from me to the receiver: kind, context "offer", nothing offered or asked.
+local function mensaje(tipo, receptor, tercero)
+    return { tipo, CT_DIPLOMACIA_OFRECER, valor(get_my_id(), 0), receptor, valor(tercero, 0), false, 0,
+             0, 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, {} }
+end
+
+-- Sends the message as an order when the rules, the sender's research and the diplomatic minister allow it.
+local function proponer(origen, m, preferencia, recalcular)
+    if puede_activar_mensaje_diplomatico_por_tipo(m) and puede_enviar_mensaje_diplomatico(m, origen) then
+        ENVIAR_MENSAJE_DIPLOMATICO(origen, preferencia, 0.5, recalcular, m)
+        return true
+    end
+    return false
+end
+
+local function contiene(lista, x)
+    if lista == nil then return false end
+    for _, v in ipairs(lista) do
+        if v == x then return true end
+    end
+    return false
+end
+
+-- The other living players my armies reach in one step on the map's graph.
+local function vecinos()
+    local yo = valor(get_my_id(), 0)
+    local out = {}
+    for _, p in ipairs(valor(get_jugadores(), {})) do
+        if p ~= yo and not esta_jugador_eliminado(p) and valor(get_distancia_jugadores(yo, p), -1) == 1 then
+            out[#out + 1] = p
+        end
+    end
+    return out
+end
+
+-- War on a minor neighbour that my armies outweigh, while my attacking level allows a war; the military
+-- minister weighs the declaration again.
+local function ordenar_guerra(origen)
+    local preferencia = faceta(PF_PORCENTAJE_FACETA_MILITAR)
+    for _, p in ipairs(vecinos()) do
+        if not es_jugador_imperial(p) and not es_jugador_enemigo(p) and puede_declarar_guerra(valor(get_my_id(), 0), p)
+                and valor(get_potencia_militar_relativa(p), 0) < -0.25
+                and valor(get_nivel_atacante(p), 0) >= 0 then
+            proponer(origen, mensaje(MD_DECLARACIONGUERRA, p), preferencia, true)
+        end
+    end
+end
+
+-- Mutual protection to a friendly neighbour at war with one of my enemies.
+local function ordenar_proteccion(origen)
+    local yo = valor(get_my_id(), 0)
+    local mios = get_enemigos_of_jugador(yo)
+    if mios == nil or #mios == 0 then return end
+    local preferencia = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA)
+    for _, p in ipairs(vecinos()) do
+        if not es_jugador_enemigo(p) and not es_jugador_aliado(p) and valor(get_grado_hostilidad(yo, p), 100) < 50 then
+            for _, e in ipairs(valor(get_enemigos_of_jugador(p), {})) do
+                if contiene(mios, e) then
+                    proponer(origen, mensaje(MD_PROTECCIONMUTUA, p), preferencia, true)
+                    break
+                end
+            end
+        end
+    end
+end
+
+-- Better relations with every neighbour I am not at war with.
+local function ordenar_relaciones(origen)
+    local preferencia = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA) * 0.5
+    for _, p in ipairs(vecinos()) do
+        if not es_jugador_enemigo(p) then
+            proponer(origen, mensaje(MD_MEJORARELACIONES, p), preferencia, true)
+        end
+    end
+end
+
+-- While at war, help asked of every ally.
+local function pedir_ayuda(origen)
+    local yo = valor(get_my_id(), 0)
+    local enemigos = get_enemigos_of_jugador(yo)
+    if enemigos == nil or #enemigos == 0 then return end
+    local preferencia = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA)
+    for _, p in ipairs(valor(get_aliados_of_jugador(yo), {})) do
+        proponer(origen, mensaje(MD_SOLICITUD_AYUDA_MILITAR, p), preferencia, true)
+    end
+end
+
 function generar_incidencias()
     notificar(INCIDENCIAS)
     notificar(INICIATIVAS)
@@ -164,6 +252,8 @@ end
 function generate_incidencias()
     ordenar_edificios(TINC_CONSTRUCCION_EDIFICIOS_BASICOS)
     ordenar_investigacion(TINC_INGRESO_CIENCIA_BAJO)
+    ordenar_proteccion(TINC_NUMERO_CONFLICTOS_ELEVADO)
+    pedir_ayuda(TINC_NUMERO_CONFLICTOS_ELEVADO)
 end
 
 function update_iniciativas(primera)
@@ -173,4 +263,6 @@ end
 function generate_iniciativas()
     ordenar_batallones(TINI_MEJORA_MILITAR)
     ordenar_investigacion(TINI_INGRESO_CIENCIA_BAJO)
+    ordenar_guerra(TINI_ATACAR_PAIS_NEUTRAL_PARA_ANEXIONAR)
+    ordenar_relaciones(TINI_ASIMILAR)
 end
