@@ -59,25 +59,23 @@ endfunction()
 # src/, so that it reads alike in every checkout and the compiler cache serves them all (CMake's own unity files
 # name the checkout's absolute path). A batch file is written again only when its list of files changes.
 #
-# The libraries compiled in batches so far; a library joins once its files share no file-local name with their
-# neighbours. A file that does stays alone, listed below (or its local name made distinct).
-set(CORVESSA_UNITY_LIBRARIES platform core app audio campaign net campaign_ai)
-set(CORVESSA_UNITY_ALONE
-    campaign/defs/GestorAdyacencias.cpp campaign/defs/TropaDefs.cpp
-    campaign/rules/applier/AplicadorHostilidad.cpp campaign/rules/ValoresInfluencia.cpp
-    campaign/state/records/HistoryRecords.cpp
-    campaign/turn/ObservadoresTurno.cpp campaign/world/Edificio.cpp campaign/world/EdificioFormacion.cpp
-    campaign/world/GestorMilitarConsultas.cpp campaign/world/GestorMilitarEfectivos.cpp
-    campaign/world/GestorMilitarTraslados.cpp campaign/world/comercio/GraficoRutas.cpp
-    campaign/world/comercio/RedComercial.cpp net/NetPeerSession.cpp)
+# No two files of one library may define the same file-local name (anonymous namespace, static): a file added
+# anywhere shifts the batches after it, and any two files may come to share one. To find every such clash at
+# once, configure with -DCORVESSA_LIBRARY_UNITY_BATCH=1000 (each library one batch) and build the libraries. A
+# file that cannot be made to agree stays alone, listed here.
+# The diplomacy window's two files name the same controls file-locally.
+set(CORVESSA_UNITY_ALONE campaign_screens/diplomacy/UIC_VentanaDiplomaciaMapa.cpp)
 function(corvessa_unity_libraries)
     if(CORVESSA_LIBRARY_UNITY_BATCH LESS_EQUAL 1)
         return()
     endif()
-    foreach(name IN LISTS CORVESSA_UNITY_LIBRARIES)
-        if(TARGET corvessa_${name})
-            corvessa_unity_library(corvessa_${name})
-        endif()
+    foreach(layer IN LISTS CORVESSA_LIBRARY_LAYERS)
+        string(REPLACE " " ";" names "${layer}")
+        foreach(name IN LISTS names)
+            if(TARGET corvessa_${name})
+                corvessa_unity_library(corvessa_${name})
+            endif()
+        endforeach()
     endforeach()
 endfunction()
 
@@ -96,14 +94,18 @@ function(corvessa_unity_library target)
     if(count LESS 2)
         return()
     endif()
-    # Every file ends by poisoning names (platform/Safeguards.h) that the C library's stdlib.h names again in
-    # each later file that includes it, so a batch takes it in first.
+    # Every file ends by poisoning names (platform/Safeguards.h) that the C library's headers and Lua's macros
+    # name again in each later file that includes them, so a batch takes those in first.
     set(preamble "#include <stdlib.h>\n")
     set(index 0)
     set(number 0)
     set(content "${preamble}")
     foreach(path IN LISTS batched)
         file(RELATIVE_PATH below_src ${PROJECT_SOURCE_DIR}/src ${path})
+        file(STRINGS ${path} lua_headers REGEX "^#include <lua")
+        foreach(line IN LISTS lua_headers)
+            string(PREPEND content "${line}\n")
+        endforeach()
         string(APPEND content "#include \"${below_src}\"\n")
         math(EXPR index "${index} + 1")
         math(EXPR left "${count} - ${index}")

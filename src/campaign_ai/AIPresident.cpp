@@ -229,6 +229,16 @@ uint32_t CAIGestion_President::EvaluarMensajeDiplomatico(const TMensajeDiplomati
     return m_Diplomatic.AnswerMessage(copia);
 }
 
+int32_t CAIGestion_President::ValorarMensaje(const TMensajeDiplomatico& mensaje, bool bFlag) const
+{
+    return m_Diplomatic.GetTreatyPrice(mensaje, bFlag);
+}
+
+int32_t CAIGestion_President::ValorDineroMensaje(const TMensajeDiplomatico& mensaje) const
+{
+    return m_Diplomatic.GetTreatyValue(mensaje);
+}
+
 void CAIGestion_President::SetAvisoPendiente(uint32_t uValor)
 {
     m_uAvisoPendiente = uValor;

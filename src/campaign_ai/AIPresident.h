@@ -62,6 +62,8 @@ public:
     bool StartTurnDecisions() override;
     bool HasTurnPending() const override;
     uint32_t EvaluarMensajeDiplomatico(const TMensajeDiplomatico& mensaje) override;
+    int32_t ValorarMensaje(const TMensajeDiplomatico& mensaje, bool bFlag) const override;
+    int32_t ValorDineroMensaje(const TMensajeDiplomatico& mensaje) const override;
     void SetAvisoPendiente(uint32_t uValor) override;
     bool UpdateMinisterReport(uint32_t uMinistro) override;
 

@@ -23,7 +23,7 @@ namespace
 {
 bool s_bDemoPendiente = true;
 
-void Log(const std::string& text)
+void LogDemo(const std::string& text)
 {
     platform::LogLine("demo: " + text);
 }
@@ -167,8 +167,8 @@ bool CDemoMainProc::Start(const CSBNode& params)
     m_iIndex = DemoBattleIndex(GetStartupConfig().GetArgs());
     if (m_iIndex < 0 || static_cast<uint32_t>(m_iIndex) >= params.GetCount())
     {
-        Log("battle " + std::to_string(m_iIndex) + " is not in the list of " +
-            std::to_string(params.GetCount()));
+        LogDemo("battle " + std::to_string(m_iIndex) + " is not in the list of " +
+                std::to_string(params.GetCount()));
         EndUnwatchedRun();
         return false;
     }
@@ -193,15 +193,15 @@ void CDemoMainProc::Update()
         WriteDemoBattle(m_Battle, m_Defs, *m_pDatosArranque);
         const SDemoSide& atacante = m_Battle.bPlayerIsAtacante ? m_Battle.local : m_Battle.cpu;
         const SDemoSide& defensor = m_Battle.bPlayerIsAtacante ? m_Battle.cpu : m_Battle.local;
-        Log("battle " + std::to_string(m_iIndex) + ": " + m_Battle.hProvincia.Text() + ", attacker " +
-            atacante.hJugador.Text() + ", defender " + defensor.hJugador.Text());
+        LogDemo("battle " + std::to_string(m_iIndex) + ": " + m_Battle.hProvincia.Text() + ", attacker " +
+                atacante.hJugador.Text() + ", defender " + defensor.hJugador.Text());
         const uint32_t uModo = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
         bLaunched = m_pLanzador != nullptr && m_pLanzador->Launch(uModo, 1);
     }
     if (bLaunched)
         return;
     // Names that match no definition leave a battle that cannot be built.
-    Log("launch failed");
+    LogDemo("launch failed");
     EndUnwatchedRun();
 }
 

@@ -40,7 +40,7 @@ namespace
 constexpr uint32_t kBREP = FourCC("BREP");
 constexpr uint32_t kBMEN = FourCC("BMEN");
 
-void Log(const std::string& text)
+void LogEstadisticas(const std::string& text)
 {
     platform::LogLine("statistics: " + text);
 }
@@ -105,7 +105,7 @@ bool CEstadisticasMainProcBase::Start(const CSBNode& params)
     const StrHandle hCursores = params.GetChild("CURSORES").GetValueHandle();
     if (!hCursores || hCursores.Text()[0] == '\0')
     {
-        Log("CURSORES is missing");
+        LogEstadisticas("CURSORES is missing");
         return false;
     }
     GetMouseCursorManager().LoadDefinitions(hCursores, StrHandle(kDefaultCursorName));
@@ -116,13 +116,14 @@ bool CEstadisticasMainProcBase::Start(const CSBNode& params)
     if (params.HasKey("UICPARAMS_FILE") &&
         !LoadUIStyles(params.GetChild("UICPARAMS_FILE").GetValueHandle(), true))
     {
-        Log("the styles could not be loaded");
+        LogEstadisticas("the styles could not be loaded");
         return false;
     }
     const StrHandle hDefs = params.GetChild("UI_DEFS").GetValueHandle();
     if (!hDefs || !ReloadInterfaceDefs(hDefs))
     {
-        Log(std::string("the interface definitions \"") + hDefs.Text() + "\" could not be loaded");
+        LogEstadisticas(std::string("the interface definitions \"") + hDefs.Text() +
+                        "\" could not be loaded");
         return false;
     }
     const StrHandle hPantalla = params.GetChild(Celebra() ? "UI_VICTORY" : "UI_DEFEAT").GetValueHandle();
@@ -140,7 +141,7 @@ bool CEstadisticasMainProcBase::Start(const CSBNode& params)
             RellenarEstadisticasTerrestres(pantalla, m_Fuentes);
     }
     else
-        Log(std::string("the screen \"") + hPantalla.Text() + "\" could not be opened");
+        LogEstadisticas(std::string("the screen \"") + hPantalla.Text() + "\" could not be opened");
     m_bMusicLanched = false;
     return m_bStarted;
 }
@@ -193,7 +194,7 @@ void CEstadisticasMainProcBase::Replay()
 {
     const uint32_t uModo = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
     if (m_pLanzador == nullptr || !m_pLanzador->Launch(uModo, 1))
-        Log("the battle could not be fought again");
+        LogEstadisticas("the battle could not be fought again");
 }
 
 void CEstadisticasMainProcBase::BackToMenu(bool bLanzarDemo)

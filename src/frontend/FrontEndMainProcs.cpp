@@ -46,8 +46,8 @@ constexpr uint32_t Code(const char (&text)[5])
 constexpr uint32_t kPageMain = Code("M__1");
 constexpr uint32_t kPageCampaign = Code("M__3");
 constexpr uint32_t kPageTutorials = Code("MPTU");
-constexpr uint32_t kPageBeforeConfiguration = Code("M_25");
-constexpr uint32_t kPageJoin = Code("M_JO");
+constexpr uint32_t kPageBeforeConfigurationProcs = Code("M_25");
+constexpr uint32_t kPageJoinProcs = Code("M_JO");
 constexpr uint32_t kControlEmpire = Code("MSIX");
 /// The box that reports a lost multiplayer session.
 constexpr uint32_t kBoxSessionLost = 1;
@@ -319,7 +319,7 @@ void CMainMenuMainProc::OnUIMessage(sUIMsg& msg)
     if (msg.uMsg == MSG_MESSAGEBOX_ACCEPT && msg.uSender == kBoxSessionLost)
     {
         if (CUIMainMenu* pMenu = GetMainMenu())
-            pMenu->GoToMenu(kPageJoin);
+            pMenu->GoToMenu(kPageJoinProcs);
     }
     else if (msg.uMsg == MSG_GESTOR_MENUS_NEW_MENU)
     {
@@ -329,7 +329,7 @@ void CMainMenuMainProc::OnUIMessage(sUIMsg& msg)
     // The multiplayer pages have no session behind them; their messages change nothing.
     if (m_menuActual == kPageMain)
         OnMainPage(msg);
-    else if (m_menuActual == kPageTutorials || m_menuActual == kPageBeforeConfiguration)
+    else if (m_menuActual == kPageTutorials || m_menuActual == kPageBeforeConfigurationProcs)
         OnEmpireChoice(msg);
 }
 

@@ -17,7 +17,7 @@
 
 namespace
 {
-void Log(const std::string& text)
+void LogBatallaRed(const std::string& text)
 {
     platform::LogLine("network battle: " + text);
 }
@@ -27,13 +27,13 @@ bool StartRed(CProc& self, const CSBNode& params)
     const StrHandle hCursores = params.GetChild("CURSORES").GetValueHandle();
     if (!hCursores || !GetMouseCursorManager().LoadDefinitions(hCursores, StrHandle(kDefaultCursorName)))
     {
-        Log(std::string("the cursors \"") + hCursores.Text() + "\" could not be loaded");
+        LogBatallaRed(std::string("the cursors \"") + hCursores.Text() + "\" could not be loaded");
         return false;
     }
     const StrHandle hDefs = params.GetChild("UI_DEFS").GetValueHandle();
     if (!hDefs || !ReloadInterfaceDefs(hDefs))
     {
-        Log(std::string("the interface definitions \"") + hDefs.Text() + "\" could not be loaded");
+        LogBatallaRed(std::string("the interface definitions \"") + hDefs.Text() + "\" could not be loaded");
         return false;
     }
     TextTableClearSecondary();
@@ -113,7 +113,7 @@ void CModeloBatallaRedMainProcBase::Update()
     {
         m_pGestorModos->StopMode(m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0);
         if (!m_pGestorModos->StartMode(m_uBattleMode, false))
-            Log("the battle mode " + FourCCToString(m_uBattleMode) + " could not be started");
+            LogBatallaRed("the battle mode " + FourCCToString(m_uBattleMode) + " could not be started");
     }
     if (m_pDatosArranque != nullptr && m_pDatosArranque->m_bPartidaRed)
     {
@@ -121,7 +121,7 @@ void CModeloBatallaRedMainProcBase::Update()
         const bool bAtacante = m_bNaval ? red.flotaPropia.bAtacante : red.ejercitoPropio.bAtacante;
         FixSides(bAtacante ? 1 : 0);
         if (!GetNetLockstep().SendReady(bAtacante ? 1 : 0))
-            Log("no session to tell that this machine is ready");
+            LogBatallaRed("no session to tell that this machine is ready");
     }
     Kill();
 }

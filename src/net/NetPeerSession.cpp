@@ -24,7 +24,7 @@ HRESULT Handler(void* pContext, DWORD dwType, void* pMessage)
     return static_cast<CNetPeer*>(pContext)->HandleTransportMessage(dwType, pMessage);
 }
 
-template <class T> void ReleaseObject(T*& p)
+template <class T> void ReleasePeerObject(T*& p)
 {
     if (p != nullptr)
         p->Release();
@@ -118,7 +118,7 @@ struct CNetPeer::STransport
         SSession() = default;
         SSession(const SSession&) = delete;
         SSession& operator=(const SSession&) = delete;
-        ~SSession() { ReleaseObject(pHostAddress); }
+        ~SSession() { ReleasePeerObject(pHostAddress); }
     };
 
     IDirectPlay8Peer* pPeer = nullptr;
@@ -134,8 +134,8 @@ struct CNetPeer::STransport
 
     ~STransport()
     {
-        ReleaseObject(pLobby);
-        ReleaseObject(pPeer);
+        ReleasePeerObject(pLobby);
+        ReleasePeerObject(pPeer);
     }
 
     void ClearSessions()
@@ -188,7 +188,7 @@ struct CNetPeer::STransport
             ok = SUCCEEDED(pAddress->AddComponent(DPNA_KEY_PORT, &port, sizeof(port), DPNA_DATATYPE_DWORD));
         }
         if (!ok)
-            ReleaseObject(pAddress);
+            ReleasePeerObject(pAddress);
         return pAddress;
     }
 
@@ -217,16 +217,16 @@ bool CNetPeer::Init(const GUID& appGuid, uint32_t uPort)
     t.uPort = uPort;
     if (FAILED(DirectPlay8PeerCreate(&t.pPeer)) || FAILED(DirectPlay8LobbiedApplicationCreate(&t.pLobby)))
     {
-        ReleaseObject(t.pPeer);
-        ReleaseObject(t.pLobby);
+        ReleasePeerObject(t.pPeer);
+        ReleasePeerObject(t.pLobby);
         return false;
     }
     t.bPeerInitialised = SUCCEEDED(t.pPeer->Initialize(this, &Handler, DPNINITIALIZE_DISABLEPARAMVAL));
     DPNHANDLE connection = 0;
     if (FAILED(t.pLobby->Initialize(this, &Handler, &connection, DPLINITIALIZE_DISABLEPARAMVAL)))
     {
-        ReleaseObject(t.pPeer);
-        ReleaseObject(t.pLobby);
+        ReleasePeerObject(t.pPeer);
+        ReleasePeerObject(t.pLobby);
         t.bPeerInitialised = false;
         return false;
     }
@@ -362,7 +362,7 @@ bool CNetPeer::Connect(uint32_t uSessionIndex, const StrHandle& password)
     if (pDevice != nullptr)
         hr = t.pPeer->Connect(&desc, pHost, pDevice, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
                               DPNCONNECT_SYNC);
-    ReleaseObject(pDevice);
+    ReleasePeerObject(pDevice);
     pHost->Release();
     std::lock_guard<std::mutex> lock(m_StateLock);
     m_bInSession = SUCCEEDED(hr);
@@ -411,9 +411,9 @@ bool CNetPeer::ConnectFromLobby()
         }
         ok = SUCCEEDED(hr);
     }
-    ReleaseObject(pSettings->pdp8HostAddress);
+    ReleasePeerObject(pSettings->pdp8HostAddress);
     for (DWORD i = 0; i < pSettings->cNumDeviceAddresses; ++i)
-        ReleaseObject(pSettings->ppdp8DeviceAddresses[i]);
+        ReleasePeerObject(pSettings->ppdp8DeviceAddresses[i]);
     std::lock_guard<std::mutex> lock(m_StateLock);
     m_bInSession = ok;
     return ok;

@@ -35,7 +35,9 @@ set(dir "${CMAKE_CURRENT_BINARY_DIR}/CampaignRunHuman")
 file(MAKE_DIRECTORY "${dir}")
 file(WRITE "${dir}/atras.txt" "2 5 25 BPTU\n1 5 25 BPTU\n")
 file(WRITE "${dir}/mala.txt" "# a comment\n\n1 x 25 BPTU\n")
-foreach(case IN ITEMS "atras.txt:2:" "mala.txt:3:")
+# A battle's steps run on their own clock, but not backwards either.
+file(WRITE "${dir}/atras_batalla.txt" "1 9 25 BPTU\n1 battle 7 18 MESC\n1 battle 3 48 MBDT 128\n")
+foreach(case IN ITEMS "atras.txt:2:" "mala.txt:3:" "atras_batalla.txt:3:")
     string(REPLACE ":" ";" parts "${case}")
     list(GET parts 0 name)
     execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana.sb --human JUG_FRANCIA

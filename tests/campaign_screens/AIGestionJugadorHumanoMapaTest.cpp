@@ -1076,8 +1076,11 @@ TEST_F(HumanMapControllerTest, QuestClaimsAndUnitsChosenForTheQuestOrTheDiplomat
         m_pHumano->OnEventoUI(Evento("PMGD", 25));
         m_pHumano->OnEventoUI(Evento("V_DP", 48, {FourCC("BTET")}));
         EXPECT_TRUE(m_pEntorno->m_Preseleccion.batallones.empty());
+        m_pEntorno->m_Preparadas.clear();
         m_pHumano->OnEventoUI(Evento("V_IE", 48, {uBoton}));
         EXPECT_TRUE(m_pEntorno->m_Activa[uDiplomacia]);
+        ASSERT_EQ(m_pEntorno->m_Preparadas.size(), 1u) << "shown again, which restores the offer";
+        EXPECT_EQ(m_pEntorno->m_Preparadas[0][1], FourCC("V_DP"));
         EXPECT_EQ(m_pEntorno->m_Resultados,
                   uBoton == FourCC("VIOK") ? std::vector<std::string>{"oferta toma 3 0"} : std::vector<std::string>{});
         m_pHumano->OnEventoUI(Evento("V_DP", 48));
@@ -1146,7 +1149,8 @@ TEST_F(HumanMapControllerTest, MapOrdersByEventTypeReachTheServicesAndTheScreenS
         {6, {0, 450}, {}, 0, 0, {}},         // no army, no order
         {113, {9, 21}, {"orden 113 3 9 21"}, 1, 0, {}},
         {113, {9, 0}, {"orden 113 3 9 0"}, 0, 0, {}},
-        {115, {31, 32}, {"orden 115 3 31 32"}, 1, 0, {}},
+        {115, {31, 32}, {}, 1, 0, {}}, // the screen joined the fleets: nothing to order
+        {120, {31, 32}, {"orden 120 3 31 32"}, 1, 0, {}},
         {116, {31, 32}, {}, 0, 168, {31, 32}}, // fight or escape; the answer names both fleets
         {117, {9, 40}, {"acuartelar 3 9 40"}, 1, 0, {}},
         {117, {9, 0}, {"acuartelar 3 9 0"}, 0, 0, {}},

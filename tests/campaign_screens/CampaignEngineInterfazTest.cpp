@@ -148,7 +148,7 @@ TEST_F(CampaignEngineInterfazTest, ADialogsTitleIsItsLocalisedTitleAndName)
     m_Engine.SetTituloDialogo(m_uInterfaz, FourCC("VTUR"), StrHandle("LTEXT_BATALLA"), StrHandle("PROV_X"));
 }
 
-TEST_F(CampaignEngineInterfazTest, ADebugWindowTakesItsTitleAndLinesAndIsShownOrHidden)
+TEST_F(CampaignEngineInterfazTest, ADebugWindowTakesItsTitleAndLinesMoreLinesAPlaceAndIsShownOrHidden)
 {
     const CUI* pUI = m_pService->FindInterface(m_uInterfaz);
     const auto* pVentana =
@@ -164,7 +164,17 @@ TEST_F(CampaignEngineInterfazTest, ADebugWindowTakesItsTitleAndLinesAndIsShownOr
     m_Engine.RellenarVentanaDepuracion(m_uInterfaz, FourCC("DIJT"), "x", {"c"}, false);
     EXPECT_EQ(pLista->GetLineCount(), 1) << "filled anew";
     EXPECT_FALSE(pVentana->IsActive());
+    m_Engine.AnadirLineasVentanaDepuracion(m_uInterfaz, FourCC("DIJT"), {"d", "e"}, true);
+    EXPECT_EQ(pLista->GetLineCount(), 3) << "added after the others";
+    EXPECT_TRUE(pVentana->IsActive());
+    EXPECT_STREQ(pVentana->GetVentana()->GetCaption().pTitle->GetTextInfo().hText.Text(), "x")
+        << "title kept";
+    m_Engine.SetPosicionControl(m_uInterfaz, FourCC("DIJT"), 720, 50);
+    EXPECT_EQ(pVentana->GetX(), 720);
+    EXPECT_EQ(pVentana->GetY(), 50);
     m_Engine.RellenarVentanaDepuracion(m_uInterfaz, FourCC("VTUR"), "x", {"c"}, true); // not a window: nothing
+    m_Engine.AnadirLineasVentanaDepuracion(m_uInterfaz, FourCC("VTUR"), {"c"}, true);
+    m_Engine.SetPosicionControl(m_uInterfaz, FourCC("NADA"), 1, 1);
 }
 
 TEST_F(CampaignEngineInterfazTest, AQuestionWithButtonsOfItsOwnShowsOneButtonPerText)

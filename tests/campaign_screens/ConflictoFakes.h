@@ -1,6 +1,6 @@
 // The campaign services the conflict dialogs read, holding what a test gives them: players France (1) and
-// Austria (2), armies with display names, fleets, barracks and ports, province 1, and a receiver that records
-// its messages.
+// Austria (2), armies with display names, fleets, barracks and ports, province 1 (Bohemia), and a receiver
+// that records its messages.
 #pragma once
 
 #include "campaign/world/Edificio.h"
@@ -81,6 +81,13 @@ public:
     uint32_t m_uIDProvincia, m_uIdxDef;
 };
 
+/// Bohemia by its name.
+class CProvinciaConflicto final : public CProvincia
+{
+public:
+    StrHandle GetNombre() const override { return StrHandle("PROV_BOHEMIA"); }
+};
+
 /// Province 1 only.
 class CMapaConflicto final : public svcMapaGestion
 {
@@ -96,7 +103,7 @@ public:
         const auto it = m_Edificios.find(uIDEdificio);
         return it != m_Edificios.end() ? &it->second : nullptr;
     }
-    CProvincia m_Provincia;
+    CProvinciaConflicto m_Provincia;
     std::map<uint32_t, CEdificioConflicto> m_Edificios;
 };
 

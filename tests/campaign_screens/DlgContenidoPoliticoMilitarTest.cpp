@@ -64,7 +64,7 @@ public:
         const auto it = m_Ejercitos.find(uID);
         return it != m_Ejercitos.end() ? &it->second : nullptr;
     }
-    bool PuedeSoltarEfectivo(uint32_t uIDArrastrado, uint32_t uIDDestino) const override
+    bool PuedeFusionarBatallones(uint32_t uIDArrastrado, uint32_t uIDDestino) const override
     {
         return uIDArrastrado == 99 && uIDDestino == 7;
     }

@@ -210,7 +210,7 @@ TEST_F(DlgConflictoTest, TheLandDialogSumsSoldiersWithReinforcementsAndShowsEach
     pDlg->SetActive(true);
     EXPECT_EQ(TextoDe(pDlg, "UDTX"), "540") << "the army's 400 and fourteen garrisoned 10s";
     EXPECT_EQ(TextoDe(pDlg, "EQTX"), "LTEXT_UI_GESTIONMAPA_DLG_CONFLICTO_DIFICIL") << "7 leaves the text";
-    EXPECT_EQ(Nombres(pDlg->GetMatrizDefensores()), (std::vector<std::string>{" ", "", ""}))
+    EXPECT_EQ(Nombres(pDlg->GetMatrizDefensores()), (std::vector<std::string>{"PROV_BOHEMIA", "", ""}))
         << "the garrison in cells of six, six and two, not the defending army; only the first named";
     EXPECT_TRUE(pDlg->GetControl(FourCC("BTDC"))->IsSuspended()) << "the defender may not retreat";
     EXPECT_EQ(pDlg->GetCeldas().size(), 6u);
@@ -220,7 +220,7 @@ TEST_F(DlgConflictoTest, TheLandDialogSumsSoldiersWithReinforcementsAndShowsEach
     c.setEfectivosAcuartelados = {200, 201, 202, 203, 204, 205};
     Escenario(c);
     pDlg->SetActive(true);
-    EXPECT_EQ(Nombres(pDlg->GetMatrizDefensores()), (std::vector<std::string>{" "}));
+    EXPECT_EQ(Nombres(pDlg->GetMatrizDefensores()), (std::vector<std::string>{"PROV_BOHEMIA"}));
 }
 
 TEST_F(DlgConflictoTest, RetreatStoresTheSidesResultAndClosesAsTheSecondButton)
@@ -359,7 +359,7 @@ TEST_F(DlgEstadisticasTest, AHumanDefenderWhoHoldsSeesVictoryInColumnOneAndNothi
     m_Sound.Take();
     pDlg->Fill(h);
     EXPECT_EQ(m_Sound.Take(), (std::vector<std::string>{"play S_FXUI_VICTORIA"}));
-    EXPECT_EQ(Envoltura(pDlg, "WRES").rfind("LTEXT_UI_VICTORIA_EN ", 0), 0u);
+    EXPECT_EQ(Envoltura(pDlg, "WRES"), "LTEXT_UI_VICTORIA_EN PROV_BOHEMIA");
     const std::pair<const char*, const char*> numeros[] = {
         {"WCA1", "100"}, {"WCA2", "0"}, {"WTO1", "390"}, {"WTO2", "100"}, {"WEC1", "7"},
         {"WEC2", "0"},   {"WBC1", "2"}, {"WBC2", "0"},   {"WAC1", "1"},   {"WAC2", "0"}};

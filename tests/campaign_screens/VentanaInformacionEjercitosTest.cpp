@@ -188,6 +188,8 @@ TEST_F(VentanaInfoEjercitosTest, ShowListsArmiesAndFleetsAboveAndGarrisonsAndMoo
     const Celdas& abajo = pVentana->GetCeldasAcuarteladas();
     ASSERT_EQ(abajo.size(), 2u) << "France's barracks and port; Austria's and the unknown one are not shown";
     EXPECT_EQ(abajo[0].tipo, 0u);
+    EXPECT_EQ(std::string(abajo[0].pCtrl->GetToolTip()->Text()), "PROV_BOHEMIA")
+        << "named after its province";
     EXPECT_EQ(Tropas(abajo[0]), (std::vector<uint32_t>{200, 201})) << "and so is a missing garrisoned one";
     EXPECT_EQ(abajo[1].tipo, 1u);
     EXPECT_EQ(Tropas(abajo[1]), (std::vector<uint32_t>{501, 502}));

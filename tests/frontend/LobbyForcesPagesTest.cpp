@@ -25,7 +25,8 @@ std::string FleetPageDef()
     std::string slots;
     for (int i = 1; i <= 6; ++i)
         slots += "[ .TIPO \"UIC_BOTONTEXTO\" .ID 'BCC" + std::to_string(i) + R"(' .PARAMS [ .TEXT "x" ] ] )";
-    return ShipPageKeys() + " .CONTROLES [ " + kShipGrid + R"( [ .TIPO "UIC_TEXT" .ID 'MBWA' .PARAMS [ .TEXT " " ] ]
+    return ShipPageKeys() + " .CONTROLES [ " + kShipGrid +
+           R"( [ .TIPO "UIC_TEXT" .ID 'MBWA' .PARAMS [ .TEXT " " ] ]
                [ .TIPO "UIC_BOTONTEXTO" .ID 'MSNR' .PARAMS [ .TEXT "OK" ] ] )" +
            slots + " ]";
 }
@@ -55,8 +56,10 @@ protected:
     }
     void AddServices(CProc& holder, uint32_t uPeer) override
     {
-        m_pTree->AddServiceTo<svcDefBarcos>(&holder, const_cast<svcDefBarcos*>(&m_pCampaign->m_Defs.GetDefBarcos()));
-        m_Lanzadores[uPeer] = std::make_unique<svcLanzadorPartidaRapida>(svcLanzadorPartidaRapida::SServicios{});
+        m_pTree->AddServiceTo<svcDefBarcos>(&holder,
+                                            const_cast<svcDefBarcos*>(&m_pCampaign->m_Defs.GetDefBarcos()));
+        m_Lanzadores[uPeer] =
+            std::make_unique<svcLanzadorPartidaRapida>(svcLanzadorPartidaRapida::SServicios{});
         m_pTree->AddServiceTo<svcLanzadorPartidaRapida>(&holder, m_Lanzadores[uPeer].get());
     }
     size_t Ships(uint32_t i) const { return m_Pages[i]->GetBarcos().size(); }
@@ -72,7 +75,8 @@ protected:
         return m_Pages[i]->GetControl(selection::NumberedId("BCC", uSlot))->IsActive();
     }
     bool Launched(uint32_t i) const { return m_Lanzadores[i]->GetActualMode() == FourCC("MENU"); }
-    static std::vector<uint8_t> FinalFleet(uint8_t uLado, uint32_t uJugador, const std::vector<uint32_t>& barcos)
+    static std::vector<uint8_t> FinalFleet(uint8_t uLado, uint32_t uJugador,
+                                           const std::vector<uint32_t>& barcos)
     {
         std::vector<uint8_t> payload(9 + 4 * barcos.size(), 0);
         payload[0] = uLado;
@@ -101,8 +105,8 @@ TEST_F(LobbyFleetPage, ShipsComeBackToTheirBuyerSixAtMostAndARemovedSlotClosesUp
     EXPECT_EQ(Classes(1), std::vector<uint32_t>{0});
     EXPECT_EQ(Ships(0), 0u) << "the ally does not apply another's buy";
     EXPECT_EQ(Ships(2), 0u);
-    for (uint32_t uBoton : {FourCC("BFRA"), FourCC("BNAV"), FourCC("BFRA"), FourCC("BFRA"), FourCC("BFRA"),
-                            FourCC("BFRA")})
+    for (uint32_t uBoton :
+         {FourCC("BFRA"), FourCC("BNAV"), FourCC("BFRA"), FourCC("BFRA"), FourCC("BFRA"), FourCC("BFRA")})
         Act(1, uBoton);
     EXPECT_EQ(Classes(1), (std::vector<uint32_t>{0, 1, 2, 1, 1, 1})) << "the seventh buy is ignored";
     for (uint32_t uSlot = 1; uSlot <= 6; ++uSlot)
@@ -129,13 +133,16 @@ TEST_F(LobbyFleetPage, FinalFleetsCrossAndTheBattleStartsTwoUpdatesAfterBothAreK
     Act(2, FourCC("MSNR"));
     EXPECT_TRUE(m_Pages[2]->IsOwnFleetStored());
     EXPECT_EQ(m_Pages[2]->GetCuentaAtras(), CFleetPage::kCuentaAtras);
-    EXPECT_EQ(m_Arranque[2].m_SPartidaRed.flotaPropia.flotas, (std::vector<uint32_t>{m_uFragataGb, m_uFragataGb}));
+    EXPECT_EQ(m_Arranque[2].m_SPartidaRed.flotaPropia.flotas,
+              (std::vector<uint32_t>{m_uFragataGb, m_uFragataGb}));
     EXPECT_TRUE(m_Arranque[2].m_bPartidaRed);
     EXPECT_TRUE(m_Pages[2]->GetControl(FourCC("MBWA"))->IsActive()) << "the waiting message";
-    EXPECT_EQ(m_Arranque[0].m_SPartidaRed.flotaRival.flotas, (std::vector<uint32_t>{m_uFragataGb, m_uFragataGb}));
+    EXPECT_EQ(m_Arranque[0].m_SPartidaRed.flotaRival.flotas,
+              (std::vector<uint32_t>{m_uFragataGb, m_uFragataGb}));
     EXPECT_FALSE(m_Arranque[0].m_SPartidaRed.flotaRival.bAtacante);
     UpdatePages();
-    EXPECT_EQ(m_Pages[2]->GetCuentaAtras(), CFleetPage::kCuentaAtras) << "the countdown waits for the other fleet";
+    EXPECT_EQ(m_Pages[2]->GetCuentaAtras(), CFleetPage::kCuentaAtras)
+        << "the countdown waits for the other fleet";
     EXPECT_TRUE(m_Pages[2]->GetControl(FourCC("MSNR"))->IsSuspended()) << "a stored fleet is not sent again";
 
     // A second final fleet from the same player goes no further than the host.
@@ -170,13 +177,16 @@ TEST_F(LobbyFleetPage, ForgedAndMalformedMessagesChangeNothing)
     };
     const std::vector<SForged> forged = {
         {"ARelayFromAPlayer", red::SUB_COMPRA, compra, CNetPeer::kTodos},
-        {"AFinalFleetFromAPlayer", red::SUB_FINAL, FinalFleet(0, uBretanya, {m_uFragataGb}), CNetPeer::kTodos},
+        {"AFinalFleetFromAPlayer", red::SUB_FINAL, FinalFleet(0, uBretanya, {m_uFragataGb}),
+         CNetPeer::kTodos},
         {"ABuyForTheOtherSide", red::SUB_COMPRA + 8, compraAtacante, 1},
         {"ALongBuy", red::SUB_COMPRA + 8, {0, 1, 0, 0, 0, 0}, 1},
-        {"SevenShips", red::SUB_FINAL + 8, FinalFleet(0, uBretanya, std::vector<uint32_t>(7, m_uFragataGb)), 1},
+        {"SevenShips", red::SUB_FINAL + 8, FinalFleet(0, uBretanya, std::vector<uint32_t>(7, m_uFragataGb)),
+         1},
         {"AForeignShip", red::SUB_FINAL + 8, FinalFleet(0, uBretanya, {m_uFragataFr}), 1},
         {"ACountPastThePayload", red::SUB_FINAL + 8,
-         [this, uBretanya] {
+         [this, uBretanya]
+         {
              std::vector<uint8_t> p = FinalFleet(0, uBretanya, {m_uFragataGb});
              NetStoreU32(p.data() + 5, 2);
              return p;
@@ -193,6 +203,12 @@ TEST_F(LobbyFleetPage, ForgedAndMalformedMessagesChangeNothing)
             EXPECT_FALSE(m_Pages[i]->IsOwnFleetStored()) << f.pszCase << " on " << i;
         }
     }
+    // None of them used up Cai's one final fleet: his honest one still reaches everybody.
+    Act(2, FourCC("BFRA"));
+    Act(2, FourCC("MSNR"));
+    for (uint32_t i = 0; i < kPeers - 1; ++i)
+        EXPECT_EQ(m_Arranque[i].m_SPartidaRed.flotaRival.flotas, std::vector<uint32_t>{m_uFragataGb}) << i;
+    EXPECT_TRUE(m_Pages[2]->IsOwnFleetStored());
 }
 
 namespace
@@ -214,7 +230,8 @@ class LobbyArmyPage : public LobbyPeers<CUIC_DlgMultiplayerSelectArmy>
 TEST_F(LobbyArmyPage, KeepsItsTemplatesOffersNoPurchaseAndLeavesTheSession)
 {
     m_Arranque[1].m_SPartidaRed.ejercitoPropio.uIdxJugador = 4;
-    MakePages("UIC_DLGMULTIPLAYERSELECTARMY", LobbyArmyPageDef(".POSICIONAMIENTO_TROPAS [ .X 100 .Y 50 .SX 60 ]"));
+    MakePages("UIC_DLGMULTIPLAYERSELECTARMY",
+              LobbyArmyPageDef(".POSICIONAMIENTO_TROPAS [ .X 100 .Y 50 .SX 60 ]"));
     const auto& infanteria = m_Pages[1]->GetTemplates(CUIC_DlgMultiplayerSelectArmy::FILA_INFANTERIA);
     ASSERT_EQ(infanteria.size(), 2u);
     EXPECT_EQ(infanteria[1].hClave, StrHandle("INFANTERIA"));
@@ -231,9 +248,9 @@ TEST_F(LobbyArmyPage, KeepsItsTemplatesOffersNoPurchaseAndLeavesTheSession)
     EXPECT_EQ(m_pReceivers[1]->m_Senders.back(), FourCC("MSAX"));
 
     // Every list and the whole placement are needed.
-    for (const std::string& def : {LobbyArmyPageDef(".POSICIONAMIENTO_TROPAS [ .X 100 .Y 50 ]"),
-                                   LobbyArmyPageDef(""),
-                                   LobbyArmyPageDef(".POSICIONAMIENTO_TROPAS [ .X 1 .Y 2 .SX 3 ]", false)})
+    for (const std::string& def :
+         {LobbyArmyPageDef(".POSICIONAMIENTO_TROPAS [ .X 100 .Y 50 ]"), LobbyArmyPageDef(""),
+          LobbyArmyPageDef(".POSICIONAMIENTO_TROPAS [ .X 1 .Y 2 .SX 3 ]", false)})
     {
         CProc* pHolder = CreateProcOf<CLobbyPageHolder>(nullptr);
         auto* pPage = dynamic_cast<CUIC_DlgMultiplayerSelectArmy*>(

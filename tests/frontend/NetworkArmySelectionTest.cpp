@@ -69,15 +69,16 @@ protected:
     }
     void AddServices(CProc& holder, uint32_t /*uPeer*/) override
     {
-        m_pTree->AddServiceTo<svcDefTropas>(&holder, const_cast<svcDefTropas*>(&m_pCampaign->m_Defs.GetDefTropas()));
+        m_pTree->AddServiceTo<svcDefTropas>(&holder,
+                                            const_cast<svcDefTropas*>(&m_pCampaign->m_Defs.GetDefTropas()));
     }
     size_t Bought(uint32_t i) const { return m_Pages[i]->GetCompras().size(); }
     uint32_t IconOf(uint32_t i, size_t uSlot) const { return m_Pages[i]->GetCompras()[uSlot]->uIdIcono; }
     bool Ready(uint32_t i, uint32_t uId) const { return red::IsIn(m_Pages[i]->GetEstado().listos, uId); }
     bool MarkerChecked(uint32_t i, uint32_t uMarker) const
     {
-        const auto* pBox = dynamic_cast<const CUIC_CheckBox*>(
-            m_Pages[i]->GetControl(selection::NumberedId("RDY", uMarker)));
+        const auto* pBox =
+            dynamic_cast<const CUIC_CheckBox*>(m_Pages[i]->GetControl(selection::NumberedId("RDY", uMarker)));
         return pBox != nullptr && pBox->IsChecked();
     }
     /// A final army: side, player, count, the pairs and the five technology bytes.
@@ -260,6 +261,37 @@ TEST_F(NetworkArmySelection, ForgedAndMalformedMessagesChangeNothing)
     Forge(red::SUB_FINAL, Final(0, uAustria, 1, {m_uMiliciaAu, 2}), 1);
     EXPECT_TRUE(m_Pages[0]->GetEstado().bFuerzaRival);
     EXPECT_EQ(m_Arranque[0].m_SPartidaRed.ejercitoRival.experiencia, std::vector<uint32_t>{2});
+}
+
+TEST_F(NetworkArmySelection, AMalformedFinalArmyAfterEveryoneIsReadyLeavesItsSenderHisHonestOne)
+{
+    const uint32_t uAustria = m_pCampaign->Idx("JUG_AUSTRIA", DEFCTX_JUGADORES);
+    Act(0, m_uMiliciaFr);
+    Act(1, m_uMiliciaFr);
+    Act(2, m_uMiliciaAu);
+    for (uint32_t i = 0; i < kPeers; ++i)
+        Act(i, FourCC("MSAR"));
+    // The host says everybody is ready; before Cai's page hears it, a broken final army of his and one naming
+    // a French troop reach the host.
+    UpdatePages();
+    for (const std::vector<uint8_t>& payload :
+         {Final(0, uAustria, 2, {m_uMiliciaAu, 1}), Final(0, uAustria, 1, {m_uMiliciaFr, 1})})
+    {
+        SNetMessage msg;
+        ASSERT_TRUE(msg.Set(1, red::SUB_FINAL + 8, payload.data(), static_cast<uint32_t>(payload.size()), 0));
+        ASSERT_TRUE(m_pGame->Deliver(msg, 3, 1));
+    }
+    Frames();
+    Frames();
+    UpdatePages();
+    for (uint32_t i = 0; i < kPeers; ++i)
+    {
+        EXPECT_TRUE(m_Pages[i]->GetEstado().bFuerzaPropia) << i;
+        EXPECT_TRUE(m_Pages[i]->GetEstado().bFuerzaRival) << i;
+        EXPECT_TRUE(m_Pages[i]->GetEstado().bLanzada) << i;
+    }
+    EXPECT_EQ(m_Arranque[0].m_SPartidaRed.ejercitoRival.batallones, std::vector<uint32_t>{m_uMiliciaAu})
+        << "Cai's honest army";
 }
 
 TEST_F(NetworkArmySelection, ALostConnectionFreezesThePageAndBackLeaves)

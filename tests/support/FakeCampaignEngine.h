@@ -179,18 +179,27 @@ public:
         if (it == m_Objetos.end() || it->second.uTipo != 22)
             return false;
         const float l = m_fLadoMalla;
+        const TVector2 o = OrigenMalla(it->second.sModelo);
         malla.sNombre = it->second.sModelo;
-        malla.vVertices = {{0.0f, 0.0f}, {l, 0.0f}, {l, l}, {0.0f, l}};
+        malla.vVertices = {{o.x, o.y}, {o.x + l, o.y}, {o.x + l, o.y + l}, {o.x, o.y + l}};
         malla.vIndices = {0, 1, 2, 0, 2, 3};
-        malla.vOrigen = {0.0f, 0.0f};
+        malla.vOrigen = o;
         malla.vTamano = {l, l};
         return true;
     }
+    /// Where a model's square stands on the ground: at the origin unless the test moved it.
+    TVector2 OrigenMalla(const std::string& sModelo) const
+    {
+        const auto it = m_OrigenesMalla.find(sModelo);
+        return it != m_OrigenesMalla.end() ? it->second : TVector2{0.0f, 0.0f};
+    }
     bool GetCajaObjeto(uint32_t uObjeto, TVector3& centro, TVector3& semitamano) const override
     {
-        if (m_Objetos.count(uObjeto) == 0)
+        const auto it = m_Objetos.find(uObjeto);
+        if (it == m_Objetos.end())
             return false;
-        centro = TVector3{m_fLadoMalla / 2.0f, 0.0f, m_fLadoMalla / 2.0f};
+        const TVector2 o = OrigenMalla(it->second.sModelo);
+        centro = TVector3{o.x + m_fLadoMalla / 2.0f, 0.0f, o.y + m_fLadoMalla / 2.0f};
         semitamano = TVector3{m_fLadoMalla / 2.0f, 10.0f, m_fLadoMalla / 2.0f};
         return true;
     }
@@ -356,7 +365,14 @@ public:
         if (ExisteControl(uInterfaz, uCodigo))
             m_UICalls.push_back("EnMarcha " + Codigo(uCodigo) + (bEnMarcha ? " 1" : " 0"));
     }
-    void MostrarEstadisticasBatalla(uint32_t uInterfaz, uint32_t uCodigo, const THistBatalla& batalla) override
+    void SetTituloDialogo(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                          const StrHandle& hNombre) override
+    {
+        if (ExisteControl(uInterfaz, uCodigo))
+            m_UICalls.push_back("Titulo " + Codigo(uCodigo) + " " + Text(hTitulo) + " " + Text(hNombre));
+    }
+    void MostrarEstadisticasBatalla(uint32_t uInterfaz, uint32_t uCodigo,
+                                    const THistBatalla& batalla) override
     {
         if (ExisteControl(uInterfaz, uCodigo))
             m_UICalls.push_back("Estadisticas " + Codigo(uCodigo) + " " + std::to_string(batalla.resultado) + " " +
@@ -399,6 +415,21 @@ public:
         m_UICalls.push_back("Depuracion " + Codigo(uVentana) + " " + sTitulo + " " + std::to_string(bActiva));
         for (const std::string& sLinea : lineas)
             m_UICalls.push_back("  " + sLinea);
+    }
+    void AnadirLineasVentanaDepuracion(uint32_t uInterfaz, uint32_t uVentana,
+                                       const std::vector<std::string>& lineas, bool bActiva) override
+    {
+        if (!ExisteControl(uInterfaz, uVentana))
+            return;
+        m_UICalls.push_back("Anadir " + Codigo(uVentana) + " " + std::to_string(bActiva));
+        for (const std::string& sLinea : lineas)
+            m_UICalls.push_back("  " + sLinea);
+    }
+    void SetPosicionControl(uint32_t uInterfaz, uint32_t uCodigo, int32_t iX, int32_t iY) override
+    {
+        if (ExisteControl(uInterfaz, uCodigo))
+            m_UICalls.push_back("Posicion " + Codigo(uCodigo) + " " + std::to_string(iX) + " " +
+                                std::to_string(iY));
     }
     uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
                              const StrHandle& hResaltado) override
@@ -493,6 +524,8 @@ public:
     std::vector<uint32_t> m_EnNiebla;
     std::map<std::string, bool> m_FallosCarga; ///< models whose load fails
     float m_fLadoMalla = 1000.0f;
+    /// The ground corner of a province model's square, by model name.
+    std::map<std::string, TVector2> m_OrigenesMalla;
     uint32_t m_uSiguiente = 1;
 
     std::vector<std::string> m_Calls;

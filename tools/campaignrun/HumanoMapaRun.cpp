@@ -1,16 +1,24 @@
 #include "HumanoMapaRun.h"
 
 #include "ProcSearch.h"
+#include "ProduccionVista.h"
 #include "RatonMapa.h"
 
 #include "app/FrameLoop.h"
 #include "app/plugins/Plugins.h"
+#include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "battle/mode/players/HumanInputFeed.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/AIGestionControlBaseProc.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
+#include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
+#include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
+#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
+#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/UIC_DlgNoticias.h"
@@ -18,15 +26,21 @@
 #include "campaign_screens/news/UIC_DlgNoticiasEconomia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasJuego.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
-#include "ui/framework/windows/UIC_WrapText.h"
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UI.h"
+#include "ui/framework/controls/UIC_Spin.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
+#include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
+#include "ui/framework/windows/UIC_WrapText.h"
+#include "ui/widgets/keyboard/UIC_GestorOpciones.h"
+#include "ui/widgets/maps/UIC_MapaPaises.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
 #include <algorithm>
@@ -35,6 +49,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+namespace
+{
+/// Whether the event comes before the last one of its kind: the battle's steps run on their own clock.
+bool AntesDeAnterior(const std::vector<SEventoHumano>& eventos, const SEventoHumano& evento)
+{
+    for (auto it = eventos.rbegin(); it != eventos.rend(); ++it)
+        if (it->bBatalla == evento.bBatalla)
+            return evento.uTurno < it->uTurno || (evento.uTurno == it->uTurno && evento.uPaso < it->uPaso);
+    return false;
+}
+} // namespace
 
 bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& eventos, std::string& sError)
 {
@@ -86,9 +112,7 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
                 return false;
             }
             evento.uPaso = static_cast<uint32_t>(iPaso);
-            if (!eventos.empty() &&
-                (evento.uTurno < eventos.back().uTurno ||
-                 (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
+            if (AntesDeAnterior(eventos, evento))
             {
                 sError = sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
                 return false;
@@ -98,6 +122,14 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         }
         in.clear();
         in.seekg(inicio);
+        // A battle's event: the battle's own timed events follow the word.
+        std::string sBatalla;
+        const bool bBatalla = in >> sBatalla && sBatalla == "battle";
+        if (!bBatalla)
+        {
+            in.clear();
+            in.seekg(inicio);
+        }
         // The rest of the line reads as the battle's timed events do, names standing as 0 until they are
         // looked up when the event is handed.
         std::string sResto;
@@ -105,7 +137,7 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         for (std::string sPalabra; in >> sPalabra;)
         {
             const size_t uPalabra = static_cast<size_t>(std::count(sResto.begin(), sResto.end(), ' '));
-            if (uPalabra >= 3 &&
+            if (!bBatalla && uPalabra >= 3 &&
                 (std::isalpha(static_cast<unsigned char>(sPalabra[0])) != 0 || sPalabra[0] == '_'))
             {
                 nombres.emplace_back(static_cast<uint32_t>(uPalabra - 2), sPalabra);
@@ -129,9 +161,8 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         evento.msg = feed.GetEventos()[0].msg;
         evento.uLinea = uLinea;
         evento.nombres = std::move(nombres);
-        if (!eventos.empty() &&
-            (evento.uTurno < eventos.back().uTurno ||
-             (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
+        evento.bBatalla = bBatalla;
+        if (AntesDeAnterior(eventos, evento))
         {
             sError = sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
             return false;
@@ -160,6 +191,8 @@ uint32_t Resolver(const CEstadoJuego& estado, const svcGestorTecnologias* pTecno
         if (mismo(p->hNombre))
             return p->uIDFlota;
     const StrHandle hNombre(sNombre.c_str());
+    if (const SJugador* pJugador = estado.GetJugadorPorDef(hNombre))
+        return pJugador->uIDJugador;
     // Definition indices start at 1: 0 names none.
     if (const uint32_t uIdx = pTecnologias != nullptr ? pTecnologias->GetIdxTecnologia(hNombre) : 0;
         uIdx != 0)
@@ -263,33 +296,158 @@ CUIC_VentanaQuest* VentanaQuestCon(const CProcTree& arbol, uint32_t uEmisor)
 }
 } // namespace
 
+namespace
+{
+/// The text a control of the dialog shows; "-" when the dialog has no such text control.
+std::string TextoDe(const CUIC_Dialogo& dialogo, uint32_t uId)
+{
+    const CUIC* pControl = dialogo.GetControl(uId);
+    StrHandle hTexto;
+    if (const auto* pTexto = dynamic_cast<const CUIC_Text*>(pControl))
+        hTexto = pTexto->GetTextInfo().hText;
+    else if (const auto* pAjustado = dynamic_cast<const CUIC_WrapText*>(pControl))
+        hTexto = pAjustado->GetRawText();
+    else
+        return "-";
+    return hTexto ? hTexto.Text() : "";
+}
+
+/// What the conflict dialog or the statistics show as they open.
+void ImprimirDialogo(uint32_t uTurno, const CUIC_Dialogo& dialogo)
+{
+    if (const auto* pConflicto = dynamic_cast<const CDlgConflictoBase*>(&dialogo))
+    {
+        const auto* pTierra = dynamic_cast<const CUIC_DlgResolucionConflictos*>(pConflicto);
+        const auto celdas = [](const CUIC_VisorMatrizCtrls* pMatriz)
+        { return pMatriz != nullptr ? pMatriz->GetCount() : 0u; };
+        const CUIC* pRetirada = dialogo.GetControl(FourCC("BTDC"));
+        std::printf("conflict %u %s %s cells %u %u %u retreat %s\n", uTurno,
+                    TextoDe(dialogo, FourCC("UATX")).c_str(), TextoDe(dialogo, FourCC("UDTX")).c_str(),
+                    celdas(pConflicto->GetMatrizAtacantes()),
+                    celdas(pTierra != nullptr ? pTierra->GetMatrizRefuerzos() : nullptr),
+                    celdas(pConflicto->GetMatrizDefensores()),
+                    pRetirada != nullptr && !pRetirada->IsSuspended() ? "yes" : "no");
+    }
+    else if (dynamic_cast<const CUIC_DlgEstadisticasBatallaAtuomatica*>(&dialogo) != nullptr)
+        std::printf("statistics %u %s %s \"%s\"\n", uTurno, TextoDe(dialogo, FourCC("WCA1")).c_str(),
+                    TextoDe(dialogo, FourCC("WCA2")).c_str(), TextoDe(dialogo, FourCC("WRES")).c_str());
+}
+/// The open diplomacy window when the event comes from one of its controls or its answer boxes.
+CUIC_VentanaDiplomacia* VentanaDiplomaciaCon(const CProcTree& arbol, uint32_t uEmisor)
+{
+    auto* pVentana = FindLiveProc<CUIC_VentanaDiplomacia>(&arbol.GetRoot());
+    if (pVentana == nullptr || !pVentana->IsActive())
+        return nullptr;
+    for (const char* psz : {"GCPR", "MAPP", "BTEN", "BTBO", "CBCN", "CBPT", "CBCT", "CBUL", "SPOR", "SPOD",
+                            "SPMP", "SPMD", "SPCO", "SPCD", "CONF", "DRMD", "INFO"})
+    {
+        const char codigo[5] = {psz[0], psz[1], psz[2], psz[3], '\0'};
+        if (uEmisor == FourCC(codigo))
+            return pVentana;
+    }
+    return nullptr;
+}
+
+/// Gives the diplomacy window an event as the pointer would: a click checks its option or box, presses the
+/// receiver's country on the map, types the amount into the shown panel's spin, or answers the box.
+void EventoDiplomacia(CUIC_VentanaDiplomacia& ventana, sUIMsg& msg)
+{
+    if (msg.uSender == FourCC("GCPR") && msg.uMsg == MSG_GAME_CHECKBOX_PUSHED)
+        ventana.GetOpciones()->SelectOption(msg.Param(1), false);
+    if (msg.uSender == FourCC("MAPP") && msg.uMsg == CUIC_MapaPaises::MSG_MAPA_PAISES_PULSACION)
+    {
+        ventana.GetMapa()->PressGroupByIdx(msg.Param(1));
+        return;
+    }
+    if (msg.uMsg == MSG_GAME_SPIN_VALUE_CHANGED)
+        if (CUIC_Spin* pSpin = ventana.GetSpin(ventana.GetPaneles()->GetEstiloActual(), msg.uSender))
+            pSpin->SetValue(static_cast<int32_t>(msg.Param(1)));
+    if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
+        if (CUIC_MessageBox* pCaja = ventana.GetCajaAbierta();
+            pCaja != nullptr && pCaja->m_uFliID == msg.uSender)
+            pCaja->Close();
+    ventana.OnChildMessage(msg);
+}
+} // namespace
+
 bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control, uint32_t uPregunta)
 {
     const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
+    CControlInterfaces* pInterfaces = GetControlInterfaces();
+    const CUI* pUI =
+        pInterfaces != nullptr ? pInterfaces->FindInterface(control.GetUIInfo().uIdUICtrl) : nullptr;
+    auto* pDialogo = pUI != nullptr ? dynamic_cast<CUIC_Dialogo*>(pUI->GetControl(uPregunta)) : nullptr;
     if (uPregunta != 0 && uPregunta != m_uPreguntaVista)
+    {
         std::printf("box %u %s\n", uTurno, FourCCToString(uPregunta).c_str());
+        if (pDialogo != nullptr && pDialogo->IsActive())
+            ImprimirDialogo(uTurno, *pDialogo);
+    }
     m_uPreguntaVista = uPregunta;
     if (uPregunta == 0 || m_uSiguiente >= m_Eventos.size() || m_Eventos[m_uSiguiente].uTurno != uTurno ||
-        !AnswersQuestion(m_Eventos[m_uSiguiente].msg.uSender, uPregunta))
+        m_Eventos[m_uSiguiente].bBatalla || !AnswersQuestion(m_Eventos[m_uSiguiente].msg.uSender, uPregunta))
         return false;
+    const uint32_t uLinea = m_Eventos[m_uSiguiente].uLinea;
     sUIMsg msg = m_Eventos[m_uSiguiente++].msg;
     ImprimirUI(uTurno, msg);
     // A button's click goes to the dialog shown, as the pointer would give it; the dialog's own message (its
     // close with an answer) goes to the driver, as the dialog sends it. With no dialog shown, the driver
     // takes both.
-    CControlInterfaces* pInterfaces = GetControlInterfaces();
-    const CUI* pUI = pInterfaces != nullptr ? pInterfaces->FindInterface(control.GetUIInfo().uIdUICtrl) : nullptr;
-    auto* pDialogo = pUI != nullptr ? dynamic_cast<CUIC_Dialogo*>(pUI->GetControl(uPregunta)) : nullptr;
     if (msg.uSender != uPregunta && pDialogo != nullptr && pDialogo->IsActive())
+    {
+        // The pointer cannot press a button that is hidden or suspended.
+        if (const CUIC* pBoton = pDialogo->GetControl(msg.uSender);
+            pBoton == nullptr || !pBoton->IsActive() || pBoton->IsSuspended())
+        {
+            if (m_sError.empty())
+                m_sError = ":" + std::to_string(uLinea) + ": " + FourCCToString(msg.uSender) + " of " +
+                           FourCCToString(uPregunta) + " cannot be pressed";
+            return true;
+        }
         pDialogo->OnChildMessage(msg);
+    }
     else
         control.OnMensajeUI(msg.uSender, msg.uMsg, msg.Param(1));
     return true;
 }
 
+void CHumanoMapaRun::Batalla(uint32_t uTurno)
+{
+    CProcTree* pArbol = GetGameRoot();
+    auto* pJugador =
+        pArbol != nullptr ? FindLiveProc<CAIJugadorBatallaLocalHumano>(&pArbol->GetRoot()) : nullptr;
+    if (pJugador == nullptr)
+    {
+        m_iPasoBatalla = -1;
+        return;
+    }
+    ++m_iPasoBatalla;
+    // An answer to one of the battle's boxes waits until that box is open, as the pointer would.
+    const auto abierta = [pJugador](uint32_t uEmisor)
+    {
+        if (uEmisor == FourCC("MBDT"))
+            return pJugador->GetIdUIMBoxDespl() != 0;
+        if (uEmisor == FourCC("MBRE"))
+            return pJugador->GetIdMBoxRetirada() != 0;
+        if (uEmisor == FourCC("VRES"))
+            return pJugador->GetIdUIResulBtl() != 0;
+        return true;
+    };
+    while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].bBatalla &&
+           m_Eventos[m_uSiguiente].uTurno == uTurno && m_Eventos[m_uSiguiente].uPaso <= m_iPasoBatalla &&
+           abierta(m_Eventos[m_uSiguiente].msg.uSender))
+    {
+        sUIMsg msg = m_Eventos[m_uSiguiente++].msg;
+        std::printf("battle-ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(),
+                    msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
+        pJugador->OnUIMessage(msg);
+    }
+}
+
 void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
 {
     const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
+    Batalla(uTurno);
     CProcTree* pArbol = GetGameRoot();
     auto* pHumano =
         pArbol != nullptr ? FindLiveProc<CAIGestionJugadorHumanoMapa>(&pArbol->GetRoot()) : nullptr;
@@ -351,12 +509,53 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             std::printf("quest %u shown %s\n", uTurno, pQuests->GetNombreQuest()->GetRawText().Text());
         m_uQuestVista = uMostrada;
     };
+    // The diplomacy window prints as it opens and closes, and each answer's box as it opens.
+    auto verDiplomacia = [this, pArbol, uTurno]()
+    {
+        const auto* pVentana = FindLiveProc<CUIC_VentanaDiplomacia>(&pArbol->GetRoot());
+        const bool bAbierto = pVentana != nullptr && pVentana->IsActive();
+        if (bAbierto != m_bDiplomaciaVista)
+            std::printf("diplomacy %u %s\n", uTurno, bAbierto ? "open" : "closed");
+        m_bDiplomaciaVista = bAbierto;
+        const uint32_t uPropuesta = bAbierto ? pVentana->GetPropuesta() : 0;
+        if (uPropuesta != m_uPropuestaVista && uPropuesta != 0)
+        {
+            std::string sReceptores;
+            for (const auto& pGrupo : pVentana->GetMapa()->GetGroups())
+                sReceptores += " " + std::to_string(pGrupo->uIdx);
+            std::printf("diplomacy %u proposal %s receivers%s\n", uTurno, FourCCToString(uPropuesta).c_str(),
+                        sReceptores.c_str());
+        }
+        m_uPropuestaVista = uPropuesta;
+        const CUIC_MessageBox* pCaja = bAbierto ? pVentana->GetCajaAbierta() : nullptr;
+        if (pCaja != nullptr && pCaja->IsActive() && pCaja != m_pCajaDiplomaciaVista &&
+            pCaja->GetInfoText().pWrapText != nullptr)
+            std::printf("diplomacy %u box %s \"%s\"\n", uTurno, FourCCToString(pCaja->m_uFliID).c_str(),
+                        pCaja->GetInfoText().pWrapText->GetRawText().Text());
+        m_pCajaDiplomaciaVista = pCaja != nullptr && pCaja->IsActive() ? pCaja : nullptr;
+    };
+    // The armies window prints as it opens, with the cells of its two grids, and as it closes.
+    auto verEjercitos = [this, pArbol, uTurno]()
+    {
+        const auto* pVentana = FindLiveProc<CUIC_VentanaInformacionEjercitos>(&pArbol->GetRoot());
+        const bool bAbierta = pVentana != nullptr && pVentana->IsActive();
+        if (bAbierta && !m_bEjercitosVistos)
+            std::printf("armies %u open %zu %zu\n", uTurno, pVentana->GetCeldas().size(),
+                        pVentana->GetCeldasAcuarteladas().size());
+        else if (!bAbierta && m_bEjercitosVistos)
+            std::printf("armies %u closed\n", uTurno);
+        m_bEjercitosVistos = bAbierta;
+    };
     verCaja();
     verArbol();
     verNoticias();
     verQuests();
+    verDiplomacia();
+    verEjercitos();
+    m_Produccion.Ver(*pArbol, estado, uTurno);
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
-           m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
+           m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !m_Eventos[m_uSiguiente].bBatalla &&
+           !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
     {
         const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
         if (!evento.sRaton.empty())
@@ -382,13 +581,24 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                 : nullptr;
         sUIMsg msg = evento.msg;
         CUIC_Dialogo* pNoticias = DialogoNoticias(*pArbol, msg.uSender);
-        auto* pGrupo =
-            pNoticias != nullptr ? dynamic_cast<CUIC_GestorCheckBox*>(pNoticias->GetControl(msg.uSender)) : nullptr;
-        // A check box group's event names the box by its four-letter code.
+        CUIC_DlgProduccion* pProduccion = DialogoProduccionCon(*pArbol, msg.uSender);
+        CUIC_Dialogo* pConCasillas = pNoticias != nullptr ? pNoticias : pProduccion;
+        auto* pGrupo = pConCasillas != nullptr
+                           ? dynamic_cast<CUIC_GestorCheckBox*>(pConCasillas->GetControl(msg.uSender))
+                           : nullptr;
+        const bool bIcono = pProduccion != nullptr && msg.uMsg >= MSG_GAME_VISOR_MATRIZ_SELECT &&
+                            msg.uMsg <= MSG_GAME_VISOR_MATRIZ_LRELEASE;
+        // A check box group's event names the box by its four-letter code, and so does the construction
+        // panel's request the dialog it opens; a production grid's event names its icon by what it stands
+        // for.
         for (const auto& [uParam, sNombre] : evento.nombres)
-            msg.Param(uParam) = pGrupo != nullptr && sNombre.size() == 4
-                                    ? CodigoCaja(sNombre)
-                                    : Resolver(estado, pTecnologias, sNombre);
+            msg.Param(uParam) =
+                bIcono && uParam == 1 ? ClaveIconoProduccion(*pProduccion, estado, msg.uSender, sNombre)
+                : (pGrupo != nullptr || msg.uSender == FourCC("GCPR") ||
+                   (msg.uSender == FourCC("PCON") && uParam == 1)) &&
+                        sNombre.size() == 4
+                    ? CodigoCaja(sNombre)
+                    : Resolver(estado, pTecnologias, sNombre);
         ImprimirUI(uTurno, msg);
         // An answer closes the box shown; the one it opens next is new.
         const bool bRespuesta =
@@ -402,12 +612,14 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             pVentana->OnChildMessage(msg);
         else if (CUIC_VentanaQuest* pQuests = VentanaQuestCon(*pArbol, msg.uSender))
             pQuests->OnChildMessage(msg);
-        else if (pNoticias != nullptr)
+        else if (CUIC_VentanaDiplomacia* pDiplomacia = VentanaDiplomaciaCon(*pArbol, msg.uSender))
+            EventoDiplomacia(*pDiplomacia, msg);
+        else if (pConCasillas != nullptr)
         {
             // A click on a box checks it before the group tells its window.
             if (pGrupo != nullptr && msg.uMsg == MSG_GAME_CHECKBOX_PUSHED)
                 pGrupo->Check(msg.Param(1), false);
-            pNoticias->OnChildMessage(msg);
+            pConCasillas->OnChildMessage(msg);
         }
         else if (pMapa != nullptr)
             pMapa->OnUIMessage(msg);
@@ -419,5 +631,8 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verArbol();
         verNoticias();
         verQuests();
+        verDiplomacia();
+        verEjercitos();
+        m_Produccion.Ver(*pArbol, estado, uTurno);
     }
 }

@@ -7,16 +7,26 @@
 // that is up), and its opening and closing print as "tree TURN open" and "tree TURN closed". While the news
 // window is open, an event whose sender is a control of the window or of its shown page goes to that
 // dialog (a check box group's event names its box by code and checks it first); the window's opening and
-// closing print as "news TURN open" and "news TURN closed". The conflict
+// closing print as "news TURN open" and "news TURN closed"; the armies window's as "armies TURN open A B"
+// (the cells of its upper and lower grids) and "armies TURN closed". The conflict
 // questions the turn driver puts to the human print as "box TURN CODE" as they open; an event sent by such a
-// question ('DG_1', 'DG_2', 'DEBT', 'DEBN') or by one of their buttons ('BTDC', 'BTOK', 'BTAJ', 'BTDE') waits,
-// whatever its step, until that question is open in its turn, and goes to the question's dialog (to the
-// driver where no dialog is shown); questions no event answers are answered by campaignrun. The lines
+// question ('DG_1', 'DG_2', 'DEBT', 'DEBN') or by one of their buttons ('BTDC', 'BTOK', 'BTAJ', 'BTDE')
+// waits, whatever its step, until that question is open in its turn, and goes to the question's dialog (to
+// the driver where no dialog is shown), a button hidden or suspended there being an error; questions no event
+// answers are answered by campaignrun. The lines
 // "TURN STEP mapclick NAME [right]" and "TURN STEP mapdrag GROUP PROVINCE" play the pointer on the map screen
 // (RatonMapa.h); what the screen forwards to the controller then prints as a "ui" line, its own mouse
-// moves, presses and drags aside.
+// moves, presses and drags aside. As the conflict dialog opens, what it shows prints as "conflict TURN
+// ATTACKERS DEFENDERS cells A R D retreat yes|no" (both sides' sizes, the cells of its three grids and
+// whether the retreat button answers); as the statistics open, "statistics TURN CASUALTIES1 CASUALTIES2
+// "TITLE"" (the local side's column first). "TURN battle STEP MESSAGE SENDER VALUES..." is an event of the
+// battle that the human fights in that turn, its step counted from the battle player's first step: it goes
+// to that player and prints as "battle-ui TURN MESSAGE SENDER P1 P2 P3 P4"; an answer to the deployment box
+// ('MBDT'), the retreat box ('MBRE') or the result window ('VRES') waits, whatever its step, until that box
+// is open. Events to the production dialogs and what they show: ProduccionVista.h.
 #pragma once
 
+#include "ProduccionVista.h"
 #include "ui/framework/service/UIMsg.h"
 
 #include <cstdint>
@@ -36,6 +46,7 @@ struct SEventoHumano
     std::string sObjeto;  ///< the group or province pressed
     std::string sDestino; ///< the province a drag ends on
     bool bDerecho = false; ///< the right button
+    bool bBatalla = false; ///< an event of the battle fought in the turn, its step counted from its start
 };
 
 class CEstadoJuego;
@@ -67,6 +78,9 @@ public:
     }
 
 private:
+    /// Hands the battle's events due to the human's battle player, while a battle is fought.
+    void Batalla(uint32_t uTurno);
+
     std::vector<SEventoHumano> m_Eventos;
     size_t m_uSiguiente = 0;
     uint32_t m_uTurnoAbierto = 0; ///< the campaign turn whose human turn is open; 0 when none
@@ -75,7 +89,13 @@ private:
     bool m_bArbolVisto = false;
     bool m_bNoticiasVistas = false;
     bool m_bQuestsVistas = false;
+    bool m_bEjercitosVistos = false;
     uint32_t m_uQuestVista = 0;
+    bool m_bDiplomaciaVista = false;
+    uint32_t m_uPropuestaVista = 0;
+    const void* m_pCajaDiplomaciaVista = nullptr;
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
+    int64_t m_iPasoBatalla = -1;   ///< steps since the human's battle began; -1 while none is fought
+    CProduccionVista m_Produccion;
     std::string m_sError;
 };

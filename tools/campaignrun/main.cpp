@@ -29,7 +29,8 @@
 // to the battle mode, fought by both computer players, answering the driver's questions as a user would.
 // The questions a conflict puts to a local human are answered as a player taking the automatic course would.
 // --human plays that player's definition as the local human at the campaign map, its turns ended only by
-// its own events: --input gives them as timed UI events (HumanoMapaRun.h).
+// its own events: --input gives them as timed UI events (HumanoMapaRun.h), those of a battle it chooses to
+// fight among them.
 // Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER PARTNER"
 // (BodasVistas.h); a won quest's reward period, when it runs out, as "quest-end T QUEST PLAYER" (QuestsVistas.h);
 // a new merchant ship as "merchant T PLAYER SHIP" (MercantesVistos.h).
@@ -285,7 +286,10 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
 }
 
 /// Saves where a human saves: in the turn asked for, once its first player's turn has opened. A game saved
-/// between two campaign turns would resume without that turn's start hooks.
+/// between two campaign turns would resume without that turn's start hooks. Called as the last start hook
+/// returns, before a computer player plans: its plan is not saved and a loaded game plans the turn afresh,
+/// so a save taken after its first action would play on another way. Called after every step as well, for
+/// a driver whose last hook slot is empty.
 bool GuardarSiToca(const SOpciones& opciones, CEstadoJuego& estado, bool& bGuardado)
 {
     const CDatosMapaGestion& datos = estado.GetDatosMapa();
@@ -530,6 +534,9 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     // Every notice prints as the turn hook that posts it returns, before a computer player takes it.
     CVigilanciaAvisos vigilancia(*GetGameRoot(), estado, avisos);
     bool bGuardado = false;
+    bool bSinGuardar = false;
+    vigilancia.SetTrasInicioJugador(
+        [&] { bSinGuardar = bSinGuardar || !GuardarSiToca(opciones, estado, bGuardado); });
     bool bFoto = false;
     uint32_t uTurnoRutas = 0;
     uint32_t uTurnoBarras = 0;
@@ -553,7 +560,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
                 return 1;
             }
         }
-        if (opciones.bBatallas)
+        // --battles fights every land conflict, and the human may choose to fight its own.
+        if (opciones.bBatallas || ordenes.pHumano != nullptr)
         {
             // A battle ends the campaign's procs; the campaign built again after it has new ones.
             ordenes.pLogica = FindLiveProc<CLogicaGestionBaseProc>(&GetGameRoot()->GetRoot());
@@ -571,7 +579,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
                     ordenes.pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
             {
                 pConflictos->SetAvisoBatalla(&AnotarBatalla, &estado);
-                pConflictos->SetBatallasTerrestresHumanas(true);
+                pConflictos->SetBatallasTerrestresHumanas(opciones.bBatallas);
             }
         }
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
@@ -601,7 +609,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         // taken after every step.
         if (uImpreso < uPrimero + uTurnos)
             avisos.Tomar(estado, &uImpreso);
-        if (!GuardarSiToca(opciones, estado, bGuardado) || !FotoSiToca(opciones, estado, ordenes.pHumano, bFoto))
+        if (bSinGuardar || !GuardarSiToca(opciones, estado, bGuardado) ||
+            !FotoSiToca(opciones, estado, ordenes.pHumano, bFoto))
             return 1;
         std::fflush(stdout);
     }
@@ -628,6 +637,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
 int Campana(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
+    pasos.SetAnimarEscena(true);
     SGameRunOptions run;
     run.pClock = pasos.Reloj();
     CGameRun juego(run);

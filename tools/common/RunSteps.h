@@ -12,6 +12,9 @@ class CPasosJuego
 {
 public:
     explicit CPasosJuego(bool bVentana) : m_bVentana(bVentana) {}
+    /// Headless, the scene's objects also move a step's time each step: the campaign's computer players wait
+    /// for a shown figure to end its move, which only the scene's update ends.
+    void SetAnimarEscena(bool bAnimar) { m_bAnimarEscena = bAnimar; }
     /// The clock the game runs on: the tool's own in a window, the game's headless.
     platform::IClock* Reloj() { return m_bVentana ? &m_Reloj : nullptr; }
     /// Steps run: 1 headless; in a window 0 while the game is paused.
@@ -19,6 +22,7 @@ public:
 
 private:
     bool m_bVentana;
+    bool m_bAnimarEscena = false;
     platform::FakeClock m_Reloj{1000};
     std::chrono::steady_clock::time_point m_Siguiente = std::chrono::steady_clock::now();
 };

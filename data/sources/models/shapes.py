@@ -247,8 +247,8 @@ def battle_flag():
 
 
 def markers():
-    """The flag's seven status icons, the three slot markers, the two arrows and the waypoint of the battle
-    interface."""
+    """The flag's seven status icons, the three slot markers, the arrows and the waypoint of the battle
+    interface, and the naval battle's three arrows."""
     for name in ("coraza", "huellas", "huellas_amarillo", "catalejo", "pistola_amarillo", "pistola_naranja",
                  "pistola_rojo"):
         o = Obj("marcas.mtl")
@@ -258,7 +258,8 @@ def markers():
         o = Obj("marcas.mtl")
         o.box("Selector", "selector", (-w, 0.0, -d), (w, 0.05, d))
         o.save("selector_%s.obj" % name)
-    for name in ("tropa", "ocupable"):
+    # The naval battle's arrows (course, wind, way back) share the troop arrow's shape at a larger scale.
+    for name in ("tropa", "ocupable", "rumbo", "viento", "regreso"):
         o = Obj("marcas.mtl")
         o.box("Asta", "flecha_" + name, (-0.3, 0.0, 0.0), (0.3, 0.3, 4.0))
         o.begin("Punta", "flecha_" + name)

@@ -13,11 +13,11 @@
 
 namespace
 {
-constexpr const char* kOwner = "game modes";
+constexpr const char* kModeOwner = "game modes";
 
-void Log(const std::string& text)
+void LogGameMode(const std::string& text)
 {
-    platform::LogLine(std::string(kOwner) + ": " + text);
+    platform::LogLine(std::string(kModeOwner) + ": " + text);
 }
 } // namespace
 
@@ -55,17 +55,17 @@ bool CGameModeBaseProc::StartService(EModeService eService, const char* key, con
     StrHandle hFile;
     if (key != nullptr)
     {
-        if (!ReadTextParam(params, key, hFile, kOwner))
+        if (!ReadTextParam(params, key, hFile, kModeOwner))
             return false;
         if (!hFile)
         {
-            Log(std::string(key) + " is missing");
+            LogGameMode(std::string(key) + " is missing");
             return false;
         }
     }
     if (!group.Start(eService, hFile))
     {
-        Log("the " + name + " did not start");
+        LogGameMode("the " + name + " did not start");
         return false;
     }
     return true;
@@ -75,7 +75,7 @@ bool CGameModeBaseProc::StartModes(const CSBNode& params)
 {
     StrHandle hScript;
     // A script name of the wrong kind counts as none, like a script that cannot be read.
-    ReadTextParam(params, "DEF_MODOS", hScript, kOwner);
+    ReadTextParam(params, "DEF_MODOS", hScript, kModeOwner);
     if (!hScript || !m_svcGestorModos.Init(hScript, this) || !params.HasKey("START_PROCS"))
         return true;
     return CObjectFactory::CreateStartProcs(params, this) != nullptr;
@@ -91,15 +91,15 @@ bool CGameModeBaseProc::ReadLoadingScreen(const CSBNode& params)
         return false;
     if (!hDefs)
     {
-        Log("PANTALLA_LOADING has no DEFS");
+        LogGameMode("PANTALLA_LOADING has no DEFS");
         return false;
     }
     int32_t iTicks = kDefaultTicksToChange;
     ReadIntParam(screen, "TICKSTOCHANGE", kDefaultTicksToChange, iTicks, "game modes: PANTALLA_LOADING");
     if (iTicks < 0)
     {
-        Log("TICKSTOCHANGE " + std::to_string(iTicks) + " is negative; " +
-            std::to_string(kDefaultTicksToChange) + " is used");
+        LogGameMode("TICKSTOCHANGE " + std::to_string(iTicks) + " is negative; " +
+                    std::to_string(kDefaultTicksToChange) + " is used");
         iTicks = kDefaultTicksToChange;
     }
     m_hDefsPantallaLoadingName = hDefs;
@@ -128,7 +128,7 @@ bool CGameModeBaseProc::Start(const CSBNode& params)
     if (!bResult)
     {
         // The proc that failed to start goes with the modes below it.
-        Log("the game-mode base proc did not start");
+        LogGameMode("the game-mode base proc did not start");
         EndGameWithoutMode();
     }
     return bResult;
@@ -158,15 +158,15 @@ bool CGameModeBaseProc::RequestModeChange(uint32_t uLeave, uint32_t uEnter)
 {
     if (!m_svcGestorModos.HasMode(uEnter))
     {
-        Log("switch from " + ModeCodeText(uLeave) + " to " + ModeCodeText(uEnter) +
-            " refused: " + ModeCodeText(uEnter) + " is not in the modes script");
+        LogGameMode("switch from " + ModeCodeText(uLeave) + " to " + ModeCodeText(uEnter) +
+                    " refused: " + ModeCodeText(uEnter) + " is not in the modes script");
         return false;
     }
     // A count of 0 would never run out: such a request waits one step.
     const uint32_t uSteps = std::max<uint32_t>(m_uTicksToChange, 1);
     m_ActStateInfo = {STATE_COUNTING, uLeave, uEnter, uSteps};
-    Log("switching from " + ModeCodeText(uLeave) + " to " + ModeCodeText(uEnter) + " after " +
-        std::to_string(uSteps) + " steps");
+    LogGameMode("switching from " + ModeCodeText(uLeave) + " to " + ModeCodeText(uEnter) + " after " +
+                std::to_string(uSteps) + " steps");
     return ShowLoadingScreen();
 }
 
@@ -219,7 +219,7 @@ void CGameModeBaseProc::SwitchModes(uint32_t uSrc, uint32_t uDst)
     if (modes.StartMode(uDst, false))
         modes.StopMode(uSrc);
     else if (modes.IsModeRunning(uSrc))
-        Log("mode " + ModeCodeText(uSrc) + " keeps running");
+        LogGameMode("mode " + ModeCodeText(uSrc) + " keeps running");
 }
 
 bool CGameModeBaseProc::ShowLoadingScreen()
@@ -241,8 +241,8 @@ bool CGameModeBaseProc::ShowLoadingScreen()
     if (!controls.Init(this) || !controls.CreateFromFile(m_hDefsPantallaLoadingName))
     {
         controls.Reset();
-        Log(std::string("the loading screen \"") + m_hDefsPantallaLoadingName.Text() +
-            "\" could not be built");
+        LogGameMode(std::string("the loading screen \"") + m_hDefsPantallaLoadingName.Text() +
+                    "\" could not be built");
         return false;
     }
     controls.SetLayer(kLoadingScreenLayer);

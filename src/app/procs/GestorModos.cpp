@@ -17,7 +17,7 @@ namespace
 
 constexpr uint32_t kInitialModeNodes = 4;
 
-void Log(const std::string& text)
+void LogModos(const std::string& text)
 {
     platform::LogLine("game modes: " + text);
 }
@@ -35,7 +35,7 @@ std::vector<CProc*> ChildProcs(const SProcNode* pNode)
 
 void EndGameWithoutMode()
 {
-    Log("no mode is running; the game ends");
+    LogModos("no mode is running; the game ends");
     if (const auto pfnRequestQuit = Plugins().pfnRequestQuit)
         pfnRequestQuit();
     else
@@ -66,13 +66,13 @@ bool svcGestorModos::Init(const StrHandle& hScript, CProc* pParent)
     CSBNode script;
     if (!script.LoadFile(hScript))
     {
-        Log("the modes script \"" + std::string(hScript.Text()) + "\" could not be read");
+        LogModos("the modes script \"" + std::string(hScript.Text()) + "\" could not be read");
         return false;
     }
     m_modesScript = script;
     m_scriptModosName = hScript;
     if (!m_modesScript.HasKey("MODES"))
-        Log("the modes script \"" + std::string(hScript.Text()) + "\" has no MODES");
+        LogModos("the modes script \"" + std::string(hScript.Text()) + "\" has no MODES");
     return true;
 }
 
@@ -149,7 +149,7 @@ void svcGestorModos::DropStale(MODE_NODE* pNode)
 
 bool svcGestorModos::FailStart(uint32_t uCode, const char* reason)
 {
-    Log("mode " + ModeCodeText(uCode) + " not started: " + reason);
+    LogModos("mode " + ModeCodeText(uCode) + " not started: " + reason);
     if (!IsAnyModeRunning())
         EndGameWithoutMode();
     return false;
@@ -199,8 +199,9 @@ bool svcGestorModos::StartMode(uint32_t uCode, bool bForce)
     m_modeIndex.Insert(uCode, &pItem->m_data, false);
     const IGameMode* pMode = dynamic_cast<const IGameMode*>(pRoot);
     if (pMode != nullptr && pMode->GetModeCode() != uCode)
-        Log("mode " + ModeCodeText(uCode) + ": its root calls itself " + ModeCodeText(pMode->GetModeCode()));
-    Log("mode " + ModeCodeText(uCode) + " started");
+        LogModos("mode " + ModeCodeText(uCode) + ": its root calls itself " +
+                 ModeCodeText(pMode->GetModeCode()));
+    LogModos("mode " + ModeCodeText(uCode) + " started");
     return true;
 }
 
@@ -212,7 +213,7 @@ void svcGestorModos::StopMode(uint32_t uCode)
     if (IsRootAlive(*pNode))
         pNode->pModeBaseProc->Kill();
     pNode->pModeBaseProc = nullptr;
-    Log("mode " + ModeCodeText(uCode) + " stopped");
+    LogModos("mode " + ModeCodeText(uCode) + " stopped");
 }
 
 void svcGestorModos::RemoveModeNode(uint32_t uCode, const CProc* pRoot)
@@ -239,7 +240,7 @@ bool svcGestorModos::RequestModeChange(uint32_t uLeave, uint32_t uEnter)
 {
     if (m_pOwner == nullptr)
     {
-        Log("no game-mode base proc to switch modes");
+        LogModos("no game-mode base proc to switch modes");
         return false;
     }
     return m_pOwner->RequestModeChange(uLeave, uEnter);

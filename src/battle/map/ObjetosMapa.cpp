@@ -18,7 +18,7 @@ SSubModelo& SSubModelo::operator=(SSubModelo&&) noexcept = default;
 
 namespace
 {
-svcObjetosMapa* g_pCurrent = nullptr;
+svcObjetosMapa* g_pObjetosMapa = nullptr;
 
 bool Fail(const std::string& what)
 {
@@ -110,7 +110,7 @@ svcObjetosMapa::~svcObjetosMapa()
 
 bool svcObjetosMapa::LoadModels(CByteCursor& in, const std::string& modelsFolder, uint32_t version)
 {
-    g_pCurrent = this;
+    g_pObjetosMapa = this;
     uint32_t count = 0;
     if (!in.U32(count) || !CountFits(in, count, 4 + 3 + 8))
         return Fail("the model count is more than the chunk holds");
@@ -197,8 +197,8 @@ void svcObjetosMapa::Unload()
             m_pModels->Release(model.m_pModel);
     m_Modelos.clear();
     m_bLoaded = false;
-    if (g_pCurrent == this)
-        g_pCurrent = nullptr;
+    if (g_pObjetosMapa == this)
+        g_pObjetosMapa = nullptr;
 }
 
 CMapObject* svcObjetosMapa::GetObject(uint32_t index) const
@@ -221,7 +221,7 @@ const SModeloMapa* svcObjetosMapa::GetModel(uint32_t index) const
 
 svcObjetosMapa* svcObjetosMapa::GetCurrent()
 {
-    return g_pCurrent;
+    return g_pObjetosMapa;
 }
 
 std::unique_ptr<CMapObject> svcObjetosMapa::MakeObject(uint32_t kind)

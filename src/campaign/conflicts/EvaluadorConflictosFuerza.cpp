@@ -6,6 +6,9 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "core/containers/KeyedPoolList.h"
+#include "platform/Log.h"
+
+#include <string>
 
 void CEvaluadorConflictos::GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t uTipoTropa,
                                                     uint32_t uRango) const
@@ -86,7 +89,11 @@ void CEvaluadorConflictos::GetValorCombateEjercito(TPresenciaMilitar& estadistic
 void CEvaluadorConflictos::CalcularPresenciaBarco(TPresenciaMilitar& presencia, int32_t tipoBarco,
                                                   int32_t tipoTripulacion, float fCasco) const
 {
-    fuerza::CalcularPresenciaBarco(presencia, tipoBarco, tipoTripulacion, fCasco, m_ReglasCombateAutomatico.naval);
+    if (!fuerza::CalcularPresenciaBarco(presencia, tipoBarco, tipoTripulacion, fCasco,
+                                        m_ReglasCombateAutomatico.naval) &&
+        m_BarcosSinReglas.insert({tipoBarco, tipoTripulacion}).second)
+        platform::LogLine("strength model: a ship of type " + std::to_string(tipoBarco) + " with crew " +
+                          std::to_string(tipoTripulacion) + " has no rules and counts nothing");
 }
 
 void CEvaluadorConflictos::GetValorCombateBarcos(const CKeyedPoolList& barcos, TPresenciaMilitar& presencia) const

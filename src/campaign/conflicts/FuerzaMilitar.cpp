@@ -5,7 +5,6 @@
 #include "app/services/CombatRowRecords.h"
 #include "campaign/state/records/UnitRecords.h"
 #include "core/runtime/Random.h"
-#include "platform/Log.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -164,18 +163,14 @@ void CalcularPresencia(TPresenciaMilitar& p, uint32_t uTipoTropa, uint32_t uRang
     p.fValorBando = fValor;
 }
 
-void CalcularPresenciaBarco(TPresenciaMilitar& p, int32_t tipoBarco, int32_t tipoTripulacion, float fCasco,
+bool CalcularPresenciaBarco(TPresenciaMilitar& p, int32_t tipoBarco, int32_t tipoTripulacion, float fCasco,
                             const TReglasCombateAutomaticoNaval& naval)
 {
     p.Reset();
     if (tipoBarco < 0 || static_cast<uint32_t>(tipoBarco) >= TReglasCombateAutomaticoNaval::kNumBarcos ||
         tipoTripulacion < 0 ||
         static_cast<uint32_t>(tipoTripulacion) >= TReglasCombateAutomaticoNaval::kNumTripulaciones)
-    {
-        platform::LogLine("strength model: a ship of type " + std::to_string(tipoBarco) + " with crew " +
-                          std::to_string(tipoTripulacion) + " has no rules and counts nothing");
-        return;
-    }
+        return false;
     const TDatosBarco& b = naval.datosBarcos[static_cast<uint32_t>(tipoBarco)];
     const TDatosTripulacion& t = naval.datosTripulacion[static_cast<uint32_t>(tipoTripulacion)];
     p.uNumUnidades = 1;
@@ -197,6 +192,7 @@ void CalcularPresenciaBarco(TPresenciaMilitar& p, int32_t tipoBarco, int32_t tip
     p.fDanoDistancia = Div(2.0f * fAndanada, t.fCadenciaDistancia);
     p.fVidaDistancia = Div(b.fVelocidad, naval.fVelocidadMaxima) * b.fCasco * fCasco;
     p.fValorBando = fCasco * b.fCasco + 2.0f * fAndanada;
+    return true;
 }
 
 namespace

@@ -39,9 +39,9 @@ uint32_t ClaseTropa(uint32_t uTipoTropa);
 void CalcularPresencia(TPresenciaMilitar& presencia, uint32_t uTipoTropa, uint32_t uRango, const TDescTropa& desc,
                        const ICombatModelTables& modelo);
 
-/// One ship; a ship or crew type outside the rules' lists contributes nothing (with a log line).
-void CalcularPresenciaBarco(TPresenciaMilitar& presencia, int32_t tipoBarco, int32_t tipoTripulacion, float fCasco,
-                            const TReglasCombateAutomaticoNaval& naval);
+/// One ship; false, the ship contributing nothing, for a ship or crew type outside the rules' lists.
+bool CalcularPresenciaBarco(TPresenciaMilitar& presencia, int32_t tipoBarco, int32_t tipoTripulacion,
+                            float fCasco, const TReglasCombateAutomaticoNaval& naval);
 
 /// Results in [1, 2]: one plus the fraction of the side's strength that survives.
 struct TResultadoDuelo

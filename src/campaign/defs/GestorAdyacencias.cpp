@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr const char* kLogPrefix = "adjacency: ";
+constexpr const char* kAdyacenciasLogPrefix = "adjacency: ";
 
 /// The 1 entries of a kind's neighbour sets; gaps in the indexes leave empty rows.
 template <class TService, class TDef>
@@ -34,7 +34,7 @@ void FillVecinos(svcGestorAdyacencias::TTablaAdyacencia& table, const TService* 
         {
             if (v == 0 || v > n)
             {
-                platform::LogLine(std::string(kLogPrefix) + pszKind + " " + std::to_string(i + 1) +
+                platform::LogLine(std::string(kAdyacenciasLogPrefix) + pszKind + " " + std::to_string(i + 1) +
                                   " names neighbour " + std::to_string(v) + ", outside 1.." +
                                   std::to_string(n) + ": left out");
                 continue;
@@ -167,7 +167,7 @@ void RegisterGestorAdyacencias(SPlugins& plugins)
         auto* pGestor = static_cast<svcGestorAdyacencias*>(pService);
         pGestor->Init();
         platform::LogLine(
-            std::string(kLogPrefix) +
+            std::string(kAdyacenciasLogPrefix) +
             std::to_string(pGestor->GetTabla(svcGestorAdyacencias::TABLA_CAPITALES).dimension) +
             " capitals, " + std::to_string(pGestor->GetTabla(svcGestorAdyacencias::TABLA_PUERTOS).dimension) +
             " ports, " + std::to_string(pGestor->GetTabla(svcGestorAdyacencias::TABLA_PROVINCIAS).dimension) +

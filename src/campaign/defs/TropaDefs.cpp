@@ -7,7 +7,7 @@
 
 namespace
 {
-const StrHandle& NoHandle()
+const StrHandle& NoHandleTropa()
 {
     static const StrHandle s_None;
     return s_None;
@@ -63,18 +63,19 @@ void sDefInstTropa::Write(CDefWriter& writer) const
 
 const StrHandle& svcDefTropas::GetIDFromIdx(uint32_t uIdx) const
 {
-    return GetConverter() != nullptr ? GetConverter()->GetIDFromIdx(uIdx, DEFCTX_TROPAS) : NoHandle();
+    return GetConverter() != nullptr ? GetConverter()->GetIDFromIdx(uIdx, DEFCTX_TROPAS) : NoHandleTropa();
 }
 
 const StrHandle& svcDefTropas::CountryID(const sDefTropa& def) const
 {
-    return GetConverter() != nullptr ? GetConverter()->GetIDFromIdx(def.uIdxPais, DEFCTX_PAISES) : NoHandle();
+    return GetConverter() != nullptr ? GetConverter()->GetIDFromIdx(def.uIdxPais, DEFCTX_PAISES)
+                                     : NoHandleTropa();
 }
 
 const StrHandle& svcDefTropas::GetIDPais(uint32_t uIdx) const
 {
     const sDefTropa* pDef = GetDef(uIdx);
-    return pDef != nullptr ? CountryID(*pDef) : NoHandle();
+    return pDef != nullptr ? CountryID(*pDef) : NoHandleTropa();
 }
 
 uint32_t svcDefTropas::GetIdxPais(uint32_t uIdx) const

@@ -46,7 +46,7 @@ constexpr std::array<SClaseEfectivo, 7> kClases = {{
 }};
 
 /// At most uMax - 1 characters, never ending between the two halves of a surrogate pair.
-std::u16string Cortar(std::u16string texto, size_t uMax)
+std::u16string CortarMensaje(std::u16string texto, size_t uMax)
 {
     if (texto.size() < uMax)
         return texto;
@@ -57,12 +57,12 @@ std::u16string Cortar(std::u16string texto, size_t uMax)
     return texto;
 }
 
-std::u16string Localizado(const char* pszClave)
+std::u16string LocalizadoMensaje(const char* pszClave)
 {
     return StrHandleGetWString(GetLocalizedText(StrHandle(pszClave)).Id());
 }
 
-std::u16string Localizado(const StrHandle& hClave)
+std::u16string LocalizadoMensaje(const StrHandle& hClave)
 {
     return hClave ? std::u16string(StrHandleGetWString(GetLocalizedText(hClave).Id())) : std::u16string();
 }
@@ -70,7 +70,8 @@ std::u16string Localizado(const StrHandle& hClave)
 /// One list item: the key's localised template filled with the argument.
 template <class T> std::u16string Elemento(const char* pszClave, const T& arg)
 {
-    return Cortar(FormatText(GetLocalizedText(StrHandle(pszClave)), arg), svcCompositorMsgDiplomaticos::kMaxElemento);
+    return CortarMensaje(FormatText(GetLocalizedText(StrHandle(pszClave)), arg),
+                         svcCompositorMsgDiplomaticos::kMaxElemento);
 }
 } // namespace
 
@@ -104,13 +105,13 @@ void svcCompositorMsgDiplomaticos::Reset()
 std::u16string svcCompositorMsgDiplomaticos::NombreJugador(uint32_t uIDJugador) const
 {
     const SJugador* pJugador = m_pEstado != nullptr ? m_pEstado->GetJugador(uIDJugador) : nullptr;
-    return pJugador != nullptr ? Localizado(pJugador->hNombre) : std::u16string(kJugadorDesconocido);
+    return pJugador != nullptr ? LocalizadoMensaje(pJugador->hNombre) : std::u16string(kJugadorDesconocido);
 }
 
 std::u16string svcCompositorMsgDiplomaticos::NombreReceptor(uint32_t uIDJugador) const
 {
     const StrHandle hPacto = m_pDiplomacia != nullptr ? m_pDiplomacia->GetNombrePacto(uIDJugador) : StrHandle();
-    return hPacto ? Localizado(hPacto) : NombreJugador(uIDJugador);
+    return hPacto ? LocalizadoMensaje(hPacto) : NombreJugador(uIDJugador);
 }
 
 bool svcCompositorMsgDiplomaticos::HayRecursos(const TRecursosIntercambio& r)
@@ -126,7 +127,8 @@ std::u16string svcCompositorMsgDiplomaticos::UnirLista(const std::vector<std::u1
     for (size_t i = 0; i < elementos.size(); ++i)
     {
         if (i > 0)
-            texto += i + 1 == elementos.size() ? Localizado("LTEXT_MD_CONJUNCION") : std::u16string(u",");
+            texto +=
+                i + 1 == elementos.size() ? LocalizadoMensaje("LTEXT_MD_CONJUNCION") : std::u16string(u",");
         texto += elementos[i];
     }
     return texto;
@@ -138,13 +140,13 @@ std::u16string svcCompositorMsgDiplomaticos::TextoTierra(uint32_t uIDProvincia) 
     if (pProvincia != nullptr && pProvincia->HasCapital())
     {
         const StrHandle* pPais = m_pMapa->GetNombrePais(pProvincia->GetIDPaisInicial());
-        return Elemento("LTEXT_MD_PAIS", Localizado(pPais != nullptr ? *pPais : StrHandle()));
+        return Elemento("LTEXT_MD_PAIS", LocalizadoMensaje(pPais != nullptr ? *pPais : StrHandle()));
     }
     const sProvincia* pRegistro = m_pEstado != nullptr ? m_pEstado->GetDatosMapa().GetProvincia(uIDProvincia) : nullptr;
     const sDefProvincia* pDef = pRegistro != nullptr && m_pDefProvincias != nullptr
                                     ? m_pDefProvincias->GetDef(pRegistro->uIdxIDDefThis)
                                     : nullptr;
-    return Elemento("LTEXT_MD_PROVINCIA", Localizado(pDef != nullptr ? pDef->hName : StrHandle()));
+    return Elemento("LTEXT_MD_PROVINCIA", LocalizadoMensaje(pDef != nullptr ? pDef->hName : StrHandle()));
 }
 
 std::u16string svcCompositorMsgDiplomaticos::TextoRecursos(const TRecursosIntercambio& r) const
@@ -200,11 +202,12 @@ bool svcCompositorMsgDiplomaticos::ComponerTexto(TMensajeDiplomatico* pMsg) cons
     if (tipo != svcGestorDiplomacia::MD_NINGUNO)
     {
         if (tipo != svcGestorDiplomacia::MD_DECLARACIONGUERRA)
-            texto += Localizado(bEnvio              ? "LTEXT_DIPLOMACIA_OFRECEN"
-                                : msg.bExigencia    ? "LTEXT_MD_EXIGENCIA"
-                                                    : "LTEXT_MD_PETICION");
-        texto += tipo >= 0 && static_cast<size_t>(tipo) < kClavesTipo.size() ? Localizado(kClavesTipo[tipo])
-                                                                              : std::u16string(kAccionDesconocida);
+            texto += LocalizadoMensaje(bEnvio           ? "LTEXT_DIPLOMACIA_OFRECEN"
+                                       : msg.bExigencia ? "LTEXT_MD_EXIGENCIA"
+                                                        : "LTEXT_MD_PETICION");
+        texto += tipo >= 0 && static_cast<size_t>(tipo) < kClavesTipo.size()
+                     ? LocalizadoMensaje(kClavesTipo[tipo])
+                     : std::u16string(kAccionDesconocida);
         if (msg.uIDJugadorReceptor != 0)
         {
             const bool bPacto =
@@ -217,9 +220,9 @@ bool svcCompositorMsgDiplomaticos::ComponerTexto(TMensajeDiplomatico* pMsg) cons
                     texto += Elemento("LTEXT_MD_ALIANZACONTRATERCEROS_POST", NombreJugador(msg.uIDJugadorTercero));
                 if (HayRecursos(msg.oferta))
                 {
-                    texto += Localizado(bEnvio             ? "LTEXT_DIPLOMACIA_PROVEE"
-                                        : msg.bExigencia   ? "LTEXT_MD_EXIGENCIA_RECURSOS"
-                                                           : "LTEXT_MD_OFERTA_RECURSOS");
+                    texto += LocalizadoMensaje(bEnvio           ? "LTEXT_DIPLOMACIA_PROVEE"
+                                               : msg.bExigencia ? "LTEXT_MD_EXIGENCIA_RECURSOS"
+                                                                : "LTEXT_MD_OFERTA_RECURSOS");
                     texto += bEnvio ? TextoEfectivos(msg.oferta) : TextoRecursos(msg.oferta);
                     bOfertaEscrita = true;
                 }
@@ -229,11 +232,11 @@ bool svcCompositorMsgDiplomaticos::ComponerTexto(TMensajeDiplomatico* pMsg) cons
     if (msg.uTurnos != 0)
         texto += FormatText(GetLocalizedText(StrHandle("LTEXT_MD_TURNOS")), msg.uTurnos);
     if (msg.bUltimatum)
-        texto += Localizado("LTEXT_MD_ULTIMATUM");
+        texto += LocalizadoMensaje("LTEXT_MD_ULTIMATUM");
     if ((tipo == svcGestorDiplomacia::MD_TRATOCOMERCIALESPECIAL || bEnvio) && bOfertaEscrita &&
         HayRecursos(msg.intercambio))
-        texto += Localizado("LTEXT_MD_A_CAMBIO") + TextoRecursos(msg.intercambio);
-    pMsg->hTexto = StrHandle(std::u16string_view(Cortar(std::move(texto), kMaxTexto)));
+        texto += LocalizadoMensaje("LTEXT_MD_A_CAMBIO") + TextoRecursos(msg.intercambio);
+    pMsg->hTexto = StrHandle(std::u16string_view(CortarMensaje(std::move(texto), kMaxTexto)));
     return true;
 }
 

@@ -22,7 +22,7 @@ std::vector<uint32_t> DeLista(const CKeyedPoolList& lista)
     return out;
 }
 
-bool Contiene(const std::vector<StrHandle>& v, const StrHandle& h)
+bool ContieneTecnologia(const std::vector<StrHandle>& v, const StrHandle& h)
 {
     return std::find(v.begin(), v.end(), h) != v.end();
 }
@@ -183,7 +183,7 @@ StrHandle svcGestorTecnologias::GetNivelDeTecnologia(uint32_t uIDJugador, uint32
     if (pJugador == nullptr)
         return StrHandle("NONE");
     for (const StrHandle& hNivel : NivelesDeTecnologia(uIdxTecnologia))
-        if (Contiene(pJugador->vHistorialNiveles, hNivel))
+        if (ContieneTecnologia(pJugador->vHistorialNiveles, hNivel))
             return hNivel;
     return StrHandle(" ");
 }
@@ -213,7 +213,7 @@ void svcGestorTecnologias::GetTecnologiasInvestigables(uint32_t uIDJugador, CIdS
         if (!HaInvestigado(uIDJugador, t))
         {
             const StrHandle hNivel = GetNivelDeTecnologia(uIDJugador, t);
-            if (Contiene(pJugador->vHistorialNiveles, hNivel))
+            if (ContieneTecnologia(pJugador->vHistorialNiveles, hNivel))
                 set.Insert(t);
         }
     std::vector<uint32_t> quitar;
@@ -221,7 +221,8 @@ void svcGestorTecnologias::GetTecnologiasInvestigables(uint32_t uIDJugador, CIdS
     {
         const std::vector<StrHandle> niveles = NivelesDeTecnologia(t);
         if (std::none_of(niveles.begin(), niveles.end(),
-                         [&](const StrHandle& h) { return Contiene(pJugador->vHistorialNiveles, h); }))
+                         [&](const StrHandle& h)
+                         { return ContieneTecnologia(pJugador->vHistorialNiveles, h); }))
             quitar.push_back(t);
     }
     for (const uint32_t t : quitar)

@@ -684,6 +684,10 @@ public:
     bool CanPagarConPrestamo(uint32_t uIDJugador, const sRiquezas& coste) const;
     /// The production rule of one of the fourteen production buildings; null for any other.
     const TReglaConsAumentoProduccion* GetReglaProduccionEdificio(uint32_t uIdxConstruccion) const;
+    /// The production bonus a building's information shows (percentages of money, raw materials, food,
+    /// population and science): the production rule of the thirteen buildings that raise a province's own
+    /// output; null for the treasury department and every other building.
+    const TReglaConsAumentoProduccion* GetBonusProduccionEdificio(uint32_t uIdxConstruccion) const;
 
     // Government factors, victory types and technology-tree queries.
 

@@ -107,6 +107,12 @@ CEvaluadorReglas::GetReglaProduccionEdificio(uint32_t uIdxConstruccion) const
     return pRegla != nullptr ? &(pRegla->*(pEdificio->pVariante)) : nullptr;
 }
 
+const TReglaConsAumentoProduccion* CEvaluadorReglas::GetBonusProduccionEdificio(uint32_t uIdxConstruccion) const
+{
+    return GetIDConstruccion(uIdxConstruccion) == StrHandle("DPTO_TESORO") ? nullptr
+                                                                          : GetReglaProduccionEdificio(uIdxConstruccion);
+}
+
 StrHandle CEvaluadorReglas::GetIDConstruccion(uint32_t uIdxConstruccion) const
 {
     if (uIdxConstruccion == 0 || m_Servicios.pIdxDefsConverter == nullptr)

@@ -19,7 +19,7 @@ namespace
 {
 /// Espionage and naval reconnaissance stop at level 2 for the local human with this cheat bit.
 constexpr uint32_t kCheatInfluenciaTotal = 0x200;
-constexpr float kTolerancia = 1e-6f;
+constexpr float kPuertasTolerancia = 1e-6f;
 
 /// The technology each message kind needs, by kind.
 struct STecnologiaMensaje
@@ -142,7 +142,7 @@ bool CEvaluadorReglas::PuedeAnexionarPorInfluencia(uint32_t uIDJugador, uint32_t
     const float fHostilidad = m_svcGestorRelaciones != nullptr
                                   ? m_svcGestorRelaciones->GetHostilidad(uIDJugador, pDelPais->uIDJugador)
                                   : 0.0f;
-    return std::fabs(fHostilidad) <= kTolerancia;
+    return std::fabs(fHostilidad) <= kPuertasTolerancia;
 }
 
 bool CEvaluadorReglas::PuedeEspiarProvincia(uint32_t uIDJugador, uint32_t uIDProvincia) const

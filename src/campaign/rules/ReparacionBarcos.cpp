@@ -7,7 +7,7 @@
 namespace
 {
 /// The missing part of a state (1.0 intact) times its share and the cost; nothing when nothing is missing.
-int32_t Parte(float fEstado, float fCuota, int32_t iCoste)
+int32_t ParteReparacion(float fEstado, float fCuota, int32_t iCoste)
 {
     const float fFalta = 1.0f - fEstado;
     if (!(fFalta > 0.0f))
@@ -28,9 +28,9 @@ sRiquezas CEvaluadorReglas::GetCosteReparacionBarco(uint32_t uIDBarco, uint32_t 
     const auto Recurso =
         [pBarco, fReparacion](const TReglasPorcentajeInversionBarco::TInvertibles& cuotas, int32_t iCoste)
     {
-        int32_t iCantidad = Parte(pBarco->fTripulacion, cuotas.fPoblacion, iCoste);
-        iCantidad += Parte(pBarco->fCasco, cuotas.fCasco, iCoste);
-        iCantidad += Parte(pBarco->fVelamen, cuotas.fVelamen, iCoste);
+        int32_t iCantidad = ParteReparacion(pBarco->fTripulacion, cuotas.fPoblacion, iCoste);
+        iCantidad += ParteReparacion(pBarco->fCasco, cuotas.fCasco, iCoste);
+        iCantidad += ParteReparacion(pBarco->fVelamen, cuotas.fVelamen, iCoste);
         return sRiquezas::TruncateToAmount(static_cast<float>(iCantidad) * fReparacion / 100.0f);
     };
     sRiquezas coste;

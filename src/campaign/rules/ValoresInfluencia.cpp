@@ -31,7 +31,7 @@ constexpr SEdificioAmistad kEdificiosAmistad[] = {
     {"INFRAESTRUCTURAS", &TReglaConstruccion::infraestructuras},
     {"CONSULADO", &TReglaConstruccion::consulado},
 };
-constexpr float kTolerancia = 1e-6f;
+constexpr float kInfluenciaTolerancia = 1e-6f;
 constexpr uint32_t kEstadoOcupado = 2;
 
 /// The friendship record of an influence building's key; null for other keys or without their record.
@@ -165,7 +165,7 @@ float CEvaluadorReglas::GetResistenciaAnexionMilitar(uint32_t uIDJugador, uint32
         if (const TReglaTecnologia* pRegla = GetReglaTecnologia(StrHandle("REPRESION")))
             fReduccion = fReduccion + pRegla->represion.fPorcentajeReduccionAnexMilitar * 0.01f;
     const float fEfectiva = (1.0f - fReduccion) * fResistencia;
-    return fEfectiva < -kTolerancia ? 0.0f : fEfectiva;
+    return fEfectiva < -kInfluenciaTolerancia ? 0.0f : fEfectiva;
 }
 
 float CEvaluadorReglas::GetEnfadoProvincia(uint32_t uIDJugador, uint32_t uIDProvincia) const

@@ -8,11 +8,15 @@
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/rules/AplicadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/ObservadorTurnos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorHistorial.h"
@@ -48,6 +52,10 @@ CAIGestionControlBaseProc::CAIGestionControlBaseProc(CProc* pParent) : CProc(pPa
         m_pHerederos = pTree->FindService<svcGestorHerederos>();
         m_pDiplomacia = pTree->FindService<svcGestorDiplomacia>();
         m_pAplicador = pTree->FindService<CAplicadorReglas>();
+        m_pDefTropas = pTree->FindService<svcDefTropas>();
+        m_pDefTecnologias = pTree->FindService<svcDefTecnologias>();
+        m_pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
+        m_pGeneradorTecnologias = pTree->FindService<svcGeneradorTecnologias>();
         for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
             m_apObservadores[i] = BuscarObservadorTurno(*pTree, static_cast<EObservadorTurno>(i));
         // Built here, before the controllers, so that their presidents find it.
@@ -115,8 +123,9 @@ bool CAIGestionControlBaseProc::Start(const CSBNode& params)
         // With no controller to end the acting player's turn (or nobody in the order) the next step moves on
         // instead of waiting for ever.
         m_ActCtrlStateInfo.actSubState = pControlador != nullptr ? kSubInicio : kSubSiguiente;
-        if (pControlador != nullptr)
-            pControlador->IniciarTurno();
+        // The acting player's turn goes on once the campaign stands whole: not in the step that starts it,
+        // whose later procs have not started yet (and whose draws a replay of the saved game has not made).
+        m_uReanudarTurno = pControlador != nullptr ? 2 : 0;
     }
     else
     {
@@ -370,6 +379,9 @@ void CAIGestionControlBaseProc::Update()
         ConflictoPendiente();
         break;
     case kTurnos:
+        if (m_uReanudarTurno != 0 && --m_uReanudarTurno == 0)
+            if (CAIGestionJugadorBase* pControlador = GetControlador(m_OrganizadorTurnos.GetJugadorActual()))
+                pControlador->IniciarTurno();
         if (m_ActCtrlStateInfo.actSubState == kSubInicio)
             m_ActCtrlStateInfo.actSubState = kSubJugando;
         else if (m_ActCtrlStateInfo.actSubState == kSubSiguiente)

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CAplicadorReglas;
@@ -29,6 +30,10 @@ class ICampaignAIScriptService;
 class IGameMode;
 class IObservadorTurnos;
 class svcDatosArranque;
+class svcDefConstrucciones;
+class svcDefTecnologias;
+class svcDefTropas;
+class svcGeneradorTecnologias;
 class svcGestorDiplomacia;
 class svcGestorHerederos;
 class svcGestorHistorial;
@@ -141,11 +146,31 @@ public:
     /// The box waits in substate 5 of whatever state runs; the answer gives back the substate it found.
     void ResponderMensajeDiplomatico(const StrHandle& hTitulo, const StrHandle& hTexto) override;
 
-    /// The debug window of the campaign turn's blocks 'DIJT': each block's players in acting order, the acting
-    /// one marked, under the acting player's name and the turn counter.
+    // Debug windows, each shown (true) or hidden. A definition added goes after the window's lines with no
+    // progress against its turns; a queue fills its window anew with "(done / needed)" per entry.
+
+    /// 'DIGB': a troop type; the player's battalions in production, in turns.
+    void AnadirTropaDepuracion(uint32_t uIdxTropa, bool bActiva);
+    void MostrarTropasFormandose(uint32_t uIDJugador, bool bActiva);
+    /// 'DIGT': a technology; the player's research, in science (put in, cost for the player). The window
+    /// goes to its corner the first time it is filled.
+    void AnadirTecnologiaDepuracion(uint32_t uIdxTecnologia, bool bActiva);
+    void MostrarTecnologiasInvestigandose(uint32_t uIDJugador, bool bActiva);
+    /// 'DIGC': a building type; the player's buildings under construction, in turns.
+    void AnadirConstruccionDepuracion(uint32_t uIdxConstruccion, bool bActiva);
+    void MostrarConstruccionesEdificandose(uint32_t uIDJugador, bool bActiva);
+    /// The campaign turn's blocks 'DIJT': each block's players in acting order, the acting one marked, under
+    /// the acting player's name and the turn counter.
     void MostrarBloquesTurno(bool bActiva);
     /// The prisoners window 'DIPR': the player's prisoners, by the country of the players they were taken from.
     void MostrarPrisioneros(uint32_t uIDJugador, bool bActiva);
+    /// 'DIPP': the initial country's provinces kept and lost and those it invaded; the countries the player
+    /// holds annexed, being annexed and taken from a great power.
+    void MostrarProvinciasYPaises(uint32_t uIDJugador, bool bActiva);
+    /// 'DIVM': the land and sea provinces of the player's military scope.
+    void MostrarVisibilidadMilitar(uint32_t uIDJugador, bool bActiva);
+    /// 'DIIN': the countries of the player's military, geographic and diplomatic scopes.
+    void MostrarPaisesEnInfluencia(uint32_t uIDJugador, bool bActiva);
 
     // ICampaignUIReceptor
     void OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam) override;
@@ -195,7 +220,7 @@ private:
     void LibrarBatalla();
     void AbrirEstadisticas(bool bNaval);
     void CerrarEstadisticas(uint32_t uBoton);
-    /// The local human's battle of this turn in the history; result 0 when none.
+    /// The local human's latest battle of this turn in the history; result 0 when none.
     THistBatalla BatallaHumano() const;
     /// After a conflict won on land: a freed country; true when the human is asked.
     bool ComprobarLiberacion();
@@ -238,6 +263,9 @@ private:
     bool IsEliminado(uint32_t uIDJugador) const;
     /// The country's name as the map knows it; its identifier without the map.
     StrHandle NombrePais(uint32_t uIDPais) const;
+    std::string NombreJugador(uint32_t uIDJugador) const;
+    void AnadirVentanaDepuracion(uint32_t uVentana, const StrHandle& hNombre, uint32_t uTurnos,
+                                 const char* pszCodigo, bool bActiva);
     void Log(const std::string& text) const;
 
     CEvaluadorVictoriaDerrota m_svcEvaluadorVictoriaDerrota;
@@ -258,6 +286,11 @@ private:
     const svcGestorHerederos* m_pHerederos = nullptr;
     svcGestorDiplomacia* m_pDiplomacia = nullptr;
     CAplicadorReglas* m_pAplicador = nullptr;
+    const svcDefTropas* m_pDefTropas = nullptr;
+    const svcDefTecnologias* m_pDefTecnologias = nullptr;
+    const svcDefConstrucciones* m_pDefConstrucciones = nullptr;
+    const svcGeneradorTecnologias* m_pGeneradorTecnologias = nullptr;
+    bool m_bVentanaTecnologiasColocada = false;
     bool m_bInit = false;
     bool m_bStartDone = false;
     std::vector<CAIGestionJugadorBase*> m_AIJugadoresGest;
@@ -270,6 +303,8 @@ private:
     /// The rotation's own generator: drawing from the game's would make later turns depend on the music clock.
     CRandom m_RandomMusica{kRandomStartupSeed};
     bool m_bIsStartTurnOfJugPending = false;
+    /// Steps until the acting player's controller of a loaded game starts its turn; 0 none pending.
+    uint32_t m_uReanudarTurno = 0;
     COrganizadorTurnos m_OrganizadorTurnos;
     CGestorAutoSave m_GestorAutoSave;
     CPurgadorNotificaciones m_PurgadorNotificaciones;

@@ -157,9 +157,11 @@ void CAIGestionControlBaseProc::AbrirDialogoConflicto()
     m_uPreguntaAbierta = uDialogo;
     if (m_pEngine != nullptr)
     {
-        const StrHandle hProvincia = m_pEstado->GetDatosMapa().GetIDDefProvincia(conflicto.uIDProvincia);
-        m_pEngine->SetTituloDialogo(m_UIInfo.uIdUICtrl, uDialogo, StrHandle("LTEXT_UI_GESTIONMAPA_DLG_CONFLICTO_TITLE"),
-                                    hProvincia);
+        const CProvincia* pProvincia =
+            m_pMapa != nullptr ? m_pMapa->GetProvincia(conflicto.uIDProvincia) : nullptr;
+        const StrHandle hProvincia = pProvincia != nullptr ? pProvincia->GetNombre() : StrHandle();
+        m_pEngine->SetTituloDialogo(m_UIInfo.uIdUICtrl, uDialogo,
+                                    StrHandle("LTEXT_UI_GESTIONMAPA_DLG_CONFLICTO_TITLE"), hProvincia);
         m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uDialogo, true);
     }
     m_UIInfo.uiState = kUIDialogoConflicto;
@@ -264,7 +266,11 @@ void CAIGestionControlBaseProc::CerrarEstadisticas(uint32_t uBoton)
 
 THistBatalla CAIGestionControlBaseProc::BatallaHumano() const
 {
-    return m_pHistorial != nullptr ? m_pHistorial->GetBatallaTurnoActual(IDHumano()) : THistBatalla();
+    // A turn may hold several of the human's battles: the one just settled is the latest.
+    std::vector<THistBatalla> batallas;
+    if (m_pHistorial != nullptr && IDHumano() != 0)
+        m_pHistorial->GetBatallas(m_pEstado->GetDatosMapa().m_uActTurn, IDHumano(), batallas);
+    return batallas.empty() ? THistBatalla() : batallas.back();
 }
 
 bool CAIGestionControlBaseProc::ComprobarLiberacion()

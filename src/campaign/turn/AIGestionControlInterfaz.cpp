@@ -20,7 +20,6 @@ const uint32_t kEMOV = FourCC("EMOV");
 const uint32_t kMESC = FourCC("MESC");
 const uint32_t kEMOX = FourCC("EMOX");
 const uint32_t kMBCS = FourCC("MBCS");
-const uint32_t kDIJT = FourCC("DIJT");
 // Yes and No, centred on the screen and modal: the message box's flags.
 constexpr uint32_t kPreguntaSalir = 0xC0000004u;
 
@@ -188,47 +187,6 @@ void CAIGestionControlBaseProc::OnMensajeMenuEsc(uint32_t uEmisor, uint32_t uMen
         else if (m_pEngine != nullptr)
             m_pEngine->SetControlActivo(m_UIInfo.uIdUIEscGameMenu, kMBCS, false);
     }
-}
-
-void CAIGestionControlBaseProc::MostrarBloquesTurno(bool bActiva)
-{
-    if (m_pEngine == nullptr)
-        return;
-    const uint32_t uActual = m_OrganizadorTurnos.GetJugadorActual();
-    auto nombre = [this](uint32_t uIDJugador)
-    {
-        const CJugador* pJugador = m_pJugadores != nullptr ? m_pJugadores->GetJugador(uIDJugador) : nullptr;
-        const StrHandle* pNombre = pJugador != nullptr ? pJugador->GetNombre() : nullptr;
-        return pNombre != nullptr && *pNombre ? std::string(pNombre->Text()) : std::string();
-    };
-    std::vector<std::string> lineas;
-    for (uint32_t uBloque = 0; uBloque < m_OrganizadorTurnos.GetNumBloques(); ++uBloque)
-    {
-        lineas.push_back("\\CFFCC00-[Bloque " + std::to_string(uBloque) + "]-\\C");
-        for (const uint32_t uIDJugador : m_OrganizadorTurnos.GetOrdenBloque(uBloque))
-            lineas.push_back(std::string("\\S12\\S") + (uIDJugador == uActual ? "\\CFFAA00(*)\\C" : "") +
-                             nombre(uIDJugador));
-    }
-    const uint32_t uTurno = m_pEstado != nullptr ? m_pEstado->GetDatosMapa().m_uActTurn : 0;
-    m_pEngine->RellenarVentanaDepuracion(m_UIInfo.uIdUICtrl, kDIJT,
-                                         nombre(uActual) + " / Turno(" + std::to_string(uTurno) + ")", lineas,
-                                         bActiva);
-}
-
-void CAIGestionControlBaseProc::MostrarPrisioneros(uint32_t uIDJugador, bool bActiva)
-{
-    if (m_pEngine == nullptr || m_pEstado == nullptr)
-        return;
-    std::vector<std::string> lineas;
-    if (const SJugador* pJugador = m_pEstado->GetJugador(uIDJugador))
-        for (const TInfoCarcel& carcel : pJugador->carceles)
-        {
-            const SJugador* pPreso = m_pEstado->GetJugador(carcel.uIDJugador);
-            const StrHandle hPais = pPreso != nullptr ? NombrePais(pPreso->uIDPaisInicial) : StrHandle();
-            lineas.push_back(std::string("\\CFFBB00\\C Prisioneros de ") + (hPais ? hPais.Text() : ""));
-            lineas.push_back("\\S3 Num. Prisioneros: " + std::to_string(carcel.uNumPrisioneros));
-        }
-    m_pEngine->RellenarVentanaDepuracion(m_UIInfo.uIdUICtrl, kDIPR, "Info de Prisioneros", lineas, bActiva);
 }
 
 void CAIGestionControlBaseProc::OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam)

@@ -208,6 +208,17 @@ public:
     {
     }
 
+    /// More lines at the end of a debug window's list 'DLBG', then the window activated or deactivated.
+    virtual void AnadirLineasVentanaDepuracion(uint32_t /*uInterfaz*/, uint32_t /*uVentana*/,
+                                               const std::vector<std::string>& /*lineas*/, bool /*bActiva*/)
+    {
+    }
+    /// A control moved to a point of the screen.
+    virtual void SetPosicionControl(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, int32_t /*iX*/,
+                                    int32_t /*iY*/)
+    {
+    }
+
     /// A dialog's title: the localised key, a blank and the localised name.
     virtual void SetTituloDialogo(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
                                   const StrHandle& /*hNombre*/)

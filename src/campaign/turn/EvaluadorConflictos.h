@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 
 class CEstadoJuego;
 class CEvaluadorReglas;
@@ -125,6 +127,8 @@ public:
     /// Sums the combat values of every battalion of the armies.
     virtual void GetValorCombateEjercito(TPresenciaMilitar& estadisticas, const CKeyedPoolList& ejercitos) const;
     void GetValorCombateEjercito(TPresenciaMilitar& estadisticas, const CIdSet& ejercitos) const;
+    /// A ship or crew type outside the rules contributes nothing, logged once per pair of types (fleets may
+    /// carry merchant ships, whose types have no combat rules, and are valued often).
     void CalcularPresenciaBarco(TPresenciaMilitar& presencia, int32_t tipoBarco, int32_t tipoTripulacion,
                                 float fCasco) const;
     /// The presence of a set of ships together.
@@ -188,4 +192,5 @@ private:
     bool m_bLibrada = false; ///< the pending result came from a fought battle
     FnAviso m_pfnAviso = nullptr;
     void* m_pAvisoContexto = nullptr;
+    mutable std::set<std::pair<int32_t, int32_t>> m_BarcosSinReglas; ///< ship and crew types already logged
 };

@@ -19,7 +19,7 @@ namespace
 constexpr uint32_t kCheatEdificiosInmediatos = 0x1;
 constexpr uint32_t kPago = 1;
 constexpr uint32_t kDevolucion = 7;
-constexpr uint32_t kTipoGobierno = 5;
+constexpr uint32_t kGeneradorTipoGobierno = 5;
 } // namespace
 
 svcGeneradorConstrucciones::svcGeneradorConstrucciones()
@@ -193,7 +193,8 @@ void svcGeneradorConstrucciones::Crear(uint32_t uIDProvincia, uint32_t uIDJugado
     }
     const sDefConstruccion* pDef =
         m_Servicios.pDefConstrucciones != nullptr ? m_Servicios.pDefConstrucciones->GetDef(uIdx) : nullptr;
-    if (pDef != nullptr && pDef->tipo != kTipoGobierno && !bInmediato && m_Servicios.pJugadores != nullptr)
+    if (pDef != nullptr && pDef->tipo != kGeneradorTipoGobierno && !bInmediato &&
+        m_Servicios.pJugadores != nullptr)
         m_Servicios.pJugadores->AddNotificacion(uIDJugador, uIDJugador, 2, StrHandle("NG_CONST_COMPLETADA"),
                                                 {uIdx, uIDProvincia}, {}, StrHandle());
     if (m_Servicios.pHistorial == nullptr)

@@ -16,57 +16,61 @@
 #include "campaign/world/MapaGestion.h"
 #include "core/procs/ProcTree.h"
 
-using E = EObservadorTurno;
+using EObs = EObservadorTurno;
 
 const EObservadorTurno kOrdenInicioJugador[kNumObservadoresTurno] = {
-    E::GestorHistorial,   E::GeneradorConstrucciones, E::GeneradorTropas,  E::GeneradorBarcos, E::GestorJugadores,
-    E::GestorMilitar,     E::MapaGestion,             E::GestorDiplomacia, E::GestorHerederos, E::GestorComercial,
-    E::GestorQuests,      E::GeneradorTecnologias,    E::NotificadorTurnos, E::AplicadorReglas};
+    EObs::GestorHistorial,   EObs::GeneradorConstrucciones, EObs::GeneradorTropas, EObs::GeneradorBarcos,
+    EObs::GestorJugadores,   EObs::GestorMilitar,           EObs::MapaGestion,     EObs::GestorDiplomacia,
+    EObs::GestorHerederos,   EObs::GestorComercial,         EObs::GestorQuests,    EObs::GeneradorTecnologias,
+    EObs::NotificadorTurnos, EObs::AplicadorReglas};
 
 const EObservadorTurno kOrdenFinJugador[kNumObservadoresTurno] = {
-    E::GestorHistorial,  E::GeneradorConstrucciones, E::GeneradorTropas,  E::GeneradorBarcos,   E::GestorMilitar,
-    E::GestorJugadores,  E::MapaGestion,             E::GestorDiplomacia, E::GestorHerederos,   E::GestorComercial,
-    E::GestorQuests,     E::NotificadorTurnos,       E::GeneradorTecnologias, E::AplicadorReglas};
+    EObs::GestorHistorial,      EObs::GeneradorConstrucciones, EObs::GeneradorTropas, EObs::GeneradorBarcos,
+    EObs::GestorMilitar,        EObs::GestorJugadores,         EObs::MapaGestion,     EObs::GestorDiplomacia,
+    EObs::GestorHerederos,      EObs::GestorComercial,         EObs::GestorQuests,    EObs::NotificadorTurnos,
+    EObs::GeneradorTecnologias, EObs::AplicadorReglas};
 
 const EObservadorTurno kOrdenInicioTurno[kNumObservadoresTurno] = {
-    E::GestorHistorial,  E::GeneradorConstrucciones, E::GeneradorTropas, E::GeneradorBarcos,   E::GestorComercial,
-    E::GestorMilitar,    E::GestorJugadores,         E::MapaGestion,     E::GestorDiplomacia,  E::GestorHerederos,
-    E::GestorQuests,     E::GeneradorTecnologias,    E::NotificadorTurnos, E::AplicadorReglas};
+    EObs::GestorHistorial,   EObs::GeneradorConstrucciones, EObs::GeneradorTropas, EObs::GeneradorBarcos,
+    EObs::GestorComercial,   EObs::GestorMilitar,           EObs::GestorJugadores, EObs::MapaGestion,
+    EObs::GestorDiplomacia,  EObs::GestorHerederos,         EObs::GestorQuests,    EObs::GeneradorTecnologias,
+    EObs::NotificadorTurnos, EObs::AplicadorReglas};
 
 const EObservadorTurno kOrdenFinTurno[kNumObservadoresTurno] = {
-    E::GestorHistorial,  E::GeneradorConstrucciones, E::GeneradorTropas,   E::GeneradorBarcos,  E::GestorComercial,
-    E::GestorMilitar,    E::GestorJugadores,         E::MapaGestion,       E::GestorDiplomacia, E::GestorHerederos,
-    E::GestorQuests,     E::NotificadorTurnos,       E::GeneradorTecnologias, E::AplicadorReglas};
+    EObs::GestorHistorial,      EObs::GeneradorConstrucciones, EObs::GeneradorTropas, EObs::GeneradorBarcos,
+    EObs::GestorComercial,      EObs::GestorMilitar,           EObs::GestorJugadores, EObs::MapaGestion,
+    EObs::GestorDiplomacia,     EObs::GestorHerederos,         EObs::GestorQuests,    EObs::NotificadorTurnos,
+    EObs::GeneradorTecnologias, EObs::AplicadorReglas};
 
 IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno eSlot)
 {
     switch (eSlot)
     {
-    case E::GestorHistorial:
+    case EObs::GestorHistorial:
         return tree.FindService<svcGestorHistorial>();
-    case E::GestorJugadores:
+    case EObs::GestorJugadores:
         return tree.FindService<svcGestorJugadores>();
-    case E::GestorMilitar:
+    case EObs::GestorMilitar:
         return tree.FindService<svcGestorMilitar>();
-    case E::MapaGestion:
+    case EObs::MapaGestion:
         return tree.FindService<svcMapaGestion>();
-    case E::GeneradorTecnologias:
+    case EObs::GeneradorTecnologias:
         return tree.FindService<svcGeneradorTecnologias>();
-    case E::GeneradorTropas:
+    case EObs::GeneradorTropas:
         return tree.FindService<svcGeneradorTropas>();
-    case E::GeneradorBarcos:
+    case EObs::GeneradorBarcos:
         return tree.FindService<svcGeneradorBarcos>();
-    case E::GeneradorConstrucciones:
+    case EObs::GeneradorConstrucciones:
         return tree.FindService<svcGeneradorConstrucciones>();
-    case E::NotificadorTurnos:
+    case EObs::NotificadorTurnos:
         return tree.FindService<svcNotificadorTurnos>();
-    case E::AplicadorReglas:
+    case EObs::AplicadorReglas:
         return tree.FindService<CAplicadorReglas>();
-    case E::GestorDiplomacia:
+    case EObs::GestorDiplomacia:
         return tree.FindService<svcGestorDiplomacia>();
-    case E::GestorHerederos:
+    case EObs::GestorHerederos:
         return tree.FindService<svcGestorHerederos>();
-    case E::GestorComercial:
+    case EObs::GestorComercial:
         return tree.FindService<svcGestorComercial>();
     default:
         return nullptr;

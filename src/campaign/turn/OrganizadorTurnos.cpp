@@ -16,7 +16,7 @@ namespace
 constexpr const char* kPotencias[] = {"JUG_GRAN_BRETANYA", "JUG_FRANCIA", "JUG_AUSTRIA", "JUG_PRUSIA",
                                       "JUG_RUSIA"};
 
-COrganizadorTurnos::SServicios FindServicios()
+COrganizadorTurnos::SServicios FindServiciosTurnos()
 {
     COrganizadorTurnos::SServicios servicios;
     auto* pTree = static_cast<CProcTree*>(SystemRegistryGet(kSystemRegistryCode));
@@ -35,7 +35,7 @@ void Log(const StrHandle& hFile, const std::string& what)
 }
 } // namespace
 
-COrganizadorTurnos::COrganizadorTurnos() : COrganizadorTurnos(FindServicios()) {}
+COrganizadorTurnos::COrganizadorTurnos() : COrganizadorTurnos(FindServiciosTurnos()) {}
 
 COrganizadorTurnos::COrganizadorTurnos(const SServicios& servicios) : m_Servicios(servicios) {}
 

@@ -27,6 +27,10 @@ public:
     virtual bool UpdateTurn() = 0;
     /// The diplomatic minister's answer to a message.
     virtual uint32_t EvaluarMensajeDiplomatico(const TMensajeDiplomatico& mensaje) = 0;
+    /// The diplomatic minister's fair price of a proposal made to its player (ValorarMensaje), and the money
+    /// value of what the proposal offers or asks (ValorDineroMensaje); 0 without a minister.
+    virtual int32_t ValorarMensaje(const TMensajeDiplomatico& /*mensaje*/, bool /*bFlag*/) const { return 0; }
+    virtual int32_t ValorDineroMensaje(const TMensajeDiplomatico& /*mensaje*/) const { return 0; }
     /// The answer to the diplomatic message the player last sent: 0 accept, 1 reject, 5 counter-offer.
     virtual void SetRespuestaMensajeDiplomatico(uint32_t /*uRespuesta*/) {}
     /// Stores the value and raises the pending flag.

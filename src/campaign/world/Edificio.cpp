@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr uint32_t kTipoObjetoEdificio = 25;
+constexpr uint32_t kEdificioTipoObjeto = 25;
 } // namespace
 
 void CEdificio::Enlazar(CProc* pProc)
@@ -316,7 +316,7 @@ bool CEdificio::CrearFigura()
     if (!hModelo)
         return true;
     const uint32_t uTipo = GetTipo();
-    if (!m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoEdificio, hModelo, StrHandle(), StrHandle(),
+    if (!m_Figura.Crear(m_Servicios.pEngine, kEdificioTipoObjeto, hModelo, StrHandle(), StrHandle(),
                         VarianteDeTipo(uTipo), VolumenDeTipo(uTipo), m_uIDConstruccion))
         return false;
     const TVector3 pos = GetPosicionEnProvincia();

@@ -113,6 +113,9 @@ public:
     /// Removes the building from its province; once only.
     virtual void Destruir(uint32_t uArg);
     virtual void ActualizarIndicadores() {}
+    /// Adds the troop definitions the building lets its owner raise: each troop kind it enables, the
+    /// province's initial country's variant, or the owner's nation's for a commander.
+    virtual void GetTropasHabilitadas(CKeyedPoolList& set) const;
     /// Forms a unit of the definition for the owner; 0 when this building forms none.
     virtual uint32_t FormarUnidad(uint32_t /*uIDJugador*/, uint32_t /*uIdxDef*/, bool /*bAgrupar*/) { return 0; }
     /// The name of its definition.
@@ -194,6 +197,9 @@ public:
     {
         return FormarBatallon(uIDJugador, uIdxDef, bAgrupar);
     }
+    /// What the barracks can produce: the troops every other building of the owner in the province
+    /// enables, then its own.
+    void GetTropasHabilitadas(CKeyedPoolList& set) const override;
     /// A new battalion of the troop for the owner, garrisoned here with the rank, experience and strength
     /// the rules give; a commander takes a name and, when asked, leads a new army at once. 0 on failure.
     uint32_t FormarBatallon(uint32_t uIDJugador, uint32_t uIdxTropa, bool bCrearEjercito);

@@ -1,6 +1,7 @@
 // Units formed when a building's production completes: battalions garrisoned in a barracks, warships moored
 // and merchant ships set at sea by a port, and the armies and fleets made from them.
 #include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
@@ -12,9 +13,11 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 
+#include <vector>
+
 namespace
 {
-constexpr uint32_t kFlota = 1;
+constexpr uint32_t kFormacionFlota = 1;
 
 bool EsMercante(uint32_t uTipoBarco)
 {
@@ -29,9 +32,68 @@ void AplicarAtributos(const CEvaluadorReglas& reglas, uint32_t uIDJugador, SBata
     if (desc.m_uUnidades != 0)
         batallon.Atributos = desc;
 }
+
+/// Adds the troops the building definitions enable, in turn: each kind's variant of the province's initial
+/// country, or of the owner's nation for a commander.
+void AddTropasHabilitadas(const CEstadoJuego& estado, const sProvincia& provincia, uint32_t uIDJugador,
+                          const std::vector<uint32_t>& construcciones, CKeyedPoolList& set)
+{
+    const svcDefConstrucciones* pDefs = estado.GetServicios().mapa.pDefConstrucciones;
+    const svcDefTropas* pTropas = estado.GetServicios().pDefTropas;
+    if (pDefs == nullptr || pTropas == nullptr)
+        return;
+    const CDatosMapaGestion& datos = estado.GetDatosMapa();
+    const sPais* pPaisProvincia = datos.GetPais(provincia.uIDInitPais);
+    const SJugador* pPropietario = estado.GetJugador(uIDJugador);
+    const sPais* pNacion = pPropietario != nullptr ? datos.GetPais(pPropietario->uIDPaisInicial) : nullptr;
+    const uint32_t uIdxPais = pPaisProvincia != nullptr ? pPaisProvincia->uIdxIDDefThis : 0;
+    const uint32_t uIdxNacion = pNacion != nullptr ? pNacion->uIdxIDDefThis : 0;
+    if (!set.IsActive())
+        set.Init(16);
+    for (const uint32_t uIdxConstruccion : construcciones)
+    {
+        const sDefConstruccion* pDef = pDefs->GetDef(uIdxConstruccion);
+        if (pDef == nullptr)
+            continue;
+        for (const CKeyedPoolList::SNode* p = pDef->setTropasHabilitadas.GetFirst(); p != nullptr;
+             p = p->m_pNext)
+        {
+            const StrHandle& hClave = pTropas->GetIDFromIdx(p->m_data);
+            uint32_t uIdx = pTropas->GetIdxDefPais(hClave, uIdxPais);
+            if (uIdx != 0 && pTropas->HasTipoBits3C0000(uIdx))
+                uIdx = pTropas->GetIdxDefPais(hClave, uIdxNacion);
+            if (uIdx != 0)
+                set.Insert(uIdx);
+        }
+    }
+}
 } // namespace
 
+void CEdificio::GetTropasHabilitadas(CKeyedPoolList& set) const
+{
+    const sProvincia* pProvincia = Provincia();
+    if (Servicios().pEstado != nullptr && pProvincia != nullptr)
+        AddTropasHabilitadas(*Servicios().pEstado, *pProvincia, GetIDJugador(), {GetIdxIDDef()}, set);
+}
+
 // Barracks.
+
+void CEdificioMilitar::GetTropasHabilitadas(CKeyedPoolList& set) const
+{
+    const CEstadoJuego* pEstado = Servicios().pEstado;
+    const sProvincia* pProvincia = Provincia();
+    if (pEstado == nullptr || pProvincia == nullptr)
+        return;
+    // The owner's other buildings there enable theirs as well, before its own.
+    const uint32_t uIDJugador = GetIDJugador();
+    std::vector<uint32_t> construcciones;
+    for (const uint32_t uIDOtro : pProvincia->setConstrucciones)
+        if (const sConstruccion* pOtro = pEstado->GetDatosMapa().GetConstruccion(uIDOtro);
+            uIDOtro != GetID() && pOtro != nullptr && pOtro->uIDJugador == uIDJugador)
+            construcciones.push_back(pOtro->uIdxIDDefThis);
+    construcciones.push_back(GetIdxIDDef());
+    AddTropasHabilitadas(*pEstado, *pProvincia, uIDJugador, construcciones, set);
+}
 
 bool CEdificioMilitar::EstaAcuartelado(uint32_t uIDBatallon) const
 {
@@ -141,14 +203,14 @@ uint32_t CEdificioPuerto::FlotaConBarco(uint32_t uIDBarco, const StrHandle& hNom
         return 0;
     CEstadoJuego& estado = *Servicios().pEstado;
     const uint32_t uMar = GetIDProvinciaMaritima();
-    const bool bAgrupado = pMilitar->IsEfectivoAgrupadoInicioTurno(uIDBarco, kFlota);
+    const bool bAgrupado = pMilitar->IsEfectivoAgrupadoInicioTurno(uIDBarco, kFormacionFlota);
     const uint32_t uID = pMilitar->CrearFlota(GetIDJugador(), hNombre, uIDBarco, uMar, vPosicion);
     if (uID == 0)
         return 0;
     if (!bAgrupado)
         estado.GetDatosMapa().AddTrasladoEfectivo(uIDBarco, 0, true, uMar);
     ActualizarIndicadores();
-    pMilitar->ActualizarIconosAgrupaciones(kFlota);
+    pMilitar->ActualizarIconosAgrupaciones(kFormacionFlota);
     return uID;
 }
 

@@ -68,12 +68,12 @@ public:
     CJugador* GetJugadorMutable(uint32_t uIDJugador) const { return FindJugador(uIDJugador); }
     CJugador* GetJugadorPorIdxDef(uint32_t uIdxDef) const;
     virtual uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const;
-    uint32_t GetIDJugadorPorDef(const StrHandle& hDef) const;
+    virtual uint32_t GetIDJugadorPorDef(const StrHandle& hDef) const;
     virtual uint32_t GetIDJugadorLocalHumano() const;
     virtual bool IsLocalHumano(uint32_t uIDJugador) const;
     uint32_t GetIDPaisInicial(uint32_t uIDJugador) const;
     virtual void GetIDsJugadores(std::vector<uint32_t>& out) const;
-    void GetIDsJugadoresActivos(std::vector<uint32_t>& out) const;
+    virtual void GetIDsJugadoresActivos(std::vector<uint32_t>& out) const;
     void GetSetJugadoresActivos(CKeyedPoolList& out) const;
     void AddJugadoresActivos(CKeyedPoolList& out) const;
     void GetIDsJugadoresEliminados(CKeyedPoolList& out) const;
@@ -97,8 +97,8 @@ public:
     void GetPaisesControladosJugador(uint32_t uIDJugador, CKeyedPoolList& out) const;
     void GetPaisesEnEstadoJugador(uint32_t uIDJugador, uint32_t uEstado, CKeyedPoolList& out) const;
     bool HasProvinciaJugador(uint32_t uIDJugador, uint32_t uIDProvincia) const;
-    void GetAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
-    void GetProvinciasEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
+    virtual void GetAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
+    virtual void GetProvinciasEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
     void GetJugadoresEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const;
     void GetBarcosHabilitadosJugador(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& out,
                                      bool bMilitares) const;

@@ -29,7 +29,7 @@ namespace
 {
 constexpr const char* kClaveEjercito = "EJERCITO_MAPA_GESTION";
 constexpr const char* kClaveFlota = "FLOTA_MAPA_GESTION";
-constexpr uint32_t kMascaraMando = 0x3C0000;
+constexpr uint32_t kMilitarMascaraMando = 0x3C0000;
 constexpr uint32_t kMascaraArtilleria = 0x3F000;
 constexpr uint32_t kReservaAgrupaciones = 16;
 constexpr float kFundido = 500.0f;
@@ -155,6 +155,10 @@ bool svcGestorMilitar::Init(CProc* pParent, CEvaluadorConflictos* pEvaluadorConf
     m_svcEvaluadorConflictos = pEvaluadorConflictos;
     m_svcGestorDiplomacia = pGestorDiplomacia;
     m_bInit = true;
+    // A loaded game, or the campaign built again after a battle, resumes a player's turn without its start
+    // hooks: what stands grouped now stood so when the turn began, or has its movement entry.
+    if (m_Servicios.pEstado != nullptr && m_Servicios.pEstado->GetDatosMapa().m_bFirstInitDone)
+        AnotarAgrupados();
     return true;
 }
 
@@ -171,6 +175,11 @@ void svcGestorMilitar::Shutdown()
 }
 
 void svcGestorMilitar::OnInicioTurnoJugador(uint32_t /*uIDJugador*/)
+{
+    AnotarAgrupados();
+}
+
+void svcGestorMilitar::AnotarAgrupados()
 {
     for (const CFlota* pFlota : m_Flotas)
     {
@@ -544,7 +553,7 @@ bool svcGestorMilitar::BorrarBatallon(uint32_t uIDBatallon)
     const SBatallon* pBatallon = Batallon(uIDBatallon);
     if (pBatallon == nullptr)
         return false;
-    if ((pBatallon->TipoTropa & kMascaraMando) != 0)
+    if ((pBatallon->TipoTropa & kMilitarMascaraMando) != 0)
         m_Servicios.pEstado->RemoveNotificaciones(pBatallon->uIDJugador, 3, {uIDBatallon});
     m_Servicios.pEstado->RetirarBatallon(uIDBatallon, false);
     return m_Servicios.pEstado->GetBatallon(uIDBatallon) == nullptr;
@@ -574,7 +583,7 @@ bool svcGestorMilitar::Licenciar(uint32_t uIDBatallon)
         m_Servicios.pJugadores->AddIngresoJugador(pBatallon->uIDJugador, reembolso, 2);
     const uint32_t uIDEjercito = pBatallon->uIDEjercito;
     const CEjercito* pEjercito = GetEjercito(uIDEjercito);
-    if ((pBatallon->TipoTropa & kMascaraMando) != 0 && pEjercito != nullptr &&
+    if ((pBatallon->TipoTropa & kMilitarMascaraMando) != 0 && pEjercito != nullptr &&
         pEjercito->GetIDMando() == uIDBatallon)
     {
         EliminarEjercito(uIDEjercito, false);
@@ -625,11 +634,31 @@ void svcGestorMilitar::DisolverFlota(uint32_t uIDFlota)
     pFlota->GetEjercitosEmbarcados(ejercitos);
     for (const CKeyedPoolList::SNode* p = ejercitos.GetFirst(); p != nullptr; p = p->m_pNext)
         DisolverEjercito(p->m_data);
+    LicenciarFlota(uIDFlota);
+}
+
+void svcGestorMilitar::LicenciarFlota(uint32_t uIDFlota)
+{
+    const CFlota* pFlota = GetFlota(uIDFlota);
+    if (pFlota == nullptr)
+        return;
     CKeyedPoolList barcos(true);
     pFlota->GetEfectivos(barcos);
     // The last ship dismissed takes the fleet with it.
     for (const CKeyedPoolList::SNode* p = barcos.GetFirst(); p != nullptr; p = p->m_pNext)
         LicenciarBarco(p->m_data);
+}
+
+TVector3 svcGestorMilitar::IniciarMovimientoFigura(uint32_t uTipo, uint32_t uIDAgrupacion,
+                                                   uint32_t uIDDestino, uint32_t uIDReferencia)
+{
+    return AnimarHaciaProvincia(uTipo, uIDAgrupacion, uIDDestino, uIDReferencia);
+}
+
+bool svcGestorMilitar::IsFiguraParada(uint32_t uTipo, uint32_t uIDAgrupacion) const
+{
+    const CAgrupacionMilitar* pGrupo = uTipo <= 1 ? GetAgrupacion(uTipo, uIDAgrupacion) : nullptr;
+    return pGrupo == nullptr || pGrupo->HaTerminadoMovimiento();
 }
 
 void svcGestorMilitar::EliminarAgrupacionesJugador(uint32_t uTipo, uint32_t uIDJugador)

@@ -91,9 +91,6 @@ public:
     virtual uint32_t GetIDEdificioDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const;
     /// The army or fleet object of that kind.
     virtual const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const;
-    /// Whether the dragged battalion may be dropped on the target battalion. Stands in, refusing, until the
-    /// map screen's drag and drop is built.
-    virtual bool PuedeSoltarEfectivo(uint32_t /*uIDArrastrado*/, uint32_t /*uIDDestino*/) const { return false; }
     /// The owner of the group of that kind.
     virtual uint32_t GetAgrupacionVirtual(uint32_t uTipo, uint32_t uID) const;
     /// The battalion's troop type bits.
@@ -105,6 +102,12 @@ public:
     }
     /// The army holding the battalion (kind 0) or the fleet holding the ship (kind 1); 0 when none.
     virtual uint32_t GetIDAgrupacionDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const;
+    /// Adds the provinces where a battalion taken out of its army or barracks may go: its own, and the
+    /// neighbouring land where its player has an army or a barracks to take it.
+    virtual void GetProvinciasSeparacionBatallon(uint32_t uIDBatallon, CKeyedPoolList& provincias) const;
+    /// Adds the provinces where a ship taken out of its fleet or port may go: its own, and the neighbouring
+    /// seas and coasts where its player has a fleet.
+    virtual void GetProvinciasSeparacionBarco(uint32_t uIDBarco, CKeyedPoolList& provincias) const;
 
     // Upkeep, as the players' economy asks it.
 
@@ -379,7 +382,8 @@ public:
     void CambiarDefinicionBatallon(uint32_t uIDBatallon, const StrHandle& hClaveTropa);
     /// The battalion's men after the change.
     uint32_t ModificarUnidades(uint32_t uIDBatallon, int32_t iDelta);
-    bool PuedeFusionarBatallones(uint32_t uIDBatallon, uint32_t uIDBatallonDestino) const;
+    /// The battalion may merge into the other: also whether a dragged battalion may be dropped on another.
+    virtual bool PuedeFusionarBatallones(uint32_t uIDBatallon, uint32_t uIDBatallonDestino) const;
     bool FusionarBatallones(uint32_t uIDBatallon, uint32_t uIDBatallonDestino);
     bool NecesitaReparacion(uint32_t uTipo, uint32_t uIDEfectivo) const;
     bool RepararBarco(uint32_t uIDBarco);
@@ -395,6 +399,8 @@ private:
     TBarco* Barco(uint32_t uID) const;
     /// Kills the group's proc; null does nothing.
     static void Matar(CAgrupacionMilitar* pAgrupacion);
+    /// Adds every group's units to the sets of those grouped when the turn began.
+    void AnotarAgrupados();
     /// The proc of the factory key bound to the record; null, with the proc killed, when it does not bind.
     CAgrupacionMilitar* CrearObjeto(const char* pszClave, uint32_t uID) const;
     /// The first military building (kind 0) or port (kind 3) of the province, of any owner; 0 when none.
@@ -418,27 +424,24 @@ public:
     // The steps of the computer players' actions. Group kinds 0 army, 1 fleet.
 
     /// Disbands every ship of the fleet that the rules allow, crediting each refund to the owner.
-    virtual void LicenciarFlota(uint32_t /*uIDFlota*/) {}
-    /// Puts the unit into the group when it belongs to the group's owner, fits and stands there.
-    virtual bool InsertarEfectivo(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/, uint32_t /*uIDEfectivo*/)
-    {
-        return false;
-    }
-    /// Takes the unit out of the group.
-    virtual bool ExtraerEfectivo(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/, uint32_t /*uIDEfectivo*/)
-    {
-        return false;
-    }
-    /// Heals the battalion, or repairs the ship, when the rules allow, charging the owner.
-    virtual bool CurarBatallon(uint32_t /*uIDBatallon*/) { return false; }
-    virtual bool CurarBarco(uint32_t /*uIDBarco*/) { return false; }
+    virtual void LicenciarFlota(uint32_t uIDFlota);
+    /// Puts the unit into the group when it belongs to the group's owner, fits and stands in the group's
+    /// province: a lodged unit as a transfer (an army's through the province's barracks), one of another
+    /// group of that province as a move between them. False, changing nothing, when refused.
+    virtual bool InsertarEfectivo(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDEfectivo);
+    /// Takes the unit out of the group into the building of the group's province that lodges its kind (a
+    /// battalion into the barracks, a ship into the port of the coast), when that building takes it. A
+    /// commander never leaves its army. False, changing nothing, when refused: a unit is never left
+    /// outside every group and building.
+    virtual bool ExtraerEfectivo(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDEfectivo);
+    /// Heals the battalion, or repairs the ship, when the rules allow, charging the owner: the
+    /// reinforcement and the repair the player's own dialogs order.
+    virtual bool CurarBatallon(uint32_t uIDBatallon) { return ReforzarBatallon(uIDBatallon); }
+    virtual bool CurarBarco(uint32_t uIDBarco) { return RepararBarco(uIDBarco); }
     /// Starts the group figure's travel to its arrival point in the destination (on the reference
-    /// province's side, or its own point for 0) and returns that point.
-    virtual TVector3 IniciarMovimientoFigura(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/,
-                                             uint32_t /*uIDDestino*/, uint32_t /*uIDReferencia*/)
-    {
-        return TVector3{};
-    }
-    /// The group's figure has finished its travel.
-    virtual bool IsFiguraParada(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/) const { return true; }
+    /// province's side, or its own middle for 0) and returns that point.
+    virtual TVector3 IniciarMovimientoFigura(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDDestino,
+                                             uint32_t uIDReferencia);
+    /// The group's figure has finished its travel; true for a group that does not exist.
+    virtual bool IsFiguraParada(uint32_t uTipo, uint32_t uIDAgrupacion) const;
 };

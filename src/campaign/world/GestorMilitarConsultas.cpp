@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr uint32_t kMascaraMando = 0x3C0000;
+constexpr uint32_t kConsultasMascaraMando = 0x3C0000;
 
 void Copiar(const CIdSet& origen, CKeyedPoolList& destino)
 {
@@ -34,7 +34,7 @@ void Copiar(const CKeyedPoolList& origen, CIdSet& destino)
         destino.Insert(p->m_data);
 }
 
-std::string Texto(const StrHandle& h)
+std::string TextoConsulta(const StrHandle& h)
 {
     return h ? h.Text() : "";
 }
@@ -169,7 +169,7 @@ bool svcGestorMilitar::IsEfectivoSinAgrupacion(uint32_t uTipo, uint32_t uIDEfect
 
 bool svcGestorMilitar::IsMando(uint32_t uIDBatallon) const
 {
-    return (GetTipoTropaBatallon(uIDBatallon) & kMascaraMando) != 0;
+    return (GetTipoTropaBatallon(uIDBatallon) & kConsultasMascaraMando) != 0;
 }
 
 namespace
@@ -287,11 +287,12 @@ StrHandle svcGestorMilitar::GetNombreCompletoEfectivo(uint32_t uID, uint32_t uTi
     const TBarco* pBarco = uTipo == 1 ? Barco(uID) : nullptr;
     if (pBatallon == nullptr && pBarco == nullptr)
         return {};
-    if (pBatallon != nullptr && (pBatallon->TipoTropa & kMascaraMando) == 0)
+    if (pBatallon != nullptr && (pBatallon->TipoTropa & kConsultasMascaraMando) == 0)
         return pBatallon->hNombre;
     const StrHandle hNombre = pBatallon != nullptr ? pBatallon->hNombre : pBarco->hNombre;
-    return StrHandle(Texto(GetLocalizedText(StrHandle("LTEXT_" + Texto(GetClaveDefEfectivo(uID, uTipo))))) +
-                     " " + Texto(GetLocalizedText(hNombre)));
+    return StrHandle(TextoConsulta(GetLocalizedText(
+                         StrHandle("LTEXT_" + TextoConsulta(GetClaveDefEfectivo(uID, uTipo))))) +
+                     " " + TextoConsulta(GetLocalizedText(hNombre)));
 }
 
 bool svcGestorMilitar::IsEfectivoDanyado(uint32_t uTipo, uint32_t uIDEfectivo) const
@@ -416,7 +417,7 @@ void svcGestorMilitar::GetEfectivosParaLicenciar(uint32_t uIDJugador,
     GetBatallonesJugador(uIDJugador, batallones);
     for (const bool bMandos : {false, true})
         for (const uint32_t uID : batallones)
-            if (((GetTipoTropaBatallon(uID) & kMascaraMando) != 0) == bMandos)
+            if (((GetTipoTropaBatallon(uID) & kConsultasMascaraMando) != 0) == bMandos)
                 efectivos.emplace_back(0, uID);
 }
 
@@ -637,7 +638,7 @@ void svcGestorMilitar::OrdenarMandos(const CIdSet& batallones, std::list<uint32_
     for (const uint32_t uID : batallones)
     {
         const SBatallon* pMando = Batallon(uID);
-        if (pMando == nullptr || (pMando->TipoTropa & kMascaraMando) == 0)
+        if (pMando == nullptr || (pMando->TipoTropa & kConsultasMascaraMando) == 0)
             continue;
         auto it = lista.begin();
         for (; it != lista.end(); ++it)

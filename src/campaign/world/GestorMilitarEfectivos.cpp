@@ -16,8 +16,8 @@
 
 namespace
 {
-constexpr uint32_t kMascaraMando = 0x3C0000;
-constexpr uint32_t kMariscal = 0x200000;
+constexpr uint32_t kEfectivosMascaraMando = 0x3C0000;
+constexpr uint32_t kEfectivosMariscal = 0x200000;
 constexpr uint32_t kVidaPorHombre = 100;
 
 const char* CodigoAscenso(uint32_t uTipo)
@@ -28,7 +28,7 @@ const char* CodigoAscenso(uint32_t uTipo)
         return "NG_TENIENTE2CAPITAN";
     case 0x100000:
         return "NG_CAPITAN2GENERAL";
-    case kMariscal:
+    case kEfectivosMariscal:
         return "NG_GENERAL2MARISCAL";
     default:
         return nullptr;
@@ -83,7 +83,7 @@ void svcGestorMilitar::Ascender(uint32_t uIDBatallon, bool bNotificar)
 
 void svcGestorMilitar::AscenderMandos(uint32_t uIDJugador, uint32_t uTipoMando)
 {
-    if (uTipoMando == kMariscal || m_Servicios.pEvaluadorReglas == nullptr)
+    if (uTipoMando == kEfectivosMariscal || m_Servicios.pEvaluadorReglas == nullptr)
         return;
     CIdSet batallones;
     GetBatallonesJugador(uIDJugador, batallones);
@@ -245,7 +245,7 @@ void svcGestorMilitar::CambiarDefinicionBatallon(uint32_t uIDBatallon, const Str
 bool svcGestorMilitar::AplicarDesercion(uint32_t uIDBatallon, float fFactor)
 {
     SBatallon* p = Batallon(uIDBatallon);
-    if (p == nullptr || (p->TipoTropa & kMascaraMando) == 0)
+    if (p == nullptr || (p->TipoTropa & kEfectivosMascaraMando) == 0)
         return false;
     const auto n =
         std::max<uint32_t>(1, static_cast<uint32_t>(fFactor * static_cast<float>(p->Atributos.m_uUnidades)));
@@ -280,7 +280,7 @@ bool svcGestorMilitar::PuedeFusionarBatallones(uint32_t uIDBatallon, uint32_t uI
     const SBatallon* b = Batallon(uIDBatallonDestino);
     if (a == nullptr || b == nullptr || a == b || a->uIDJugador != b->uIDJugador)
         return false;
-    if (((a->TipoTropa | b->TipoTropa) & kMascaraMando) != 0 || a->TipoTropa != b->TipoTropa ||
+    if (((a->TipoTropa | b->TipoTropa) & kEfectivosMascaraMando) != 0 || a->TipoTropa != b->TipoTropa ||
         a->uIdxIDDefPais != b->uIdxIDDefPais || a->uIdxIDDefPaisDonde != b->uIdxIDDefPaisDonde)
         return false;
     if (HayMovimientoPendiente(uIDBatallon, 0) || HayMovimientoPendiente(uIDBatallonDestino, 0))

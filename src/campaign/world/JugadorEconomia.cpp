@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr float kEpsilon = 0.000001f;
+constexpr float kEconomiaEpsilon = 0.000001f;
 constexpr uint32_t kCheatSinMantenimiento = 1u << 3;
 
 /// A float amount back to a whole one, truncated toward zero and held within 32 bits.
@@ -77,13 +77,13 @@ void CJugador::SetInvCiencia(uint32_t uTipo, float fValor)
     float* v = pJugador->invCienciaRiquezas.vRiqueza;
     float fDelta = fValor - v[uTipo];
     const float fLibre = v[4];
-    if (fDelta - fLibre > kEpsilon)
+    if (fDelta - fLibre > kEconomiaEpsilon)
         fDelta = fLibre;
-    else if ((fLibre - 1.0f) - fDelta > kEpsilon)
+    else if ((fLibre - 1.0f) - fDelta > kEconomiaEpsilon)
         fDelta = fLibre - 1.0f;
     v[uTipo] += fDelta;
     v[4] -= fDelta;
-    if (std::fabs(v[4] - 1.0f) <= kEpsilon)
+    if (std::fabs(v[4] - 1.0f) <= kEconomiaEpsilon)
         v[4] = 1.0f;
 }
 

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const kPotencias[] = {"FRANCIA", "AUSTRIA", "GRAN_BRETANYA", "RUSIA", "PRUSIA"};
+const char* const kPaisesPotencias[] = {"FRANCIA", "AUSTRIA", "GRAN_BRETANYA", "RUSIA", "PRUSIA"};
 constexpr uint32_t kNivelNinguno = 3;
 
 bool EsPotencia(const CDatosMapaGestion& mapa, uint32_t uIDPais)
@@ -26,7 +26,7 @@ bool EsPotencia(const CDatosMapaGestion& mapa, uint32_t uIDPais)
     if (!hClave)
         return false;
     const std::string clave = hClave.Text();
-    for (const char* pszPotencia : kPotencias)
+    for (const char* pszPotencia : kPaisesPotencias)
         if (clave == pszPotencia)
             return true;
     return false;
@@ -122,7 +122,7 @@ private:
     std::vector<uint32_t> m_Ids;
 };
 
-bool Contiene(const CKeyedPoolList& set, uint32_t uID)
+bool ContienePais(const CKeyedPoolList& set, uint32_t uID)
 {
     return set.Contains(uID);
 }
@@ -581,7 +581,7 @@ bool CJugador::HasProvinciaEnAmbito(uint32_t uIDProvincia, uint32_t uTipo) const
 {
     CKeyedPoolList provincias(true);
     GetProvinciasEnAmbito(uTipo, provincias);
-    return Contiene(provincias, uIDProvincia);
+    return ContienePais(provincias, uIDProvincia);
 }
 
 void CJugador::GetProvinciasMaritimasAlcance(CKeyedPoolList& out) const

@@ -16,7 +16,7 @@
 
 namespace
 {
-bool EsCero(const TVector3& v)
+bool EsCeroMovimiento(const TVector3& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -116,7 +116,7 @@ bool svcMapaGestion::MoverAgrupacion(uint32_t uIDAgrupacion, uint32_t uIDFlota, 
             if (CAgrupacionMilitar* pGrupo = m_svcGestorMilitar->GetAgrupacion(uTipo, uIDAgrupacion))
             {
                 const TVector3 vVuelta = pOrigen->CalcularPosicion(punto, pGrupo);
-                if (!EsCero(vVuelta))
+                if (!EsCeroMovimiento(vVuelta))
                     pGrupo->SetPosicion(vVuelta, true);
             }
         return false;

@@ -254,6 +254,18 @@ bool CProvincia::Init(uint32_t uIDProvincia)
     return true;
 }
 
+void CProvincia::GetProvinciasAdyacentes(CKeyedPoolList& provincias) const
+{
+    const sDefProvincia* pDef =
+        m_Servicios.pDefProvincias != nullptr ? m_Servicios.pDefProvincias->GetDef(GetIdxIDDef()) : nullptr;
+    if (pDef == nullptr || m_Servicios.pEstado == nullptr)
+        return;
+    const CDatosMapaGestion& datos = m_Servicios.pEstado->GetDatosMapa();
+    for (const CKeyedPoolList::SNode* p = pDef->setProvAdyacentes.GetFirst(); p != nullptr; p = p->m_pNext)
+        if (const sProvincia* pVecina = datos.GetProvinciaPorIdxDef(p->m_data))
+            provincias.Insert(pVecina->uIDThis);
+}
+
 bool CProvincia::CrearFigura()
 {
     const sDefProvincia* pDef =

@@ -136,7 +136,7 @@ public:
     /// besieger.
     virtual float GetResistencia() const;
     /// Adds the provinces adjacent to this one, in the definition's order.
-    virtual void GetProvinciasAdyacentes(CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const;
     /// How many further groups of the player the province can take: none when the player may not enter,
     /// else the rules' limit of groups less the player's groups there.
     virtual uint32_t GetPlazasLibres(uint32_t uIDJugador) const;
@@ -371,15 +371,19 @@ public:
     /// The player's port in the province that builds trade ships; 0 when none. Answered by the province
     /// objects once trade ports land.
     virtual uint32_t GetIDEdificioPuertoComercial(uint32_t /*uIDJugador*/) const { return 0; }
-    /// Where a group arrives in the province coming from the reference province's side; the province's
-    /// own point for 0.
-    virtual TVector3 GetPuntoLlegada(uint32_t /*uIDReferencia*/) const { return TVector3{}; }
+    /// Where a group arrives in the province coming from the reference province's side: as
+    /// GetPosicionAgrupacion.
+    virtual TVector3 GetPuntoLlegada(uint32_t uIDReferencia) const
+    {
+        return GetPosicionAgrupacion(uIDReferencia);
+    }
     /// The owner's military building in the province; 0 when none.
     uint32_t GetIDEdificioMilitar(uint32_t uIDJugador) const { return GetIDEdificioDeTipo(0, uIDJugador); }
     /// Adds the player's armies (land province) or fleets (sea province) listed in the province.
     virtual void GetAgrupacionesJugador(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const;
-    /// A place in the province for a group, towards the other province when one is given.
-    virtual TVector3 GetPosicionAgrupacion(uint32_t /*uIDProvincia*/) const { return TVector3{}; }
+    /// A free spot of the placement grid for a group: the one nearest the middle of the other province when
+    /// one is given, else nearest the middle of this one. The zero vector without a grid or a usable cell.
+    virtual TVector3 GetPosicionAgrupacion(uint32_t uIDProvincia) const;
     /// The player may place one more army (land province) or fleet (sea province) there.
     virtual bool PuedeAlojarAgrupacion(uint32_t uIDJugador) const;
 
@@ -399,6 +403,23 @@ public:
     bool HasPuerto() const { return GetIDEdificioPuerto() != 0; }
     /// The sea province the province's port opens into; 0 without a port.
     virtual uint32_t GetIDProvinciaMarPuerto() const;
+
+    // What the map's information dialogs and buildings viewer show of the province.
+
+    /// The definition's name key, description, scenario and graphic object texts; none without a definition.
+    virtual StrHandle GetNombre() const;
+    virtual StrHandle GetDesc() const;
+    virtual StrHandle GetEscenario() const;
+    virtual StrHandle GetGrxObj() const;
+    /// The production the rules give the province for its owner.
+    virtual sRiquezas GetProduccionReal() const;
+    /// The location kinds the province offers the player: a great power's capital 1 (8 when the player
+    /// neither holds nor rules it nor controls its country), another capital 2 (24), no capital 4 (0).
+    virtual uint32_t GetMascaraUbicacion(uint32_t uIDJugador) const;
+    /// The player's constructions in the province, the one being built first.
+    virtual void GetColaConstrucciones(uint32_t uIDJugador, std::vector<uint32_t>& out) const;
+    /// The fraction (0 to 1) of that construction already done; 0 when it is not the one being built.
+    virtual float GetProgresoConstruccion(uint32_t uIDJugador, uint32_t uIdxDef) const;
 
     // A conflict's outcome in the province.
 

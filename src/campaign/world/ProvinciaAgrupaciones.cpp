@@ -19,7 +19,7 @@ namespace
 constexpr uint32_t kGruposEscalaReducida = 7;
 constexpr float kEscalaReducida = 0.7f;
 
-bool EsCero(const TVector3& v)
+bool EsCeroProvincia(const TVector3& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -64,8 +64,27 @@ TVector3 CProvincia::CalcularPosicion(const TVector3& vPosicion, const CAgrupaci
     if (pPosiciones == nullptr || pPosiciones->GetRejilla(m_iFilaRejilla) == nullptr)
         return vPosicion;
     const TVector2 vPreferido{vPosicion.x, vPosicion.z};
-    const bool bCerca = !EsCero(vPosicion) && pGrupo != nullptr;
+    const bool bCerca = !EsCeroProvincia(vPosicion) && pGrupo != nullptr;
     const TVector2 v = pPosiciones->ElegirPosicion(m_iFilaRejilla, bCerca ? &vPreferido : nullptr, pGrupo);
+    return TVector3{v.x, 0.0f, v.y};
+}
+
+TVector3 CProvincia::GetPosicionAgrupacion(uint32_t uIDProvincia) const
+{
+    svcPosicionesMapa* pPosiciones = m_Servicios.pPosiciones;
+    if (pPosiciones == nullptr || pPosiciones->GetRejilla(m_iFilaRejilla) == nullptr)
+        return TVector3{0.0f, 0.0f, 0.0f};
+    const CProvincia* pHacia = this;
+    if (uIDProvincia != 0 && uIDProvincia != m_uIDProvincia && m_Servicios.pMapa != nullptr)
+        if (const CProvincia* pOtra = m_Servicios.pMapa->GetProvincia(uIDProvincia))
+            pHacia = pOtra;
+    // A province's middle is that of its grid's box, the box of its shape on the ground.
+    const svcPosicionesMapa::SRejilla* pRejilla = pPosiciones->GetRejilla(pHacia->m_iFilaRejilla);
+    if (pRejilla == nullptr)
+        pRejilla = pPosiciones->GetRejilla(m_iFilaRejilla);
+    const TVector2 vCentro{pRejilla->vOrigen.x + 0.5f * pRejilla->vTamano.x,
+                           pRejilla->vOrigen.y + 0.5f * pRejilla->vTamano.y};
+    const TVector2 v = pPosiciones->ElegirPosicion(m_iFilaRejilla, &vCentro, nullptr);
     return TVector3{v.x, 0.0f, v.y};
 }
 
@@ -77,7 +96,7 @@ bool CProvincia::ColocarAgrupacion(uint32_t uIDAgrupacion, const TVector3& vPosi
         return false;
     CAgrupacionMilitar* pGrupo = Agrupacion(uIDAgrupacion);
     const TVector3 vPos = bPosicionDada ? vPosicion : CalcularPosicion(vPosicion, pGrupo);
-    if (EsCero(vPos) && !bPosicionDada && m_Servicios.pPosiciones != nullptr &&
+    if (EsCeroProvincia(vPos) && !bPosicionDada && m_Servicios.pPosiciones != nullptr &&
         m_Servicios.pPosiciones->GetRejilla(m_iFilaRejilla) != nullptr)
         return false;
     m_Servicios.pEstado->GetDatosMapa().MoveAgrupacion(uIDAgrupacion, m_uIDProvincia, GetTipoProvincia());
@@ -157,7 +176,7 @@ void CProvincia::ColocarAgrupacionesIniciales()
         CAgrupacionMilitar* pGrupo = Agrupacion(uIDAgrupacion);
         const TVector3 vPos = CalcularPosicion(vRegistro, pGrupo);
         // A grid without room leaves the rest where their records put them; they still count here.
-        bColocar = !EsCero(vPos);
+        bColocar = !EsCeroProvincia(vPos);
         if (!bColocar)
             continue;
         SetPosicionRegistro(uIDAgrupacion, vPos, true);

@@ -49,6 +49,11 @@ public:
     const CEdificio* GetEdificio(uint32_t uIDEdificio) const override;
     uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override;
     uint32_t GetIDEdificioPuerto() const override { return GetIDEdificioDeTipo(3, 0); }
+    /// The player's port of kind 4, the one that builds trade ships.
+    uint32_t GetIDEdificioPuertoComercial(uint32_t uIDJugador) const override
+    {
+        return GetIDEdificioDeTipo(4, uIDJugador);
+    }
     /// The first building of the kind; null when none.
     CEdificio* GetEdificioDeTipo(uint32_t uTipo) const;
     void GetEdificiosDeJugador(uint32_t uIDJugador, CKeyedPoolList& edificios, uint32_t uTipo,

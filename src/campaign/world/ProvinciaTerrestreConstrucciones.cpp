@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr uint32_t kTodosLosTipos = 3;
-constexpr uint32_t kTodasLasRamas = 4;
+constexpr uint32_t kProvinciaTodosLosTipos = 3;
+constexpr uint32_t kProvinciaTodasLasRamas = 4;
 } // namespace
 
 void CProvinciaTerrestre::GetEdificiosTerminadosJugador(uint32_t uIDJugador, CKeyedPoolList& set, uint32_t uTipo,
@@ -24,8 +24,8 @@ void CProvinciaTerrestre::GetEdificiosTerminadosJugador(uint32_t uIDJugador, CKe
             continue;
         const uint32_t uIdx = pEdificio->GetIdxIDDef();
         const sDefConstruccion* pDef = pDefs != nullptr ? pDefs->GetDef(uIdx) : nullptr;
-        if (pDef == nullptr || (uTipo != kTodosLosTipos && pDef->tipo != uTipo) ||
-            (uRama != kTodasLasRamas && pDef->rama != uRama))
+        if (pDef == nullptr || (uTipo != kProvinciaTodosLosTipos && pDef->tipo != uTipo) ||
+            (uRama != kProvinciaTodasLasRamas && pDef->rama != uRama))
             continue;
         set.Insert(uIdx);
     }

@@ -20,7 +20,7 @@
 namespace
 {
 // The player's military scope decides which provinces the graph works on.
-constexpr uint32_t kAmbitoMilitar = 0;
+constexpr uint32_t kClasificacionAmbitoMilitar = 0;
 constexpr uint32_t kRecursosValorados = 5; // money, raw materials, food, population, science
 } // namespace
 
@@ -43,7 +43,8 @@ void CAIGestion_InfluenceGraph::ActualizarNodosMar()
         if (d.iTipo != NODO_MAR)
             continue;
         d.pMemoriaNaval = pNaval != nullptr ? &pNaval->mapInfoProvincias[d.uIDProvincia] : nullptr;
-        d.bPropia = pJugador != nullptr && pJugador->HasProvinciaEnAmbito(d.uIDProvincia, kAmbitoMilitar);
+        d.bPropia = pJugador != nullptr &&
+                    pJugador->HasProvinciaEnAmbito(d.uIDProvincia, kClasificacionAmbitoMilitar);
         d.bPuerto = false;
         d.uNodoPuerto = 0;
         m_vMaritimo.push_back(nodo.uIndice);
@@ -64,9 +65,10 @@ void CAIGestion_InfluenceGraph::ActualizarNodosTierra()
     m_vTerrestrePropios.clear();
     for (TGraphNode& nodo : m_vNodos)
         if (nodo.data.iTipo == NODO_TIERRA)
-            ActualizarNodoTierra(nodo.uIndice, nodo.data,
-                                 pJugador != nullptr && pJugador->HasProvinciaEnAmbito(nodo.data.uIDProvincia,
-                                                                                       kAmbitoMilitar));
+            ActualizarNodoTierra(
+                nodo.uIndice, nodo.data,
+                pJugador != nullptr &&
+                    pJugador->HasProvinciaEnAmbito(nodo.data.uIDProvincia, kClasificacionAmbitoMilitar));
     AcumularValoresCapitales();
 }
 

@@ -13,7 +13,7 @@
 namespace
 {
 // Troop types that lead an army and can take plain battalions.
-constexpr uint32_t kTiposMando = 0x3C0000;
+constexpr uint32_t kConsultasTiposMando = 0x3C0000;
 bool EsCero(const TPresenciaMilitar& p) { return p == TPresenciaMilitar(); }
 } // namespace
 
@@ -391,7 +391,8 @@ bool CAIGestion_InfluenceGraph::PuedeMandarEjercito(uint32_t uIDBatallon) const
 {
     if (m_mapGuarniciones.Find(uIDBatallon).bEnGuarnicion)
         return false;
-    return m_pMilitar != nullptr && (m_pMilitar->GetTipoTropaBatallon(uIDBatallon) & kTiposMando) != 0;
+    return m_pMilitar != nullptr &&
+           (m_pMilitar->GetTipoTropaBatallon(uIDBatallon) & kConsultasTiposMando) != 0;
 }
 
 uint32_t CAIGestion_InfluenceGraph::GetCapacidadGuarniciones(const std::set<uint32_t>& batallones) const

@@ -17,7 +17,7 @@
 namespace
 {
 // The production improvements: wealth, money, food, raw materials, population and science.
-constexpr uint32_t kMejorasProduccion = 0x1f00800;
+constexpr uint32_t kProyeccionMejorasProduccion = 0x1f00800;
 
 /// A construction under way and when it finishes.
 struct SConstruccionPendiente
@@ -83,13 +83,13 @@ sRiquezas CAIGestion_EconomicReport::IngresosProyectados(uint32_t N, const sRiqu
         {
             construcciones[uSiguiente].pProvincia->AddConstruccionTentativa(
                 construcciones[uSiguiente].uIDDef);
-            bMejora = bMejora || (construcciones[uSiguiente].uFlags & kMejorasProduccion) != 0;
+            bMejora = bMejora || (construcciones[uSiguiente].uFlags & kProyeccionMejorasProduccion) != 0;
         }
         if (hInvestigacion && k == uTurnosInvestigacion)
         {
             pJugador->SuponerTecnologia(hInvestigacion);
             bInvestigada = true;
-            bMejora = bMejora || (uFlagsInvestigacion & kMejorasProduccion) != 0;
+            bMejora = bMejora || (uFlagsInvestigacion & kProyeccionMejorasProduccion) != 0;
         }
         // The change asked about still applies once the income is taken again.
         if (bMejora && pJugador != nullptr)

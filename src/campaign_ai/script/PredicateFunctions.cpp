@@ -74,7 +74,7 @@ const S::SNativa kPredicados[] = {
 };
 
 // Troop kinds of commanders.
-constexpr uint32_t kTiposMando = 0x3C0000;
+constexpr uint32_t kPredicadoTiposMando = 0x3C0000;
 // Scopes of a player: military, geographic and annexation.
 constexpr uint32_t kAmbitoMilitar = 0;
 constexpr uint32_t kAmbitoGeografico = 1;
@@ -424,7 +424,7 @@ int svcCallbacksAIBase::EsMando(const VariantList& args)
     if (m_PredicateSet.GetPresident() == nullptr || m_svcDefTropas.Get() == nullptr || !UnID(args, uTropa))
         return 0;
     const sDefTropa* pDef = m_svcDefTropas->GetDef(uTropa);
-    return pDef != nullptr ? DevolverBool((pDef->tipo & kTiposMando) != 0) : 0;
+    return pDef != nullptr ? DevolverBool((pDef->tipo & kPredicadoTiposMando) != 0) : 0;
 }
 
 int svcCallbacksAIBase::EstaJugadorEliminado(const VariantList& args)

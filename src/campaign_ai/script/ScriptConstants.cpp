@@ -17,35 +17,35 @@ const SConstante kEnteras[] = {
     {"NIVEL_MUY_BAJO", 0}, {"NIVEL_BAJO", 1}, {"NIVEL_MEDIO", 2}, {"NIVEL_ALTO", 3}, {"NIVEL_MUY_ALTO", 4}};
 
 // Improvement flags by bit; bit 27 is registered before bit 26.
-const SConstante kMejoras[] = {{"MEJORA_CREAR_MANDO", 0},
-                               {"MEJORA_CREAR_BATALLON", 1},
-                               {"MEJORA_CREAR_BARCO_MILITAR", 2},
-                               {"MEJORA_HABILITAR_TACTICA_MILITAR", 3},
-                               {"MEJORA_CALIDAD_BATALLONES", 4},
-                               {"MEJORA_CALIDAD_BARCOS_MILITARES", 5},
-                               {"MEJORA_EXPERIENCIA_BATALLONES", 6},
-                               {"MEJORA_EXPERIENCIA_BARCOS_MILITARES", 7},
-                               {"MEJORA_PERMITE_CAPTURAR_PRISIONEROS", 8},
-                               {"MEJORA_PERMITE_CAPTURAR_ARTILLERIA", 9},
-                               {"MEJORA_PERMITE_CURAR_BATALLONES", 10},
-                               {"MEJORA_PRODUCCION_RIQUEZAS", 11},
-                               {"MEJORA_VISIBILIDAD_MARITIMA", 12},
-                               {"MEJORA_CREAR_BARCO_COMERCIAL", 13},
-                               {"MEJORA_INFLUENCIA_GEOGRAFICA", 14},
-                               {"MEJORA_INFLUENCIA_MILITAR", 15},
-                               {"MEJORA_INFLUENCIA_EXPANSION", 16},
-                               {"MEJORA_INFLUENCIA_DIPLOMATICA", 17},
-                               {"MEJORA_ASIMILACION_PACIFICA", 18},
-                               {"MEJORA_ASIMILACION_MILITAR", 19},
-                               {"MEJORA_PRODUCCION_DINERO", 20},
-                               {"MEJORA_PRODUCCION_COMIDA", 21},
-                               {"MEJORA_PRODUCCION_MATPRIMAS", 22},
-                               {"MEJORA_POBLACION", 23},
-                               {"MEJORA_CIENCIA", 24},
-                               {"MEJORA_HABILITA_INTERCAMBIO_RIQUEZAS", 25},
-                               {"MEJORA_HABILITA_ASIMILACION_PACIFICA", 27},
-                               {"MEJORA_CAMBIO_GOBIERNO", 26},
-                               {"MEJORA_SABOTAJE", 28}};
+const SConstante kConstantesMejoras[] = {{"MEJORA_CREAR_MANDO", 0},
+                                         {"MEJORA_CREAR_BATALLON", 1},
+                                         {"MEJORA_CREAR_BARCO_MILITAR", 2},
+                                         {"MEJORA_HABILITAR_TACTICA_MILITAR", 3},
+                                         {"MEJORA_CALIDAD_BATALLONES", 4},
+                                         {"MEJORA_CALIDAD_BARCOS_MILITARES", 5},
+                                         {"MEJORA_EXPERIENCIA_BATALLONES", 6},
+                                         {"MEJORA_EXPERIENCIA_BARCOS_MILITARES", 7},
+                                         {"MEJORA_PERMITE_CAPTURAR_PRISIONEROS", 8},
+                                         {"MEJORA_PERMITE_CAPTURAR_ARTILLERIA", 9},
+                                         {"MEJORA_PERMITE_CURAR_BATALLONES", 10},
+                                         {"MEJORA_PRODUCCION_RIQUEZAS", 11},
+                                         {"MEJORA_VISIBILIDAD_MARITIMA", 12},
+                                         {"MEJORA_CREAR_BARCO_COMERCIAL", 13},
+                                         {"MEJORA_INFLUENCIA_GEOGRAFICA", 14},
+                                         {"MEJORA_INFLUENCIA_MILITAR", 15},
+                                         {"MEJORA_INFLUENCIA_EXPANSION", 16},
+                                         {"MEJORA_INFLUENCIA_DIPLOMATICA", 17},
+                                         {"MEJORA_ASIMILACION_PACIFICA", 18},
+                                         {"MEJORA_ASIMILACION_MILITAR", 19},
+                                         {"MEJORA_PRODUCCION_DINERO", 20},
+                                         {"MEJORA_PRODUCCION_COMIDA", 21},
+                                         {"MEJORA_PRODUCCION_MATPRIMAS", 22},
+                                         {"MEJORA_POBLACION", 23},
+                                         {"MEJORA_CIENCIA", 24},
+                                         {"MEJORA_HABILITA_INTERCAMBIO_RIQUEZAS", 25},
+                                         {"MEJORA_HABILITA_ASIMILACION_PACIFICA", 27},
+                                         {"MEJORA_CAMBIO_GOBIERNO", 26},
+                                         {"MEJORA_SABOTAJE", 28}};
 
 const SConstante kResto[] = {
     {"MD_NINGUNO", -1},
@@ -204,7 +204,7 @@ bool svcCallbacksAIBase::RegisterConstants()
     CScriptHost& host = *pHost;
     Poner(host, kEnteras);
     host.SetGlobalFloat(100.0f, "GRADO_RELACION_MAXIMO");
-    for (const SConstante& c : kMejoras)
+    for (const SConstante& c : kConstantesMejoras)
         host.SetGlobalUInt(1u << c.iValor, c.szNombre);
     Poner(host, kResto);
     const auto indice = [this](const char* szClave)

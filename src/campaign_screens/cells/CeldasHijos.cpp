@@ -1,6 +1,8 @@
 // Child controls shared by the army and ship cells.
 #include "campaign_screens/cells/CeldasHijos.h"
 
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
@@ -49,4 +51,11 @@ CUIC_WrapText* CrearWrapTextCelda(CUIC* pParent, const CSBNode& node, const char
 StrHandle EstiloSiExiste(const StrHandle& hEstilo)
 {
     return hEstilo.Text()[0] != '\0' && UIStyleExists(kEstiloBitmap, hEstilo) ? hEstilo : StrHandle();
+}
+
+StrHandle NombreProvinciaCelda(const svcMapaGestion* pMapa, uint32_t uIDProvincia)
+{
+    const CProvincia* pProvincia = pMapa != nullptr ? pMapa->GetProvincia(uIDProvincia) : nullptr;
+    const StrHandle hNombre = pProvincia != nullptr ? pProvincia->GetNombre() : StrHandle();
+    return hNombre && hNombre.Text()[0] != '\0' ? hNombre : StrHandle(" ");
 }

@@ -9,6 +9,7 @@ class CUIC;
 class CUIC_Bitmap;
 class CUIC_WrapText;
 class StrHandle;
+class svcMapaGestion;
 
 /// A picture started from the block of that key; null without the key.
 CUIC_Bitmap* CrearBitmapCelda(CUIC* pParent, const CSBNode& node, const char* pszClave);
@@ -25,3 +26,5 @@ template <class T> void MatarHijo(T*& pControl)
 }
 /// The name when that BITMAP style exists, else the empty name.
 StrHandle EstiloSiExiste(const StrHandle& hEstilo);
+/// The text key of the province's name for a cell; a blank when the map does not know the province.
+StrHandle NombreProvinciaCelda(const svcMapaGestion* pMapa, uint32_t uIDProvincia);

@@ -5,11 +5,11 @@
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/TropaDefs.h"
-#include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
+#include "campaign_screens/cells/CeldasHijos.h"
 #include "campaign_screens/cells/InfoBarcoVisorMatrizObj.h"
 #include "campaign_screens/cells/InfoEjercitoVisorMatrizObj.h"
 #include "core/runtime/FourCC.h"
@@ -31,7 +31,7 @@ const uint32_t kEQTX = FourCC("EQTX");
 const uint32_t kBTDC = FourCC("BTDC");
 const uint32_t kBTOB = FourCC("BTOB");
 const uint32_t kDLOB = FourCC("DLOB");
-constexpr uint32_t kEstiloBitmap = 0;
+constexpr uint32_t kEstiloBitmapConflicto = 0;
 constexpr uint32_t kResultadoRetiradaAtacante = 3;
 constexpr uint32_t kResultadoRetiradaDefensor = 4;
 
@@ -145,8 +145,8 @@ CUIC_Bitmap* CDlgConflictoBase::CrearBandera(uint32_t uIDJugador, const int32_t 
     const svcEstadoJuego* pEstado = m_Estado.Get();
     CUIC_Bitmap::sUICBitmapInitParams params;
     const StrHandle hDef = pEstado != nullptr ? pEstado->GetIDDefJugador(uIDJugador) : StrHandle();
-    if (!(hDef && CopyUIStyle(kEstiloBitmap, hDef, params)) &&
-        !CopyUIStyle(kEstiloBitmap, StrHandle("JUG_DEFAULT"), params))
+    if (!(hDef && CopyUIStyle(kEstiloBitmapConflicto, hDef, params)) &&
+        !CopyUIStyle(kEstiloBitmapConflicto, StrHandle("JUG_DEFAULT"), params))
         return nullptr;
     CUIC_Bitmap* pBandera = CreateChildBitmap("UIC_BITMAP", this, params, m_uFliID);
     if (pBandera == nullptr)
@@ -177,10 +177,7 @@ bool CDlgConflictoBase::LocalEsAtacante() const
 
 StrHandle CDlgConflictoBase::NombreProvincia(uint32_t uIDProvincia) const
 {
-    const svcEstadoJuego* pEstado = m_Estado.Get();
-    const CDatosMapaGestion* pDatos = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
-    const StrHandle hNombre = pDatos != nullptr ? pDatos->GetIDDefProvincia(uIDProvincia) : StrHandle();
-    return hNombre && hNombre.Text()[0] != '\0' ? hNombre : StrHandle(" ");
+    return NombreProvinciaCelda(m_Mapa.Get(), uIDProvincia);
 }
 
 uint64_t CDlgConflictoBase::SumaSoldados(const CIdSet& setBatallones) const

@@ -2,11 +2,11 @@
 // buttons that fit the outcome.
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 
-#include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
@@ -29,7 +29,7 @@ const uint32_t kPRIS = FourCC("PRIS");
 const uint32_t kBTOK = FourCC("BTOK");
 const uint32_t kBTAJ = FourCC("BTAJ");
 const uint32_t kBTDE = FourCC("BTDE");
-constexpr uint32_t kEstiloBitmap = 0;
+constexpr uint32_t kEstiloBitmapEstadisticas = 0;
 constexpr uint8_t kPrioridadBandera = 240;
 constexpr int32_t kTierra = 0;
 constexpr int32_t kMar = 1;
@@ -53,7 +53,7 @@ enum EParam : uint32_t
     kDanos,
 };
 
-StrHandle Numero(uint64_t uValor)
+StrHandle NumeroEstadistica(uint64_t uValor)
 {
     return StrHandle(std::string_view(std::to_string(uValor)));
 }
@@ -202,11 +202,10 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::ShowResultado(const THistBatalla& ba
         pSonido->Play(StrHandle(bVictoria ? "S_FXUI_VICTORIA" : "S_FXUI_DERROTA"), 1.0f);
     auto* pTitulo = dynamic_cast<CUIC_WrapText*>(GetControl(kWRES));
     const svcMapaGestion* pMapa = m_Mapa.Get();
-    if (pTitulo == nullptr || pMapa == nullptr || pMapa->GetProvincia(batalla.uIDProv) == nullptr)
+    const CProvincia* pProvincia = pMapa != nullptr ? pMapa->GetProvincia(batalla.uIDProv) : nullptr;
+    if (pTitulo == nullptr || pProvincia == nullptr)
         return;
-    const svcEstadoJuego* pEstado = m_Estado.Get();
-    const CDatosMapaGestion* pDatos = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
-    const StrHandle hProvincia = pDatos != nullptr ? pDatos->GetIDDefProvincia(batalla.uIDProv) : StrHandle();
+    const StrHandle hProvincia = pProvincia->GetNombre();
     const StrHandle hResultado =
         GetLocalizedText(StrHandle(bVictoria ? "LTEXT_UI_VICTORIA_EN" : "LTEXT_UI_DERROTA_EN"));
     const std::u16string texto = std::u16string(StrHandleGetTextW(hResultado.Id())) + u" " +
@@ -222,10 +221,10 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::SetBandera(uint32_t uId, uint32_t uI
     // The player's definition identifier names its flag style.
     const svcEstadoJuego* pEstado = m_Estado.Get();
     StrHandle hEstilo = pEstado != nullptr ? pEstado->GetIDDefJugador(uIDJugador) : StrHandle();
-    if (!hEstilo || !UIStyleExists(kEstiloBitmap, hEstilo))
+    if (!hEstilo || !UIStyleExists(kEstiloBitmapEstadisticas, hEstilo))
         hEstilo = StrHandle("JUG_DEFAULT");
     CUIC_Bitmap::sUICBitmapInitParams params;
-    if (!CopyUIStyle(kEstiloBitmap, hEstilo, params))
+    if (!CopyUIStyle(kEstiloBitmapEstadisticas, hEstilo, params))
         return;
     const int32_t iX = pBandera->GetX();
     const int32_t iY = pBandera->GetY();
@@ -242,7 +241,7 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::SetBandera(uint32_t uId, uint32_t uI
 void CUIC_DlgEstadisticasBatallaAtuomatica::SetNumero(uint32_t uId, uint32_t uValor)
 {
     if (auto* pTexto = dynamic_cast<CUIC_WrapText*>(GetControl(uId)))
-        pTexto->SetText(Numero(uValor));
+        pTexto->SetText(NumeroEstadistica(uValor));
 }
 
 void CUIC_DlgEstadisticasBatallaAtuomatica::Colocar(CUIC* pControl, int32_t iX, int32_t iY, bool bColumna1,
@@ -335,12 +334,12 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::AddFilasMandos(const std::vector<TIn
         AddBitmap(pRango, bColumna1, uFila);
         AddTexto(Texto(kNombre), mando.hName, bColumna1, uFila);
         AddTexto(Texto(kCasualities),
-                 Numero(RestaSinNegativo(mando.uNumUnidadesInicial, mando.uNumUnidadesFinal)), bColumna1,
-                 uFila);
+                 NumeroEstadistica(RestaSinNegativo(mando.uNumUnidadesInicial, mando.uNumUnidadesFinal)),
+                 bColumna1, uFila);
         AddTexto(Texto(kExpGained),
-                 Numero(RestaSinNegativo(mando.uExperienciaFinal, mando.uExperienciaInicial)), bColumna1,
-                 uFila);
-        AddTexto(Texto(kExperience), Numero(mando.uExperienciaFinal), bColumna1, uFila);
+                 NumeroEstadistica(RestaSinNegativo(mando.uExperienciaFinal, mando.uExperienciaInicial)),
+                 bColumna1, uFila);
+        AddTexto(Texto(kExperience), NumeroEstadistica(mando.uExperienciaFinal), bColumna1, uFila);
         if (mando.nivelInicial != mando.nivelFinal)
             AddBitmap(Bitmap(kIconoExp), bColumna1, uFila);
         ++uFila;
@@ -377,9 +376,9 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::AddFilasBarcos(const std::vector<TIn
         else if (uDanos != 0)
             AddBitmap(Bitmap(kReparar), bColumna1, uFila);
         AddTexto(Texto(kExpGained),
-                 Numero(RestaSinNegativo(barco.uExperienciaFinal, barco.uExperienciaInicial)), bColumna1,
-                 uFila);
-        AddTexto(Texto(kExperience), Numero(barco.uExperienciaFinal), bColumna1, uFila);
+                 NumeroEstadistica(RestaSinNegativo(barco.uExperienciaFinal, barco.uExperienciaInicial)),
+                 bColumna1, uFila);
+        AddTexto(Texto(kExperience), NumeroEstadistica(barco.uExperienciaFinal), bColumna1, uFila);
         if (barco.nivelInicial != barco.nivelFinal)
             AddBitmap(Bitmap(kIconoExp), bColumna1, uFila);
         ++uFila;

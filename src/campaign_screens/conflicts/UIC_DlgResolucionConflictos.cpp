@@ -24,7 +24,7 @@ namespace
 const uint32_t kUATX = FourCC("UATX");
 const uint32_t kUDTX = FourCC("UDTX");
 
-StrHandle Con(const StrHandle& hBase, const char* pszSufijo)
+StrHandle ConConflicto(const StrHandle& hBase, const char* pszSufijo)
 {
     return StrHandle(std::string_view(std::string(hBase.Text()) + pszSufijo));
 }
@@ -96,8 +96,8 @@ void CUIC_DlgResolucionConflictos::AddEjercitos(CUIC_VisorMatrizCtrls* pMatriz, 
         CInfoEjercitoVisorMatrizObj::TInitInfoEjercito info;
         info.hNombreMando = pVivo->GetNombreCompleto();
         const StrHandle hMando = Textura(pRegistro->uIDMando);
-        info.hIconoMando = Con(hMando, "_BTN_NORMAL");
-        info.hIconoMandoDisable = Con(hMando, "_BTN_DISABLE");
+        info.hIconoMando = ConConflicto(hMando, "_BTN_NORMAL");
+        info.hIconoMandoDisable = ConConflicto(hMando, "_BTN_DISABLE");
         for (uint32_t uIDBatallon : pRegistro->setBatallones)
         {
             const SBatallon* pBatallon = pEstado->GetBatallon(uIDBatallon);
@@ -132,7 +132,8 @@ void CUIC_DlgResolucionConflictos::AddAcuartelados(CUIC_VisorMatrizCtrls* pMatri
             : nullptr;
     StrHandle hImagen;
     if (pCuartel != nullptr && m_DefConstrucciones.Get() != nullptr)
-        hImagen = Con(m_DefConstrucciones.Get()->GetIDFromIdx(pCuartel->GetIdxIDDef()), "_IMG_NORMAL");
+        hImagen =
+            ConConflicto(m_DefConstrucciones.Get()->GetIDFromIdx(pCuartel->GetIdxIDDef()), "_IMG_NORMAL");
 
     CInfoEjercitoVisorMatrizObj::TInitInfoEjercito info;
     info.hNombreMando =

@@ -32,6 +32,7 @@ constexpr uint32_t kTecnologiaCancelada = 110;
 constexpr uint32_t kRefrescarDiplomacia = 125;
 constexpr uint32_t kMovimientoMapa = 6;
 constexpr uint32_t kMovimientoEjercito = 114;
+constexpr uint32_t kFlotasUnidas = 115;
 constexpr uint32_t kEncuentroNaval = 116;
 constexpr uint32_t kAcuartelarEjercito = 117;
 constexpr uint32_t kAmarrarFlota = 118;
@@ -241,6 +242,10 @@ void CAIGestionJugadorHumanoMapa::OrdenMapa(const sUIMsg& msg)
     case kMovimientoEjercito:
         OrdenMovimientoEjercito(msg.Param(1), msg.Param(5));
         break;
+    case kFlotasUnidas:
+        // The screen has joined the fleets through the military service already: the order only tells.
+        m_pEntorno->RefrescarPaneles();
+        break;
     case kEncuentroNaval:
         // The answer carries both fleets for the fight.
         MostrarMensajeEmergente(168, {msg.Param(1)}, {msg.Param(1), msg.Param(2)});
@@ -393,8 +398,10 @@ void CAIGestionJugadorHumanoMapa::CerrarInformacionEjercito(const sUIMsg& msg)
     }
     else if (uPara == kSeleccionDiplomacia && m_UIInfo.uIdUIDiplomacia != 0)
     {
-        // The offer being made comes back; only the confirm button hands it the units.
+        // The offer being made comes back (its window restores it as it shows again); only the confirm
+        // button hands it the units.
         AbrirVentana(m_UIInfo.uIdUIDiplomacia, nullptr);
+        m_pEntorno->PrepararVentana(m_UIInfo.uIdUIDiplomacia, FourCC("V_DP"), m_uIDJugador);
         if (msg.Param(1) == FourCC("VIOK"))
             m_pEntorno->EntregarSeleccionDiplomacia(m_UIInfo.uIdUIDiplomacia, seleccion);
     }

@@ -3,12 +3,14 @@
 
 #include "core/files/FileSystem.h"
 #include "core/files/PackName.h"
-#include "core/sb/SBNode.h"
 #include "core/runtime/FourCC.h"
+#include "core/sb/SBNode.h"
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/service/UIMsg.h"
+#include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/UIC_Ventana.h"
+#include "ui/widgets/UIChildCreation.h"
 
 #include "platform/Safeguards.h"
 
@@ -92,6 +94,26 @@ void CUIC_DlgInfoObjGestion::QuitarControl(CUIC*& pCtrl)
     pCtrl->Stop();
     pCtrl->Kill();
     pCtrl = nullptr;
+}
+
+CUIC_Bitmap* CUIC_DlgInfoObjGestion::AddBitmap(const CUIC_Bitmap::sUICBitmapInitParams& params, uint32_t uId,
+                                               int32_t iX, int32_t iY)
+{
+    CUIC_Bitmap* pBitmap = CreateChildBitmap("UIC_BITMAP", this, params, uId);
+    if (pBitmap == nullptr)
+        return nullptr;
+    AddControl(pBitmap, iX, iY);
+    if (m_pVentana != nullptr)
+        pBitmap->SetLayer(m_pVentana->GetLayer());
+    return pBitmap;
+}
+
+CUIC_Bitmap* CUIC_DlgInfoObjGestion::AddBitmapEstilo(const StrHandle& hEstilo, uint32_t uId, int32_t iX,
+                                                     int32_t iY)
+{
+    CUIC_Bitmap::sUICBitmapInitParams params;
+    return hEstilo && CopyUIStyle(UI_STYLE_BITMAP, hEstilo, params) ? AddBitmap(params, uId, iX, iY)
+                                                                    : nullptr;
 }
 
 bool CUIC_DlgInfoObjGestion::LoadImage(std::string_view nombre)

@@ -41,6 +41,11 @@ public:
     CUIC_Bitmap* GetImagen() const { return m_pImg; }
 
 protected:
+    /// A picture of the dialog from a bitmap record or style, placed from the dialog's corner on its layer,
+    /// reporting to the dialog with that id; null when it cannot be made.
+    CUIC_Bitmap* AddBitmap(const CUIC_Bitmap::sUICBitmapInitParams& params, uint32_t uId, int32_t iX,
+                           int32_t iY);
+    CUIC_Bitmap* AddBitmapEstilo(const StrHandle& hEstilo, uint32_t uId, int32_t iX, int32_t iY);
     /// Takes a child control out of the dialog and kills it; clears the pointer.
     void QuitarControl(CUIC*& pCtrl);
     template <class T> void QuitarControl(T*& pCtrl)

@@ -5,7 +5,6 @@
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
-#include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/world/Edificio.h"
@@ -35,7 +34,7 @@ const uint32_t kVIOK = FourCC("VIOK");
 constexpr uint32_t kCuartel = 0;
 constexpr uint32_t kPuerto = 3;
 
-StrHandle Con(const StrHandle& hBase, const char* pszSufijo)
+StrHandle ConInformacion(const StrHandle& hBase, const char* pszSufijo)
 {
     return StrHandle(std::string_view(std::string(hBase.Text()) + pszSufijo));
 }
@@ -43,7 +42,8 @@ StrHandle Con(const StrHandle& hBase, const char* pszSufijo)
 /// The ship's button texture when its picture of that suffix exists, else the default ship's.
 StrHandle TexturaBarco(const StrHandle& hTextura, const char* pszSufijo)
 {
-    return hTextura && EstiloSiExiste(Con(hTextura, pszSufijo)) ? hTextura : StrHandle("DEFAULT_BARCO");
+    return hTextura && EstiloSiExiste(ConInformacion(hTextura, pszSufijo)) ? hTextura
+                                                                           : StrHandle("DEFAULT_BARCO");
 }
 
 void Habilitar(CUIC* pControl, bool bHabilitado)
@@ -134,10 +134,7 @@ void CUIC_VentanaInformacionEjercitos::Show(uint32_t uIDJugador, uint32_t modo,
 
 StrHandle CUIC_VentanaInformacionEjercitos::NombreProvincia(uint32_t uIDProvincia) const
 {
-    const svcEstadoJuego* pEstado = m_Estado.Get();
-    const CDatosMapaGestion* pDatos = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
-    const StrHandle hNombre = pDatos != nullptr ? pDatos->GetIDDefProvincia(uIDProvincia) : StrHandle();
-    return hNombre && hNombre.Text()[0] != '\0' ? hNombre : StrHandle(" ");
+    return NombreProvinciaCelda(m_Mapa.Get(), uIDProvincia);
 }
 
 void CUIC_VentanaInformacionEjercitos::AddEjercitos()
@@ -159,8 +156,8 @@ void CUIC_VentanaInformacionEjercitos::AddEjercitos()
         info.hNombreMando = pVivo->GetNombreCompleto();
         info.hNombreProvincia = NombreProvincia(pRegistro->actProv.uIDProvincia);
         const StrHandle hMando = Textura(pEstado->GetBatallon(pRegistro->uIDMando));
-        info.hIconoMando = Con(hMando, "_BTN_NORMAL");
-        info.hIconoMandoDisable = Con(hMando, "_BTN_DISABLE");
+        info.hIconoMando = ConInformacion(hMando, "_BTN_NORMAL");
+        info.hIconoMandoDisable = ConInformacion(hMando, "_BTN_DISABLE");
         for (uint32_t uIDBatallon : pRegistro->setBatallones)
             if (const SBatallon* pBatallon = pEstado->GetBatallon(uIDBatallon))
                 info.vInfoTropas.push_back({pBatallon->hNombre, Textura(pBatallon), uIDBatallon, 0, 0});
@@ -187,8 +184,8 @@ void CUIC_VentanaInformacionEjercitos::AddFlotas()
             pInsignia != nullptr && pDefBarcos != nullptr ? pDefBarcos->GetTexturaBoton(pInsignia->uIdxIDDef)
                                                           : StrHandle(),
             "_IMG_NORMAL");
-        info.hIconoMando = Con(hTextura, "_IMG_NORMAL");
-        info.hIconoMandoDisable = Con(hTextura, "_IMG_DISABLE");
+        info.hIconoMando = ConInformacion(hTextura, "_IMG_NORMAL");
+        info.hIconoMandoDisable = ConInformacion(hTextura, "_IMG_DISABLE");
         AddCelda("ICONOS_MANDOS", info, m_infoIcono, m_pMatriz, 1);
     }
 }
@@ -216,7 +213,7 @@ void CUIC_VentanaInformacionEjercitos::AddEdificios(uint32_t uIDJugador, uint32_
         info.hNombreProvincia = StrHandle(" ");
         const StrHandle hClave =
             pDefConstrucciones != nullptr ? pDefConstrucciones->GetIDFromIdx(pEdificio->GetIdxIDDef()) : StrHandle();
-        info.hIconoMando = info.hIconoMandoDisable = Con(hClave, "_IMG_NORMAL");
+        info.hIconoMando = info.hIconoMandoDisable = ConInformacion(hClave, "_IMG_NORMAL");
         CIdSet efectivos;
         pMilitar->GetEfectivosAlojados(uIDEdificio, tipo, efectivos);
         for (uint32_t uID : efectivos)

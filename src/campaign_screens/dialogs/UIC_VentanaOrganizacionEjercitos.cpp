@@ -29,7 +29,7 @@ constexpr uint32_t kTDST = FourCC("TDST");
 constexpr uint32_t kPORG = FourCC("PORG");
 constexpr uint32_t kPDST = FourCC("PDST");
 
-StrHandle Con(const StrHandle& hBase, const char* pszSufijo)
+StrHandle ConOrganizacion(const StrHandle& hBase, const char* pszSufijo)
 {
     return StrHandle(std::string(hBase.Text()) + pszSufijo);
 }
@@ -156,7 +156,8 @@ bool CUIC_VentanaOrganizacionEjercitos::CrearOficial(uint32_t uIDBatallon, sInfo
     const svcEstadoJuego* pEstado = m_Estado.Get();
     StrHandle hImagen;
     if (m_DefTropas.Get() != nullptr && pEstado != nullptr)
-        hImagen = Con(m_DefTropas.Get()->GetTexturaBoton(IdxDef(pEstado, uIDBatallon)), "_IMG_NORMAL");
+        hImagen =
+            ConOrganizacion(m_DefTropas.Get()->GetTexturaBoton(IdxDef(pEstado, uIDBatallon)), "_IMG_NORMAL");
     if (!UIStyleExists(UI_STYLE_BITMAP, hImagen))
         hImagen = StrHandle("DEFAULT_TROPA_IMG_NORMAL");
     oficial.pOficial->SetServicios({m_Militar.Get(), m_Diplomacia.Get(), pEstado});
@@ -187,11 +188,12 @@ bool CUIC_VentanaOrganizacionEjercitos::CrearBatallon(uint32_t uIDBatallon, sInf
     StrHandle hBase;
     if (m_DefTropas.Get() != nullptr && pEstado != nullptr)
         hBase = m_DefTropas.Get()->GetTexturaBoton(IdxDef(pEstado, uIDBatallon));
-    if (!UIStyleExists(UI_STYLE_BITMAP, Con(hBase, "_BTN_NORMAL")) ||
-        !UIStyleExists(UI_STYLE_BITMAP, Con(hBase, "_BTN_SELECCIONADO")))
+    if (!UIStyleExists(UI_STYLE_BITMAP, ConOrganizacion(hBase, "_BTN_NORMAL")) ||
+        !UIStyleExists(UI_STYLE_BITMAP, ConOrganizacion(hBase, "_BTN_SELECCIONADO")))
         hBase = StrHandle("DEFAULT_TROPA");
     pIcon->SetServicios({m_Militar.Get(), m_Diplomacia.Get(), pEstado});
-    if (!pIcon->Init(this, uIDBatallon, Con(hBase, "_BTN_NORMAL"), Con(hBase, "_BTN_SELECCIONADO"), StrHandle(),
+    if (!pIcon->Init(this, uIDBatallon, ConOrganizacion(hBase, "_BTN_NORMAL"),
+                     ConOrganizacion(hBase, "_BTN_SELECCIONADO"), StrHandle(),
                      StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL"),
                      StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_SELECCIONADO"), StrHandle(), StrHandle()))
     {

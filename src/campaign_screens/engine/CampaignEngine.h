@@ -131,6 +131,9 @@ public:
                                     const StrHandle& hTexto, const std::vector<StrHandle>& botones) override;
     void RellenarVentanaDepuracion(uint32_t uInterfaz, uint32_t uVentana, const std::string& sTitulo,
                                    const std::vector<std::string>& lineas, bool bActiva) override;
+    void AnadirLineasVentanaDepuracion(uint32_t uInterfaz, uint32_t uVentana,
+                                       const std::vector<std::string>& lineas, bool bActiva) override;
+    void SetPosicionControl(uint32_t uInterfaz, uint32_t uCodigo, int32_t iX, int32_t iY) override;
     /// The text is localised here, its "%s" filled with the localised names, and shown as it stands.
     void PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
                                    const StrHandle& hTexto, uint32_t uFlags,

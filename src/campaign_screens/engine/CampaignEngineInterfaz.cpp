@@ -174,12 +174,26 @@ void CCampaignEngine::RellenarVentanaDepuracion(uint32_t uInterfaz, uint32_t uVe
     const CUIC_Ventana* pMarco = pVentana->GetVentana();
     pVentana->SetCaption(StrHandle(sTitulo), pMarco != nullptr ? pMarco->GetCaption().titlePos : 0);
     if (auto* pLista = dynamic_cast<CUIC_ListBoxText*>(pVentana->GetControl(FourCC("DLBG"))))
-    {
         pLista->RemoveAll();
+    AnadirLineasVentanaDepuracion(uInterfaz, uVentana, lineas, bActiva);
+}
+
+void CCampaignEngine::AnadirLineasVentanaDepuracion(uint32_t uInterfaz, uint32_t uVentana,
+                                                    const std::vector<std::string>& lineas, bool bActiva)
+{
+    auto* pVentana = dynamic_cast<CUIC_Dialogo*>(Control(uInterfaz, uVentana));
+    if (pVentana == nullptr)
+        return;
+    if (auto* pLista = dynamic_cast<CUIC_ListBoxText*>(pVentana->GetControl(FourCC("DLBG"))))
         for (const std::string& sLinea : lineas)
             pLista->AddText(StrHandle(sLinea), false);
-    }
     pVentana->SetActive(bActiva);
+}
+
+void CCampaignEngine::SetPosicionControl(uint32_t uInterfaz, uint32_t uCodigo, int32_t iX, int32_t iY)
+{
+    if (CUIC* pControl = Control(uInterfaz, uCodigo))
+        pControl->SetPosition(iX, iY);
 }
 
 void CCampaignEngine::SetTituloDialogo(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,

@@ -28,7 +28,7 @@
 namespace
 {
 constexpr uint32_t kDCPM = FourCC("DCPM");
-constexpr uint32_t kDCME = FourCC("DCME");
+constexpr uint32_t kEstadisticasDCME = FourCC("DCME");
 constexpr uint32_t kGBME = FourCC("GBME");
 constexpr uint32_t kGTDI = FourCC("GTDI");
 /// Route states counted as the owner's trade: active, blocked and contraband.
@@ -292,7 +292,7 @@ public:
     }
     void MarcarBoton(uint32_t uBoton) override
     {
-        auto* pDialogo = m_Pantalla.Control<CUIC_Dialogo>(kDCME);
+        auto* pDialogo = m_Pantalla.Control<CUIC_Dialogo>(kEstadisticasDCME);
         auto* pBotones = pDialogo != nullptr ? dynamic_cast<CUIC_GestorOpciones*>(pDialogo->GetControl(kGBME)) : nullptr;
         if (pBotones == nullptr)
             return;

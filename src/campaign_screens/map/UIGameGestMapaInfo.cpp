@@ -42,7 +42,7 @@ void CUIGameGestMapa::AbrirInfoBajoCursor(int32_t iX, int32_t iY)
             if (pEjercito == nullptr || pReglas == nullptr || !pReglas->IsEjercitoVisible(m_uIDJugador, pick.uID))
                 return;
             Sonido("S_FXUI_INFORMACION_TROPA");
-            AbrirInfo(FourCC("DLIM"), pMilitar->GetIDJugadorDeAgrupacion(0, pick.uID), pEjercito->GetIDMando());
+            AbrirInfo(FourCC("DLIM"), pEjercito->GetIDJugador(), pEjercito->GetIDMando());
         }
         else if (pick.uTipo == PICK_FLOTA)
         {
@@ -50,7 +50,7 @@ void CUIGameGestMapa::AbrirInfoBajoCursor(int32_t iX, int32_t iY)
             if (pFlota == nullptr || pMapa == nullptr || pMapa->GetMapMode() != 0)
                 return;
             Sonido("S_FXSELECCION_DESPLEGAR_INFORMACION");
-            AbrirInfo(FourCC("DLIB"), pMilitar->GetIDJugadorDeAgrupacion(1, pick.uID), pFlota->GetIDPrimerBarco());
+            AbrirInfo(FourCC("DLIB"), pFlota->GetIDJugador(), pFlota->GetIDPrimerBarco());
         }
         else if (pick.uTipo >= PICK_EDIFICIO_1 && pick.uTipo <= PICK_EDIFICIO_OTRO)
         {

@@ -20,17 +20,18 @@
 
 namespace
 {
-const uint32_t kIds[CUIC_DlgEconomia::kTablas] = {FourCC("TBPP"), FourCC("TBTP"), FourCC("TBOI"),
-                                                   FourCC("TBGS"), FourCC("TBTS")};
+const uint32_t kIdsEconomia[CUIC_DlgEconomia::kTablas] = {FourCC("TBPP"), FourCC("TBTP"), FourCC("TBOI"),
+                                                          FourCC("TBGS"), FourCC("TBTS")};
 
-StrHandle Numero(int32_t iValor)
+StrHandle NumeroEconomia(int32_t iValor)
 {
     return StrHandle(std::u16string_view(FormatText(u"%d", iValor)));
 }
 
 void Linea(CUIC_Tabla& tabla, const StrHandle& hTexto, const sRiquezas& r)
 {
-    tabla.AddRow({hTexto, Numero(r.iDinero), Numero(r.iMatPrimas), Numero(r.iPoblacion), Numero(r.iComida)});
+    tabla.AddRow({hTexto, NumeroEconomia(r.iDinero), NumeroEconomia(r.iMatPrimas),
+                  NumeroEconomia(r.iPoblacion), NumeroEconomia(r.iComida)});
 }
 
 using TLineas = std::vector<std::pair<const char*, const sRiquezas*>>;
@@ -48,7 +49,7 @@ bool CUIC_DlgEconomia::Start(const CSBNode& params)
         return false;
     for (size_t i = 0; i < kTablas; ++i)
     {
-        m_Tablas[i] = dynamic_cast<CUIC_Tabla*>(GetControl(kIds[i]));
+        m_Tablas[i] = dynamic_cast<CUIC_Tabla*>(GetControl(kIdsEconomia[i]));
         if (m_Tablas[i] == nullptr)
             return false;
     }

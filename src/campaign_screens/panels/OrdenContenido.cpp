@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr uint32_t kMascaraMando = 0x3C0000;
+constexpr uint32_t kMascaraMandoOrden = 0x3C0000;
 constexpr uint32_t kOrdenEjercito[] = {0x10,   0x1,    0x2,    0x4,      0x8,      0x20,   0x3f,
                                        0x80,   0x100,  0x200,  0x400,    0x800,    0x400000, 0x800000,
                                        0x1000, 0x2000, 0x4000, 0x8000,   0x10000,  0x20000};
@@ -59,7 +59,7 @@ std::vector<uint32_t> OrdenarContenido(const std::vector<uint32_t>& efectivos, u
     {
         if (std::find(tabla.begin(), tabla.end(), tipos[i]) != tabla.end())
             continue;
-        if (uTipoContenido == 4 && (tipos[i] & kMascaraMando) != 0)
+        if (uTipoContenido == 4 && (tipos[i] & kMascaraMandoOrden) != 0)
             continue;
         orden.push_back(efectivos[i]);
     }

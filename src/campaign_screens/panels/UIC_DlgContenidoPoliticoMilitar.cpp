@@ -214,7 +214,7 @@ void CUIC_DlgContenidoPoliticoMilitar::OnVisorSelect(const sUIMsg& msg)
         if (uTipo != CONTENIDO_BATALLONES_EDIFICIO && uTipo != CONTENIDO_EJERCITO)
             return;
         const svcGestorMilitar* pMilitar = m_Militar.Get();
-        if (pMilitar == nullptr || !pMilitar->PuedeSoltarEfectivo(m_uIDDrag, pInfo->uIDIcon))
+        if (pMilitar == nullptr || !pMilitar->PuedeFusionarBatallones(m_uIDDrag, pInfo->uIDIcon))
             return;
     }
     if (CIconVisorMatrizObj* pIcon = GetIcon(*pInfo, uTipo))

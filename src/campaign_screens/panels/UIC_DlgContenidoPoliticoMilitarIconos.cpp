@@ -26,16 +26,16 @@
 
 namespace
 {
-constexpr uint32_t kDLED = FourCC("DLED");
-constexpr uint32_t kVMEF = FourCC("VMEF");
-constexpr uint32_t kVMEH = FourCC("VMEH");
-constexpr uint32_t kVMBA = FourCC("VMBA");
-constexpr uint32_t kICOF = FourCC("ICOF");
+constexpr uint32_t kIconosDLED = FourCC("DLED");
+constexpr uint32_t kIconosVMEF = FourCC("VMEF");
+constexpr uint32_t kIconosVMEH = FourCC("VMEH");
+constexpr uint32_t kIconosVMBA = FourCC("VMBA");
+constexpr uint32_t kIconosICOF = FourCC("ICOF");
 constexpr uint32_t kMsgInicioArrastre = 75;
 constexpr uint32_t kMsgFinArrastre = 76;
 constexpr uint32_t kMsgClickDerecho = 77;
 
-StrHandle Con(const StrHandle& hBase, const char* pszSufijo)
+StrHandle ConIconos(const StrHandle& hBase, const char* pszSufijo)
 {
     return StrHandle(std::string(hBase.Text()) + pszSufijo);
 }
@@ -77,7 +77,8 @@ SServiciosCeldaEfectivo CUIC_DlgContenidoPoliticoMilitar::ServiciosCelda() const
     return {m_Militar.Get(), m_Diplomacia.Get(), m_Estado.Get()};
 }
 
-bool CUIC_DlgContenidoPoliticoMilitar::MismoContenido(uint32_t uTipo, uint32_t uIDObj, uint32_t uIDJugador) const
+bool CUIC_DlgContenidoPoliticoMilitar::MismoContenido(uint32_t uTipo, uint32_t uIDObj,
+                                                      uint32_t uIDJugador) const
 {
     return m_ContextInfo.tipoContenido == uTipo && m_ContextInfo.uIDObjContext == uIDObj &&
            m_ContextInfo.uIDJugador == uIDJugador;
@@ -138,12 +139,15 @@ uint32_t CUIC_DlgContenidoPoliticoMilitar::CapacidadHuecos() const
     if (m_ContextInfo.tipoContenido == CONTENIDO_BATALLONES_EDIFICIO)
     {
         const svcMapaGestion* pMapa = m_Mapa.Get();
-        const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(m_ContextInfo.uIDObjContext) : nullptr;
+        const CEdificio* pEdificio =
+            pMapa != nullptr ? pMapa->GetEdificio(m_ContextInfo.uIDObjContext) : nullptr;
         const CEvaluadorReglas* pReglas = m_Reglas.Get();
-        return pEdificio != nullptr && pReglas != nullptr ? pReglas->GetCapacidadCuartel(pEdificio->GetIdxIDDef())
-                                                          : 0;
+        return pEdificio != nullptr && pReglas != nullptr
+                   ? pReglas->GetCapacidadCuartel(pEdificio->GetIdxIDDef())
+                   : 0;
     }
-    if (m_ContextInfo.tipoContenido == CONTENIDO_EJERCITO && pMilitar != nullptr && m_DefTropas.Get() != nullptr)
+    if (m_ContextInfo.tipoContenido == CONTENIDO_EJERCITO && pMilitar != nullptr &&
+        m_DefTropas.Get() != nullptr)
     {
         const uint32_t uIdxMando = pMilitar->GetIdxDefMandoDeEjercito(m_ContextInfo.uIDObjContext);
         return pMilitar->GetIDMandoDeEjercito(m_ContextInfo.uIDObjContext) != 0
@@ -156,7 +160,8 @@ uint32_t CUIC_DlgContenidoPoliticoMilitar::CapacidadHuecos() const
 bool CUIC_DlgContenidoPoliticoMilitar::Rellenar()
 {
     const uint32_t uTipo = m_ContextInfo.tipoContenido;
-    auto* pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(uTipo == CONTENIDO_FLOTA ? kVMBA : kVMEF));
+    auto* pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(
+        GetControl(uTipo == CONTENIDO_FLOTA ? kIconosVMBA : kIconosVMEF));
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     if (pVisor == nullptr || pMilitar == nullptr)
         return false;
@@ -166,7 +171,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::Rellenar()
         [pMilitar, uTipoEfectivo](uint32_t uID) { return pMilitar->GetTipoEfectivo(uID, uTipoEfectivo); });
     bool bOk = AddIconos(pVisor, orden, uTipo);
     if (bOk && EsBatallones(uTipo))
-        bOk = AddHuecos(dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kVMEH)), CapacidadHuecos());
+        bOk = AddHuecos(dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIconosVMEH)), CapacidadHuecos());
     if (!bOk)
         ClearIconos(true);
     return bOk;
@@ -177,7 +182,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowGuarnicionEdificio(uint32_t uIDEdific
     if (MismoContenido(CONTENIDO_BATALLONES_EDIFICIO, uIDEdificio, uIDJugador))
         return true;
     ClearContenido();
-    SetVisorActivo(kVMEF);
+    SetVisorActivo(kIconosVMEF);
     const svcMapaGestion* pMapa = m_Mapa.Get();
     const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(uIDEdificio) : nullptr;
     m_ContextInfo = {uIDJugador, uIDEdificio, CONTENIDO_BATALLONES_EDIFICIO, false};
@@ -195,7 +200,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowBarcosPuerto(uint32_t uIDEdificio, ui
     if (MismoContenido(CONTENIDO_BARCOS_EDIFICIO, uIDEdificio, uIDJugador))
         return true;
     ClearContenido();
-    SetVisorActivo(kVMEF);
+    SetVisorActivo(kIconosVMEF);
     const svcMapaGestion* pMapa = m_Mapa.Get();
     const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(uIDEdificio) : nullptr;
     m_ContextInfo = {uIDJugador, uIDEdificio, CONTENIDO_BARCOS_EDIFICIO, false};
@@ -213,7 +218,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowEjercito(uint32_t uIDEjercito, uint32
     if (MismoContenido(CONTENIDO_EJERCITO, uIDEjercito, uIDJugador))
         return true;
     ClearContenido();
-    SetVisorActivo(kVMEF);
+    SetVisorActivo(kIconosVMEF);
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const CEjercito* pEjercito = pMilitar != nullptr ? pMilitar->GetEjercito(uIDEjercito) : nullptr;
     m_ContextInfo = {uIDJugador, uIDEjercito, CONTENIDO_EJERCITO, false};
@@ -233,7 +238,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::ShowFlota(uint32_t uIDFlota, uint32_t uID
     if (MismoContenido(CONTENIDO_FLOTA, uIDFlota, uIDJugador))
         return true;
     ClearContenido();
-    SetVisorActivo(kVMBA);
+    SetVisorActivo(kIconosVMBA);
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const CAgrupacionMilitar* pFlota = pMilitar != nullptr ? pMilitar->GetAgrupacion(1, uIDFlota) : nullptr;
     m_ContextInfo = {uIDJugador, uIDFlota, CONTENIDO_FLOTA, false};
@@ -253,7 +258,7 @@ void CUIC_DlgContenidoPoliticoMilitar::Refresh(bool /*bFlag*/)
         return;
     if (uTipo == CONTENIDO_EDIFICIOS_PROVINCIA)
     {
-        SetVisorActivo(kDLED);
+        SetVisorActivo(kIconosDLED);
         ShowEdificiosProvincia();
         return;
     }
@@ -287,12 +292,16 @@ void CUIC_DlgContenidoPoliticoMilitar::ClearContenido()
         return;
     SetObjSelect(m_ContextInfo.tipoContenido, m_ContextInfo.uIDObjContext, false);
     SetTitulo(StrHandle());
+    // The name field belongs to an army's content; what is shown next brings it back when it needs it.
+    if (m_ContextInfo.tipoContenido == CONTENIDO_EJERCITO)
+        if (CUIC* pNombre = GetControl(FourCC("EBNI")); pNombre != nullptr)
+            pNombre->SetActive(false);
     ClearIconos(true);
     m_ContextInfo.tipoContenido = CONTENIDO_NINGUNO;
 }
 
-bool CUIC_DlgContenidoPoliticoMilitar::AddIconos(CUIC_VisorMatrizCtrls* pVisor, const std::vector<uint32_t>& efectivos,
-                                                 uint32_t uTipo)
+bool CUIC_DlgContenidoPoliticoMilitar::AddIconos(CUIC_VisorMatrizCtrls* pVisor,
+                                                 const std::vector<uint32_t>& efectivos, uint32_t uTipo)
 {
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const uint32_t uTipoEfectivo = uTipo == CONTENIDO_BARCOS_EDIFICIO || uTipo == CONTENIDO_FLOTA ? 1 : 0;
@@ -314,8 +323,8 @@ StrHandle CUIC_DlgContenidoPoliticoMilitar::GetTexturaEfectivo(uint32_t /*uID*/,
         hClave = m_DefTropas.Get()->GetTexturaBoton(uIdxDef);
     else if (uTipoEfectivo == 1 && m_DefBarcos.Get() != nullptr)
         hClave = m_DefBarcos.Get()->GetTexturaBoton(uIdxDef);
-    if (hClave.Text()[0] != '\0' && UIStyleExists(UI_STYLE_BITMAP, Con(hClave, "_BTN_NORMAL")) &&
-        UIStyleExists(UI_STYLE_BITMAP, Con(hClave, "_BTN_SELECCIONADO")))
+    if (hClave.Text()[0] != '\0' && UIStyleExists(UI_STYLE_BITMAP, ConIconos(hClave, "_BTN_NORMAL")) &&
+        UIStyleExists(UI_STYLE_BITMAP, ConIconos(hClave, "_BTN_SELECCIONADO")))
         return hClave;
     return StrHandle(uTipoEfectivo == 0 ? "DEFAULT_TROPA" : "DEFAULT_BARCO");
 }
@@ -323,12 +332,13 @@ StrHandle CUIC_DlgContenidoPoliticoMilitar::GetTexturaEfectivo(uint32_t /*uID*/,
 bool CUIC_DlgContenidoPoliticoMilitar::InitBarco(CBarcoIconVisorMatrizObj& icono, uint32_t uIDBarco,
                                                  const StrHandle& hClave, const StrHandle& hTexto)
 {
-    const auto registro = [](const StrHandle& hBase, const char* pszFin, const char* pszVacio,
-                             const StrHandle& hTip) {
+    const auto registro =
+        [](const StrHandle& hBase, const char* pszFin, const char* pszVacio, const StrHandle& hTip)
+    {
         CIconVisorMatrizObj::sIconRecord r;
-        r.hNormal = Con(hBase, (std::string("_BTN_NORMAL") + pszFin).c_str());
-        r.hSelect = Con(hBase, (std::string("_BTN_SELECCIONADO") + pszFin).c_str());
-        r.hPulsada = Con(hBase, (std::string("_BTN_PULSADO") + pszFin).c_str());
+        r.hNormal = ConIconos(hBase, (std::string("_BTN_NORMAL") + pszFin).c_str());
+        r.hSelect = ConIconos(hBase, (std::string("_BTN_SELECCIONADO") + pszFin).c_str());
+        r.hPulsada = ConIconos(hBase, (std::string("_BTN_PULSADO") + pszFin).c_str());
         r.hVacio = StrHandle(pszVacio);
         r.hTip = hTip;
         return r;
@@ -340,7 +350,8 @@ bool CUIC_DlgContenidoPoliticoMilitar::InitBarco(CBarcoIconVisorMatrizObj& icono
     const svcEstadoJuego* pEstado = m_Estado.Get();
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const TBarco* pBarco = pEstado != nullptr ? pEstado->GetBarco(uIDBarco) : nullptr;
-    for (size_t i = 0; pBarco != nullptr && pMilitar != nullptr && i < 2 && i < pBarco->setEjercitos.size(); ++i)
+    for (size_t i = 0; pBarco != nullptr && pMilitar != nullptr && i < 2 && i < pBarco->setEjercitos.size();
+         ++i)
     {
         // A carried army shows its commander's small pictures; a third one does not show.
         const uint32_t uEjercito = pBarco->setEjercitos[i];
@@ -358,7 +369,8 @@ bool CUIC_DlgContenidoPoliticoMilitar::InitBarco(CBarcoIconVisorMatrizObj& icono
 }
 
 bool CUIC_DlgContenidoPoliticoMilitar::AddIcono(CUIC_VisorMatrizCtrls* pVisor, uint32_t uID, uint32_t uIdxDef,
-                                                const StrHandle& hClave, const StrHandle& hTexto, uint32_t uTipo)
+                                                const StrHandle& hClave, const StrHandle& hTexto,
+                                                uint32_t uTipo)
 {
     CIconVisorMatrizObj* pIcon = nullptr;
     bool bOk = false;
@@ -369,18 +381,19 @@ bool CUIC_DlgContenidoPoliticoMilitar::AddIcono(CUIC_VisorMatrizCtrls* pVisor, u
         if (pBatallon != nullptr)
         {
             pBatallon->SetServicios(ServiciosCelda());
-            bOk = pBatallon->Init(this, uID, Con(hClave, "_BTN_NORMAL"), Con(hClave, "_BTN_SELECCIONADO"),
-                                  StrHandle(), StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL"),
-                                  StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_SELECCIONADO"), StrHandle(), hTexto);
+            bOk = pBatallon->Init(
+                this, uID, ConIconos(hClave, "_BTN_NORMAL"), ConIconos(hClave, "_BTN_SELECCIONADO"),
+                StrHandle(), StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL"),
+                StrHandle("TEXT_BATALLON_NUMUNIDADES_BTN_SELECCIONADO"), StrHandle(), hTexto);
         }
     }
     else if (uTipo == CONTENIDO_BARCOS_EDIFICIO)
     {
         pIcon = m_IconsBarAcPool.Alloc();
-        const StrHandle hNormal = Con(hClave, "_BTN_NORMAL");
+        const StrHandle hNormal = ConIconos(hClave, "_BTN_NORMAL");
         const StrHandle hVacia;
-        bOk = pIcon != nullptr &&
-              pIcon->InitWithState(this, &hNormal, nullptr, nullptr, &hTexto, &hVacia, CIconVisorMatrizObj::STATE_NONE);
+        bOk = pIcon != nullptr && pIcon->InitWithState(this, &hNormal, nullptr, nullptr, &hTexto, &hVacia,
+                                                       CIconVisorMatrizObj::STATE_NONE);
     }
     else if (uTipo == CONTENIDO_FLOTA)
     {
@@ -413,8 +426,9 @@ void CUIC_DlgContenidoPoliticoMilitar::ClearIconos(bool bRemove)
     if (uTipo == CONTENIDO_EDIFICIOS_PROVINCIA)
         return;
     // Without removing, the viewers are not even looked up: on Stop they may have ended already.
-    auto* pVisor = bRemove && m_uIDActVisor != 0 ? dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(m_uIDActVisor))
-                                                 : nullptr;
+    auto* pVisor = bRemove && m_uIDActVisor != 0
+                       ? dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(m_uIDActVisor))
+                       : nullptr;
     const uint32_t uPool = uTipo == CONTENIDO_DESEMBARCO ? static_cast<uint32_t>(CONTENIDO_FLOTA) : uTipo;
     for (const sInfoIcon& info : m_Info)
     {
@@ -445,7 +459,8 @@ bool CUIC_DlgContenidoPoliticoMilitar::AddHuecos(CUIC_VisorMatrizCtrls* pVisor, 
     for (uint32_t u = 0; u < uNum; ++u)
     {
         auto* pHueco = new CIconVisorMatrizObj();
-        if (!pHueco->InitWithState(this, &hHueco, nullptr, nullptr, nullptr, &hVacia, CIconVisorMatrizObj::STATE_NONE))
+        if (!pHueco->InitWithState(this, &hHueco, nullptr, nullptr, nullptr, &hVacia,
+                                   CIconVisorMatrizObj::STATE_NONE))
         {
             pHueco->Release(true);
             delete pHueco;
@@ -460,7 +475,7 @@ bool CUIC_DlgContenidoPoliticoMilitar::AddHuecos(CUIC_VisorMatrizCtrls* pVisor, 
 
 void CUIC_DlgContenidoPoliticoMilitar::ClearHuecos(bool bRemove)
 {
-    auto* pVisor = bRemove ? dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kVMEH)) : nullptr;
+    auto* pVisor = bRemove ? dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIconosVMEH)) : nullptr;
     while (!m_Huecos.empty())
     {
         CIconVisorMatrizObj* pHueco = m_Huecos.back();
@@ -472,8 +487,9 @@ void CUIC_DlgContenidoPoliticoMilitar::ClearHuecos(bool bRemove)
     }
 }
 
-void CUIC_DlgContenidoPoliticoMilitar::EnviarContenido(uint32_t uMsg, uint32_t uTipo, uint32_t uID, uint32_t uEjercito,
-                                                       uint32_t uFlota, uint32_t uDebajo, int32_t iX, int32_t iY)
+void CUIC_DlgContenidoPoliticoMilitar::EnviarContenido(uint32_t uMsg, uint32_t uTipo, uint32_t uID,
+                                                       uint32_t uEjercito, uint32_t uFlota, uint32_t uDebajo,
+                                                       int32_t iX, int32_t iY)
 {
     // Word n of the message is parameter n - 1.
     sUIMsg msg;
@@ -508,7 +524,8 @@ void CUIC_DlgContenidoPoliticoMilitar::Arrastre(const sUIMsg& msg, bool bFin)
         {
             const svcGestorMilitar* pMilitar = m_Militar.Get();
             m_ContextInfo.tipoContenido = CONTENIDO_DESEMBARCO;
-            m_uIDFlotaDesembarco = pMilitar != nullptr ? pMilitar->GetIDAgrupacionDeEfectivo(1, info.uIDIcon) : 0;
+            m_uIDFlotaDesembarco =
+                pMilitar != nullptr ? pMilitar->GetIDAgrupacionDeEfectivo(1, info.uIDIcon) : 0;
             m_uIDEjercitoDesembarco = pBarco->GetPartGameId(info.uIDIcon, pFoco);
             if (m_uIDEjercitoDesembarco == 0)
                 m_uIDEjercitoDesembarco = pBarco->GetIDParte(iX, iY);
@@ -526,8 +543,8 @@ void CUIC_DlgContenidoPoliticoMilitar::Arrastre(const sUIMsg& msg, bool bFin)
     if (const auto* pVisor = dynamic_cast<const CUIC_VisorMatrizCtrls*>(GetControl(m_uIDActVisor)))
         if (const auto itDebajo = FindInfo(pVisor->GetKeyAt(iX, iY)); itDebajo != m_Info.end())
             uDebajo = itDebajo->uIDIcon;
-    EnviarContenido(bFin ? kMsgFinArrastre : kMsgInicioArrastre, uTipo, info.uIDIcon, uEjercito, uFlota, uDebajo,
-                    iX, iY);
+    EnviarContenido(bFin ? kMsgFinArrastre : kMsgInicioArrastre, uTipo, info.uIDIcon, uEjercito, uFlota,
+                    uDebajo, iX, iY);
 }
 
 void CUIC_DlgContenidoPoliticoMilitar::ClickDerecho(const sUIMsg& msg)
@@ -549,10 +566,10 @@ CUIC* CUIC_DlgContenidoPoliticoMilitar::CreaBotonOficial(const SBatallon& mando)
         return nullptr;
     StrHandle hClave = m_DefTropas.Get() != nullptr ? m_DefTropas.Get()->GetTexturaBoton(mando.uIdxIDDef)
                                                      : StrHandle();
-    if (hClave.Text()[0] == '\0' || !UIStyleExists(UI_STYLE_BITMAP, Con(hClave, "_IMG_NORMAL")))
+    if (hClave.Text()[0] == '\0' || !UIStyleExists(UI_STYLE_BITMAP, ConIconos(hClave, "_IMG_NORMAL")))
         hClave = StrHandle("DEFAULT_TROPA");
     CUIC_Bitmap::sUICBitmapInitParams imagen;
-    if (CopyUIStyle(UI_STYLE_BITMAP, Con(hClave, "_IMG_NORMAL"), imagen))
+    if (CopyUIStyle(UI_STYLE_BITMAP, ConIconos(hClave, "_IMG_NORMAL"), imagen))
     {
         for (uint32_t uLook : {CUIC_BotonTexto::LOOK_SOLTADO, CUIC_BotonTexto::LOOK_PULSADO})
         {
@@ -567,7 +584,7 @@ CUIC* CUIC_DlgContenidoPoliticoMilitar::CreaBotonOficial(const SBatallon& mando)
     auto* pBoton = CreateChildControl<CUIC_BotonTexto>("UIC_BOTONTEXTO", this);
     if (pBoton == nullptr)
         return nullptr;
-    pBoton->m_uFliID = kICOF;
+    pBoton->m_uFliID = kIconosICOF;
     if (!pBoton->Init(params))
     {
         pBoton->Kill();
@@ -583,7 +600,8 @@ void CUIC_DlgContenidoPoliticoMilitar::RehacerBotonOficial()
     m_pBotonOficial = nullptr;
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const svcEstadoJuego* pEstado = m_Estado.Get();
-    const uint32_t uMando = pMilitar != nullptr ? pMilitar->GetIDMandoDeEjercito(m_ContextInfo.uIDObjContext) : 0;
+    const uint32_t uMando =
+        pMilitar != nullptr ? pMilitar->GetIDMandoDeEjercito(m_ContextInfo.uIDObjContext) : 0;
     const SBatallon* pMando = pEstado != nullptr ? pEstado->GetBatallon(uMando) : nullptr;
     if (pMando == nullptr)
         return;
@@ -620,7 +638,8 @@ void CUIC_DlgContenidoPoliticoMilitar::RenombrarEjercito()
     }
     pNombre->SetTextHandle(StrHandle());
     const svcEstadoJuego* pEstado = m_Estado.Get();
-    const SEjercito* pRegistro = pEstado != nullptr ? pEstado->GetEjercito(m_ContextInfo.uIDObjContext) : nullptr;
+    const SEjercito* pRegistro =
+        pEstado != nullptr ? pEstado->GetEjercito(m_ContextInfo.uIDObjContext) : nullptr;
     SetTitulo(pRegistro != nullptr ? pRegistro->hName : m_hTitulo);
 }
 

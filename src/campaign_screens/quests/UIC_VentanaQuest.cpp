@@ -32,7 +32,7 @@ const uint32_t kMTCQ = FourCC("MTCQ");
 constexpr uint32_t kSiNo = CUIC_MessageBox::MB_YESNO | CUIC_MessageBox::MB_CENTRE | CUIC_MessageBox::MB_MODAL;
 constexpr uint32_t kOK = CUIC_MessageBox::MB_OK | CUIC_MessageBox::MB_CENTRE | CUIC_MessageBox::MB_MODAL;
 
-StrHandle Estilo(const StrHandle& hClave, const char* pszEstado)
+StrHandle EstiloQuest(const StrHandle& hClave, const char* pszEstado)
 {
     const StrHandle hEstilo(std::string_view("BTN_" + std::string(hClave.Text()) + "_" + pszEstado));
     return UIStyleExists(UI_STYLE_BITMAP, hEstilo) ? hEstilo
@@ -153,8 +153,8 @@ bool CUIC_VentanaQuest::CrearMatrizQuests(const CSBNode& nodo)
     for (const uint32_t uIdx : m_pFuente->GetIndicesQuests())
     {
         const StrHandle hClave = m_pFuente->GetClave(uIdx);
-        const StrHandle aEstilos[4] = {Estilo(hClave, "NORMAL"), Estilo(hClave, "SELECCIONADO"),
-                                       Estilo(hClave, "PULSADO"), Estilo(hClave, "VACIO")};
+        const StrHandle aEstilos[4] = {EstiloQuest(hClave, "NORMAL"), EstiloQuest(hClave, "SELECCIONADO"),
+                                       EstiloQuest(hClave, "PULSADO"), EstiloQuest(hClave, "VACIO")};
         const StrHandle hTexto = TextoBoton(hClave);
         auto* pBoton = new CIconVisorMatrizObj();
         if (!pBoton->InitWithState(this, &aEstilos[0], &aEstilos[1], &aEstilos[2], &aEstilos[3], &hTexto,

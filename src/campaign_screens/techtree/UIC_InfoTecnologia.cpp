@@ -23,7 +23,7 @@
 
 namespace
 {
-StrHandle Numero(int64_t iValor)
+StrHandle NumeroTecnologia(int64_t iValor)
 {
     return StrHandle(std::u16string_view(FormatText(u"%d", iValor)));
 }
@@ -106,7 +106,7 @@ bool CUIC_InfoTecnologia::Show(const CUIC_NodoTecnologia& nodo)
 
     const uint32_t uTotal = pGenerador != nullptr ? pGenerador->GetCosteCiencia(uHumano, uIdx) : 0;
     if (t.pPuntosTotales != nullptr)
-        t.pPuntosTotales->SetText(Numero(uTotal));
+        t.pPuntosTotales->SetText(NumeroTecnologia(uTotal));
     const bool bInvestigando = pGestor != nullptr && pGestor->IsTecnologiaInvestigandose(uHumano, uIdx);
     const bool bInvestigada = pGestor != nullptr && pGestor->HaInvestigado(uHumano, uIdx);
     const uint32_t uRestantes = bInvestigando ? pGestor->GetTurnosInvestigacion(uHumano, uIdx)
@@ -118,7 +118,8 @@ bool CUIC_InfoTecnologia::Show(const CUIC_NodoTecnologia& nodo)
     // No science coming in (or less than none) gives no number of turns.
     const int64_t iCiencia = neta.iCiencia;
     if (t.pPuntosRestantes != nullptr)
-        t.pPuntosRestantes->SetText(iCiencia > 0 ? Numero((uRestantes + iCiencia - 1) / iCiencia) : StrHandle("--"));
+        t.pPuntosRestantes->SetText(iCiencia > 0 ? NumeroTecnologia((uRestantes + iCiencia - 1) / iCiencia)
+                                                 : StrHandle("--"));
 
     CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams icono = t.paramsIconoTecnologia;
     if (const CUIC_FondoTecnologia* pFondo = nodo.GetFondo())

@@ -28,7 +28,7 @@ const uint32_t kTPAN = FourCC("TPAN");
 const uint32_t kR_II = FourCC("R_II");
 const uint32_t kRIII = FourCC("RIII");
 const uint32_t kINTE = FourCC("INTE");
-const uint32_t kBPCI = FourCC("BPCI");
+const uint32_t kVentanaBPCI = FourCC("BPCI");
 const uint32_t kDLCC = FourCC("DLCC");
 const uint32_t kBCIE = FourCC("BCIE");
 const uint32_t kBABA = FourCC("BABA");
@@ -41,7 +41,7 @@ constexpr uint32_t kMsgNodoLeave = CUIC_NodoTecnologia::MSG_GAME_NODO_TECNOLOGIA
 const uint32_t kSubPaneles[2][4] = {{FourCC("II_A"), FourCC("II_B"), 0, 0},
                                     {FourCC("IIIA"), FourCC("IIIB"), FourCC("IIIC"), FourCC("IIID")}};
 
-uint32_t Pasos(float fCuota, uint32_t uMaximo)
+uint32_t PasosVentana(float fCuota, uint32_t uMaximo)
 {
     const float fPasos = std::trunc(fCuota * static_cast<float>(uMaximo));
     return fPasos > 0.0f ? static_cast<uint32_t>(fPasos) : 0;
@@ -77,7 +77,7 @@ bool CUIC_VentanaTecnologias::Start(const CSBNode& params)
         bOk = m_pControlArbolTecnologias->Init(params, this, flecha, toolTip);
     }
     m_pInfo = dynamic_cast<CUIC_InfoTecnologia*>(GetControl(kINTE));
-    m_pBarraCiencia = dynamic_cast<CUIC_BarraProgresoDiscreta*>(GetControl(kBPCI));
+    m_pBarraCiencia = dynamic_cast<CUIC_BarraProgresoDiscreta*>(GetControl(kVentanaBPCI));
     bOk = bOk && m_pInfo != nullptr && m_pBarraCiencia != nullptr;
     if (!bOk)
     {
@@ -234,7 +234,7 @@ void CUIC_VentanaTecnologias::ActualizarBarraCiencia()
     const uint32_t uHumano = m_Jugadores.Get() != nullptr ? m_Jugadores.Get()->GetIDJugadorLocalHumano() : 0;
     const CJugador* pHumano = Jugador(uHumano);
     if (m_pBarraCiencia != nullptr && pHumano != nullptr)
-        m_pBarraCiencia->SetValue(Pasos(pHumano->GetInvCiencia(4), m_pBarraCiencia->GetMaxValue()));
+        m_pBarraCiencia->SetValue(PasosVentana(pHumano->GetInvCiencia(4), m_pBarraCiencia->GetMaxValue()));
 }
 
 void CUIC_VentanaTecnologias::SetActive(bool bActive)
@@ -345,7 +345,8 @@ void CUIC_VentanaTecnologias::OnChildMessage(sUIMsg& msg)
             {
                 const CJugador* pJugador = Jugador(m_uIDJugador);
                 if (pJugador != nullptr && m_pBarraCiencia != nullptr)
-                    m_pBarraCiencia->SetValue(Pasos(pJugador->GetInvCiencia(4), m_pBarraCiencia->GetMaxValue()));
+                    m_pBarraCiencia->SetValue(
+                        PasosVentana(pJugador->GetInvCiencia(4), m_pBarraCiencia->GetMaxValue()));
             }
             else if (pConversion != nullptr)
                 pConversion->Restaurar();

@@ -23,37 +23,37 @@ struct SRegistryTable
     ~SRegistryTable() { delete[] pEntries; }
 };
 
-SRegistryTable* g_pRegistry = nullptr;
+SRegistryTable* g_pSystemTable = nullptr;
 
 SRegistryEntry* FindEntry(uint32_t code)
 {
-    if (g_pRegistry == nullptr)
+    if (g_pSystemTable == nullptr)
         return nullptr;
-    for (uint32_t i = 0; i < g_pRegistry->uCount; ++i)
-        if (g_pRegistry->pEntries[i].uCode == code)
-            return &g_pRegistry->pEntries[i];
+    for (uint32_t i = 0; i < g_pSystemTable->uCount; ++i)
+        if (g_pSystemTable->pEntries[i].uCode == code)
+            return &g_pSystemTable->pEntries[i];
     return nullptr;
 }
 
 void EraseEntry(SRegistryEntry* pEntry)
 {
     // The last entry fills the gap; the order of codes means nothing.
-    *pEntry = g_pRegistry->pEntries[--g_pRegistry->uCount];
+    *pEntry = g_pSystemTable->pEntries[--g_pSystemTable->uCount];
 }
 } // namespace
 
 bool SystemRegistryInit()
 {
-    if (g_pRegistry == nullptr)
-        g_pRegistry = new (std::nothrow) SRegistryTable;
-    return g_pRegistry != nullptr;
+    if (g_pSystemTable == nullptr)
+        g_pSystemTable = new (std::nothrow) SRegistryTable;
+    return g_pSystemTable != nullptr;
 }
 
 bool SystemRegistryAdd(uint32_t code, void* object)
 {
-    if (g_pRegistry == nullptr || FindEntry(code) != nullptr)
+    if (g_pSystemTable == nullptr || FindEntry(code) != nullptr)
         return false;
-    SRegistryTable& table = *g_pRegistry;
+    SRegistryTable& table = *g_pSystemTable;
     if (table.uCount == table.uCapacity)
     {
         const uint32_t uCapacity = table.uCapacity == 0 ? 8 : table.uCapacity * 2;
@@ -100,13 +100,13 @@ bool SystemRegistryRemove(uint32_t code)
 
 void SystemRegistryShutdown()
 {
-    delete g_pRegistry;
-    g_pRegistry = nullptr;
+    delete g_pSystemTable;
+    g_pSystemTable = nullptr;
 }
 
 bool SystemRegistryIsReady()
 {
-    return g_pRegistry != nullptr;
+    return g_pSystemTable != nullptr;
 }
 
 uint32_t SystemRegistryGetRefCount(uint32_t code)

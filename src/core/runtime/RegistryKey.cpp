@@ -10,7 +10,7 @@ using namespace platform;
 
 namespace
 {
-bool IsSeparator(char c)
+bool IsKeySeparator(char c)
 {
     return c == '\\' || c == '/';
 }
@@ -22,10 +22,10 @@ std::vector<std::string_view> SplitPath(std::string_view path)
     size_t i = 0;
     while (i < path.size())
     {
-        while (i < path.size() && IsSeparator(path[i]))
+        while (i < path.size() && IsKeySeparator(path[i]))
             ++i;
         const size_t start = i;
-        while (i < path.size() && !IsSeparator(path[i]))
+        while (i < path.size() && !IsKeySeparator(path[i]))
             ++i;
         if (i > start)
             components.push_back(path.substr(start, i - start));

@@ -22,7 +22,7 @@ template <size_t N> consteval std::array<uint8_t, kHiddenTextMax> Scramble(const
     return stored;
 }
 
-constexpr std::array<uint8_t, kHiddenTextMax> kStored =
+constexpr std::array<uint8_t, kHiddenTextMax> kHiddenStored =
     Scramble("Corvessa demonstration edition - not for sale");
 } // namespace
 
@@ -32,7 +32,7 @@ char* UnscrambleHiddenText(char* buffer, size_t size)
         return buffer;
     const size_t count = std::min(size - 1, kHiddenTextMax);
     for (size_t i = 0; i < count; ++i)
-        buffer[i] = static_cast<char>(kStored[i] ^ static_cast<uint8_t>(kKeyStart + i));
+        buffer[i] = static_cast<char>(kHiddenStored[i] ^ static_cast<uint8_t>(kKeyStart + i));
     buffer[count] = '\0';
     return buffer;
 }

@@ -63,7 +63,7 @@ bool CheckName(const char* name)
 }
 
 /// Script paths stay inside the data tree: relative, with no ".." folder and no drive.
-bool IsInsideDataTree(std::string_view path)
+bool IsScriptPathInsideDataTree(std::string_view path)
 {
     if (path.empty() || path.front() == '/' || path.front() == '\\' ||
         path.find(':') != std::string_view::npos)
@@ -139,7 +139,7 @@ bool CScriptHost::ExecuteFile(const char* name, bool underScriptFolder, bool run
     if (!CheckName(name))
         return false;
     std::string path = underScriptFolder ? std::string(kScriptFolder) + name : std::string(name);
-    if (path.size() > kMaxScriptPathLength || !IsInsideDataTree(path))
+    if (path.size() > kMaxScriptPathLength || !IsScriptPathInsideDataTree(path))
     {
         ScriptAlert("script path refused: " + path);
         return false;
@@ -573,7 +573,7 @@ int CScriptHost::FileExists(const VariantList& args)
     if (args.empty() || args.back().GetType() != VARIANT_TEXT || !args.back().GetText())
         return host->Error("Function [file_exists] call require 1 string argument");
     const std::string path = std::string(kScriptFolder) + args.back().GetText();
-    host->PushReturnBool(IsInsideDataTree(path) && ScriptFileExists(path));
+    host->PushReturnBool(IsScriptPathInsideDataTree(path) && ScriptFileExists(path));
     return 1;
 }
 

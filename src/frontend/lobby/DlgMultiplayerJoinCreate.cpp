@@ -18,7 +18,7 @@
 namespace
 {
 constexpr uint32_t kLBPA = FourCC("LBPA");
-constexpr uint32_t kGCB1 = FourCC("GCB1");
+constexpr uint32_t kGCB1JoinCreate = FourCC("GCB1");
 constexpr uint32_t kMJCL = FourCC("MJCL");
 constexpr uint32_t kMJCI = FourCC("MJCI");
 constexpr uint32_t kGF_E = FourCC("GF_E");
@@ -114,7 +114,7 @@ void CUIC_DlgMultiplayerJoinCreate::SetActive(bool bActive)
     ResetMembers();
     m_dwEnumInterval = uInterval;
     ClearList();
-    if (auto* pGrupo = dynamic_cast<CUIC_GestorCheckBox*>(GetControl(kGCB1)))
+    if (auto* pGrupo = dynamic_cast<CUIC_GestorCheckBox*>(GetControl(kGCB1JoinCreate)))
         pGrupo->Check(kMJCL, false);
     SwitchMode(true);
     if (auto* pNombre = dynamic_cast<CUIC_EditBox*>(FindControl(kEBLO)))
@@ -282,7 +282,7 @@ void CUIC_DlgMultiplayerJoinCreate::OnChildMessage(sUIMsg& msg)
 {
     bool bForward = true;
     const bool bPulsado = msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_CHECKBOX_PUSHED;
-    if (bPulsado && msg.uSender == kGCB1)
+    if (bPulsado && msg.uSender == kGCB1JoinCreate)
     {
         // The group names the pushed box.
         if (msg.Param(1) == kMJCL || msg.Param(1) == kMJCI)

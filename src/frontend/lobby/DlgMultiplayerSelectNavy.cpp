@@ -12,8 +12,8 @@
 #include "frontend/LanzadorPartidaRapida.h"
 #include "frontend/lobby/LobbySesion.h"
 #include "frontend/lobby/LobbyText.h"
-#include "frontend/setup/SelectionPanel.h"
 #include "frontend/setup/SeleccionRed.h"
+#include "frontend/setup/SelectionPanel.h"
 #include "net/NetLockstep.h"
 #include "net/NetMessage.h"
 #include "platform/Log.h"
@@ -31,9 +31,9 @@ namespace
 {
 using namespace seleccion_red;
 
-constexpr uint32_t kIdGrid = FourCC("VIBA");
-constexpr uint32_t kIdAccept = FourCC("MSNR");
-constexpr uint32_t kIdBack = FourCC("MSNX");
+constexpr uint32_t kIdGridMpNavy = FourCC("VIBA");
+constexpr uint32_t kIdAcceptMpNavy = FourCC("MSNR");
+constexpr uint32_t kIdBackMpNavy = FourCC("MSNX");
 constexpr uint32_t kIdWait = FourCC("MBWA");
 /// Side and a 32-bit value: a class to buy or a slot to empty.
 constexpr uint32_t kTamAccion = 5;
@@ -46,7 +46,7 @@ struct SClase
     const char* pszBitmap;
     const char* pszBitmapSel;
 };
-constexpr std::array<SClase, 3> kClases = {{
+constexpr std::array<SClase, 3> kClasesMpNavy = {{
     {"CORBETA", FourCC("BCOR"), "BOTON_CORBETA", "BITMAP_CORBETA", "BITMAP_CORBETA_SEL"},
     {"FRAGATA", FourCC("BFRA"), "BOTON_FRAGATA", "BITMAP_FRAGATA", "BITMAP_FRAGATA_SEL"},
     {"NAVIO", FourCC("BNAV"), "BOTON_NAVIO", "BITMAP_NAVIO", "BITMAP_NAVIO_SEL"},
@@ -68,8 +68,8 @@ constexpr std::array<SPais, 5> kPaises = {{
 
 int32_t ClaseDeBoton(uint32_t uId)
 {
-    for (size_t i = 0; i < kClases.size(); ++i)
-        if (kClases[i].uBoton == uId)
+    for (size_t i = 0; i < kClasesMpNavy.size(); ++i)
+        if (kClasesMpNavy[i].uBoton == uId)
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -127,18 +127,19 @@ bool CUIC_DlgMultiplayerSelectNavy::OwnSide() const
 
 uint32_t CUIC_DlgMultiplayerSelectNavy::IdxPais() const
 {
-    const uint32_t uJugador = m_pDatosArranque != nullptr ? m_pDatosArranque->m_SPartidaRed.flotaPropia.uIdxJugador : 0;
+    const uint32_t uJugador =
+        m_pDatosArranque != nullptr ? m_pDatosArranque->m_SPartidaRed.flotaPropia.uIdxJugador : 0;
     const sDefJugador* pJugador = m_pDefJugadores != nullptr ? m_pDefJugadores->GetDef(uJugador) : nullptr;
     return pJugador != nullptr ? pJugador->uIdxIDPaisGobernado : 0;
 }
 
 bool CUIC_DlgMultiplayerSelectNavy::Start(const CSBNode& params)
 {
-    for (size_t i = 0; i < kClases.size(); ++i)
+    for (size_t i = 0; i < kClasesMpNavy.size(); ++i)
     {
-        ReadBotonTextoParams(params.GetChild(kClases[i].pszBoton), m_BotonParams[i]);
-        ReadBitmapParams(params.GetChild(kClases[i].pszBitmap), m_Bitmaps[2 * i]);
-        ReadBitmapParams(params.GetChild(kClases[i].pszBitmapSel), m_Bitmaps[2 * i + 1]);
+        ReadBotonTextoParams(params.GetChild(kClasesMpNavy[i].pszBoton), m_BotonParams[i]);
+        ReadBitmapParams(params.GetChild(kClasesMpNavy[i].pszBitmap), m_Bitmaps[2 * i]);
+        ReadBitmapParams(params.GetChild(kClasesMpNavy[i].pszBitmapSel), m_Bitmaps[2 * i + 1]);
     }
     return CUIC_Dialogo::Start(params);
 }
@@ -158,23 +159,15 @@ void CUIC_DlgMultiplayerSelectNavy::Stop()
 void CUIC_DlgMultiplayerSelectNavy::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
-    CUIC_Chat* pChat = LobbyChat(*this);
+    ListenWhileActive(*this, *this, bActive);
     if (!bActive)
     {
-        Unsubscribe(0);
-        Unsubscribe(1);
-        if (pChat != nullptr)
-            pChat->SetNetActive(false, false);
         KillButtons();
         return;
     }
     m_bFlotaRival = m_bFlotaPropia = m_bErrorMostrado = false;
     m_uCuentaAtras = 0;
     m_FinalesRelevados.clear();
-    Subscribe(0);
-    Subscribe(1);
-    if (pChat != nullptr)
-        pChat->SetNetActive(true, true);
     if (CUIC* pEspera = GetControl(kIdWait))
         pEspera->SetActive(false);
     RemoveAll();
@@ -201,14 +194,14 @@ void CUIC_DlgMultiplayerSelectNavy::CreateButtons()
         }
     for (auto& bitmap : m_Bitmaps)
         bitmap.hFileName = hIconos;
-    for (size_t i = 0; i < kClases.size(); ++i)
+    for (size_t i = 0; i < kClasesMpNavy.size(); ++i)
     {
         CUIC_BotonTexto::sUICBotonTextoInitParams params = m_BotonParams[i];
         params.hFileBacks[CUIC_BotonTexto::LOOK_SOLTADO] = hBotones;
         params.hFileBacks[CUIC_BotonTexto::LOOK_PULSADO] = hBotones;
         params.hFileBacks[CUIC_BotonTexto::LOOK_SELECCIONADO] = hBotones;
         auto* pBoton = dynamic_cast<CUIC_BotonTexto*>(
-            CreateControlUnder(StrHandle("UIC_BOTONTEXTO"), this, kClases[i].uBoton));
+            CreateControlUnder(StrHandle("UIC_BOTONTEXTO"), this, kClasesMpNavy[i].uBoton));
         if (pBoton == nullptr)
             continue;
         if (!pBoton->Init(params))
@@ -254,7 +247,7 @@ void CUIC_DlgMultiplayerSelectNavy::UpdateCredits()
 
 void CUIC_DlgMultiplayerSelectNavy::RemoveAll()
 {
-    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid)))
+    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridMpNavy)))
         pGrid->Clear();
     m_Barcos.clear();
 }
@@ -274,7 +267,7 @@ void CUIC_DlgMultiplayerSelectNavy::Update()
             ShowConnectionLost(m_pCommonMB, this);
         }
     }
-    if (CUIC* pAccept = GetControl(kIdAccept))
+    if (CUIC* pAccept = GetControl(kIdAcceptMpNavy))
         pAccept->Enable(!m_Barcos.empty() && !m_bFlotaPropia);
     if (m_uCuentaAtras == 0 || !m_bFlotaRival)
         return;
@@ -299,7 +292,7 @@ void CUIC_DlgMultiplayerSelectNavy::SendFinal()
     const uint32_t uPais = IdxPais();
     for (size_t i = 0; i < m_Barcos.size(); ++i)
         NetStoreU32(payload.data() + kCabeceraFinal + 4 * i,
-                    m_pDefBarcos->GetIdxDefPais(StrHandle(kClases[m_Barcos[i]->uClase].pszDef), uPais));
+                    m_pDefBarcos->GetIdxDefPais(StrHandle(kClasesMpNavy[m_Barcos[i]->uClase].pszDef), uPais));
     SendRequest(*pPeer, SUB_FINAL, payload.data(), static_cast<uint32_t>(payload.size()));
 }
 
@@ -309,7 +302,7 @@ void CUIC_DlgMultiplayerSelectNavy::OnChildMessage(sUIMsg& msg)
     {
         sUIMsg back;
         back.uMsg = MSG_GAME_BUTTON_RELEASE;
-        back.uSender = kIdBack;
+        back.uSender = kIdBackMpNavy;
         OnChildMessage(back);
         return;
     }
@@ -323,9 +316,9 @@ void CUIC_DlgMultiplayerSelectNavy::OnChildMessage(sUIMsg& msg)
             Request(SUB_COMPRA, static_cast<uint32_t>(iClase));
             return;
         }
-        else if (uId == kIdAccept && !m_bFlotaPropia)
+        else if (uId == kIdAcceptMpNavy && !m_bFlotaPropia)
             SendFinal();
-        else if (uId == kIdBack)
+        else if (uId == kIdBackMpNavy)
         {
             if (CNetPeer* pPeer = Peer(); pPeer != nullptr && pPeer->IsInSession())
                 pPeer->Close();
@@ -364,11 +357,16 @@ void CUIC_DlgMultiplayerSelectNavy::Relay(CNetPeer& peer, const SNetMessage& msg
     const uint8_t uLado = msg.m_pData[0];
     if (uLado > 1 || GetNetLockstep().GetPlayerSide(msg.m_uSender) != uLado)
         return;
-    // A player's second fleet would replace the first on the machines that have not launched yet.
+    // A player's second fleet would replace the first on the machines that have not launched yet; a
+    // malformed one goes no further and leaves him his turn, or it would shut out his honest one.
     if (uRelevo == SUB_FINAL)
     {
+        uint8_t uLadoFinal = 0;
+        uint32_t uJugador = 0;
+        std::vector<uint32_t> flotas;
         if (std::find(m_FinalesRelevados.begin(), m_FinalesRelevados.end(), msg.m_uSender) !=
-            m_FinalesRelevados.end())
+                m_FinalesRelevados.end() ||
+            !ReadFinal(msg, uLadoFinal, uJugador, flotas))
             return;
         m_FinalesRelevados.push_back(msg.m_uSender);
     }
@@ -395,10 +393,10 @@ void CUIC_DlgMultiplayerSelectNavy::Apply(const SNetMessage& msg)
 
 void CUIC_DlgMultiplayerSelectNavy::Buy(uint32_t uClase)
 {
-    if (m_Barcos.size() >= kMaxBarcos || uClase >= kClases.size() || m_pDefBarcos == nullptr)
+    if (m_Barcos.size() >= kMaxBarcos || uClase >= kClasesMpNavy.size() || m_pDefBarcos == nullptr)
         return;
-    const sDefBarco* pDef = m_pDefBarcos->FindDefPais(StrHandle(kClases[uClase].pszDef), IdxPais());
-    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid));
+    const sDefBarco* pDef = m_pDefBarcos->FindDefPais(StrHandle(kClasesMpNavy[uClase].pszDef), IdxPais());
+    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridMpNavy));
     if (pDef == nullptr || pGrid == nullptr ||
         static_cast<int64_t>(m_iCreditosRestantes) < static_cast<int64_t>(pDef->uCreditos))
         return;
@@ -431,32 +429,43 @@ void CUIC_DlgMultiplayerSelectNavy::Remove(uint32_t uSlot)
 {
     if (uSlot >= m_Barcos.size())
         return;
-    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid)))
+    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridMpNavy)))
         pGrid->RemoveObj(m_Barcos[uSlot]->uIdIcono, true);
     m_Barcos.erase(m_Barcos.begin() + uSlot);
     ShowSlots();
     UpdateCredits();
 }
 
-void CUIC_DlgMultiplayerSelectNavy::ApplyFinal(const SNetMessage& msg)
+bool CUIC_DlgMultiplayerSelectNavy::ReadFinal(const SNetMessage& msg, uint8_t& uLado, uint32_t& uJugador,
+                                              std::vector<uint32_t>& flotas) const
 {
-    if (m_pDatosArranque == nullptr || m_pDefJugadores == nullptr || m_pDefBarcos == nullptr)
-        return;
-    const uint8_t uLado = msg.m_pData[0];
-    const uint32_t uJugador = NetLoadU32(msg.m_pData + 1);
+    if (m_pDefJugadores == nullptr || m_pDefBarcos == nullptr)
+        return false;
+    uLado = msg.m_pData[0];
+    uJugador = NetLoadU32(msg.m_pData + 1);
     const uint32_t uCount = NetLoadU32(msg.m_pData + 5);
     const sDefJugador* pJugador = m_pDefJugadores->GetDef(uJugador);
     if (uLado > 1 || pJugador == nullptr)
-        return;
-    std::vector<uint32_t> flotas;
+        return false;
+    flotas.clear();
     for (uint32_t i = 0; i < uCount; ++i)
     {
         const uint32_t uBarco = NetLoadU32(msg.m_pData + kCabeceraFinal + 4 * i);
         const sDefBarco* pDef = m_pDefBarcos->GetDef(uBarco);
         if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado)
-            return;
+            return false;
         flotas.push_back(uBarco);
     }
+    return true;
+}
+
+void CUIC_DlgMultiplayerSelectNavy::ApplyFinal(const SNetMessage& msg)
+{
+    uint8_t uLado = 0;
+    uint32_t uJugador = 0;
+    std::vector<uint32_t> flotas;
+    if (m_pDatosArranque == nullptr || !ReadFinal(msg, uLado, uJugador, flotas))
+        return;
     svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
     if (uLado != (OwnSide() ? 1 : 0))
     {

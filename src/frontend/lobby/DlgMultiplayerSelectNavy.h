@@ -1,6 +1,6 @@
-// CUIC_DlgMultiplayerSelectNavy: the lobby's fleet page of a network naval battle. Each player buys at most six
-// ships with the network game's credits, without experience or technology; buys and removals go through the
-// host and come back to their requester, the final fleets to everybody; two updates after both fleets are
+// CUIC_DlgMultiplayerSelectNavy: the lobby's fleet page of a network naval battle. Each player buys at most
+// six ships with the network game's credits, without experience or technology; buys and removals go through
+// the host and come back to their requester, the final fleets to everybody; two updates after both fleets are
 // known the battle starts.
 #pragma once
 
@@ -64,6 +64,10 @@ private:
     void Buy(uint32_t uClase);
     void Remove(uint32_t uSlot);
     void ApplyFinal(const SNetMessage& msg);
+    /// A final fleet's side, player and ships; false unless the side is 0 or 1, the player is defined and
+    /// every ship is of his country.
+    bool ReadFinal(const SNetMessage& msg, uint8_t& uLado, uint32_t& uJugador,
+                   std::vector<uint32_t>& flotas) const;
     void SendFinal();
     void Request(uint8_t uSubtipo, uint32_t uValor);
     void RemoveAll();

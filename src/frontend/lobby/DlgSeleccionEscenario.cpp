@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr uint32_t kLIST = FourCC("LIST");
+constexpr uint32_t kLISTEscenario = FourCC("LIST");
 constexpr uint32_t kW_IN = FourCC("W_IN");
 constexpr uint32_t kFILT = FourCC("FILT");
 constexpr uint32_t kOSSC = FourCC("OSSC");
@@ -68,7 +68,7 @@ void CUIC_DlgSeleccionEscenario::SetFiltro(uint32_t uIndice, uint32_t uId)
 
 void CUIC_DlgSeleccionEscenario::UpdateSelection()
 {
-    auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLIST));
+    auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLISTEscenario));
     m_PaisProvSel = pLista != nullptr ? LineaSeleccionada(*pLista, m_ClavesProv) : sPaisProv{};
     auto* pInfo = dynamic_cast<CUIC_WrapText*>(GetControl(kW_IN));
     if (pInfo == nullptr)
@@ -87,7 +87,7 @@ void CUIC_DlgSeleccionEscenario::Resume()
 {
     CUIC_Dialogo::Resume();
     SetFiltro(0, kBotones[0]);
-    auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLIST));
+    auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLISTEscenario));
     if (pLista != nullptr && m_pDefPaises != nullptr && m_pDefProvincias != nullptr)
     {
         ConstruirListaProvincias(*m_pDefPaises, *m_pDefProvincias, sDefProvincia::UBICACION_TIERRA, *pLista,
@@ -100,7 +100,7 @@ void CUIC_DlgSeleccionEscenario::Resume()
 
 void CUIC_DlgSeleccionEscenario::Suspend()
 {
-    if (auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLIST)))
+    if (auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLISTEscenario)))
         pLista->RemoveAll();
     m_ClavesProv.clear();
     CUIC_Dialogo::Suspend();

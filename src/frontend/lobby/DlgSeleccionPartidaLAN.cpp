@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr uint32_t kLIST = FourCC("LIST");
+constexpr uint32_t kLISTPartidaLAN = FourCC("LIST");
 constexpr uint32_t kNICK = FourCC("NICK");
 constexpr uint32_t kPASS = FourCC("PASS");
 constexpr uint32_t kOMLC = FourCC("OMLC");
@@ -51,7 +51,7 @@ void CUIC_DlgSeleccionPartidaLAN::EnableBoxes(bool bEnable)
 
 void CUIC_DlgSeleccionPartidaLAN::UpdateJoinButton()
 {
-    auto* pList = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLIST));
+    auto* pList = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLISTPartidaLAN));
     const bool bNombre = m_pDatosArranque != nullptr && !IsEmptyText(m_pDatosArranque->hNombreJugador);
     if (CUIC* pJoin = GetControl(kOMLC))
         pJoin->Enable(bNombre && pList != nullptr && pList->GetSelected() >= 0);
@@ -59,7 +59,7 @@ void CUIC_DlgSeleccionPartidaLAN::UpdateJoinButton()
 
 void CUIC_DlgSeleccionPartidaLAN::Refresh()
 {
-    auto* pList = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLIST));
+    auto* pList = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLISTPartidaLAN));
     if (pList != nullptr)
         pList->RemoveAll();
     m_Sesiones.clear();
@@ -117,7 +117,7 @@ void CUIC_DlgSeleccionPartidaLAN::Update()
 
 void CUIC_DlgSeleccionPartidaLAN::Suspend()
 {
-    if (auto* pList = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLIST)))
+    if (auto* pList = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLISTPartidaLAN)))
         pList->RemoveAll();
     m_Sesiones.clear();
     CUIC_Dialogo::Suspend();
@@ -150,11 +150,11 @@ void CUIC_DlgSeleccionPartidaLAN::OnChildMessage(sUIMsg& msg)
             pError->SetActive(true);
         return;
     }
-    if (msg.uMsg == CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT && msg.uSender == kLIST)
+    if (msg.uMsg == CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT && msg.uSender == kLISTPartidaLAN)
     {
         m_SesionSel.m_iNumSesion = -1;
         m_SesionSel.m_hstrNombre = StrHandle("");
-        const auto* pList = dynamic_cast<const CUIC_ListBoxText*>(GetControl(kLIST));
+        const auto* pList = dynamic_cast<const CUIC_ListBoxText*>(GetControl(kLISTPartidaLAN));
         const int32_t iLinea = pList != nullptr ? pList->GetSelected() : -1;
         if (iLinea >= 0)
         {

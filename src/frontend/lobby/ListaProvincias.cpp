@@ -9,7 +9,7 @@
 
 namespace
 {
-std::string Localizado(const StrHandle& hKey)
+std::string LocalizadoProvincia(const StrHandle& hKey)
 {
     const StrHandle hText = GetLocalizedText(hKey);
     return hText.Text() != nullptr ? hText.Text() : "";
@@ -24,14 +24,14 @@ void ConstruirListaProvincias(const svcDefPaises& paises, const svcDefProvincias
     for (const auto& pPais : paises.GetDefs())
     {
         const std::string sDueno = paises.GetCategoriaPais(pPais->uIdxIDThis) == 1
-                                       ? Localizado(StrHandle("LTEXT_UI_PAISNEUTRAL"))
-                                       : Localizado(pPais->hName);
+                                       ? LocalizadoProvincia(StrHandle("LTEXT_UI_PAISNEUTRAL"))
+                                       : LocalizadoProvincia(pPais->hName);
         for (const auto* pNode = pPais->setProvIniciales.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
         {
             const sDefProvincia* pProv = provincias.GetDef(pNode->m_data);
             if (pProv == nullptr || pProv->ubicacion != uUbicacion)
                 continue;
-            const std::string sLinea = Localizado(pProv->hName) + " - " + sDueno;
+            const std::string sLinea = LocalizadoProvincia(pProv->hName) + " - " + sDueno;
             const int32_t iClave = lista.AddText(StrHandle(sLinea.c_str()), false);
             claves.push_back({iClave, pPais->uIdxIDThis, pProv->uIdxIDThis});
         }

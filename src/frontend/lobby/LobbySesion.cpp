@@ -16,7 +16,8 @@ void ShowSessionInfo(CUIC_Dialogo& page, const CNetPeer& peer)
 {
     const CNetSessionInfo info = peer.GetSessionInfo();
     SetTextOf(page.GetControl(FourCC("LGNA")), info.m_Name ? info.m_Name : StrHandle(""));
-    SetTextOf(page.GetControl(FourCC("LNPL")), StrHandle((std::to_string(info.m_uMaxPlayers) + "\n").c_str()));
+    SetTextOf(page.GetControl(FourCC("LNPL")),
+              StrHandle((std::to_string(info.m_uMaxPlayers) + "\n").c_str()));
     SetTextOf(page.GetControl(FourCC("L_IP")), info.m_Address ? info.m_Address : StrHandle(""));
 }
 
@@ -46,4 +47,20 @@ CUIC_Chat* LobbyChat(const CUIC_Dialogo& page)
 CNetPeer* PeerOf(const CNetListener& listener)
 {
     return listener.GetPeer() != nullptr ? listener.GetPeer() : GetNetPeer();
+}
+
+void ListenWhileActive(CNetListener& listener, const CUIC_Dialogo& page, bool bActive)
+{
+    if (bActive)
+    {
+        listener.Subscribe(0);
+        listener.Subscribe(1);
+    }
+    else
+    {
+        listener.Unsubscribe(0);
+        listener.Unsubscribe(1);
+    }
+    if (CUIC_Chat* pChat = LobbyChat(page))
+        pChat->SetNetActive(bActive, bActive);
 }

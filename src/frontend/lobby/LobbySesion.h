@@ -1,5 +1,5 @@
 // What the lobby's set-up pages share about the network session: its name, size and address on the page,
-// the error box of a lost connection, and leaving the game.
+// the error box of a lost connection, listening while shown, and leaving the game.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +21,6 @@ bool CloseSessionAndQuitIfLobby(CNetPeer* pPeer);
 CUIC_Chat* LobbyChat(const CUIC_Dialogo& page);
 /// The peer the listener subscribed with, else the game's own.
 CNetPeer* PeerOf(const CNetListener& listener);
+/// A page coming into view listens to channels 0 and 1 and its chat talks to the other machines, input and
+/// history emptied; going out of view, neither.
+void ListenWhileActive(CNetListener& listener, const CUIC_Dialogo& page, bool bActive);

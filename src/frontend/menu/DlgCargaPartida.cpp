@@ -13,14 +13,14 @@
 
 namespace
 {
-constexpr uint32_t kSalir = FourCC("OCPX");
-constexpr uint32_t kCargar = FourCC("OCPL");
-constexpr uint32_t kBorrar = FourCC("OCPB");
+constexpr uint32_t kSalirCarga = FourCC("OCPX");
+constexpr uint32_t kCargarPartida = FourCC("OCPL");
+constexpr uint32_t kBorrarCarga = FourCC("OCPB");
 constexpr uint32_t kCajaBorrar = FourCC("MBCB");
 constexpr uint32_t kCajaCargar = FourCC("MBCC");
 constexpr uint32_t kModoCarga = FourCC("GELO");
 constexpr uint32_t kCargarFlags = 0xC0000004;
-constexpr uint32_t kRespuestaBorrar = CUIC_Dialogo::BUTTON_ADDED_FIRST;
+constexpr uint32_t kRespuestaBorrarCarga = CUIC_Dialogo::BUTTON_ADDED_FIRST;
 } // namespace
 
 CUIC_DlgCargaPartida::CUIC_DlgCargaPartida(CProc* pParent) : CUIC_DlgListaPartidas(pParent)
@@ -88,12 +88,12 @@ bool CUIC_DlgCargaPartida::Load()
 
 void CUIC_DlgCargaPartida::OnChildMessage(sUIMsg& msg)
 {
-    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kSalir)
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kSalirCarga)
     {
         SetActive(false);
         SendMessage(msg);
     }
-    else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kCargar)
+    else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kCargarPartida)
     {
         if (!SaveInActTurn())
             AskLoad();
@@ -105,7 +105,7 @@ void CUIC_DlgCargaPartida::OnChildMessage(sUIMsg& msg)
             SendMessage(loaded);
         }
     }
-    else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kBorrar)
+    else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kBorrarCarga)
         AskDelete(kCajaBorrar);
     else if (msg.uMsg == CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT ||
              msg.uMsg == CUIC_ListBox::MSG_GAME_LISTBOX_LINE_DBCLICK)
@@ -120,7 +120,8 @@ void CUIC_DlgCargaPartida::OnChildMessage(sUIMsg& msg)
                 AskLoad();
         }
     }
-    else if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO && msg.uSender == kCajaBorrar && msg.Param(1) == kRespuestaBorrar)
+    else if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO && msg.uSender == kCajaBorrar &&
+             msg.Param(1) == kRespuestaBorrarCarga)
         DeleteSelected();
     else if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO && msg.uSender == kCajaCargar && msg.Param(1) == BUTTON_YES)
         Load();

@@ -31,7 +31,7 @@ namespace
 constexpr uint32_t kLista = FourCC("LIST");
 constexpr uint32_t kInfo = FourCC("W_IN");
 constexpr uint32_t kAccion = FourCC("OCPL");
-constexpr uint32_t kBorrar = FourCC("OCPB");
+constexpr uint32_t kBorrarLista = FourCC("OCPB");
 constexpr uint32_t kBorrarFlags = 0xC0000000;
 
 std::u16string Wide(const StrHandle& hText)
@@ -129,7 +129,7 @@ bool CUIC_DlgListaPartidas::StartLista(const CSBNode& params)
     }
     m_sRutaSavegames = RutaSavegames(documentos);
     m_pBotonAccion = GetControl(kAccion);
-    m_pBotonBorrar = GetControl(kBorrar);
+    m_pBotonBorrar = GetControl(kBorrarLista);
     if (m_pBotonAccion == nullptr || m_pBotonBorrar == nullptr)
     {
         platform::LogLine("saved games: the dialog has no 'OCPL' or no 'OCPB'");

@@ -17,18 +17,18 @@
 
 namespace
 {
-constexpr uint32_t kPagina = FourCC("M_CA");
-constexpr uint32_t kComprar = FourCC("OCOM");
-constexpr uint32_t kAceptar = FourCC("O_CC");
-constexpr std::array<const char*, 3> kClases = {"CORBETA", "FRAGATA", "NAVIO"};
+constexpr uint32_t kPaginaArmada = FourCC("M_CA");
+constexpr uint32_t kComprarArmada = FourCC("OCOM");
+constexpr uint32_t kAceptarArmada = FourCC("O_CC");
+constexpr std::array<const char*, 3> kClasesArmada = {"CORBETA", "FRAGATA", "NAVIO"};
 constexpr int32_t kPanelDX = -10;
 constexpr int32_t kPanelDY = -22;
 
 /// 1 to 3 for a class key, 0 for any other.
 uint32_t ClassOfKey(const StrHandle& hKey)
 {
-    for (uint32_t i = 0; hKey && i < kClases.size(); ++i)
-        if (std::strcmp(hKey.Text(), kClases[i]) == 0)
+    for (uint32_t i = 0; hKey && i < kClasesArmada.size(); ++i)
+        if (std::strcmp(hKey.Text(), kClasesArmada[i]) == 0)
             return i + 1;
     return 0;
 }
@@ -45,7 +45,7 @@ svcDatosArranque::TConfigNavy* Flota(svcDatosArranque* pDatos, bool bRed)
 } // namespace
 
 CUIConfigurarArmada::CUIConfigurarArmada()
-    : CUIConfigurarFuerza(kPagina, 3, kClases.data(), static_cast<uint32_t>(kClases.size()))
+    : CUIConfigurarFuerza(kPaginaArmada, 3, kClasesArmada.data(), static_cast<uint32_t>(kClasesArmada.size()))
 {
 }
 
@@ -71,7 +71,7 @@ void CUIConfigurarArmada::Setup(CUIC_GestorMenus* pGestorMenus, CUIMainMenu* pMa
                !bRed);
 
     const uint32_t uPais = Country();
-    for (uint32_t i = 1; i <= kClases.size(); ++i)
+    for (uint32_t i = 1; i <= kClasesArmada.size(); ++i)
         SetText(NumberedId("WP", i), StrHandle(" "));
     if (m_pDefBarcos != nullptr)
         for (const auto& pDef : m_pDefBarcos->GetDefs())
@@ -181,12 +181,12 @@ void CUIConfigurarArmada::OnMessage(sUIMsg& msg)
     }
     else if (msg.uMsg == MSG_GAME_BUTTON_DOWN)
     {
-        if (msg.uSender == kComprar)
+        if (msg.uSender == kComprarArmada)
             Buy();
         else
             Choose(msg.uSender);
     }
-    else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kAceptar)
+    else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kAceptarArmada)
     {
         if (m_uTicksLoading == 0)
             Store();

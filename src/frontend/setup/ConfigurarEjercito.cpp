@@ -20,9 +20,9 @@
 
 namespace
 {
-constexpr uint32_t kPagina = FourCC("M_CE");
-constexpr uint32_t kComprar = FourCC("OCOM");
-constexpr uint32_t kAceptar = FourCC("O_CC");
+constexpr uint32_t kPaginaEjercito = FourCC("M_CE");
+constexpr uint32_t kComprarEjercito = FourCC("OCOM");
+constexpr uint32_t kAceptarEjercito = FourCC("O_CC");
 constexpr uint32_t kVolver = FourCC("O_CX");
 constexpr std::array<const char*, 16> kTipos = {
     "MILICIA",    "FUSILERO",     "TIRADOR", "CAZADOR",    "GRANADERO", "ELITE", "CAB_LANCERO", "CAB_HUSAR",
@@ -45,7 +45,7 @@ bool IsHostSender(const CNetPeer& peer, const SNetMessage& msg)
 } // namespace
 
 CUIConfigurarEjercito::CUIConfigurarEjercito()
-    : CUIConfigurarFuerza(kPagina, 16, kTipos.data(), static_cast<uint32_t>(kTipos.size()))
+    : CUIConfigurarFuerza(kPaginaEjercito, 16, kTipos.data(), static_cast<uint32_t>(kTipos.size()))
 {
 }
 
@@ -221,9 +221,9 @@ void CUIConfigurarEjercito::OnMessage(sUIMsg& msg)
     }
     if (msg.uMsg != MSG_GAME_BUTTON_DOWN || msg.uSender == kVolver)
         return;
-    if (msg.uSender == kComprar)
+    if (msg.uSender == kComprarEjercito)
         Buy();
-    else if (msg.uSender != kAceptar)
+    else if (msg.uSender != kAceptarEjercito)
         Choose(msg.uSender);
     else if (InNetworkSession())
         SendRequest(MSG_PIDE_ACEPTA, false, 0);

@@ -50,12 +50,12 @@ constexpr std::array<const char*, 3> kRowKeys = {"INFANTERIA", "CABALLERIA", "AR
 constexpr std::array<const char*, 5> kFileKeys = {"FILE_INGLATERRA", "FILE_FRANCIA", "FILE_AUSTRIA",
                                                   "FILE_RUSIA", "FILE_PRUSIA"};
 
-constexpr uint32_t kIdAccept = FourCC("MSAR");
-constexpr uint32_t kIdBack = FourCC("MSAX");
+constexpr uint32_t kIdAcceptArmy = FourCC("MSAR");
+constexpr uint32_t kIdBackArmy = FourCC("MSAX");
 constexpr uint32_t kIdLeave = FourCC("MSAE");
-constexpr uint32_t kIdAuto = FourCC("AUTO");
+constexpr uint32_t kIdAutoArmy = FourCC("AUTO");
 constexpr uint32_t kIdGroup = FourCC("GCB1");
-constexpr uint32_t kIdGrid = FourCC("VMTR");
+constexpr uint32_t kIdGridArmy = FourCC("VMTR");
 constexpr std::array<uint32_t, 3> kRowOptions = {FourCC("BINF"), FourCC("BCAB"), FourCC("BART")};
 } // namespace
 
@@ -211,7 +211,7 @@ void CUIC_DlgSelectArmy::RemoveAllBattalions()
 {
     m_pSelected = nullptr;
     m_uIdSelected = 0;
-    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid)))
+    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridArmy)))
         pGrid->Clear();
     m_Compras.clear();
 }
@@ -307,7 +307,7 @@ void CUIC_DlgSelectArmy::UpdateCredits()
 
 void CUIC_DlgSelectArmy::UpdateAcceptButton()
 {
-    if (CUIC* pAccept = GetControl(kIdAccept))
+    if (CUIC* pAccept = GetControl(kIdAcceptArmy))
         pAccept->Enable(!m_Compras.empty());
 }
 
@@ -360,7 +360,7 @@ void CUIC_DlgSelectArmy::OnCloseRequest(bool& bPassOn)
     m_bErrorShown = false;
     sUIMsg back;
     back.uMsg = MSG_GAME_BUTTON_RELEASE;
-    back.uSender = kIdBack;
+    back.uSender = kIdBackArmy;
     OnChildMessage(back);
     bPassOn = false;
 }
@@ -416,7 +416,7 @@ void CUIC_DlgSelectArmy::SetExperience(uint32_t uNivel, uint32_t /*uIdIcono*/, b
 
 bool CUIC_DlgSelectArmy::CreateIcon(SCompraBatallon& compra)
 {
-    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid));
+    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridArmy));
     if (pGrid == nullptr || m_pDefTropas == nullptr)
         return false;
     const StrHandle hBase = m_pDefTropas->MakeClavePaisTropa(compra.uIdxDefTropa);
@@ -494,7 +494,7 @@ void CUIC_DlgSelectArmy::SelectTroop(uint32_t uIdIcono, bool bRefresh)
 
 void CUIC_DlgSelectArmy::RemoveTroop(uint32_t uIdIcono)
 {
-    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid)))
+    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridArmy)))
         pGrid->RemoveObj(uIdIcono, true);
     const auto it = std::find_if(m_Compras.begin(), m_Compras.end(),
                                  [uIdIcono](const auto& pCompra) { return pCompra->uIdIcono == uIdIcono; });
@@ -620,7 +620,7 @@ void CUIC_DlgSelectArmy::OnChildMessage(sUIMsg& msg)
     }
     else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_CHECKBOX_PUSHED)
     {
-        if (uId == kIdAuto)
+        if (uId == kIdAutoArmy)
             ApplyAutobuy();
         else if (const uint32_t uLevel = selection::NumberOfId("EXP", uId))
         {
@@ -634,9 +634,9 @@ void CUIC_DlgSelectArmy::OnChildMessage(sUIMsg& msg)
                     ShowRow(i);
             bPassOn = false;
         }
-        else if (uId == kIdAccept)
+        else if (uId == kIdAcceptArmy)
             Accept(bPassOn);
-        else if (uId == kIdBack)
+        else if (uId == kIdBackArmy)
             Cancel(bPassOn);
         else if (uId == kIdLeave)
             bPassOn = true;
@@ -647,9 +647,9 @@ void CUIC_DlgSelectArmy::OnChildMessage(sUIMsg& msg)
     }
     else if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
         OnCloseRequest(bPassOn);
-    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_LCLICK && uId == kIdGrid)
+    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_LCLICK && uId == kIdGridArmy)
         OnIconClick(msg.Param(1), bPassOn);
-    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RCLICK && uId == kIdGrid)
+    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RCLICK && uId == kIdGridArmy)
         OnIconRightClick(msg.Param(1), bPassOn);
     else
     {

@@ -31,7 +31,7 @@ constexpr uint32_t kIdTitle = FourCC("WESC");
 constexpr uint32_t kIdObjectivesHead = FourCC("WOBT");
 constexpr uint32_t kIdObjectives = FourCC("WOBJ");
 constexpr uint32_t kIdConfirm = FourCC("MSEK");
-constexpr uint32_t kIdBack = FourCC("MSEX");
+constexpr uint32_t kIdBackEscenario = FourCC("MSEX");
 constexpr uint32_t kIdPicture = FourCC("BMPE");
 
 /// The text before the first "@" of a localised description; the whole text without one.
@@ -274,7 +274,7 @@ void CUIC_DlgSelectEscenario::OnChildMessage(sUIMsg& msg)
         Confirm();
         return;
     }
-    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kIdBack)
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kIdBackEscenario)
     {
         const CControlGuard guard(*this);
         for (uint32_t uMsg = kMsgResetFirst; uMsg <= kMsgResetLast && guard.Alive(); ++uMsg)

@@ -43,11 +43,11 @@ constexpr std::array<SShipClass, 3> kClasses = {{
 constexpr std::array<const char*, 5> kPairCountries = {"AUSTRIA", "RUSIA", "PRUSIA", "GRAN_BRETANYA", "FRANCIA"};
 constexpr std::array<const char*, 5> kPairSuffixes = {"AUSTRIA", "RUSIA", "PRUSIA", "GRANB", "FRANCIA"};
 
-constexpr uint32_t kIdAccept = FourCC("SNR_");
-constexpr uint32_t kIdBack = FourCC("SNX_");
-constexpr uint32_t kIdAuto = FourCC("AUTO");
-constexpr uint32_t kIdTech = FourCC("MTE1");
-constexpr uint32_t kIdGrid = FourCC("VIBA");
+constexpr uint32_t kIdAcceptNavy = FourCC("SNR_");
+constexpr uint32_t kIdBackNavy = FourCC("SNX_");
+constexpr uint32_t kIdAutoNavy = FourCC("AUTO");
+constexpr uint32_t kIdTechNavy = FourCC("MTE1");
+constexpr uint32_t kIdGridNavy = FourCC("VIBA");
 
 int32_t ClassOfButton(uint32_t uId)
 {
@@ -184,7 +184,7 @@ void CUIC_DlgSelectNavy::ShowPlayer(uint32_t uIdxJugador)
 void CUIC_DlgSelectNavy::Reset()
 {
     ClearState();
-    selection::ShowChecked(*this, kIdTech, false);
+    selection::ShowChecked(*this, kIdTechNavy, false);
     RemoveAllShips();
 }
 
@@ -192,7 +192,7 @@ void CUIC_DlgSelectNavy::RemoveAllShips()
 {
     m_pSelected = nullptr;
     m_uIdSelected = 0;
-    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid)))
+    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridNavy)))
         pGrid->Clear();
     m_Compras.clear();
 }
@@ -270,7 +270,7 @@ void CUIC_DlgSelectNavy::UpdateCredits()
 
 void CUIC_DlgSelectNavy::UpdateAcceptButton()
 {
-    if (CUIC* pAccept = GetControl(kIdAccept))
+    if (CUIC* pAccept = GetControl(kIdAcceptNavy))
         pAccept->Enable(!m_Compras.empty());
 }
 
@@ -319,7 +319,7 @@ void CUIC_DlgSelectNavy::OnCloseRequest(bool& bPassOn)
     m_bErrorShown = false;
     sUIMsg back;
     back.uMsg = MSG_GAME_BUTTON_RELEASE;
-    back.uSender = kIdBack;
+    back.uSender = kIdBackNavy;
     OnChildMessage(back);
     bPassOn = false;
 }
@@ -347,7 +347,7 @@ void CUIC_DlgSelectNavy::BuyClass(uint32_t uClase)
     if (m_Compras.size() >= kMaxBarcos)
         return;
     const sDefBarco* pDef = ClassDef(uClase);
-    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid));
+    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridNavy));
     if (pDef == nullptr || pGrid == nullptr ||
         static_cast<int64_t>(m_iCreditosRestantes) < static_cast<int64_t>(pDef->uCreditos))
         return;
@@ -404,7 +404,7 @@ void CUIC_DlgSelectNavy::SelectShip(uint32_t uIdIcono, bool bRefresh)
 
 void CUIC_DlgSelectNavy::RemoveShip(uint32_t uIdIcono)
 {
-    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGrid)))
+    if (auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kIdGridNavy)))
         pGrid->RemoveObj(uIdIcono, true);
     const auto it = std::find_if(m_Compras.begin(), m_Compras.end(),
                                  [uIdIcono](const auto& pCompra) { return pCompra->uIdIcono == uIdIcono; });
@@ -439,12 +439,12 @@ void CUIC_DlgSelectNavy::ToggleTechnology(bool& bPassOn)
         m_bTecnologia = false;
     else if (static_cast<int64_t>(m_iCreditosRestantes) < static_cast<int64_t>(m_uCosteTecnologia))
     {
-        selection::ShowChecked(*this, kIdTech, false);
+        selection::ShowChecked(*this, kIdTechNavy, false);
         return;
     }
     else
     {
-        selection::ShowChecked(*this, kIdTech, true);
+        selection::ShowChecked(*this, kIdTechNavy, true);
         m_bTecnologia = true;
     }
     UpdateCredits();
@@ -470,7 +470,7 @@ void CUIC_DlgSelectNavy::ClearPurchase()
 {
     RemoveAllShips();
     m_bTecnologia = false;
-    selection::ShowChecked(*this, kIdTech, false);
+    selection::ShowChecked(*this, kIdTechNavy, false);
     ClearPanel();
     UpdateCredits();
 }
@@ -550,12 +550,12 @@ void CUIC_DlgSelectNavy::OnChildMessage(sUIMsg& msg)
             ShowShipInfo(pDef, -1, false, 1);
             selection::SetControlText(*this, FourCC("WINF"), pDef != nullptr ? pDef->hDescShort : StrHandle(" "));
         }
-        else if (uId == kIdTech)
+        else if (uId == kIdTechNavy)
             ShowTechnologyInfo();
     }
     else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_CHECKBOX_PUSHED)
     {
-        if (uId == kIdAuto)
+        if (uId == kIdAutoNavy)
             ApplyAutobuy();
         else if (iClase == 0)
             BuyCorvette(bPassOn);
@@ -568,21 +568,21 @@ void CUIC_DlgSelectNavy::OnChildMessage(sUIMsg& msg)
             SetExperience(uLevel, m_uIdSelected, bPassOn);
             CUIC_ToolTip::SetActiveForward(GetControl(uId));
         }
-        else if (uId == kIdTech)
+        else if (uId == kIdTechNavy)
             ToggleTechnology(bPassOn);
-        else if (uId == kIdAccept)
+        else if (uId == kIdAcceptNavy)
             Accept(bPassOn);
-        else if (uId == kIdBack)
+        else if (uId == kIdBackNavy)
             Cancel(bPassOn);
     }
     else if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
         OnCloseRequest(bPassOn);
-    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_LCLICK && uId == kIdGrid)
+    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_LCLICK && uId == kIdGridNavy)
     {
         SelectShip(msg.Param(1), true);
         bPassOn = false;
     }
-    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RCLICK && uId == kIdGrid)
+    else if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RCLICK && uId == kIdGridNavy)
         OnIconRightClick(msg.Param(1), bPassOn);
     else
     {

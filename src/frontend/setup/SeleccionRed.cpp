@@ -56,9 +56,11 @@ bool HasSize(const STamanos& tamanos, const SNetMessage& msg, uint8_t uSubtipo)
 }
 } // namespace
 
-bool RelayRequest(CNetPeer& peer, const SNetMessage& msg, const STamanos& tamanos)
+bool RelayRequest(CNetPeer& peer, const SNetMessage& msg, const STamanos& tamanos, SEstado& estado,
+                  const FFinalValido& bValido)
 {
-    if (msg.m_uSubtype < SUB_COMPRA + DESPLAZAMIENTO_PETICION || msg.m_uSubtype > SUB_LISTO + DESPLAZAMIENTO_PETICION)
+    if (msg.m_uSubtype < SUB_COMPRA + DESPLAZAMIENTO_PETICION ||
+        msg.m_uSubtype > SUB_LISTO + DESPLAZAMIENTO_PETICION)
         return false;
     const auto uRelevo = static_cast<uint8_t>(msg.m_uSubtype - DESPLAZAMIENTO_PETICION);
     if (!peer.IsHost() || !HasSize(tamanos, msg, uRelevo))
@@ -70,6 +72,13 @@ bool RelayRequest(CNetPeer& peer, const SNetMessage& msg, const STamanos& tamano
         return true;
     if (bListo && (NetLoadU32(msg.m_pData) != msg.m_uSender || msg.m_pData[4] > 1))
         return true;
+    if (uRelevo == SUB_FINAL)
+    {
+        if (!estado.bTodosListosEnviado || IsIn(estado.finalesRelevados, msg.m_uSender) || !bValido ||
+            !bValido(msg))
+            return true;
+        estado.finalesRelevados.push_back(msg.m_uSender);
+    }
     SNetMessage relevo;
     if (!relevo.Set(1, uRelevo, msg.m_pData, msg.m_uLength, 0))
         return true;
@@ -136,16 +145,6 @@ void SayAllReady(CNetPeer& peer, SEstado& estado)
         peer.Send(msg, CNetPeer::kTodos, true);
 }
 
-bool IsTimelyRequest(SEstado& estado, const SNetMessage& msg)
-{
-    if (msg.m_uType != 1 || msg.m_uSubtype != SUB_FINAL + DESPLAZAMIENTO_PETICION)
-        return true;
-    if (!estado.bTodosListosEnviado || IsIn(estado.finalesRelevados, msg.m_uSender))
-        return false;
-    estado.finalesRelevados.push_back(msg.m_uSender);
-    return true;
-}
-
 bool ShouldLaunch(SEstado& estado)
 {
     if (!estado.bFuerzaPropia || !estado.bFuerzaRival || estado.bLanzada)
@@ -161,7 +160,8 @@ bool IsNewlyLost(const CNetPeer* pPeer, SEstado& estado)
     return true;
 }
 
-bool SendSideRequest(CNetPeer* pPeer, uint8_t uSubtipoRelevo, bool bAtacante, std::initializer_list<uint32_t> valores)
+bool SendSideRequest(CNetPeer* pPeer, uint8_t uSubtipoRelevo, bool bAtacante,
+                     std::initializer_list<uint32_t> valores)
 {
     if (pPeer == nullptr)
         return false;
@@ -197,7 +197,8 @@ bool ReadFinalOf(const SNetMessage& msg, const svcDefJugadores& jugadores, const
         const uint32_t uUnidad = NetLoadU32(pData + kCabeceraFinal + 8 * i);
         const uint32_t uNivel = NetLoadU32(pData + kCabeceraFinal + 8 * i + 4);
         const auto* pDef = defs.GetDef(uUnidad);
-        if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado || uNivel < 1 || uNivel > kMaxNivel)
+        if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado || uNivel < 1 ||
+            uNivel > kMaxNivel)
             return false;
         out.unidades.push_back(uUnidad);
         out.niveles.push_back(uNivel);
@@ -207,12 +208,14 @@ bool ReadFinalOf(const SNetMessage& msg, const svcDefJugadores& jugadores, const
 }
 } // namespace
 
-bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefTropas& tropas, SFinal& out)
+bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefTropas& tropas,
+               SFinal& out)
 {
     return ReadFinalOf(msg, jugadores, tropas, out);
 }
 
-bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefBarcos& barcos, SFinal& out)
+bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefBarcos& barcos,
+               SFinal& out)
 {
     return ReadFinalOf(msg, jugadores, barcos, out);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -50,11 +51,6 @@ inline constexpr uint32_t kTamListo = 10;
 /// count is past the limit or the header is short); 0 for an unknown subtype.
 uint32_t TamanoDe(const STamanos& tamanos, const SNetMessage& msg, uint8_t uSubtipo);
 
-/// The host's part: a request of a player (subtypes 20..26) of the right size, whose side byte is the side the
-/// lockstep gives its sender (and, for readiness, whose player id is its sender), goes on with the relay's
-/// subtype. True when the message was a request (relayed or dropped).
-bool RelayRequest(CNetPeer& peer, const SNetMessage& msg, const STamanos& tamanos);
-
 /// Sends a request of the relay subtype to the host; false without a session.
 bool SendRequest(CNetPeer& peer, uint8_t uSubtipoRelevo, const uint8_t* pData, uint32_t uLength);
 /// The ready request of the local player for its side and player definition.
@@ -80,10 +76,18 @@ struct SEstado
     std::vector<uint32_t> finalesRelevados; ///< host: the players whose final force was let through
 };
 
-/// Host: false for a final force request that must not go on: one before everybody was said ready (the host
-/// would launch with it before the honest one arrives, and fight another battle than the others) or a
-/// player's second. True for any other message.
-bool IsTimelyRequest(SEstado& estado, const SNetMessage& msg);
+/// Whether the contents of a final force request are sound, read as the pages read its relay.
+using FFinalValido = std::function<bool(const SNetMessage&)>;
+
+/// The host's part: a request of a player (subtypes 20..26) of the right size, whose side byte is the side
+/// the lockstep gives its sender (and, for readiness, whose player id is its sender), goes on with the
+/// relay's subtype. A final force goes on only after everybody was said ready (the host would launch with an
+/// early one before the honest one arrives, and fight another battle than the others), and only the sender's
+/// first one that `bValido` accepts: a malformed one is dropped and leaves the sender his turn, else a broken
+/// or forged first force would shut out his honest one and the battle would never start; a second is dropped.
+/// True when the message was a request (relayed or dropped).
+bool RelayRequest(CNetPeer& peer, const SNetMessage& msg, const STamanos& tamanos, SEstado& estado,
+                  const FFinalValido& bValido);
 
 /// A valid relay of readiness, ignored once the own force has gone.
 void ApplyReady(SEstado& estado, const SNetMessage& msg);
@@ -95,7 +99,8 @@ bool ShouldLaunch(SEstado& estado);
 bool IsNewlyLost(const CNetPeer* pPeer, SEstado& estado);
 
 /// A request of the side byte followed by 32-bit values.
-bool SendSideRequest(CNetPeer* pPeer, uint8_t uSubtipoRelevo, bool bAtacante, std::initializer_list<uint32_t> valores);
+bool SendSideRequest(CNetPeer* pPeer, uint8_t uSubtipoRelevo, bool bAtacante,
+                     std::initializer_list<uint32_t> valores);
 
 /// A final force as read from a valid relay.
 struct SFinal
@@ -106,11 +111,14 @@ struct SFinal
     std::vector<uint32_t> niveles;
     const uint8_t* pCola = nullptr; ///< the technology bytes after the pairs
 };
-/// False unless the side is 0 or 1, the player is defined, and every pair is a troop (ship) kind of the player's
-/// country at a level from 1 to 5.
-bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefTropas& tropas, SFinal& out);
-bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefBarcos& barcos, SFinal& out);
-/// Whether a read final force is taken: the other side's always, the own side's the first time; the flags follow.
+/// False unless the side is 0 or 1, the player is defined, and every pair is a troop (ship) kind of the
+/// player's country at a level from 1 to 5.
+bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefTropas& tropas,
+               SFinal& out);
+bool ReadFinal(const SNetMessage& msg, const svcDefJugadores& jugadores, const svcDefBarcos& barcos,
+               SFinal& out);
+/// Whether a read final force is taken: the other side's always, the own side's the first time; the flags
+/// follow.
 bool TakeFinal(SEstado& estado, bool bPropio);
 /// The request of a final force: side, player, the (definition, level) pairs and the tail bytes.
 bool SendFinal(CNetPeer* pPeer, bool bAtacante, uint32_t uIdxJugador,

@@ -54,6 +54,16 @@ void ShowChecked(const CUIC_Dialogo& dialog, uint32_t uId, bool bChecked)
         pBox->SetChecked(bChecked);
 }
 
+void SetSuspended(CUIC* pControl, bool bSuspended)
+{
+    if (pControl == nullptr)
+        return;
+    if (bSuspended)
+        pControl->Suspend();
+    else
+        pControl->Resume();
+}
+
 void ShowExperienceButtons(const CUIC_Dialogo& dialog, bool bShow, uint32_t uLevel)
 {
     for (uint32_t i = 1; i <= 5; ++i)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class CUIC;
 class CUIC_Dialogo;
 
 namespace selection
@@ -22,6 +23,8 @@ void SetControlText(const CUIC_Dialogo& dialog, uint32_t uId, const StrHandle& h
 void SetControlText(const CUIC_Dialogo& dialog, uint32_t uId, const std::string& text);
 /// Checks or unchecks the dialog's check button of that id, without message.
 void ShowChecked(const CUIC_Dialogo& dialog, uint32_t uId, bool bChecked);
+/// Suspends or resumes the control, when there is one.
+void SetSuspended(CUIC* pControl, bool bSuspended);
 /// EXP1..EXP5: resumed with the first `uLevel` checked, or all suspended.
 void ShowExperienceButtons(const CUIC_Dialogo& dialog, bool bShow, uint32_t uLevel);
 /// Remaining credits in WTMO: decimal and a line break.

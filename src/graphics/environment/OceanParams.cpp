@@ -21,7 +21,7 @@ template <size_t N> void Floats(const CSBNode& block, const char* key, float (&o
         out[i] = ReadWeatherFloat(node.GetChildAt(i), out[i]);
 }
 
-float Float(const CSBNode& block, const char* key, float fDefault)
+float OceanFloat(const CSBNode& block, const char* key, float fDefault)
 {
     return ReadWeatherFloat(block.GetChild(key), fDefault);
 }
@@ -59,12 +59,12 @@ SOceanParams ReadOceanParams(const CSBNode& node, float fWindSpeed)
     p.fTileSizeZ = mesh[2];
     Floats(node, "LIGHT_COLOR", p.afLightColour);
     Floats(node, "DEEP_COLOR", p.afDeepColour);
-    p.fWindAngle = Float(node, "WIND_DIR", std::numbers::pi_v<float> / 4.0f);
+    p.fWindAngle = OceanFloat(node, "WIND_DIR", std::numbers::pi_v<float> / 4.0f);
     p.fWindSpeed = fWindSpeed;
-    p.fAmplitude = Float(node, "WAVE_SIZE", 250.0f);
-    p.fExponent = Float(node, "WIND_DEPND", 2.0f);
-    p.fChoppiness = Float(node, "HORIZ_DESP", 0.012f);
-    p.fSmallWaves = Float(node, "SMOOTH_FACTOR", 0.00005f);
+    p.fAmplitude = OceanFloat(node, "WAVE_SIZE", 250.0f);
+    p.fExponent = OceanFloat(node, "WIND_DEPND", 2.0f);
+    p.fChoppiness = OceanFloat(node, "HORIZ_DESP", 0.012f);
+    p.fSmallWaves = OceanFloat(node, "SMOOTH_FACTOR", 0.00005f);
     float area[2] = {100000.0f, 100000.0f};
     Floats(node, "UTIL_SIZE", area);
     p.fAreaWidth = area[0];
@@ -72,7 +72,7 @@ SOceanParams ReadOceanParams(const CSBNode& node, float fWindSpeed)
     const CSBNode tiles = node.GetChild("TILE_SIZE");
     p.uTilesX = Count(tiles.GetChildAt(0), 16);
     p.uTilesZ = Count(tiles.GetChildAt(1), 16);
-    p.fTimeScale = Float(node, "VELOC_MAR", 0.1875f);
+    p.fTimeScale = OceanFloat(node, "VELOC_MAR", 0.1875f);
     return p;
 }
 

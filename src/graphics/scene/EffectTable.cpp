@@ -16,7 +16,7 @@ namespace game
 {
 namespace
 {
-bool IsNumber(const CSBNode& node)
+bool IsEffectNumber(const CSBNode& node)
 {
     return !node.IsEmpty() &&
            (node.GetData()->uKind == SB_KIND_NUMBER || node.GetData()->uKind == SB_KIND_KEYED_NUMBER);
@@ -30,7 +30,7 @@ bool IsText(const CSBNode& node)
 /// A value of another kind counts as absent.
 float ReadFloat(const CSBNode& node, float fDefault)
 {
-    return IsNumber(node) ? node.GetFloat(fDefault) : fDefault;
+    return IsEffectNumber(node) ? node.GetFloat(fDefault) : fDefault;
 }
 
 StrHandle ReadText(const CSBNode& node)

@@ -30,7 +30,7 @@ struct SFontState
     bool bAnimationInterpolation = false;
 };
 
-SFontState& State()
+SFontState& FontState()
 {
     static SFontState s_state;
     return s_state;
@@ -56,7 +56,7 @@ public:
 
 bool InitFonts(const char* pszDefaultFile)
 {
-    SFontState& state = State();
+    SFontState& state = FontState();
     if (state.bInitialised)
         return true;
     LoadFont(StrHandle(pszDefaultFile != nullptr ? pszDefaultFile : kDefaultFontName));
@@ -71,17 +71,17 @@ void ShutdownFonts()
 {
     // The list is emptied even after a failed start, so that no half-made entry outlives it.
     UnloadAllFonts();
-    State().bInitialised = false;
+    FontState().bInitialised = false;
 }
 
 bool AreFontsInitialised()
 {
-    return State().bInitialised;
+    return FontState().bInitialised;
 }
 
 int32_t LoadFont(const StrHandle& hName)
 {
-    SFontState& state = State();
+    SFontState& state = FontState();
     const int32_t existing = FindFontIndex(hName);
     if (existing >= 0)
     {
@@ -97,7 +97,7 @@ int32_t LoadFont(const StrHandle& hName)
 
 CFont* GetFontByIndex(int32_t index)
 {
-    const SFontState& state = State();
+    const SFontState& state = FontState();
     if (index < 0 || static_cast<size_t>(index) >= state.vFonts.size())
         return nullptr;
     return state.vFonts[static_cast<size_t>(index)].pFont;
@@ -105,7 +105,7 @@ CFont* GetFontByIndex(int32_t index)
 
 int32_t FindFontIndex(const StrHandle& hName)
 {
-    const SFontState& state = State();
+    const SFontState& state = FontState();
     if (IsBlank(hName))
         return -1;
     for (size_t i = 0; i < state.vFonts.size(); ++i)
@@ -121,13 +121,13 @@ CFont* ReleaseFont(int32_t index)
         return nullptr;
     if (pFont->Release() > 0)
         return pFont;
-    State().vFonts[static_cast<size_t>(index)] = SFontEntry();
+    FontState().vFonts[static_cast<size_t>(index)] = SFontEntry();
     return nullptr;
 }
 
 void UnloadAllFonts()
 {
-    SFontState& state = State();
+    SFontState& state = FontState();
     for (SFontEntry& entry : state.vFonts)
         if (entry.pFont != nullptr)
             while (entry.pFont->Release() > 0)
@@ -138,7 +138,7 @@ void UnloadAllFonts()
 
 uint32_t GetFontCount()
 {
-    return static_cast<uint32_t>(State().vFonts.size());
+    return static_cast<uint32_t>(FontState().vFonts.size());
 }
 
 void DrawTextWithFont(int32_t x, int32_t y, std::u16string_view text, int32_t font, uint32_t colour,
@@ -181,12 +181,12 @@ void DrawTextInWorld(int32_t font, const TVector3& point, std::u16string_view te
 
 void SetAnimationInterpolation(bool bOn)
 {
-    State().bAnimationInterpolation = bOn;
+    FontState().bAnimationInterpolation = bOn;
 }
 
 bool GetAnimationInterpolation()
 {
-    return State().bAnimationInterpolation;
+    return FontState().bAnimationInterpolation;
 }
 
 void RegisterFonts(SPlugins& plugins)

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int32_t kGranada = 1;
+constexpr int32_t kGranadaEscolta = 1;
 
 CBarcoBase* BuscarBarco(const CBarcoAI& ai, uint32_t uID)
 {
@@ -116,7 +116,7 @@ void BarcoState_Capturar::OnEnter(IBarcoState* /*pAnterior*/, const TParamsEstad
     const TDatosCapturar* pDatos = params.Como<TDatosCapturar>();
     SetTarget(pDatos != nullptr ? *pDatos : TDatosCapturar{});
     if (EsDelDirector(*m_BarcoAI))
-        m_BarcoAI->CambiarMunicion(kGranada);
+        m_BarcoAI->CambiarMunicion(kGranadaEscolta);
     if (m_pObjetivo != nullptr)
         m_BarcoAI->SetRumbo(ConError(RumboA(PosObjetivo())), -1.0f, true);
     if (m_BarcoAI->GetBarco() != nullptr && m_BarcoAI->GetBarco()->GetDatos().m_bIsPlayer)

@@ -20,7 +20,7 @@ namespace
 constexpr float kLapsusDefecto = 1.0f;
 constexpr const char* kNombresBando[2] = {"DEFENSOR", "ATACANTE"};
 
-template <class T> T* Buscar(const CProcTree* pTree)
+template <class T> T* BuscarServicio(const CProcTree* pTree)
 {
     return pTree != nullptr ? pTree->FindService<T>() : nullptr;
 }
@@ -45,8 +45,9 @@ const char* NombreBarco(const svcGestorBarcos* pGestor, uint32_t uID)
 } // namespace
 
 CDirectorFlota::CDirectorFlota(CProc* pParent)
-    : CProc(pParent), m_pMapa(Buscar<svcMapaNaval>(GetTree())), m_pGestor(Buscar<svcGestorBarcos>(GetTree())),
-      m_svcAnalistaBatalla(m_pGestor, m_pMapa, Buscar<svcCombateNaval>(GetTree())),
+    : CProc(pParent), m_pMapa(BuscarServicio<svcMapaNaval>(GetTree())),
+      m_pGestor(BuscarServicio<svcGestorBarcos>(GetTree())),
+      m_svcAnalistaBatalla(m_pGestor, m_pMapa, BuscarServicio<svcCombateNaval>(GetTree())),
       m_svcAnalistaPuntosDebiles(&m_svcAnalistaBatalla, m_pGestor),
       m_svcAnalistaVictoria(&m_svcAnalistaBatalla, &m_svcAnalistaPuntosDebiles, m_pGestor),
       m_svcGestorTareas(&m_svcAnalistaVictoria, &m_svcGestorPerfiles, m_pGestor),

@@ -68,7 +68,7 @@ private:
     bool m_bBueno = true;
 };
 
-void Log(const std::string& sTexto)
+void LogCombate(const std::string& sTexto)
 {
     platform::LogLine("naval combat: " + sTexto);
 }
@@ -153,11 +153,11 @@ bool svcCombateNaval::LeerReglas(const CSBNode& raiz)
     r.m_fFuerzaImpactoMaxima = l.Float("FUERZA_IMPACTO_MAXIMA");
     if (!l.IsBueno())
     {
-        Log("the combat rules hold a number that is not finite");
+        LogCombate("the combat rules hold a number that is not finite");
         return false;
     }
     if (r.m_fVelCanyones <= 0.0f)
-        Log("VELOCIDAD_CANYONES is not positive: shots land on the step after they are fired");
+        LogCombate("VELOCIDAD_CANYONES is not positive: shots land on the step after they are fired");
     m_TReglas = r;
     m_bReglas = true;
     return true;
@@ -178,7 +178,7 @@ bool svcCombateNaval::LeerBarcos(const CSBNode& raiz)
             t.m_fModificadorRango = l.Float("MODIFICADOR_RANGO");
         }))
     {
-        Log("a ship type holds a number that is not finite");
+        LogCombate("a ship type holds a number that is not finite");
         return false;
     }
     m_bBarcos = true;
@@ -198,7 +198,7 @@ bool svcCombateNaval::LeerTripulaciones(const CSBNode& raiz)
                        t.m_fTiempoArrancar = l.Float("ARRANCAR");
                    }))
     {
-        Log("a crew type holds a number that is not finite");
+        LogCombate("a crew type holds a number that is not finite");
         return false;
     }
     m_bTripulaciones = true;

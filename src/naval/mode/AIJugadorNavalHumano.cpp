@@ -4,6 +4,7 @@
 #include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
 #include "battle/hud/windows/UIC_VentanasBatalla.h"
+#include "battle/mode/battlefield/Narrador.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/messaging/Msg.h"
@@ -85,7 +86,8 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
                                TipoBando(m_uIDJugador) == 1 ? 1u : 0u,
                                m_pMapa != nullptr ? m_pMapa->GetEscenarioCargado() : StrHandle());
     }
-    const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
+    const bool bTutorial = m_pDatosArranque != nullptr &&
+                           (m_pDatosArranque->m_uFlagTutoriales & svcMapaNaval::kFlagTutorial) != 0;
     if (m_pHud != nullptr)
         m_pHud->MostrarChat(IsNetworkBattle());
     if (IsNetworkBattle())
@@ -121,18 +123,31 @@ void CAIJugadorNavalHumano::Update()
         m_bStarted = true;
         if (svcMapaNaval* pMapa = Mapa())
             pMapa->IniciarAudio();
-        const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
+        const bool bTutorial = m_pDatosArranque != nullptr &&
+                               (m_pDatosArranque->m_uFlagTutoriales & svcMapaNaval::kFlagTutorial) != 0;
         if (bTutorial && m_pBatalla != nullptr)
             m_pBatalla->BeginBattle();
         if (bTutorial && m_pHud != nullptr)
             m_pHud->IniciarTutorial();
     }
-    else if (m_pHud != nullptr && (m_pPausa == nullptr || !m_pPausa->IsPaused()) &&
-             ++m_uTickCount >= kPasosHover)
+    else if (m_pPausa == nullptr || !m_pPausa->IsPaused())
     {
-        m_uTickCount = 0;
-        m_pHud->RefrescarHover();
+        if (m_pHud != nullptr && ++m_uTickCount >= kPasosHover)
+        {
+            m_uTickCount = 0;
+            m_pHud->RefrescarHover();
+        }
+        // The narrator comments on the fight for this player's side until the verdict is shown.
+        if (m_uIdUIResulBtl == 0 && m_pBarcos != nullptr)
+        {
+            CNarrador& narrador = CNarrador::Get();
+            narrador.Tick(false);
+            narrador.EvaluateNaval(*m_pBarcos, static_cast<uint32_t>(Bando()));
+        }
     }
+    // The course arrow starts from the first selected ship wherever it sails to while the drag runs.
+    if (m_bDragActive)
+        ArrastreDerecho(m_ultimoPuntoMar);
     m_GestorGruposNaval.Update();
 }
 
@@ -378,6 +393,8 @@ void CAIJugadorNavalHumano::ArrastreDerecho(const TVector2& puntoMar)
         return;
     const TVector2 pos = pPrimero->GetAI()->GetPosicion();
     m_arrowDir = {puntoMar.x - pos.x, puntoMar.y - pos.y};
+    if (m_pHud != nullptr)
+        m_pHud->MostrarRumbo(pos, m_arrowDir);
 }
 
 void CAIJugadorNavalHumano::SoltarDerecho()
@@ -385,6 +402,8 @@ void CAIJugadorNavalHumano::SoltarDerecho()
     if (!m_bDragActive)
         return;
     m_bDragActive = false;
+    if (m_pHud != nullptr)
+        m_pHud->OcultarRumbo();
     // The sea plane's second axis is the world's z: a heading of 0 runs along z.
     const float fRumbo = std::atan2(m_arrowDir.x, m_arrowDir.y);
     const float fVelocidad = std::hypot(m_arrowDir.x, m_arrowDir.y) / kDragVelocidadMaxima;
@@ -540,6 +559,14 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
             if (m_pHud->GetHoverBarco() == uBarco)
                 m_pHud->RefrescarHover();
         }
+        break;
+    case 1:
+        if (m_pHud == nullptr)
+            break;
+        if (m_pHud->GetHoverBarco() == uBarco || m_pHud->GetHoverBarco() == 0)
+            m_pHud->RefrescarHover();
+        if (m_bDragActive && EnSeleccion(uBarco))
+            ArrastreDerecho(m_ultimoPuntoMar);
         break;
     case 4:
         if (const CBarcoBase* pBarco = Barco(uBarco); pBarco != nullptr && m_pHud != nullptr)

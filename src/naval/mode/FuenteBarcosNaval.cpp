@@ -11,7 +11,7 @@
 namespace
 {
 /// The part of the whole; a whole of nothing counts as full.
-float Fraccion(float fActual, float fTotal)
+float FraccionRestante(float fActual, float fTotal)
 {
     return fTotal > 0.0f ? fActual / fTotal : 1.0f;
 }
@@ -41,9 +41,9 @@ bool CFuenteBarcosNaval::GetBarco(uint32_t uIDBarco, SShipView& view) const
     view.fCasco = datos.m_tBarcoCombate.m_fCasco;
     view.fVelas = datos.m_tBarcoCombate.m_fVelamen;
     view.fTripulacion = datos.m_tBarcoCombate.m_fTripulacion;
-    view.fCondicion[0] = Fraccion(view.fCasco, total.m_fCasco);
-    view.fCondicion[1] = Fraccion(view.fTripulacion, total.m_fTripulacion);
-    view.fCondicion[2] = Fraccion(view.fVelas, total.m_fVelamen);
+    view.fCondicion[0] = FraccionRestante(view.fCasco, total.m_fCasco);
+    view.fCondicion[1] = FraccionRestante(view.fTripulacion, total.m_fTripulacion);
+    view.fCondicion[2] = FraccionRestante(view.fVelas, total.m_fVelamen);
     view.hNombre = datos.m_Nombre;
     view.uTipoBarco = datos.m_TipoBarco >= 0 ? static_cast<uint32_t>(datos.m_TipoBarco) : 0;
     view.uTipoTripulacion = datos.m_TipoTripulacion >= 0 ? static_cast<uint32_t>(datos.m_TipoTripulacion) : 0;

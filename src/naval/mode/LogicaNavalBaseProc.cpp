@@ -26,12 +26,12 @@ constexpr uint32_t kGrupoEfectos = 4;
 /// The sound group whose switch the battle's end turns back on.
 constexpr uint32_t kGrupoSonido = 3;
 
-void Log(const std::string& sTexto)
+void LogLogica(const std::string& sTexto)
 {
     platform::LogLine("naval logic: " + sTexto);
 }
 
-uint32_t LogicFps()
+uint32_t LogicStepsPerSecond()
 {
     const uint32_t uFps = GetStartupConfig().GetLogicFps();
     return uFps != 0 ? uFps : 10;
@@ -43,7 +43,7 @@ bool CargarFichero(const CSBNode& params, const char* pszClave, CSBNode& raiz)
     const StrHandle hFichero = params.GetChild(pszClave).GetValueHandle();
     if (hFichero && raiz.LoadFile(hFichero))
         return true;
-    Log(std::string("the file of \"") + pszClave + "\" could not be read");
+    LogLogica(std::string("the file of \"") + pszClave + "\" could not be read");
     return false;
 }
 } // namespace
@@ -69,7 +69,7 @@ bool CLogicaNavalBaseProc::Start(const CSBNode& params)
     if (m_bStarted)
         return true;
     if (CScriptHost::Get() == nullptr && !CScriptHost::Create())
-        Log("the script host could not be made");
+        LogLogica("the script host could not be made");
     CSBNode camara;
     if (m_pCamera != nullptr && camara.LoadFile(StrHandle(kCameraFile)))
         m_pCamera->ReadDefinition(camara);
@@ -86,7 +86,7 @@ bool CLogicaNavalBaseProc::Start(const CSBNode& params)
     }
     const int32_t iMinutos = params.GetChild("GAME_TIME").GetInt(0);
     // A negative limit is no limit.
-    m_uMaxTime = iMinutos > 0 ? static_cast<uint32_t>(iMinutos) * LogicFps() * 60u : 0u;
+    m_uMaxTime = iMinutos > 0 ? static_cast<uint32_t>(iMinutos) * LogicStepsPerSecond() * 60u : 0u;
     bResultado = m_svcCombateNaval.Init() && bResultado;
     if (bResultado && params.HasKey("DEF_COMBAT"))
         bResultado = LeerCombate(params);

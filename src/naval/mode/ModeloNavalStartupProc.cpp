@@ -18,7 +18,7 @@
 
 namespace
 {
-void Log(const std::string& sTexto)
+void LogArranque(const std::string& sTexto)
 {
     platform::LogLine("naval start-up: " + sTexto);
 }
@@ -35,7 +35,7 @@ bool CModeloNavalStartupProc::Start(const CSBNode& params)
         CMouseCursorManager& cursores = GetMouseCursorManager();
         bResultado = cursores.LoadDefinitions(m_cursors, StrHandle(kDefaultCursorName));
         if (!bResultado)
-            Log(std::string("the cursors \"") + m_cursors.Text() + "\" could not be loaded");
+            LogArranque(std::string("the cursors \"") + m_cursors.Text() + "\" could not be loaded");
         cursores.SetVisible(true);
     }
     barra.SetProgress(2);
@@ -50,7 +50,7 @@ bool CModeloNavalStartupProc::Start(const CSBNode& params)
         {
             bResultado = LoadUIStyles(params.GetChild("UICPARAMS_FILE").GetValueHandle(), true);
             if (!bResultado)
-                Log("the interface styles could not be loaded");
+                LogArranque("the interface styles could not be loaded");
         }
     }
     barra.SetProgress(5);
@@ -58,14 +58,14 @@ bool CModeloNavalStartupProc::Start(const CSBNode& params)
     {
         bResultado = params.HasKey("UI_DEFS");
         if (!bResultado)
-            Log("no \"UI_DEFS\"");
+            LogArranque("no \"UI_DEFS\"");
         else
         {
             UnloadInterfaceDefs();
             m_UIDefs = params.GetChild("UI_DEFS").GetValueHandle();
             bResultado = m_UIDefs && ReloadInterfaceDefs(m_UIDefs);
             if (!bResultado)
-                Log("the interface definitions could not be loaded");
+                LogArranque("the interface definitions could not be loaded");
         }
     }
     barra.SetProgress(7);

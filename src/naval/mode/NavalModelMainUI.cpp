@@ -131,9 +131,13 @@ bool CNavalModelMainUI::ReadUIData(const CSBNode& node)
     m_OrientArrowFile = StrHandle(node.GetChild("MOV_ARROW").GetText(""));
     m_WindArrowFile = StrHandle(node.GetChild("WIND_ARROW").GetText(""));
     m_CenterArrowFile = StrHandle(node.GetChild("CENTER_ARROW").GetText(""));
+    m_FlechaRumbo.Crear(m_OrientArrowFile);
+    m_FlechaViento.Crear(m_WindArrowFile);
+    m_FlechaRegreso.Crear(m_CenterArrowFile);
     m_strScriptTutorial = StrHandle(node.GetChild("SECUENCIA_TUTORIAL").GetText(""));
     m_bAltKey = false;
-    const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
+    const bool bTutorial = m_pDatosArranque != nullptr &&
+                           (m_pDatosArranque->m_uFlagTutoriales & svcMapaNaval::kFlagTutorial) != 0;
     if (bTutorial && node.HasKey("SECUENCIA_TUTORIAL") && m_pLUAManager == nullptr)
     {
         CProc* pProc = CObjectFactory::Create("UI_GAME_NAVAL_LUA_MANAGER", this);
@@ -246,6 +250,7 @@ void CNavalModelMainUI::Update()
     CUI::Update();
     // The ships sail and the camera moves: the minimap's icons and the signs over the ships follow them.
     RefrescarMapas();
+    ColocarFlechaRegreso();
     auto* pBrujula = dynamic_cast<CUIC_Brujula*>(GetControl(kBRUJ));
     game::IGrxCamera* pGrx = m_pCamara != nullptr ? m_pCamara->GetGrxCamera() : nullptr;
     if (pBrujula == nullptr || pGrx == nullptr)
@@ -254,6 +259,49 @@ void CNavalModelMainUI::Update()
     pGrx->GetState(estado);
     // The needle points north: against the camera's turn.
     pBrujula->SetAngle(-estado.angle.y);
+}
+
+void CNavalModelMainUI::ColocarFlechaRegreso()
+{
+    CAIJugadorNavalHumano* pJugador = Jugador();
+    if (pJugador == nullptr || m_pBarcos == nullptr || m_pMapa == nullptr)
+    {
+        m_FlechaRegreso.Ocultar();
+        return;
+    }
+    const TVector2 centro{m_pMapa->GetWorkSize().x * 0.5f, m_pMapa->GetWorkSize().y * 0.5f};
+    bool bAlguno = false;
+    for (const uint32_t uIDBarco : pJugador->GetGestorGrupos().GetGroup(CGestorGruposBase::kGrupoSeleccion))
+    {
+        const CBarcoBase* pBarco = m_pBarcos->GetBarco(uIDBarco);
+        if (pBarco == nullptr || pBarco->GetAI() == nullptr || pBarco->GetDatos().m_bHundido)
+            continue;
+        const TVector2 pos = pBarco->GetAI()->GetPosicion();
+        if (m_pMapa->DentroDelMapa(pos))
+            continue;
+        m_FlechaRegreso.Mostrar(pos, std::atan2(centro.x - pos.x, centro.y - pos.y), 0.0f);
+        bAlguno = true;
+    }
+    if (!bAlguno)
+        m_FlechaRegreso.Ocultar();
+}
+
+void CNavalModelMainUI::MostrarRumbo(const TVector2& desde, const TVector2& direccion)
+{
+    m_FlechaRumbo.Mostrar(desde, std::atan2(direccion.x, direccion.y), std::hypot(direccion.x, direccion.y));
+    float fDireccion = 0.0f;
+    float fFuerza = 0.0f;
+    Viento(fDireccion, fFuerza);
+    if (fFuerza > 0.0f)
+        m_FlechaViento.Mostrar(desde, fDireccion, fFuerza * kLargoPorFuerzaViento);
+    else
+        m_FlechaViento.Ocultar();
+}
+
+void CNavalModelMainUI::OcultarRumbo()
+{
+    m_FlechaRumbo.Ocultar();
+    m_FlechaViento.Ocultar();
 }
 
 void CNavalModelMainUI::SetBatalla(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uMiBando,
@@ -383,6 +431,12 @@ void CNavalModelMainUI::MostrarFueraMapa(uint32_t uIDBarco, uint32_t uMs)
 game::ICamera* CNavalModelMainUI::Camara() const
 {
     return m_pCamara;
+}
+
+void CNavalModelMainUI::Viento(float& fDireccion, float& fFuerza) const
+{
+    fDireccion = m_pMapa != nullptr ? m_pMapa->GetDirViento() : 0.0f;
+    fFuerza = m_pMapa != nullptr ? m_pMapa->GetFuerzaViento() : 0.0f;
 }
 
 bool CNavalModelMainUI::IsFullScreen() const

@@ -7,6 +7,7 @@
 
 #include "core/math/Vector.h"
 #include "core/strings/StrHandle.h"
+#include "naval/mode/FlechaNaval.h"
 #include "ui/framework/service/UI.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     static constexpr uint32_t MSG_CAMERA_CHANGED = 70;
     /// How far a pixel of the middle drag moves the camera.
     static constexpr float kArrastreEscala = 1.0f / 225.0f;
+    /// The wind arrow's length for each unit of the wind's force (at most 12: a ship of the line's length).
+    static constexpr float kLargoPorFuerzaViento = 500.0f;
 
     struct sInfoMDrag
     {
@@ -55,7 +58,8 @@ public:
     void OnMessage(const sMsg*) override {}
     void Suspend() override;
     void Resume() override;
-    /// The minimap, the signs over the ships and the compass follow the ships and the camera.
+    /// The minimap, the signs over the ships and the compass follow the ships and the camera; the way-back
+    /// arrow stands at a selected ship off the map, pointing to the middle of the map.
     void Update() override;
 
     /// The campaign player whose ships the ship list shows.
@@ -96,6 +100,14 @@ public:
     void MostrarRecarga(uint32_t uIDBarco, uint32_t uLado, float fFraccion);
     void MostrarAncla(uint32_t uIDBarco, float fFraccion);
     void MostrarEnemigoEnCono(uint32_t uIDBarco, uint32_t uLado, bool bEnCono);
+    /// While a course is dragged: the course arrow from the ship along the direction, its end at the dragged
+    /// sea point, and the wind arrow at the ship along the wind, as long as the force (none without wind).
+    void MostrarRumbo(const TVector2& desde, const TVector2& direccion);
+    /// The drag has ended: both arrows hidden.
+    void OcultarRumbo();
+    const CFlechaNaval& GetFlechaRumbo() const { return m_FlechaRumbo; }
+    const CFlechaNaval& GetFlechaViento() const { return m_FlechaViento; }
+    const CFlechaNaval& GetFlechaRegreso() const { return m_FlechaRegreso; }
     /// The tutorial's script, read when the screen opened in a tutorial, begins its sequence.
     void IniciarTutorial();
     CUI_LUANavalManager* GetLUAManager() const { return m_pLUAManager; }
@@ -133,6 +145,8 @@ protected:
     virtual bool PuntoMar(int32_t x, int32_t y, TVector2& punto) const;
     virtual bool IsFullScreen() const;
     virtual game::ICamera* Camara() const;
+    /// The scenery's wind: its direction (a heading) and its force.
+    virtual void Viento(float& fDireccion, float& fFuerza) const;
 
 private:
     CAIJugadorNavalHumano* Jugador() const;
@@ -153,6 +167,7 @@ private:
     void RefrescarMapas();
     void SoltarTeclasCamara();
     void Pasar(sUIMsg& msg);
+    void ColocarFlechaRegreso();
 
     /// The ship widgets' view of the battle, attached at the screen's node for its controls to find.
     std::unique_ptr<CFuenteBarcosNaval> m_pFuenteBarcos;
@@ -170,6 +185,9 @@ private:
     StrHandle m_OrientArrowFile;
     StrHandle m_WindArrowFile;
     StrHandle m_CenterArrowFile;
+    CFlechaNaval m_FlechaRumbo;
+    CFlechaNaval m_FlechaViento;
+    CFlechaNaval m_FlechaRegreso;
     bool m_bAltKey = false;
     bool m_bFixedCursor = false;
     StrHandle m_strScriptTutorial;

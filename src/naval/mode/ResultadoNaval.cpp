@@ -18,7 +18,7 @@ bool BarcoOperativo(const CBarcoBase& barco)
 
 namespace
 {
-float Fraccion(float fActual, float fCompleto)
+float FraccionResultado(float fActual, float fCompleto)
 {
     return fCompleto > 0.0f ? fActual / fCompleto : 0.0f;
 }
@@ -104,9 +104,10 @@ void EscribirResultado(const svcGestorBarcos& barcos, svcEstadoJuego& estado)
         if (pRegistro == nullptr)
             continue;
         const TTipoBarco& tipo = pBarco->GetTipoCompleto();
-        pRegistro->fCasco = Fraccion(datos.m_tBarcoCombate.m_fCasco, tipo.m_fCasco);
-        pRegistro->fVelamen = Fraccion(datos.m_tBarcoCombate.m_fVelamen, tipo.m_fVelamen);
-        pRegistro->fTripulacion = Fraccion(datos.m_tBarcoCombate.m_fTripulacion, tipo.m_fTripulacion);
+        pRegistro->fCasco = FraccionResultado(datos.m_tBarcoCombate.m_fCasco, tipo.m_fCasco);
+        pRegistro->fVelamen = FraccionResultado(datos.m_tBarcoCombate.m_fVelamen, tipo.m_fVelamen);
+        pRegistro->fTripulacion =
+            FraccionResultado(datos.m_tBarcoCombate.m_fTripulacion, tipo.m_fTripulacion);
         estado.SetEfectivoBatallaState(datos.m_uIDBarcoGestion, (datos.m_bCapturado ? kFlagCapturado : 0u) |
                                                                     (datos.m_bDeriva ? kFlagDeriva : 0u));
     }

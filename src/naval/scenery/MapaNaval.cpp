@@ -27,7 +27,7 @@ namespace
 {
 constexpr const char* kFicheroCamara = "Camara.sb";
 
-void Log(const std::string& sTexto)
+void LogEscenario(const std::string& sTexto)
 {
     platform::LogLine("naval scenery: " + sTexto);
 }
@@ -104,7 +104,7 @@ bool svcMapaNaval::Cargar(const StrHandle& hDefEscenarios, const StrHandle& hEsc
     std::string sFichero;
     CSBNode lista;
     if (!m_hDefEscenarios || !lista.LoadFile(m_hDefEscenarios))
-        Log(std::string("the scenery list \"") + m_hDefEscenarios.Text() + "\" could not be read");
+        LogEscenario(std::string("the scenery list \"") + m_hDefEscenarios.Text() + "\" could not be read");
     else
     {
         for (CSBNode hijo = lista.GetFirstChild(); !hijo.IsEmpty(); hijo = hijo.GetNextSibling())
@@ -114,13 +114,13 @@ bool svcMapaNaval::Cargar(const StrHandle& hDefEscenarios, const StrHandle& hEsc
                 break;
             }
         if (sFichero.empty())
-            Log(std::string("the list has no scenery \"") + m_hEscenarioCargado.Text() + "\"");
+            LogEscenario(std::string("the list has no scenery \"") + m_hEscenarioCargado.Text() + "\"");
         else
         {
             if (EsTutorial())
                 sFichero = kTutorialFile;
             if (!IsInsideDataTree(sFichero))
-                Log("the scenery file \"" + sFichero + "\" leaves the data tree");
+                LogEscenario("the scenery file \"" + sFichero + "\" leaves the data tree");
             else
                 bResultado = CargarEscenario(sFichero, bReload);
         }
@@ -137,7 +137,7 @@ bool svcMapaNaval::CargarEscenario(const std::string& sFichero, bool bReload)
     CSBNode raiz;
     if (!raiz.LoadFile(StrHandle(sFichero.c_str())))
     {
-        Log("the scenery file \"" + sFichero + "\" could not be read");
+        LogEscenario("the scenery file \"" + sFichero + "\" could not be read");
         return false;
     }
     // The size comes first: the sky is centred on the sea it reads.
@@ -228,14 +228,14 @@ bool svcMapaNaval::CrearOceano(const CSBNode& raiz)
     for (const std::string* pTextura : {&params.sPixelTexture, &params.sFixedTexture})
         if (!pTextura->empty() && !IsInsideDataTree(*pTextura))
         {
-            Log("the sea's texture \"" + *pTextura + "\" leaves the data tree");
+            LogEscenario("the sea's texture \"" + *pTextura + "\" leaves the data tree");
             return false;
         }
     m_pOceano = game::COceanSurface::Create(params);
     if (m_pOceano == nullptr)
     {
-        Log(std::string("the sea of \"") + m_hEscenarioCargado.Text() +
-            "\" could not be made (see the line before)");
+        LogEscenario(std::string("the sea of \"") + m_hEscenarioCargado.Text() +
+                     "\" could not be made (see the line before)");
         return false;
     }
     m_DirViento = params.fWindAngle;

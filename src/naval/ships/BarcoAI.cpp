@@ -53,7 +53,7 @@ float Progreso(uint32_t uAhora, uint32_t uDesde, float fSegundos)
     return std::min(1.0f, static_cast<float>(uAhora - uDesde) / fPasos);
 }
 
-float Fraccion(float fActual, float fCompleto)
+float FraccionBarco(float fActual, float fCompleto)
 {
     return fCompleto > 0.0f ? fActual / fCompleto : 0.0f;
 }
@@ -275,20 +275,22 @@ int32_t CBarcoAI::GetBandoEfectivo(bool bCapturado) const
 
 float CBarcoAI::GetFraccionCasco() const
 {
-    return m_pBarco != nullptr ? Fraccion(m_pBarco->GetDatos().m_tBarcoCombate.m_fCasco, m_pBarco->GetTipoCompleto().m_fCasco) : 0.0f;
+    return m_pBarco != nullptr ? FraccionBarco(m_pBarco->GetDatos().m_tBarcoCombate.m_fCasco,
+                                               m_pBarco->GetTipoCompleto().m_fCasco)
+                               : 0.0f;
 }
 
 float CBarcoAI::GetFraccionTripulacion() const
 {
-    return m_pBarco != nullptr ? Fraccion(m_pBarco->GetDatos().m_tBarcoCombate.m_fTripulacion,
-                                          m_pBarco->GetTipoCompleto().m_fTripulacion)
+    return m_pBarco != nullptr ? FraccionBarco(m_pBarco->GetDatos().m_tBarcoCombate.m_fTripulacion,
+                                               m_pBarco->GetTipoCompleto().m_fTripulacion)
                                : 0.0f;
 }
 
 float CBarcoAI::GetFraccionVelas() const
 {
-    return m_pBarco != nullptr ? Fraccion(m_pBarco->GetDatos().m_tBarcoCombate.m_fVelamen,
-                                          m_pBarco->GetTipoCompleto().m_fVelamen)
+    return m_pBarco != nullptr ? FraccionBarco(m_pBarco->GetDatos().m_tBarcoCombate.m_fVelamen,
+                                               m_pBarco->GetTipoCompleto().m_fVelamen)
                                : 0.0f;
 }
 

@@ -14,11 +14,6 @@ namespace platform::d3d9
 {
 namespace
 {
-constexpr uint16_t kOpDcl = 31;
-constexpr uint16_t kOpDefB = 47;
-constexpr uint16_t kOpDefI = 48;
-constexpr uint16_t kOpDef = 81;
-constexpr uint16_t kOpPhase = 0xFFFD;
 constexpr size_t kMaxInstructions = 4096;
 
 struct SOpcode

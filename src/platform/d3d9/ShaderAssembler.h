@@ -8,6 +8,13 @@
 
 namespace platform::d3d9
 {
+/// The opcodes that both the assembler and the shader translators treat apart.
+inline constexpr uint16_t kOpDcl = 31;
+inline constexpr uint16_t kOpDefB = 47;
+inline constexpr uint16_t kOpDefI = 48;
+inline constexpr uint16_t kOpDef = 81;
+inline constexpr uint16_t kOpPhase = 0xFFFD;
+
 /// Register types with Direct3D 9's numbers.
 enum EShaderRegister : uint8_t
 {

@@ -21,12 +21,12 @@ constexpr uint32_t kWorldFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 constexpr uint32_t kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 constexpr uint32_t kChunk = 128;
 
-struct SWorldVertex
+struct SDebugWorldVertex
 {
     float fX, fY, fZ;
     uint32_t uColour;
 };
-struct SScreenVertex
+struct SDebugScreenVertex
 {
     float fX, fY, fZ, fRhw;
     uint32_t uColour;
@@ -124,11 +124,11 @@ void CloseImplicitScope()
         s.vScopes.push_back(scope);
 }
 
-void WriteVertex(SWorldVertex* p, const TVector3& v, uint32_t uColour)
+void WriteVertex(SDebugWorldVertex* p, const TVector3& v, uint32_t uColour)
 {
     *p = {v.x, v.y, v.z, uColour};
 }
-void WriteVertex(SScreenVertex* p, const TVector2& v, uint32_t uColour)
+void WriteVertex(SDebugScreenVertex* p, const TVector2& v, uint32_t uColour)
 {
     const SScreenScale scale = GetScreenScale(EScreenScaleUser::DebugLines);
     *p = {v.x * scale.fX, v.y * scale.fY, 0.0f, 1.0f, uColour};
@@ -285,10 +285,10 @@ TVector2 Mitre(const TVector2& e0, const TVector2& e1)
 bool InitDebugDraw()
 {
     SDebugState& s = State();
-    MakeBuffer(s.pWorldLines, 256, sizeof(SWorldVertex), kWorldFvf);
-    MakeBuffer(s.pScreenLines, 256, sizeof(SScreenVertex), kScreenFvf);
-    MakeBuffer(s.pWorldTriangles, 384, sizeof(SWorldVertex), kWorldFvf);
-    MakeBuffer(s.pScreenTriangles, 384, sizeof(SScreenVertex), kScreenFvf);
+    MakeBuffer(s.pWorldLines, 256, sizeof(SDebugWorldVertex), kWorldFvf);
+    MakeBuffer(s.pScreenLines, 256, sizeof(SDebugScreenVertex), kScreenFvf);
+    MakeBuffer(s.pWorldTriangles, 384, sizeof(SDebugWorldVertex), kWorldFvf);
+    MakeBuffer(s.pScreenTriangles, 384, sizeof(SDebugScreenVertex), kScreenFvf);
     if (s.pWorldBlock == nullptr)
     {
         s.pWorldBlock = new CGrxStateBlock;
@@ -384,16 +384,16 @@ void DrawDebug()
             scope.pBlock->Push();
         if (s.pWorldBlock != nullptr)
             s.pWorldBlock->Push();
-        DrawList<SWorldVertex>(s.vWorldTriangles, scope.aStart[2], scope.aCount[2], s.pWorldTriangles,
-                               kWorldFvf, D3DPT_TRIANGLELIST, 3);
-        DrawList<SWorldVertex>(s.vWorldLines, scope.aStart[1], scope.aCount[1], s.pWorldLines, kWorldFvf,
-                               D3DPT_LINELIST, 2);
+        DrawList<SDebugWorldVertex>(s.vWorldTriangles, scope.aStart[2], scope.aCount[2], s.pWorldTriangles,
+                                    kWorldFvf, D3DPT_TRIANGLELIST, 3);
+        DrawList<SDebugWorldVertex>(s.vWorldLines, scope.aStart[1], scope.aCount[1], s.pWorldLines, kWorldFvf,
+                                    D3DPT_LINELIST, 2);
         if (s.pWorldBlock != nullptr)
             s.pWorldBlock->Pop();
         if (s.pScreenBlock != nullptr)
             s.pScreenBlock->Push();
-        DrawList<SScreenVertex>(s.vScreenTriangles, scope.aStart[3], scope.aCount[3], s.pScreenTriangles,
-                                kScreenFvf, D3DPT_TRIANGLELIST, 3);
+        DrawList<SDebugScreenVertex>(s.vScreenTriangles, scope.aStart[3], scope.aCount[3], s.pScreenTriangles,
+                                     kScreenFvf, D3DPT_TRIANGLELIST, 3);
         if (s.pScreenBlock != nullptr)
             s.pScreenBlock->Pop();
         if (scope.pBlock != nullptr)
@@ -404,8 +404,8 @@ void DrawDebug()
         return;
     if (s.pScreenBlock != nullptr)
         s.pScreenBlock->Push();
-    DrawList<SScreenVertex>(s.vScreenLines, 0, static_cast<uint32_t>(s.vScreenLines.size()), s.pScreenLines,
-                            kScreenFvf, D3DPT_LINELIST, 2);
+    DrawList<SDebugScreenVertex>(s.vScreenLines, 0, static_cast<uint32_t>(s.vScreenLines.size()),
+                                 s.pScreenLines, kScreenFvf, D3DPT_LINELIST, 2);
     if (s.pScreenBlock != nullptr)
         s.pScreenBlock->Pop();
 }

@@ -48,12 +48,12 @@ struct SDepthRow
 {
     uint32_t format, depth, stencil;
 };
-constexpr SDepthRow kDepthFormats[] = {{D3DFMT_D32, 32, 0},   {D3DFMT_D15S1, 15, 1},   {D3DFMT_D24S8, 24, 8},
-                                       {D3DFMT_D24X8, 24, 0}, {D3DFMT_D24X4S4, 24, 4}, {D3DFMT_D16, 16, 0}};
+constexpr SDepthRow kDepthRows[] = {{D3DFMT_D32, 32, 0},   {D3DFMT_D15S1, 15, 1},   {D3DFMT_D24S8, 24, 8},
+                                    {D3DFMT_D24X8, 24, 0}, {D3DFMT_D24X4S4, 24, 4}, {D3DFMT_D16, 16, 0}};
 
 const SDepthRow* FindDepth(uint32_t format)
 {
-    for (const SDepthRow& row : kDepthFormats)
+    for (const SDepthRow& row : kDepthRows)
     {
         if (row.format == format)
             return &row;
@@ -246,7 +246,7 @@ uint32_t ScaleChannel(uint32_t channel, float factor)
     return static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFF;
 }
 
-uint32_t ToByte(float value)
+uint32_t ToRoundedByte(float value)
 {
     const float clamped = std::clamp(value, 0.0f, 1.0f);
     return static_cast<uint32_t>(clamped * 255.0f + 0.5f);
@@ -523,7 +523,8 @@ SColorValue ColorValueClampMax(const SColorValue& x, float limit)
 
 uint32_t ColorValueToARGB(const SColorValue& x)
 {
-    return (ToByte(x.a) << 24) | (ToByte(x.r) << 16) | (ToByte(x.g) << 8) | ToByte(x.b);
+    return (ToRoundedByte(x.a) << 24) | (ToRoundedByte(x.r) << 16) | (ToRoundedByte(x.g) << 8) |
+           ToRoundedByte(x.b);
 }
 
 SColorValue ColorValueFromARGB(uint32_t argb)

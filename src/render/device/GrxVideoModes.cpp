@@ -6,13 +6,13 @@
 namespace
 {
 /// The device, when one was created successfully.
-IGrxDevice* LiveDevice()
+IGrxDevice* LiveModesDevice()
 {
     IGrxDevice* device = GetGrxDevice();
     return device != nullptr && device->GetD3DDevice() != nullptr ? device : nullptr;
 }
 
-bool Has(uint32_t uCaps, uint32_t uBits)
+bool HasAll(uint32_t uCaps, uint32_t uBits)
 {
     return (uCaps & uBits) == uBits;
 }
@@ -28,9 +28,9 @@ bool GrxSupportsTextureFilter(const D3DCAPS9& caps, uint32_t uLevel)
         return (uCaps &
                 (D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MIPFPOINT)) != 0;
     case 1:
-        return Has(uCaps, uLinear | D3DPTFILTERCAPS_MIPFPOINT);
+        return HasAll(uCaps, uLinear | D3DPTFILTERCAPS_MIPFPOINT);
     case 2:
-        return Has(uCaps, uLinear | D3DPTFILTERCAPS_MIPFLINEAR);
+        return HasAll(uCaps, uLinear | D3DPTFILTERCAPS_MIPFLINEAR);
     case 3:
         return (uCaps & (D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC)) != 0;
     default:
@@ -41,7 +41,7 @@ bool GrxSupportsTextureFilter(const D3DCAPS9& caps, uint32_t uLevel)
 std::vector<SDisplayResolution> CGrxVideoModes::GetResolutionList()
 {
     std::vector<SDisplayResolution> resolutions;
-    IGrxDevice* device = LiveDevice();
+    IGrxDevice* device = LiveModesDevice();
     const std::vector<CGrxDirect3D::SResolution>* found =
         device != nullptr ? device->GetResolutionList() : nullptr;
     if (found == nullptr)
@@ -55,7 +55,7 @@ std::vector<SDisplayResolution> CGrxVideoModes::GetResolutionList()
 
 SDisplayMode CGrxVideoModes::GetDisplayMode()
 {
-    IGrxDevice* device = LiveDevice();
+    IGrxDevice* device = LiveModesDevice();
     const CGrxDirect3D::SDisplayMode* mode = device != nullptr ? device->GetDisplayMode() : nullptr;
     if (mode == nullptr)
         return {};
@@ -64,7 +64,7 @@ SDisplayMode CGrxVideoModes::GetDisplayMode()
 
 bool CGrxVideoModes::SupportsTextureFilter(uint32_t uLevel)
 {
-    IGrxDevice* device = LiveDevice();
+    IGrxDevice* device = LiveModesDevice();
     return device != nullptr && GrxSupportsTextureFilter(*device->GetCaps(), uLevel);
 }
 

@@ -19,7 +19,7 @@ constexpr size_t kMaterialMin = kChunkHead + 1;
 constexpr size_t kSetMin = kChunkHead + 8;
 constexpr size_t kVertexBlockMin = kChunkHead + 12;
 
-bool Fail(std::string* pWhy, const std::string& why)
+bool FailModel(std::string* pWhy, const std::string& why)
 {
     if (pWhy != nullptr)
         *pWhy = why;
@@ -46,7 +46,8 @@ public:
     {
         if (uCount <= m_in.Left() / uItemBytes)
             return true;
-        return Fail(m_pWhy, std::string(pszWhat) + " count " + std::to_string(uCount) + " past its chunk");
+        return FailModel(m_pWhy,
+                         std::string(pszWhat) + " count " + std::to_string(uCount) + " past its chunk");
     }
 
     bool NodeHeader(SV3dNodeHeader& header)
@@ -54,7 +55,7 @@ public:
         uint32_t unused = 0;
         if (!m_in.U32(unused) || !m_in.U32(unused) || !m_in.U32(header.uFrameList) ||
             !m_in.String(header.name) || !m_in.String(header.parent))
-            return Fail(m_pWhy, "node header cut short");
+            return FailModel(m_pWhy, "node header cut short");
         return true;
     }
 
@@ -63,13 +64,13 @@ public:
         uint32_t uId = 0;
         size_t uOuter = 0;
         if (!m_in.BeginChunk(uId, uOuter))
-            return Fail(m_pWhy, "bad vertex block chunk");
+            return FailModel(m_pWhy, "bad vertex block chunk");
         if (!m_in.U32(block.uFvf) || !m_in.U32(block.uStride) || !m_in.U32(block.uCount))
-            return Fail(m_pWhy, "vertex block cut short");
+            return FailModel(m_pWhy, "vertex block cut short");
         const uint64_t uBytes = static_cast<uint64_t>(block.uStride) * block.uCount;
         if (uBytes > m_in.Left())
-            return Fail(m_pWhy, "vertex block of " + std::to_string(block.uCount) + " x " +
-                                    std::to_string(block.uStride) + " bytes past its chunk");
+            return FailModel(m_pWhy, "vertex block of " + std::to_string(block.uCount) + " x " +
+                                         std::to_string(block.uStride) + " bytes past its chunk");
         block.vBytes.resize(static_cast<size_t>(uBytes));
         m_in.Bytes(block.vBytes.data(), block.vBytes.size());
         m_in.EndChunk(uOuter);
@@ -81,15 +82,15 @@ public:
         uint32_t uId = 0;
         size_t uOuter = 0;
         if (!m_in.BeginChunk(uId, uOuter))
-            return Fail(m_pWhy, "bad index block chunk");
+            return FailModel(m_pWhy, "bad index block chunk");
         if (!m_in.U32(block.uIndexSize) || !m_in.U32(block.uCount))
-            return Fail(m_pWhy, "index block cut short");
+            return FailModel(m_pWhy, "index block cut short");
         if (block.uIndexSize == 2 || block.uIndexSize == 4)
         {
             const uint64_t uBytes = static_cast<uint64_t>(block.uIndexSize) * block.uCount;
             if (uBytes > m_in.Left())
-                return Fail(m_pWhy,
-                            "index block of " + std::to_string(block.uCount) + " indices past its chunk");
+                return FailModel(m_pWhy, "index block of " + std::to_string(block.uCount) +
+                                             " indices past its chunk");
             block.vBytes.resize(static_cast<size_t>(uBytes));
             m_in.Bytes(block.vBytes.data(), block.vBytes.size());
         }
@@ -100,21 +101,21 @@ public:
     bool Mesh(SV3dMesh& mesh)
     {
         if (!m_in.U32(mesh.uMaterialSet))
-            return Fail(m_pWhy, "mesh cut short");
+            return FailModel(m_pWhy, "mesh cut short");
         if (!VertexBlock(mesh.vertices) || !IndexBlock(mesh.indices))
             return false;
         uint32_t uId = 0;
         size_t uOuter = 0;
         uint32_t uCount = 0;
         if (!m_in.BeginChunk(uId, uOuter) || !m_in.U32(uCount))
-            return Fail(m_pWhy, "bad subset chunk");
+            return FailModel(m_pWhy, "bad subset chunk");
         if (!CountFits(uCount, kSubsetBytes, "subset"))
             return false;
         mesh.vSubsets.resize(uCount);
         for (SV3dSubset& s : mesh.vSubsets)
             if (!m_in.U32(s.uFirstVertex) || !m_in.U32(s.uVertexCount) || !m_in.U32(s.uFirstIndex) ||
                 !m_in.U32(s.uTriangleCount) || !m_in.U32(s.uMaterial))
-                return Fail(m_pWhy, "subset cut short");
+                return FailModel(m_pWhy, "subset cut short");
         m_in.EndChunk(uOuter);
         return CheckMeshRanges(mesh);
     }
@@ -136,8 +137,8 @@ public:
                 else
                     std::memcpy(&uIndex, &mesh.indices.vBytes[4 * static_cast<size_t>(i)], 4);
                 if (uIndex >= uVertexCount)
-                    return Fail(m_pWhy, "index " + std::to_string(uIndex) + " past the " +
-                                            std::to_string(uVertexCount) + " vertices");
+                    return FailModel(m_pWhy, "index " + std::to_string(uIndex) + " past the " +
+                                                 std::to_string(uVertexCount) + " vertices");
             }
         }
         const uint64_t uIndexCount = bIndices ? mesh.indices.uCount : 0;
@@ -147,7 +148,7 @@ public:
                 continue;
             if (static_cast<uint64_t>(s.uFirstVertex) + s.uVertexCount > uVertexCount ||
                 static_cast<uint64_t>(s.uFirstIndex) + 3ull * s.uTriangleCount > uIndexCount)
-                return Fail(m_pWhy, "subset past the mesh's buffers");
+                return FailModel(m_pWhy, "subset past the mesh's buffers");
         }
         return true;
     }
@@ -158,7 +159,7 @@ public:
         size_t uOuter = 0;
         uint8_t uPresent = 0;
         if (!m_in.BeginChunk(uId, uOuter) || !m_in.U8(uPresent))
-            return Fail(m_pWhy, "bad material chunk");
+            return FailModel(m_pWhy, "bad material chunk");
         material.bPresent = uPresent != 0;
         if (!material.bPresent)
         {
@@ -173,13 +174,13 @@ public:
             !m_in.Floats(&r.Emissive.r, 4) || !m_in.Float(r.Power) || !m_in.U8(uTwoSided) ||
             !m_in.U8(uBlended) || !m_in.U32(unused) || !m_in.U32(unused) || !m_in.U8(uAlphaTested) ||
             (m_uVersion >= 131 && !m_in.Skip(16)))
-            return Fail(m_pWhy, "material cut short");
+            return FailModel(m_pWhy, "material cut short");
         material.bTwoSided = uTwoSided != 0;
         material.bBlended = uBlended != 0;
         material.bAlphaTested = uAlphaTested != 0;
         uint32_t uLayers = 1;
         if (m_uVersion >= 132 && !m_in.U32(uLayers))
-            return Fail(m_pWhy, "material cut short");
+            return FailModel(m_pWhy, "material cut short");
         if (!CountFits(uLayers, kLayerMin, "layer"))
             return false;
         material.vLayers.resize(uLayers);
@@ -188,13 +189,13 @@ public:
             uint32_t uTextures = 0;
             if (!m_in.U32(unused) || !m_in.U32(layer.uKind) || !m_in.Float(layer.fLighten) ||
                 !m_in.U32(layer.uPreset) || !m_in.U32(uTextures))
-                return Fail(m_pWhy, "layer cut short");
+                return FailModel(m_pWhy, "layer cut short");
             if (!CountFits(uTextures, kTextureEntryMin, "texture"))
                 return false;
             layer.vTextures.resize(uTextures);
             for (SV3dTexture& t : layer.vTextures)
                 if (!m_in.U32(t.uSlot) || !m_in.U32(unused) || !m_in.String(t.nameA) || !m_in.String(t.nameB))
-                    return Fail(m_pWhy, "texture entry cut short");
+                    return FailModel(m_pWhy, "texture entry cut short");
         }
         m_in.EndChunk(uOuter);
         return true;
@@ -204,7 +205,7 @@ public:
     {
         uint32_t uSets = 0;
         if (!m_in.U32(uSets))
-            return Fail(m_pWhy, "material sets cut short");
+            return FailModel(m_pWhy, "material sets cut short");
         if (!CountFits(uSets, kSetMin, "material set"))
             return false;
         sets.vSets.resize(uSets);
@@ -215,7 +216,7 @@ public:
             uint32_t unused = 0;
             uint32_t uCount = 0;
             if (!m_in.BeginChunk(uId, uOuter) || !m_in.U32(unused) || !m_in.U32(uCount))
-                return Fail(m_pWhy, "bad material set chunk");
+                return FailModel(m_pWhy, "bad material set chunk");
             if (!CountFits(uCount, kMaterialMin, "material"))
                 return false;
             set.resize(uCount);
@@ -230,14 +231,14 @@ public:
     bool Geometry(SV3dGeometry& node)
     {
         if (!m_in.U32(node.uKind) || !m_in.U32(node.uRenderFlags) || !m_in.Skip(12))
-            return Fail(m_pWhy, "geometry node cut short");
+            return FailModel(m_pWhy, "geometry node cut short");
         if (node.uKind > 1)
-            return Fail(m_pWhy, "geometry node of unknown kind " + std::to_string(node.uKind));
+            return FailModel(m_pWhy, "geometry node of unknown kind " + std::to_string(node.uKind));
         if (!NodeHeader(node.header))
             return false;
         if (!Matrices(node.local) || !m_in.Floats(node.aColour, 4) || !m_in.Floats(node.aBox, 6) ||
             !m_in.Floats(node.aSphere, 4))
-            return Fail(m_pWhy, "geometry node cut short");
+            return FailModel(m_pWhy, "geometry node cut short");
         return Mesh(node.mesh);
     }
 
@@ -249,7 +250,7 @@ public:
         if (!Matrices(camera.local) || !Matrices(camera.targetLocal) || !m_in.Float(camera.fNear) ||
             !m_in.Float(camera.fFar) || !m_in.Float(camera.fFov) || !m_in.Float(camera.fRoll) ||
             !m_in.Float(unused))
-            return Fail(m_pWhy, "camera cut short");
+            return FailModel(m_pWhy, "camera cut short");
         return true;
     }
 
@@ -259,7 +260,7 @@ public:
         if (!NodeHeader(dummy.header))
             return false;
         if (!Matrices(dummy.local) || !m_in.String(unused) || !m_in.Floats(dummy.aBox, 6) || !m_in.Skip(24))
-            return Fail(m_pWhy, "dummy cut short");
+            return FailModel(m_pWhy, "dummy cut short");
         return true;
     }
 
@@ -267,13 +268,14 @@ public:
     {
         uint32_t unused = 0;
         if (!m_in.U32(unused) || !m_in.U32(unused) || !m_in.U32(animation.uFrameCount))
-            return Fail(m_pWhy, "vertex animation cut short");
+            return FailModel(m_pWhy, "vertex animation cut short");
         uint8_t uSingle = 0;
         if (m_uVersion >= 133 && !m_in.U8(uSingle))
-            return Fail(m_pWhy, "vertex animation cut short");
+            return FailModel(m_pWhy, "vertex animation cut short");
         animation.bSingleBlock = uSingle != 0;
         if (animation.uFrameCount > kV3dMaxAnimationFrames)
-            return Fail(m_pWhy, "vertex animation of " + std::to_string(animation.uFrameCount) + " frames");
+            return FailModel(m_pWhy,
+                             "vertex animation of " + std::to_string(animation.uFrameCount) + " frames");
         const size_t uFixed = m_uVersion >= 131 ? 104 : 40;
         const uint32_t uStored =
             animation.bSingleBlock ? (animation.uFrameCount > 0 ? 1 : 0) : animation.uFrameCount;
@@ -284,13 +286,13 @@ public:
         {
             if ((m_uVersion >= 131 && !m_in.Skip(64)) || !m_in.Floats(frame.aBox, 6) ||
                 !m_in.Floats(frame.aSphere, 4))
-                return Fail(m_pWhy, "animation frame cut short");
+                return FailModel(m_pWhy, "animation frame cut short");
             if (!VertexBlock(frame.block))
                 return false;
             const SV3dVertexBlock& first = animation.vFrames.front().block;
             if (frame.block.uFvf != first.uFvf || frame.block.uStride != first.uStride ||
                 frame.block.uCount != first.uCount)
-                return Fail(m_pWhy, "animation frames of different layouts");
+                return FailModel(m_pWhy, "animation frames of different layouts");
         }
         return true;
     }
@@ -299,7 +301,7 @@ public:
     {
         float aUnused[10];
         if (!m_in.Floats(aUnused, 10))
-            return Fail(m_pWhy, "static frame cut short");
+            return FailModel(m_pWhy, "static frame cut short");
         return VertexBlock(frame.block);
     }
 
@@ -308,7 +310,7 @@ public:
         uint32_t unused = 0;
         uint32_t uKeys = 0;
         if (!m_in.U32(unused) || !m_in.U32(unused) || !m_in.U32(uKeys))
-            return Fail(m_pWhy, "camera path cut short");
+            return FailModel(m_pWhy, "camera path cut short");
         if (!CountFits(uKeys, kV3dCameraKeySize, "camera key"))
             return false;
         path.vKeys.resize(uKeys);
@@ -405,18 +407,18 @@ bool ReadV3dFile(const uint8_t* pData, size_t uSize, uint32_t uSkipFlags, SV3dFi
     uint32_t uId = 0;
     size_t uOuter = 0;
     if (!in.BeginChunk(uId, uOuter) || uId != kV3dHeaderChunk)
-        return Fail(pWhy, "no header chunk");
+        return FailModel(pWhy, "no header chunk");
     std::string kind;
     std::string maker;
     uint8_t aRecord[kV3dHeaderRecordSize];
     if (!in.String(kind) || kind != "V3D File" || !in.String(maker) || maker != "Quom" ||
         !in.Bytes(aRecord, sizeof(aRecord)))
-        return Fail(pWhy, "bad header");
+        return FailModel(pWhy, "bad header");
     SV3dHeader& h = file.header;
     h.uVersion = RecordU32(aRecord);
     if (h.uVersion < kV3dMinVersion)
-        return Fail(pWhy,
-                    "version " + std::to_string(h.uVersion) + " below " + std::to_string(kV3dMinVersion));
+        return FailModel(pWhy, "version " + std::to_string(h.uVersion) + " below " +
+                                   std::to_string(kV3dMinVersion));
     h.uHasVertexAnimation = RecordU32(aRecord + 84);
     h.uFps = RecordU32(aRecord + 112);
     for (int i = 0; i < 3; ++i)
@@ -430,8 +432,8 @@ bool ReadV3dFile(const uint8_t* pData, size_t uSize, uint32_t uSkipFlags, SV3dFi
     {
         const size_t uAt = in.Position();
         if (!in.BeginChunk(uId, uOuter))
-            return Fail(pWhy, in.Left() == 0 ? std::string("no end chunk")
-                                             : "bad chunk header at byte " + std::to_string(uAt));
+            return FailModel(pWhy, in.Left() == 0 ? std::string("no end chunk")
+                                                  : "bad chunk header at byte " + std::to_string(uAt));
         if (uId == kV3dEndChunk)
             return true;
         const uint32_t uSkip = SkipFlagOf(uId);

@@ -22,7 +22,7 @@ SCurrentLists& Current()
     return current;
 }
 
-void ReleaseBlock(CGrxStateBlock*& pBlock)
+void ReleaseListBlock(CGrxStateBlock*& pBlock)
 {
     if (pBlock != nullptr)
         pBlock->Release();
@@ -45,7 +45,7 @@ CGrxBillboardBins::CGrxBillboardBins()
 
 CGrxBillboardBins::~CGrxBillboardBins()
 {
-    ReleaseBlock(pStateBlock);
+    ReleaseListBlock(pStateBlock);
 }
 
 CGrxSpriteBins::CGrxSpriteBins()
@@ -61,7 +61,7 @@ CGrxSpriteBins::CGrxSpriteBins()
 
 CGrxSpriteBins::~CGrxSpriteBins()
 {
-    ReleaseBlock(pStateBlock);
+    ReleaseListBlock(pStateBlock);
 }
 
 CGrxTextMeshList::CGrxTextMeshList()
@@ -76,7 +76,7 @@ CGrxTextMeshList::CGrxTextMeshList()
 
 CGrxTextMeshList::~CGrxTextMeshList()
 {
-    ReleaseBlock(pStateBlock);
+    ReleaseListBlock(pStateBlock);
 }
 
 void CGrxDrawLists::MakeCurrent()

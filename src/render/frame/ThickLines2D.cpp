@@ -18,7 +18,7 @@ namespace
 {
 constexpr uint32_t kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 /// Segments per lock of the buffer: six vertices each.
-constexpr uint32_t kChunk = 128;
+constexpr uint32_t kLineChunk = 128;
 constexpr uint32_t kVerticesPerLine = 6;
 
 struct SVertex
@@ -34,7 +34,7 @@ struct SThickLineState
     CGrxStateBlock* pBlock = nullptr;
 };
 
-SThickLineState& State()
+SThickLineState& LineState()
 {
     static SThickLineState s_state;
     return s_state;
@@ -64,25 +64,25 @@ void DrawThickLine2D(const TVector2& a, const TVector2& b, uint32_t uColour, flo
 {
     if ((a.x == b.x && a.y == b.y) || !(fThickness > 0.0f))
         return;
-    State().vLines.push_back({a, b, uColour, fThickness});
+    LineState().vLines.push_back({a, b, uColour, fThickness});
 }
 
 const std::vector<SThickLine2D>& GetThickLines2D()
 {
-    return State().vLines;
+    return LineState().vLines;
 }
 
 void ClearThickLines2D()
 {
-    State().vLines.clear();
+    LineState().vLines.clear();
 }
 
 bool InitThickLines2D()
 {
-    SThickLineState& s = State();
+    SThickLineState& s = LineState();
     IGrxDevice* device = GetGrxDevice();
     if (s.pBuffer == nullptr && device != nullptr)
-        s.pBuffer = device->CreateVertexBuffer(kChunk * kVerticesPerLine, sizeof(SVertex),
+        s.pBuffer = device->CreateVertexBuffer(kLineChunk * kVerticesPerLine, sizeof(SVertex),
                                                D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kFvf, D3DPOOL_DEFAULT);
     if (s.pBlock == nullptr)
     {
@@ -101,7 +101,7 @@ bool InitThickLines2D()
 
 void ShutdownThickLines2D()
 {
-    SThickLineState& s = State();
+    SThickLineState& s = LineState();
     s.vLines.clear();
     if (s.pBuffer != nullptr)
         s.pBuffer->Release();
@@ -113,7 +113,7 @@ void ShutdownThickLines2D()
 
 void DrawThickLines2DPass()
 {
-    SThickLineState& s = State();
+    SThickLineState& s = LineState();
     IGrxDevice* device = GetGrxDevice();
     if (device == nullptr || s.pBuffer == nullptr || s.vLines.empty())
         return;
@@ -129,7 +129,7 @@ void DrawThickLines2DPass()
     const uint32_t uCount = static_cast<uint32_t>(s.vLines.size());
     for (uint32_t uDone = 0; uDone < uCount;)
     {
-        const uint32_t n = std::min(kChunk, uCount - uDone);
+        const uint32_t n = std::min(kLineChunk, uCount - uDone);
         auto* p = static_cast<SVertex*>(s.pBuffer->Lock(D3DLOCK_DISCARD, 0, n * kVerticesPerLine));
         if (p == nullptr)
             break;

@@ -17,7 +17,7 @@ namespace
 {
 constexpr uint32_t kPtcFrameMinBytes = 24 + 16 + 4 + 4;
 
-bool Fail(std::string* pWhy, const std::string& why)
+bool FailParticles(std::string* pWhy, const std::string& why)
 {
     if (pWhy != nullptr)
         *pWhy = why;
@@ -35,13 +35,13 @@ bool ReadFrame(CByteCursor& in, SPtcFrame& frame, std::string* pWhy)
     uint32_t n = 0;
     uint32_t m = 0;
     if (!in.Floats(frame.aBox, 6) || !in.Floats(frame.aSphere, 4) || !in.U32(n) || !in.U32(m))
-        return Fail(pWhy, "frame header cut short");
+        return FailParticles(pWhy, "frame header cut short");
     // Every slot takes at least one byte, and a frame holds no more particles than slots.
     if (m > in.Left())
-        return Fail(pWhy, "slot count " + std::to_string(m) + " past the chunk");
+        return FailParticles(pWhy, "slot count " + std::to_string(m) + " past the chunk");
     if (n > m)
-        return Fail(pWhy,
-                    "particle count " + std::to_string(n) + " above the slot count " + std::to_string(m));
+        return FailParticles(pWhy, "particle count " + std::to_string(n) + " above the slot count " +
+                                       std::to_string(m));
     frame.vParticles.assign(n, SGrxParticle{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFFFFFFFu});
     frame.vPresent.assign(m, 0);
     uint32_t uUsed = 0;
@@ -49,13 +49,13 @@ bool ReadFrame(CByteCursor& in, SPtcFrame& frame, std::string* pWhy)
     {
         uint8_t uPresent = 0;
         if (!in.Bytes(&uPresent, 1))
-            return Fail(pWhy, "slots cut short");
+            return FailParticles(pWhy, "slots cut short");
         if (uPresent == 0)
             continue;
         if (uUsed == n)
-            return Fail(pWhy, "more present slots than the particle count " + std::to_string(n));
+            return FailParticles(pWhy, "more present slots than the particle count " + std::to_string(n));
         if (!ReadParticle(in, frame.vParticles[uUsed]))
-            return Fail(pWhy, "particle record cut short");
+            return FailParticles(pWhy, "particle record cut short");
         frame.vPresent[i] = 1;
         ++uUsed;
     }
@@ -66,21 +66,21 @@ bool ReadSystem(CByteCursor& in, SPtcSystem& system, std::string* pWhy)
 {
     uint32_t aValues[6] = {};
     if (!in.String(system.nameA) || !in.String(system.nameB))
-        return Fail(pWhy, "bad texture name");
+        return FailParticles(pWhy, "bad texture name");
     for (uint32_t& u : aValues)
         if (!in.U32(u))
-            return Fail(pWhy, "system header cut short");
+            return FailParticles(pWhy, "system header cut short");
     system.uBlendMode = aValues[0];
     const uint32_t uFrames = aValues[2];
     system.uPlayValue = aValues[3];
     if (uFrames > in.Left() / kPtcFrameMinBytes)
-        return Fail(pWhy, "frame count " + std::to_string(uFrames) + " past the chunk");
+        return FailParticles(pWhy, "frame count " + std::to_string(uFrames) + " past the chunk");
     system.vFrames.resize(uFrames);
     for (SPtcFrame& frame : system.vFrames)
         if (!ReadFrame(in, frame, pWhy))
             return false;
     if (!in.Floats(system.aBox, 6) || !in.Floats(system.aSphere, 4))
-        return Fail(pWhy, "effect bounds cut short");
+        return FailParticles(pWhy, "effect bounds cut short");
     return true;
 }
 
@@ -147,25 +147,25 @@ bool ReadPtcFile(const uint8_t* pData, size_t uSize, SPtcFile& file, std::string
     uint32_t uId = 0;
     size_t uOuter = 0;
     if (!in.BeginChunk(uId, uOuter) || uId != kPtcHeaderChunk)
-        return Fail(pWhy, "no header chunk");
+        return FailParticles(pWhy, "no header chunk");
     std::string kind;
     std::string maker;
     uint8_t aRecord[kPtcHeaderRecordSize];
     if (!in.String(kind) || kind != "PTC File" || !in.String(maker) || maker != "Quom" ||
         !in.Bytes(aRecord, sizeof(aRecord)))
-        return Fail(pWhy, "bad header");
+        return FailParticles(pWhy, "bad header");
     file.uVersion = static_cast<uint32_t>(aRecord[0]) | static_cast<uint32_t>(aRecord[1]) << 8 |
                     static_cast<uint32_t>(aRecord[2]) << 16 | static_cast<uint32_t>(aRecord[3]) << 24;
     if (file.uVersion < kPtcMinVersion)
-        return Fail(pWhy,
-                    "version " + std::to_string(file.uVersion) + " below " + std::to_string(kPtcMinVersion));
+        return FailParticles(pWhy, "version " + std::to_string(file.uVersion) + " below " +
+                                       std::to_string(kPtcMinVersion));
     in.EndChunk(uOuter);
     for (;;)
     {
         const size_t uAt = in.Position();
         if (!in.BeginChunk(uId, uOuter))
-            return Fail(pWhy, in.Left() == 0 ? std::string("no end chunk")
-                                             : "bad chunk header at byte " + std::to_string(uAt));
+            return FailParticles(pWhy, in.Left() == 0 ? std::string("no end chunk")
+                                                      : "bad chunk header at byte " + std::to_string(uAt));
         if (uId == kPtcEndChunk)
             return true;
         if (uId == kPtcSystemChunk)

@@ -53,7 +53,7 @@ void CGrxObjectSet::ResetFrame()
 namespace
 {
 /// Runs the action on every geometry node of the node (and, when recursive, of its subtree, pre-order).
-template <typename Action> void ForEachGeometry(CGrxNode* pNode, bool bRecursive, const Action& action)
+template <typename Action> void ForEachGeometryNode(CGrxNode* pNode, bool bRecursive, const Action& action)
 {
     if (pNode == nullptr)
         return;
@@ -61,13 +61,13 @@ template <typename Action> void ForEachGeometry(CGrxNode* pNode, bool bRecursive
         action(static_cast<CGrxGeometry*>(pNode));
     if (bRecursive)
         for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
-            ForEachGeometry(pNode->GetChild(i), true, action);
+            ForEachGeometryNode(pNode->GetChild(i), true, action);
 }
 
 /// Every material of every geometry node; callers pass models whose meshes have material sets.
 template <typename Action> void ForEachMaterial(CGrxNode* pNode, bool bRecursive, const Action& action)
 {
-    ForEachGeometry(
+    ForEachGeometryNode(
         pNode, bRecursive,
         [&action](CGrxGeometry* geometry)
         {
@@ -118,7 +118,7 @@ uint32_t MoveChildren(CGrxNode* pSource, CGrxNode* pTarget, uint32_t uMask, bool
 
 void BuildSubtreeStates(CGrxNode* pNode, bool bRecursive)
 {
-    ForEachGeometry(
+    ForEachGeometryNode(
         pNode, bRecursive, [](CGrxGeometry* geometry) { geometry->BuildStates(); });
 }
 
@@ -175,27 +175,27 @@ void SetSubtreePresetVariant(CGrxNode* pNode, bool bOn, bool bRecursive)
 void UseVertexColours(CGrxNode* pNode, bool bRecursive)
 {
     constexpr uint32_t kDiffuseBit = 0x40;
-    ForEachGeometry(pNode, bRecursive,
-                    [](CGrxGeometry* geometry)
-                    {
-                        CGrxMesh* mesh = geometry->GetMesh();
-                        if (mesh == nullptr)
-                            return;
-                        CGrxVertexBuffer* buffer = mesh->GetData()->pVertexBuffer;
-                        if (buffer != nullptr && (buffer->GetFVF() & kDiffuseBit) == 0)
-                            mesh->GetData()->ConvertVertexFormat(buffer->GetFVF() | kDiffuseBit);
-                        const CGrxMaterialSet* set = mesh->GetMaterialSet();
-                        if (set == nullptr)
-                            return;
-                        for (uint32_t i = 0; i < set->GetCount(); ++i)
+    ForEachGeometryNode(pNode, bRecursive,
+                        [](CGrxGeometry* geometry)
                         {
-                            CGrxMaterial* material = set->GetMaterial(static_cast<int32_t>(i));
-                            if (material->GetSlotCount() == 1)
-                                material->SetPreset(7);
-                            else if (material->GetSlotCount() == 2)
-                                material->SetPreset(8);
-                        }
-                    });
+                            CGrxMesh* mesh = geometry->GetMesh();
+                            if (mesh == nullptr)
+                                return;
+                            CGrxVertexBuffer* buffer = mesh->GetData()->pVertexBuffer;
+                            if (buffer != nullptr && (buffer->GetFVF() & kDiffuseBit) == 0)
+                                mesh->GetData()->ConvertVertexFormat(buffer->GetFVF() | kDiffuseBit);
+                            const CGrxMaterialSet* set = mesh->GetMaterialSet();
+                            if (set == nullptr)
+                                return;
+                            for (uint32_t i = 0; i < set->GetCount(); ++i)
+                            {
+                                CGrxMaterial* material = set->GetMaterial(static_cast<int32_t>(i));
+                                if (material->GetSlotCount() == 1)
+                                    material->SetPreset(7);
+                                else if (material->GetSlotCount() == 2)
+                                    material->SetPreset(8);
+                            }
+                        });
 }
 
 void RetextureSubtree(CGrxNode* pNode, const char* pszFolder, bool bRecursive)

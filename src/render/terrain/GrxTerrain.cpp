@@ -150,7 +150,7 @@ CGrxMaterial* MakeTerrainMaterial(const std::string& folder, const std::string (
     return material;
 }
 
-bool Fail(const char* what)
+bool FailTerrainBlock(const char* what)
 {
     platform::LogLine(std::string("terrain block: ") + what);
     return false;
@@ -266,32 +266,32 @@ bool CGrxTerrain::Read(CStream* pStream, const char* pszTextureFolder)
 {
     IGrxDevice* device = GetGrxDevice();
     if (pStream == nullptr || device == nullptr)
-        return Fail("no stream or no render device");
+        return FailTerrainBlock("no stream or no render device");
     uint32_t header[5];
     float values[7];
     for (uint32_t& word : header)
         if (!ReadBlockU32(pStream, &word))
-            return Fail("the header is cut short");
+            return FailTerrainBlock("the header is cut short");
     if (!ReadBlockFloats(pStream, values, 7))
-        return Fail("the header is cut short");
+        return FailTerrainBlock("the header is cut short");
     const uint32_t width = header[0], depth = header[1];
     if (width < 2 || depth < 2)
-        return Fail("the grid has fewer than 2 x 2 points");
+        return FailTerrainBlock("the grid has fewer than 2 x 2 points");
     // A size so small that its inverse is infinite would turn every grid coordinate into infinity or NaN.
     if (!(values[0] > 0.0f) || !(values[1] > 0.0f) || !std::isfinite(values[0]) ||
         !std::isfinite(values[1]) || !std::isfinite(1.0f / values[0]) || !std::isfinite(1.0f / values[1]))
-        return Fail("a cell size is not a positive number");
+        return FailTerrainBlock("a cell size is not a positive number");
 
     auto vertices = CRefPtr<CGrxVertexBuffer>::Adopt(ReadVertexBuffer(device, pStream, 0, D3DPOOL_MANAGED));
     if (vertices.Get() == nullptr)
-        return Fail("the vertex buffer is cut short or cannot be made");
+        return FailTerrainBlock("the vertex buffer is cut short or cannot be made");
     auto indices = CRefPtr<CGrxIndexBuffer>::Adopt(ReadIndexBuffer(device, pStream, 0, D3DPOOL_MANAGED));
     if (indices.Get() == nullptr)
-        return Fail("the index buffer is cut short or cannot be made");
+        return FailTerrainBlock("the index buffer is cut short or cannot be made");
 
     uint32_t subsetCount = 0;
     if (!ReadBlockU32(pStream, &subsetCount) || !BlockHolds(pStream, static_cast<uint64_t>(subsetCount) * 20))
-        return Fail("the subset table is cut short");
+        return FailTerrainBlock("the subset table is cut short");
     std::vector<sGrxSubset> subsets(subsetCount);
     for (sGrxSubset& subset : subsets)
     {
@@ -302,24 +302,24 @@ bool CGrxTerrain::Read(CStream* pStream, const char* pszTextureFolder)
         if (static_cast<uint64_t>(subset.uFirstVertex) + subset.uVertexCount > vertices->GetVertexCount() ||
             static_cast<uint64_t>(subset.uFirstIndex) + 3ull * subset.uTriangleCount >
                 indices->GetIndexCount())
-            return Fail("a subset reaches past the buffers");
+            return FailTerrainBlock("a subset reaches past the buffers");
     }
 
     std::unique_ptr<CGrxSpatialNode> tree = CGrxSpatialNode::Load(pStream);
     if (tree == nullptr)
-        return Fail("the spatial tree is cut short, too deep or counts more than it holds");
+        return FailTerrainBlock("the spatial tree is cut short, too deep or counts more than it holds");
     if (tree->GetLargestSubset() >= static_cast<int64_t>(subsetCount))
-        return Fail("a tree cell names a subset the mesh does not have");
+        return FailTerrainBlock("a tree cell names a subset the mesh does not have");
 
     uint32_t materialCount = 0;
     // Each material takes at least three texts of a length word and a terminator.
     if (!ReadBlockU32(pStream, &materialCount) ||
         !BlockHolds(pStream, static_cast<uint64_t>(materialCount) * 9))
-        return Fail("the material list is cut short");
+        return FailTerrainBlock("the material list is cut short");
     std::vector<std::string> names(static_cast<size_t>(materialCount) * 3);
     for (std::string& name : names)
         if (!StreamReadString(pStream, name))
-            return Fail("a texture name is cut short or too long");
+            return FailTerrainBlock("a texture name is cut short or too long");
 
     const std::string folder = pszTextureFolder != nullptr ? pszTextureFolder : "";
     const bool bThree = CanBlendThreeTextures();

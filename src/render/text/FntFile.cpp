@@ -54,7 +54,7 @@ private:
     size_t m_uPos = 0;
 };
 
-bool Fail(std::string* pWhy, const std::string& why)
+bool FailFont(std::string* pWhy, const std::string& why)
 {
     if (pWhy != nullptr)
         *pWhy = why;
@@ -85,7 +85,7 @@ bool ReadFntFile(const uint8_t* pData, size_t uSize, SFntFile& file, std::string
 {
     file = SFntFile{};
     if (pData == nullptr || uSize < kFntHeaderSize)
-        return Fail(pWhy, "header cut short");
+        return FailFont(pWhy, "header cut short");
     CFntCursor in(pData, uSize);
     uint32_t uTotal = 0;
     uint32_t uPages = 0;
@@ -100,24 +100,24 @@ bool ReadFntFile(const uint8_t* pData, size_t uSize, SFntFile& file, std::string
     in.U32(file.uValueB);
     in.Skip(1);
     if (file.uPageWidth == 0 || file.uPageHeight == 0)
-        return Fail(pWhy, "page size of 0");
+        return FailFont(pWhy, "page size of 0");
     // Every range header takes 8 bytes, every glyph 30: counts the bytes cannot hold are refused before
     // anything is allocated for them.
     if (uPages > in.Left() / 8)
-        return Fail(pWhy, "more pages than the file holds");
+        return FailFont(pWhy, "more pages than the file holds");
     if (uTotal > in.Left() / kFntGlyphEntrySize)
-        return Fail(pWhy, "more glyphs than the file holds");
+        return FailFont(pWhy, "more glyphs than the file holds");
     file.vPages.resize(uPages);
     uint32_t uRead = 0;
     for (uint32_t p = 0; p < uPages; ++p)
     {
         uint32_t uCount = 0;
         if (!in.Skip(4) || !in.U32(uCount))
-            return Fail(pWhy, "glyph range " + std::to_string(p) + " cut short");
+            return FailFont(pWhy, "glyph range " + std::to_string(p) + " cut short");
         if (uCount > uTotal - uRead)
-            return Fail(pWhy, "glyph range " + std::to_string(p) + " exceeds the header's glyph count");
+            return FailFont(pWhy, "glyph range " + std::to_string(p) + " exceeds the header's glyph count");
         if (uCount > in.Left() / kFntGlyphEntrySize)
-            return Fail(pWhy, "glyph range " + std::to_string(p) + " cut short");
+            return FailFont(pWhy, "glyph range " + std::to_string(p) + " cut short");
         std::vector<SFntGlyphEntry>& glyphs = file.vPages[p].vGlyphs;
         glyphs.resize(uCount);
         for (SFntGlyphEntry& g : glyphs)
@@ -134,8 +134,8 @@ bool ReadFntFile(const uint8_t* pData, size_t uSize, SFntFile& file, std::string
         uRead += uCount;
     }
     if (uRead != uTotal)
-        return Fail(pWhy, "glyph ranges hold " + std::to_string(uRead) + " glyphs, the header says " +
-                              std::to_string(uTotal));
+        return FailFont(pWhy, "glyph ranges hold " + std::to_string(uRead) + " glyphs, the header says " +
+                                  std::to_string(uTotal));
     if (pWhy != nullptr)
         pWhy->clear();
     for (uint32_t p = 0; p < uPages; ++p)

@@ -8,9 +8,11 @@
 #include "core/runtime/Random.h"
 #include "support/FakeCombatModelTables.h"
 #include "support/FakeMundoConflictos.h"
+#include "support/LogCapture.h"
 #include "support/SampleCampaignState.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -89,6 +91,24 @@ protected:
     uint32_t m_uRusia = 0;
     uint32_t m_uAustria = 0;
 };
+
+TEST_F(EvaluadorConflictosTest, AShipTypeWithoutRulesCountsNothingAndIsLoggedOncePerPairOfTypes)
+{
+    LogCapture log;
+    TPresenciaMilitar p;
+    for (int i = 0; i < 3; ++i)
+        m_pEvaluador->CalcularPresenciaBarco(p, 6, 0, 1.0f);
+    m_pEvaluador->CalcularPresenciaBarco(p, 6, 1, 1.0f);
+    EXPECT_EQ(TPresenciaMilitar(), p);
+    const auto veces = [&log](const std::string& texto)
+    {
+        return std::count_if(log.Lines().begin(), log.Lines().end(),
+                             [&texto](const std::string& linea)
+                             { return linea.find(texto) != std::string::npos; });
+    };
+    EXPECT_EQ(veces("a ship of type 6 with crew 0 has no rules"), 1);
+    EXPECT_EQ(veces("a ship of type 6 with crew 1 has no rules"), 1);
+}
 
 TEST_F(EvaluadorConflictosTest, ConflictsOfEliminatedOrAlliedPlayersAreDropped)
 {

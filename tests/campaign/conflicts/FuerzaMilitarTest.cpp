@@ -162,11 +162,10 @@ TEST(PresenciaBarco, TypesOutsideTheRulesAndZeroDivisorsCountNothing)
     };
     for (const Caso c : {Caso{3, 2}, Caso{-1, 2}, Caso{0, 5}, Caso{0, -1}})
     {
-        LogCapture log;
-        CalcularPresenciaBarco(p, c.tipo, c.tripulacion, 1.0f, n);
+        EXPECT_FALSE(CalcularPresenciaBarco(p, c.tipo, c.tripulacion, 1.0f, n));
         EXPECT_EQ(TPresenciaMilitar(), p) << c.tipo << "/" << c.tripulacion;
-        EXPECT_TRUE(log.Contains("counts nothing"));
     }
+    EXPECT_TRUE(CalcularPresenciaBarco(p, 0, 2, 1.0f, n));
     n.fPrecisionMinima = 0.0f;
     n.fVelocidadMaxima = 0.0f;
     n.datosTripulacion[2].fCadenciaDistancia = 0.0f;

@@ -4,18 +4,21 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 
 #include "CampaignProcFixture.h"
+#include "campaign/defs/CampaignDefs.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/rules/AplicadorReglas.h"
-#include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
 #include "campaign/state/records/HistoryRecords.h"
-#include "campaign/world/GestorHistorial.h"
+#include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/EvaluadorVictoriaDerrota.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/ObservadorTurnos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 #include "core/runtime/FourCC.h"
 #include "support/FakeMundoConflictos.h"
 #include "support/LogCapture.h"
@@ -68,7 +71,21 @@ public:
         return p != nullptr ? p->uIDJugador : 0;
     }
 
+    void GetAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const override
+    {
+        for (const uint32_t uID : m_Ambitos[{uIDJugador, uTipo}])
+            out.Insert(uID);
+    }
+    void GetProvinciasEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& out) const override
+    {
+        for (const uint32_t uID : m_ProvinciasAmbito[{uIDJugador, uTipo}])
+            out.Insert(uID);
+    }
+
     std::set<uint32_t> m_Eliminados;
+    /// Countries and provinces of a player's scope of a kind.
+    mutable std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> m_Ambitos;
+    mutable std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> m_ProvinciasAmbito;
 
 private:
     const CEstadoJuego& m_Estado;
@@ -254,16 +271,19 @@ TEST_F(AIGestionControlBaseProcTest, ANewCampaignOpensThenPlaysEachCampaignTurnI
     EXPECT_EQ(Orden("OnFinTurno", 0), doble(finTurno));
 }
 
-TEST_F(AIGestionControlBaseProcTest, AResumedCampaignStartsTheActingPlayersControllerAtOnce)
+TEST_F(AIGestionControlBaseProcTest, AResumedCampaignStartsTheActingPlayersControllerOnceItStandsWhole)
 {
     m_Estado.GetDatosMapa().m_bFirstInitDone = true;
     ASSERT_TRUE(Start());
     EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
     EXPECT_EQ(m_pProc->GetOrganizadorTurnos().GetJugadorActual(), m_uF);
-    EXPECT_TRUE(!Ctrl(m_uF)->IsSuspended());
-    EXPECT_FALSE(!Ctrl(m_uA)->IsSuspended());
-    EXPECT_TRUE(m_Log.empty());
+    // Not in the step that starts the campaign, where later procs have not started: at the next.
     Pasos(1);
+    EXPECT_TRUE(Ctrl(m_uF)->IsSuspended());
+    Pasos(1);
+    EXPECT_FALSE(Ctrl(m_uF)->IsSuspended());
+    EXPECT_TRUE(Ctrl(m_uA)->IsSuspended());
+    EXPECT_TRUE(m_Log.empty());
     // France's turn ends at its first step; the next step ends it and starts Austria.
     Pasos(1);
     EXPECT_EQ(Tramos(), (std::vector<std::string>{"OnFinTurnoJugador F", "OnPreparaTurnoJugador A",
@@ -756,6 +776,158 @@ TEST_F(AIGestionControlInterfazTest, ThePrisonersWindowListsAPlayersPrisonersByT
     EXPECT_FALSE(pais(m_uF).empty());
 }
 
+/// The calls a debug operation made of the engine.
+std::vector<std::string> Desde(const std::vector<std::string>& llamadas, size_t uAntes)
+{
+    return std::vector<std::string>(llamadas.begin() + static_cast<std::ptrdiff_t>(uAntes), llamadas.end());
+}
+
+TEST_F(AIGestionControlInterfazTest, TheQueueWindowsAddADefinitionAndListAPlayersEntriesWithTheirProgress)
+{
+    const CCampaignDefs& defs = m_Sample.m_Defs;
+    m_pTree->AddService<svcDefTropas>(const_cast<svcDefTropas*>(&defs.GetDefTropas()));
+    m_pTree->AddService<svcDefTecnologias>(const_cast<svcDefTecnologias*>(&defs.GetDefTecnologias()));
+    m_pTree->AddService<svcDefConstrucciones>(
+        const_cast<svcDefConstrucciones*>(&defs.GetDefConstrucciones()));
+    svcGeneradorTecnologias::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pDefTecnologias = &defs.GetDefTecnologias();
+    servicios.pDefJugadores = &defs.GetDefJugadores();
+    svcGeneradorTecnologias investigacion(servicios);
+    m_pTree->AddService<svcGeneradorTecnologias>(&investigacion);
+    ASSERT_TRUE(Start());
+
+    const uint32_t uInfanteria = m_Sample.Tropa("INFANTERIA", "FRANCIA");
+    const uint32_t uComercio = Idx("TEC_COMERCIO", DEFCTX_TECNOLOGIAS);
+    const uint32_t uCuartel = Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES);
+    const sDefTropa& tropa = *defs.GetDefTropas().GetDef(uInfanteria);
+    const sDefTecnologia& tecnologia = *defs.GetDefTecnologias().GetDef(uComercio);
+    const sDefConstruccion& cuartel = *defs.GetDefConstrucciones().GetDef(uCuartel);
+    ASSERT_GT(tropa.uTurnos, 1u);
+    ASSERT_GT(cuartel.uTurnos, 1u);
+    auto progreso = [](const char* pszCodigo, int64_t iHecho, int64_t iTotal)
+    {
+        return std::string("  \\S3\\CFFBB00") + pszCodigo + "\\C (" + std::to_string(iHecho) + " / " +
+               std::to_string(iTotal) + ")";
+    };
+    CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+    const uint32_t uEdificio = mapa.CreateConstruccion(uCuartel, m_uF, Provincia("ILE_DE_FRANCE"));
+    ASSERT_NE(uEdificio, 0u);
+    sProduccion entrada;
+    entrada.uIDJugador = m_uF;
+    entrada.uIdxConstruible = uInfanteria;
+    entrada.uTurnos = tropa.uTurnos - 1;
+    sProduccion ajena = entrada;
+    ajena.uIDJugador = m_uA;
+    mapa.GetConstruccion(uEdificio)->tropasFormandose = {entrada, ajena};
+    entrada.uIdxConstruible = uCuartel;
+    entrada.uTurnos = cuartel.uTurnos;
+    Prov("BRETANYA").construccionesConstruyendose = {ajena, entrada};
+    const int64_t iCoste = investigacion.GetCosteCiencia(m_uF, uComercio);
+    ASSERT_GT(iCoste, 10);
+    entrada.uIdxConstruible = uComercio;
+    entrada.uTurnos = static_cast<uint32_t>(iCoste - 10);
+    m_Estado.GetJugador(m_uF)->tecnologiasInvestigandose = {entrada};
+
+    const std::string sTropa(tropa.hName.Text());
+    const std::string sTecnologia(tecnologia.hName.Text());
+    const std::string sCuartel(cuartel.hName.Text());
+    const struct
+    {
+        std::function<void()> operacion;
+        std::vector<std::string> esperado;
+    } casos[] = {
+        {[&] { m_pProc->AnadirTropaDepuracion(uInfanteria, true); },
+         {"Anadir DIGB 1", "  " + sTropa, progreso("T", 0, tropa.uTurnos)}},
+        {[&] { m_pProc->MostrarTropasFormandose(m_uF, false); },
+         {"Depuracion DIGB Tropas Formandose 0", "  " + sTropa, progreso("T", 1, tropa.uTurnos)}},
+        {[&] { m_pProc->AnadirTecnologiaDepuracion(uComercio, true); },
+         {"Anadir DIGT 1", "  " + sTecnologia, progreso("Inv", 0, tecnologia.uTurnos)}},
+        // Research counts science: put in so far against the cost, and the window goes to its corner once.
+        {[&] { m_pProc->MostrarTecnologiasInvestigandose(m_uF, true); },
+         {"Depuracion DIGT Tecnologias Investigandose 1", "  " + sTecnologia, progreso("Inv", 10, iCoste),
+          "Posicion DIGT 720 50"}},
+        {[&] { m_pProc->MostrarTecnologiasInvestigandose(m_uA, true); },
+         {"Depuracion DIGT Tecnologias Investigandose 1"}},
+        {[&] { m_pProc->AnadirConstruccionDepuracion(uCuartel, true); },
+         {"Anadir DIGC 1", "  " + sCuartel, progreso("T", 0, cuartel.uTurnos)}},
+        {[&] { m_pProc->MostrarConstruccionesEdificandose(m_uF, true); },
+         {"Depuracion DIGC Construcciones Edificandose 1", "  " + sCuartel,
+          progreso("T", 0, cuartel.uTurnos)}},
+        {[&] { m_pProc->MostrarConstruccionesEdificandose(m_uR, true); },
+         {"Depuracion DIGC Construcciones Edificandose 1"}},
+        // Unknown definitions add nothing.
+        {[&] { m_pProc->AnadirTropaDepuracion(0xFFFFFFu, true); }, {}},
+        {[&] { m_pProc->AnadirTecnologiaDepuracion(0xFFFFFFu, true); }, {}},
+    };
+    for (const auto& caso : casos)
+    {
+        const size_t uAntes = m_Engine.m_UICalls.size();
+        caso.operacion();
+        EXPECT_EQ(Desde(m_Engine.m_UICalls, uAntes), caso.esperado);
+    }
+}
+
+TEST_F(AIGestionControlInterfazTest, TheWorldWindowsListAPlayersProvincesCountriesVisibilityAndInfluence)
+{
+    ASSERT_TRUE(Start());
+    CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+    SJugador& francia = *m_Estado.GetJugador(m_uF);
+    sPais& inicial = *mapa.GetPais(francia.uIDPaisInicial);
+    inicial.setProvIniciales.Clear();
+    inicial.setProvIniciales.Insert(Provincia("ILE_DE_FRANCE"));
+    inicial.setProvIniciales.Insert(Provincia("BRETANYA"));
+    inicial.setProvPerdidas.Insert(Provincia("BRETANYA"));
+    inicial.listProvInvadidas = {TInfoProvInvadida(Provincia("SUIZA"), 2)};
+    auto nombre = [&](uint32_t uID) { return "  \\S5 " + std::string(mapa.GetIDDefPais(uID).Text()) + " "; };
+    const uint32_t uSajonia = mapa.GetPaisPorIDDef(StrHandle("SAJONIA"))->uIDThis;
+    const uint32_t uAustria = m_Estado.GetJugador(m_uA)->uIDPaisInicial;
+    const uint32_t uRusia = m_Estado.GetJugador(m_uR)->uIDPaisInicial;
+    mapa.GetPais(uSajonia)->state.state = 4;
+    mapa.GetPais(uAustria)->state.state = 5;
+    mapa.GetPais(uRusia)->state.state = 2;
+    francia.setPaises.Insert(uSajonia);
+    francia.setPaises.Insert(uAustria);
+    francia.setPaises.Insert(uRusia);
+    m_Jugadores.m_ProvinciasAmbito[{m_uF, 0}] = {Provincia("ILE_DE_FRANCE"), Provincia("CANAL_DE_LA_MANCHA"),
+                                                 Provincia("BRETANYA")};
+    m_Jugadores.m_Ambitos[{m_uF, 0}] = {francia.uIDPaisInicial};
+    m_Jugadores.m_Ambitos[{m_uF, 2}] = {uRusia, uSajonia};
+
+    const struct
+    {
+        std::function<void()> operacion;
+        std::vector<std::string> esperado;
+    } casos[] = {
+        {[&] { m_pProc->MostrarProvinciasYPaises(m_uF, true); },
+         {"Depuracion DIPP Provincias y Paises de  1", "  \\CFFAA00Provincias Iniciales no perdidas\\C",
+          "  \\S5 ILE_DE_FRANCE ", "  \\CFFAA00Provincias Iniciales perdidas\\C", "  \\S5 BRETANYA ",
+          "  \\CFFAA00Provincias Invadidas\\C", "  \\S5 SUIZA ", "  \\CFFAA00Paises Anexionados\\C",
+          nombre(uSajonia), "  \\CFFAA00Paises Pre - Anexionados\\C", nombre(uRusia),
+          "  \\CFFAA00Imperios Ocupados\\C", nombre(uAustria)}},
+        {[&] { m_pProc->MostrarVisibilidadMilitar(m_uF, false); },
+         {"Depuracion DIVM Visibilidad Militar 0", "  \\CFFAA00Visibilidad Terrestre\\C",
+          "  \\S5 ILE_DE_FRANCE ", "  \\S5 BRETANYA ", "  \\CFFAA00Visibilidad Maritima\\C",
+          "  \\S5 CANAL_DE_LA_MANCHA "}},
+        {[&] { m_pProc->MostrarPaisesEnInfluencia(m_uF, true); },
+         {"Depuracion DIIN Paises en influencia 1", "  \\CFFAA00Paises en influencia militar\\C",
+          nombre(francia.uIDPaisInicial), "  \\CFFAA00Paises en influencia geográfica\\C",
+          "  \\CFFAA00Paises en influencia diplomatica\\C", nombre(uRusia), nombre(uSajonia)}},
+        // A player without a record shows the sections empty.
+        {[&] { m_pProc->MostrarProvinciasYPaises(0, true); },
+         {"Depuracion DIPP Provincias y Paises de  1", "  \\CFFAA00Provincias Iniciales no perdidas\\C",
+          "  \\CFFAA00Provincias Iniciales perdidas\\C", "  \\CFFAA00Provincias Invadidas\\C",
+          "  \\CFFAA00Paises Anexionados\\C", "  \\CFFAA00Paises Pre - Anexionados\\C",
+          "  \\CFFAA00Imperios Ocupados\\C"}},
+    };
+    for (const auto& caso : casos)
+    {
+        const size_t uAntes = m_Engine.m_UICalls.size();
+        caso.operacion();
+        EXPECT_EQ(Desde(m_Engine.m_UICalls, uAntes), caso.esperado);
+    }
+}
+
 TEST_F(AIGestionControlInterfazTest, SavedThisTurnTheMenuQuitsAtOnce)
 {
     ASSERT_TRUE(Start());
@@ -830,8 +1002,24 @@ protected:
     std::unique_ptr<CEvaluadorConflictos> m_pEvaluador;
 };
 
+/// A map that knows every province as Bohemia, by its name.
+class CMapaBohemia final : public svcMapaGestion
+{
+public:
+    class CBohemia final : public CProvincia
+    {
+    public:
+        StrHandle GetNombre() const override { return StrHandle("PROV_BOHEMIA"); }
+    };
+    using svcMapaGestion::GetProvincia;
+    const CProvincia* GetProvincia(uint32_t /*uIDProvincia*/) const override { return &m_Bohemia; }
+    CBohemia m_Bohemia;
+};
+
 TEST_F(ConflictStateTest, TheHumansLandConflictOpensTheDialogAndIsFoughtOrResolved)
 {
+    CMapaBohemia mapa;
+    m_pTree->AddServiceTo<svcMapaGestion>(m_pRaiz, &mapa);
     for (const uint32_t uRespuesta : {129u, 128u})
     {
         SCOPED_TRACE(uRespuesta);
@@ -840,6 +1028,9 @@ TEST_F(ConflictStateTest, TheHumansLandConflictOpensTheDialogAndIsFoughtOrResolv
         EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubCamaraConflicto);
         Pasos(1);
         EXPECT_TRUE(Llamado("Activo DG_1 1"));
+        // Titled with the province's name.
+        EXPECT_TRUE(Llamado("Titulo DG_1 LTEXT_UI_GESTIONMAPA_DLG_CONFLICTO_TITLE PROV_BOHEMIA"))
+            << testing::PrintToString(m_Engine.m_UICalls);
         EXPECT_EQ(m_pProc->GetUIInfo().uiState, CAIGestionControlBaseProc::kUIDialogoConflicto);
         EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DG_1"));
         Responder("DG_1", CAIGestionControlBaseProc::kMsgCloseDialogo, uRespuesta);
@@ -1033,5 +1224,35 @@ TEST_F(ConflictStateTest, ABattleThatFreesAnotherPlayersCountryAsksItsHumanWinne
         m_pProc->Kill();
         Pasos(1);
     }
+}
+
+TEST_F(ConflictStateTest, TheStatisticsShowTheHumansLatestBattleOfTheTurn)
+{
+    svcGestorHistorial historial(&m_Estado);
+    m_pTree->AddServiceTo<svcGestorHistorial>(m_pRaiz, &historial);
+    Conflicto(TInfoConflicto::kTierra, "BOHEMIA");
+    Pasos(2);
+    // An earlier battle of the human's this turn, elsewhere, and then this conflict's.
+    CDatosMapaGestion& datos = m_Estado.GetDatosMapa();
+    if (datos.GetNumHistorialTurn() < datos.m_uActTurn)
+        datos.AddHistorialTurn();
+    THistBatalla anterior;
+    anterior.resultado = 4;
+    anterior.uIDProv = Provincia("MOSCOVIA");
+    anterior.uIDJugAtacante = m_uF;
+    anterior.uIDJugDefensor = m_uA;
+    THistBatalla esta = anterior;
+    esta.resultado = 2;
+    esta.uIDProv = Provincia("BOHEMIA");
+    datos.GetHistorialTurn(datos.m_uActTurn)->histBatalla = {anterior, esta};
+    m_Engine.m_UICalls.clear();
+    Responder("DG_1", CAIGestionControlBaseProc::kMsgCloseDialogo, 129);
+    ASSERT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DEBT"));
+    const auto it = std::find_if(m_Engine.m_UICalls.begin(), m_Engine.m_UICalls.end(),
+                                 [](const std::string& s) { return s.rfind("Estadisticas DEBT", 0) == 0; });
+    ASSERT_NE(it, m_Engine.m_UICalls.end());
+    EXPECT_EQ(it->substr(it->rfind(' ') + 1), std::to_string(Provincia("BOHEMIA"))) << *it;
+    m_pProc->Kill();
+    Pasos(1);
 }
 } // namespace

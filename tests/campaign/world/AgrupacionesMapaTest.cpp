@@ -4,19 +4,21 @@
 #include "app/options/OpcionesJuego.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
 #include "campaign/world/Flota.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "support/FakeMapaRelaciones.h"
-#include "support/MapaServicioStage.h"
+#include "support/MilitarMapaStage.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -30,77 +32,9 @@ std::string Punto(const TVector3& v)
     return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
 }
 
-class AgrupacionesMapaTest : public CMapaServicioStage
+class AgrupacionesMapaTest : public CMilitarMapaStage
 {
 protected:
-    void SetUp() override
-    {
-        CMapaServicioStage::SetUp();
-        RegisterCampaignWorldCreators();
-        m_uRusia = Jugador("JUG_RUSIA", "JUGADOR_LOCAL_HUMANO");
-        m_Dir.Write("avisos.sb", "[ .ID \"NG_X\" .TEXT \"LTEXT_X\" ]");
-        AddSearchPath(m_Dir.Path().string());
-        const CCampaignDefs& defs = m_Sample.m_Defs;
-        CEvaluadorReglas::SServicios reglas;
-        reglas.pDefJugadores = &defs.GetDefJugadores();
-        reglas.pIdxDefsConverter = &defs.GetIdxDefsConverter();
-        m_pReglas = std::make_unique<CEvaluadorReglas>(reglas);
-        svcGestorMilitar::SServicios militar;
-        militar.pEstado = &m_Estado;
-        militar.pMapa = &m_Servicio;
-        militar.pDefTropas = &defs.GetDefTropas();
-        militar.pDefBarcos = &defs.GetDefBarcos();
-        militar.pConverter = &defs.GetIdxDefsConverter();
-        militar.pEvaluadorReglas = m_pReglas.get();
-        m_pMilitar = std::make_unique<svcGestorMilitar>(militar);
-        m_pJugadores = std::make_unique<svcGestorJugadores>(
-            svcGestorJugadores::SServicios{&m_Estado, &defs.GetDefJugadores(), m_pReglas.get()});
-        m_pOpciones = std::make_unique<svcOpcionesJuego>();
-        Servicio<CEvaluadorReglas>(m_pReglas.get());
-        Servicio<svcDefTropas>(&defs.GetDefTropas());
-        Servicio<svcGestorMilitar>(m_pMilitar.get());
-        Servicio<svcGestorJugadores>(m_pJugadores.get());
-        Servicio<svcOpcionesJuego>(m_pOpciones.get());
-        ConRejillaYEdificios();
-        ASSERT_TRUE(m_pJugadores->Init(m_pRaiz, StrHandle("avisos.sb")));
-        ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, nullptr, nullptr));
-        ASSERT_TRUE(m_Servicio.Init(m_pRaiz, m_pJugadores.get(), m_pMilitar.get(), &m_Relaciones, nullptr));
-        ASSERT_TRUE(IniciarReglasMuestra(*m_pReglas, m_pJugadores.get(), m_pMilitar.get(), &m_Relaciones));
-    }
-
-    void TearDown() override
-    {
-        // The groups' figures go while the fake engine still stands.
-        for (uint32_t uTipo : {0u, 1u})
-            for (uint32_t i = 0; i < m_pMilitar->GetNumAgrupaciones(uTipo); ++i)
-                dynamic_cast<CProc*>(m_pMilitar->GetAgrupacionPorIndice(uTipo, i))->Kill();
-        CMapaServicioStage::TearDown();
-    }
-
-    CEjercito& Ejercito(uint32_t uIDJugador, const char* pszProvincia, std::vector<StrHandle> tropas)
-    {
-        const uint32_t uID =
-            m_pMilitar->CrearEjercitoConTropas(uIDJugador, StrHandle("GENERAL"), tropas, Provincia(pszProvincia));
-        CEjercito* p = m_pMilitar->GetEjercito(uID);
-        EXPECT_NE(p, nullptr);
-        return *p;
-    }
-    /// A fleet of the player in the sea with one ship of each kind, in order.
-    CFlota& Flota(uint32_t uIDJugador, const char* pszMar, const char* pszPais, std::vector<const char*> barcos)
-    {
-        uint32_t uIDFlota = 0;
-        for (const char* pszBarco : barcos)
-        {
-            const uint32_t uBarco = m_Estado.AddBarco(uIDJugador, m_Sample.Barco(pszBarco, pszPais), Provincia(pszMar));
-            if (uIDFlota == 0)
-                uIDFlota = m_pMilitar->CrearFlota(uIDJugador, StrHandle("Flota"), uBarco, Provincia(pszMar), TVector3{});
-            else
-                EXPECT_TRUE(m_pMilitar->GetFlota(uIDFlota)->AnyadirEfectivo(uBarco));
-        }
-        CFlota* p = m_pMilitar->GetFlota(uIDFlota);
-        EXPECT_NE(p, nullptr);
-        return *p;
-    }
     const CFakeCampaignEngine::SObjeto& Figura(const CAgrupacionMilitar& grupo)
     {
         return *m_Engine.Objeto(grupo.GetFigura().uObjeto);
@@ -115,14 +49,6 @@ protected:
         const auto byte = [](float f) { return static_cast<uint32_t>(f * 255.0f + 0.5f); };
         return (byte(o.color[0]) << 16) | (byte(o.color[1]) << 8) | byte(o.color[2]);
     }
-
-    TempDir m_Dir;
-    std::unique_ptr<CEvaluadorReglas> m_pReglas;
-    CMapaRelaciones m_Relaciones;
-    std::unique_ptr<svcGestorMilitar> m_pMilitar;
-    std::unique_ptr<svcGestorJugadores> m_pJugadores;
-    std::unique_ptr<svcOpcionesJuego> m_pOpciones;
-    uint32_t m_uRusia = 0;
 };
 
 TEST_F(AgrupacionesMapaTest, ArmiesAndFleetsAreBuiltWithTheirLeadersFigureInTheOwnersColourHiddenAndPlaced)
@@ -393,5 +319,156 @@ TEST_F(AgrupacionesMapaTest, TheLocalPlayersArmiesShowWhetherTheyAreEmptyOrBeyon
     ejercitos[0]->GetBatallones(batallones);
     ejercitos[0]->QuitarEfectivo(batallones.GetFirst()->m_data, false);
     EXPECT_TRUE(Figura(*ejercitos[0]).indicadores.at(CEjercito::kIndicadorSinBatallones));
+}
+
+TEST_F(AgrupacionesMapaTest, DisbandingAFleetDismissesEveryShipAndTheFleetGoesWithTheLast)
+{
+    CFlota& flota = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"FRAGATA", "CORBETA"});
+    const uint32_t uID = flota.GetIDAgrupacion();
+    const TFlota* pRegistro = m_Estado.GetFlota(uID);
+    ASSERT_NE(pRegistro, nullptr);
+    const CIdSet barcos = pRegistro->setBarcos;
+    ASSERT_EQ(barcos.GetCount(), 2u);
+    m_pMilitar->LicenciarFlota(uID);
+    EXPECT_EQ(m_pMilitar->GetFlota(uID), nullptr);
+    EXPECT_EQ(m_Estado.GetFlota(uID), nullptr);
+    for (const uint32_t uBarco : barcos)
+        EXPECT_EQ(m_Estado.GetBarco(uBarco), nullptr) << uBarco;
+    m_pMilitar->LicenciarFlota(uID); // gone: nothing
+}
+
+TEST_F(AgrupacionesMapaTest, ComputerStepsTakeBattalionsOutIntoTheBarracksAndBackIntoArmiesThere)
+{
+    // France's barracks stand in Île-de-France; Brittany has none.
+    ASSERT_TRUE(m_Servicio.CrearEdificio(m_uFrancia, Provincia("ILE_DE_FRANCE"),
+                                         Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES)));
+    const StrHandle inf("INFANTERIA");
+    CEjercito& grande = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {inf, inf});
+    CEjercito& pequeno = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {inf});
+    CEjercito& fuera = Ejercito(m_uFrancia, "BRETANYA", {inf});
+    CEjercito& austriaco = Ejercito(m_uAustria, "ILE_DE_FRANCE", {inf});
+    const auto primero = [](const CAgrupacionMilitar& g)
+    {
+        CKeyedPoolList l(true);
+        g.GetEfectivos(l);
+        return l.GetFirst()->m_data;
+    };
+    // Grouped when the turn began: going out and back in is no move.
+    m_pMilitar->OnInicioTurnoJugador(m_uFrancia);
+    const uint32_t uA = primero(grande);
+    const uint32_t uB = primero(pequeno);
+    const uint32_t uFuera = primero(fuera);
+    const uint32_t uAustriaco = primero(austriaco);
+    const uint32_t uPequeno = pequeno.GetIDAgrupacion();
+    const uint32_t uGrande = grande.GetIDAgrupacion();
+    // Where the battalion stands afterwards: its army, or 0 in the barracks.
+    const auto donde = [this](uint32_t uID) { return m_pMilitar->GetIDAgrupacionDeEfectivo(0, uID); };
+
+    struct
+    {
+        const char* pszCaso;
+        bool bExtraer;
+        uint32_t uGrupo;
+        uint32_t uEfectivo;
+        bool bHecho;
+        uint32_t uGrupoDespues;
+    } const casos[] = {
+        {"out into the barracks", true, uPequeno, uB, true, 0},
+        {"out of a group it is not in", true, uGrande, uB, false, 0},
+        {"the commander stays", true, uGrande, grande.GetIDMando(), false, uGrande},
+        {"no barracks in Brittany", true, fuera.GetIDAgrupacion(), uFuera, false, fuera.GetIDAgrupacion()},
+        {"not into another player's barracks", true, austriaco.GetIDAgrupacion(), uAustriaco, false,
+         austriaco.GetIDAgrupacion()},
+        {"from the barracks into an army there", false, uGrande, uB, true, uGrande},
+        {"already in it", false, uGrande, uB, false, uGrande},
+        {"from another army there", false, uPequeno, uA, true, uPequeno},
+        {"from an army elsewhere", false, uPequeno, uFuera, false, fuera.GetIDAgrupacion()},
+        {"another player's", false, uPequeno, uAustriaco, false, austriaco.GetIDAgrupacion()},
+        {"a missing group", true, 999999, uA, false, uPequeno},
+    };
+    for (const auto& c : casos)
+    {
+        const bool bHecho = c.bExtraer ? m_pMilitar->ExtraerEfectivo(0, c.uGrupo, c.uEfectivo)
+                                       : m_pMilitar->InsertarEfectivo(0, c.uGrupo, c.uEfectivo);
+        EXPECT_EQ(bHecho, c.bHecho) << c.pszCaso;
+        EXPECT_EQ(donde(c.uEfectivo), c.uGrupoDespues) << c.pszCaso;
+    }
+    // The round trips left no pending movement.
+    EXPECT_FALSE(m_pMilitar->HayMovimientoPendiente(uB, 0));
+    EXPECT_FALSE(m_pMilitar->HayMovimientoPendiente(uA, 0));
+
+    // A full barracks refuses, and the battalion stays in its army.
+    CEdificioMilitar* pCuartel = nullptr;
+    for (CEdificio* p : Terrestre("ILE_DE_FRANCE")->GetEdificios())
+        if (pCuartel == nullptr)
+            pCuartel = dynamic_cast<CEdificioMilitar*>(p);
+    ASSERT_NE(pCuartel, nullptr);
+    for (int i = 0; i < 100 && pCuartel->GetPlazasLibres() > 0; ++i)
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), Provincia("ILE_DE_FRANCE"),
+                                        m_uFrancia);
+    ASSERT_EQ(pCuartel->GetPlazasLibres(), 0u);
+    EXPECT_FALSE(m_pMilitar->ExtraerEfectivo(0, uGrande, uB));
+    EXPECT_EQ(donde(uB), uGrande);
+}
+
+/// Île-de-France's square stands a side east of Brittany's.
+class PosicionAgrupacionTest : public AgrupacionesMapaTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Engine.m_OrigenesMalla["ile_de_france"] = {m_Engine.m_fLadoMalla, 0.0f};
+        AgrupacionesMapaTest::SetUp();
+    }
+};
+
+TEST_F(PosicionAgrupacionTest, AGroupsPlaceIsTheFreeSpotNearestTheOtherProvinceOrThisOnesMiddle)
+{
+    const float l = m_Engine.m_fLadoMalla;
+    const float fCelda = m_Posiciones.GetAnchoCelda();
+    const CProvincia* pParis = m_Servicio.GetProvincia(Provincia("ILE_DE_FRANCE"));
+    ASSERT_NE(pParis, nullptr);
+    auto dentro = [&](const TVector3& v)
+    { return v.x >= l && v.x <= 2.0f * l && v.z >= 0.0f && v.z <= l && v.y == 0.0f; };
+    auto xz = [](const TVector3& v) { return std::make_pair(v.x, v.z); };
+    // Towards Brittany, to the west: the province's western edge, level with Brittany's middle.
+    const TVector3 hacia = pParis->GetPosicionAgrupacion(Provincia("BRETANYA"));
+    EXPECT_TRUE(dentro(hacia)) << hacia.x << " " << hacia.z;
+    EXPECT_LE(hacia.x, l + fCelda);
+    EXPECT_NEAR(hacia.z, l / 2.0f, fCelda);
+    EXPECT_EQ(xz(pParis->GetPuntoLlegada(Provincia("BRETANYA"))), xz(hacia)) << "arriving from Brittany";
+    // Its own middle for itself, no province or one the map does not hold.
+    for (const uint32_t uOtra : {Provincia("ILE_DE_FRANCE"), 0u, 12345u})
+    {
+        const TVector3 v = pParis->GetPosicionAgrupacion(uOtra);
+        EXPECT_NEAR(v.x, 1.5f * l, fCelda) << uOtra;
+        EXPECT_NEAR(v.z, l / 2.0f, fCelda) << uOtra;
+    }
+    // A figure standing there pushes the next group's place away from it.
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    m_Posiciones.MoverFigura(&ejercito, Provincia("ILE_DE_FRANCE"), TVector2{hacia.x, hacia.z}, 200.0f);
+    const TVector3 otra = pParis->GetPosicionAgrupacion(Provincia("BRETANYA"));
+    EXPECT_TRUE(dentro(otra));
+    EXPECT_NE(xz(otra), xz(hacia));
+}
+
+TEST_F(PosicionAgrupacionTest, AComputerMoveShownSendsTheFigureToItsArrivalPointAndWaitsForIt)
+{
+    const float l = m_Engine.m_fLadoMalla;
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    const uint32_t uID = ejercito.GetIDAgrupacion();
+    const TVector3 llegada =
+        m_pMilitar->IniciarMovimientoFigura(0, uID, Provincia("BRETANYA"), Provincia("ILE_DE_FRANCE"));
+    // Brittany's square is west of Île-de-France's: coming from there, its eastern edge.
+    EXPECT_GE(llegada.x, l - 2.0f * m_Posiciones.GetAnchoCelda());
+    EXPECT_LE(llegada.x, l);
+    EXPECT_NEAR(llegada.z, l / 2.0f, m_Posiciones.GetAnchoCelda());
+    EXPECT_EQ(Punto(Figura(ejercito).pos), Punto(llegada));
+    EXPECT_FALSE(m_pMilitar->IsFiguraParada(0, uID)) << "the figure glides there";
+    m_Engine.Objeto(ejercito.GetFigura().uObjeto)->fMovimiento = 0.0f;
+    EXPECT_TRUE(m_pMilitar->IsFiguraParada(0, uID));
+    EXPECT_TRUE(m_pMilitar->IsFiguraParada(0, 987654u)) << "no group, nothing to wait for";
+    EXPECT_EQ(Punto(m_pMilitar->IniciarMovimientoFigura(0, 987654u, Provincia("BRETANYA"), 0)),
+              Punto(TVector3{0.0f, 0.0f, 0.0f}));
 }
 } // namespace

@@ -502,3 +502,30 @@ TEST_F(EdificiosMapaTest, AProvinceListsItsOwnersStandingBuildingsAndQueuedConst
     EXPECT_TRUE(enCurso.Contains(4242));
     EXPECT_FALSE(enCurso.Contains(4343));
 }
+
+TEST_F(EdificiosMapaTest, ABarracksProducesWhatItsOwnersBuildingsThereEnableInTheProvincesVariant)
+{
+    // In Austria's Bohemia France holds an advanced barracks beside a basic one; Austria a basic one.
+    ASSERT_NE(Construir("CUARTEL_BASICO", m_uFrancia, "BOHEMIA"), nullptr);
+    ASSERT_NE(Construir("CUARTEL_AVANZADO", m_uFrancia, "BOHEMIA"), nullptr);
+    auto* pFrancia = dynamic_cast<CEdificioMilitar*>(Construir("CUARTEL_BASICO", m_uFrancia, "BOHEMIA"));
+    auto* pAustria = dynamic_cast<CEdificioMilitar*>(Construir("CUARTEL_BASICO", m_uAustria, "BOHEMIA"));
+    ASSERT_NE(pFrancia, nullptr);
+    ASSERT_NE(pAustria, nullptr);
+    const auto Lista = [](const CEdificio& edificio)
+    {
+        CKeyedPoolList tropas(true);
+        edificio.GetTropasHabilitadas(tropas);
+        std::vector<uint32_t> out;
+        for (const CKeyedPoolList::SNode* p = tropas.GetFirst(); p != nullptr; p = p->m_pNext)
+            out.push_back(p->m_data);
+        return out;
+    };
+    // The owner's other buildings first, each kind once; troops of the province's first country, commanders
+    // of the owner's nation; another player's building adds nothing.
+    EXPECT_EQ(Lista(*pFrancia),
+              (std::vector<uint32_t>{m_Sample.Tropa("INFANTERIA", "AUSTRIA"), m_Sample.Tropa("CABALLERIA", "AUSTRIA"),
+                                     m_Sample.Tropa("GENERAL", "FRANCIA")}));
+    EXPECT_EQ(Lista(*pAustria), (std::vector<uint32_t>{m_Sample.Tropa("INFANTERIA", "AUSTRIA"),
+                                                        m_Sample.Tropa("GENERAL", "AUSTRIA")}));
+}

@@ -80,6 +80,24 @@ TEST_F(MapaProvinciasTest, TheServiceBuildsSeaProvincesFirstWithTheirFiguresCapi
     EXPECT_EQ(Terrestre("PROVENZA")->GetCapitalObjeto(), nullptr);
 }
 
+TEST_F(MapaProvinciasTest, AProvinceKnowsItsNameAndItsNeighboursInTheDefinitionsOrder)
+{
+    ASSERT_TRUE(Init());
+    const CProvincia* pBajaAustria = Terrestre("BAJA_AUSTRIA");
+    ASSERT_NE(pBajaAustria, nullptr);
+    EXPECT_STREQ(pBajaAustria->GetNombre().Text(), "PROV_BAJA_AUSTRIA");
+    CKeyedPoolList vecinas(true);
+    pBajaAustria->GetProvinciasAdyacentes(vecinas);
+    std::vector<uint32_t> ids;
+    for (const CKeyedPoolList::SNode* p = vecinas.GetFirst(); p != nullptr; p = p->m_pNext)
+        ids.push_back(p->m_data);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{Provincia("SUIZA"), Provincia("BOHEMIA")}));
+    // A sea province's neighbours are coasts and seas alike.
+    CKeyedPoolList costas(true);
+    m_Servicio.BuscarProvincia(Provincia("MAR_BALTICO"))->GetProvinciasAdyacentes(costas);
+    EXPECT_EQ(costas.GetCount(), 3u);
+}
+
 TEST_F(MapaProvinciasTest, AFailedLoadLeavesTheServiceHoldingNothing)
 {
     for (const char* pszModelo : {svcMapaGestion::kDecoracion1, "Game/GameModes/Gestion/Models3D/Capital.V3D"})

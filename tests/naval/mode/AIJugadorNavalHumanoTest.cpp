@@ -11,6 +11,7 @@
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
 #include "app/services/GestorEstadisticasNaval.h"
+#include "battle/mode/battlefield/Narrador.h"
 #include "core/runtime/FourCC.h"
 #include "naval/ai/DirectorFlota.h"
 #include "ui/framework/service/UIMsg.h"
@@ -268,7 +269,7 @@ namespace
 TEST_F(AIJugadorNavalHumanoTest, TutorialBeginsAtTheFirstStepWithoutStartWindowAndScriptsSwitchTheDirector)
 {
     svcDatosArranque arranque;
-    arranque.m_uFlagTutoriales = 4;
+    arranque.m_uFlagTutoriales = svcMapaNaval::kFlagTutorial;
     m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
     auto* pDirector = new CDirectorFlota(m_pLogica);
     ASSERT_TRUE(pDirector->Start(ParseSbText(".SIN_DEFINICION 0")));
@@ -328,5 +329,34 @@ TEST_F(AIJugadorNavalHumanoTest, AQuickBattleLeftByWithdrawalEndsInTheResultWind
     m_pTree->KillProc(pProc);
     m_pTree->KillAll();
     modos.Clear();
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIJugadorNavalHumanoTest, TheNarratorCommentsOnTheFightForThePlayersSideUntilTheVerdict)
+{
+    CNarrador::ResetForTests(10);
+    std::vector<std::string> dichas;
+    CNarrador::Get().SetReproductor([&dichas](const char* pszSonido) { dichas.emplace_back(pszSonido); });
+    CAIJugadoresLogicaNavalBaseProc* pProc = Jugadores();
+    ASSERT_NE(pProc, nullptr);
+    CHumanoSinVentanas& humano = Humano(pProc);
+    humano.Update();
+    humano.Update();
+    EXPECT_EQ(CNarrador::Get().GetTicks(), 1u) << "from the second step on";
+    EXPECT_TRUE(CNarrador::Get().HasStartingStrengths());
+    // The Russian frigate drifts out of the fight: past the opening silence the human's side has all but won.
+    m_pB->GetDatos().m_bDeriva = true;
+    while (CNarrador::Get().GetTicks() <= CNarrador::Get().GetDuraciones().uSilencioNaval)
+        humano.Update();
+    EXPECT_EQ(dichas, std::vector<std::string>{"S_NAR_NAVAL_ALMOST_WIN"});
+
+    humano.EndBattle(kAtacante);
+    const uint32_t uTicks = CNarrador::Get().GetTicks();
+    humano.Update();
+    EXPECT_EQ(CNarrador::Get().GetTicks(), uTicks) << "silent once the verdict is shown";
+    m_pTree->KillProc(pProc);
+    CNarrador::ResetForTests(10);
 }
 } // namespace

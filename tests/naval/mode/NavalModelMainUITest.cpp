@@ -3,12 +3,14 @@
 // are a fixed map of screen points.
 #include "naval/mode/NavalModelMainUI.h"
 #include "naval/mode/NavalHumanoFixture.h"
+#include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoObjective.h"
 
 #include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
 #include "battle/hud/BattleHud.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
+#include "battle/hud/panels/UIC_MinNavalMap.h"
 #include "core/runtime/FourCC.h"
 #include "core/script/ScriptHost.h"
 #include "graphics/camera/Camera.h"
@@ -17,6 +19,7 @@
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/ports/NullScene2D.h"
 #include "ui/framework/service/UIMsg.h"
+#include "ui/framework/service/UIStyles.h"
 #include "ui/widgets/ServiceLink.h"
 #include "ui/widgets/ShipBlocks.h"
 #include "ui/widgets/UIWidgets.h"
@@ -41,6 +44,8 @@ public:
 
     bool m_bPantallaCompleta = true;
     mutable game::ICamera m_Camara;
+    float m_fDirViento = 0.0f;
+    float m_fFuerzaViento = 0.0f;
 
 protected:
     uint32_t BarcoBajo(int32_t x, int32_t /*y*/, bool& bAlgo) const override
@@ -55,6 +60,11 @@ protected:
     }
     bool IsFullScreen() const override { return m_bPantallaCompleta; }
     game::ICamera* Camara() const override { return &m_Camara; }
+    void Viento(float& fDireccion, float& fFuerza) const override
+    {
+        fDireccion = m_fDirViento;
+        fFuerza = m_fFuerzaViento;
+    }
 };
 
 class NavalModelMainUITest : public NavalHumanoFixture
@@ -386,6 +396,111 @@ TEST_F(NavalModelMainUITest, TheHoverIsLookedAtAgainUnderARestingPointer)
 
 namespace
 {
+TEST_F(NavalModelMainUITest, ACourseDragDrawsTheCourseArrowToTheSeaPointAndTheWindArrowAtTheShip)
+{
+    m_pHud->m_fDirViento = 0.5f;
+    m_pHud->m_fFuerzaViento = 6.0f;
+    const CFlechaNaval& rumbo = m_pHud->GetFlechaRumbo();
+    const CFlechaNaval& viento = m_pHud->GetFlechaViento();
+    // The sea lies at a hundred times the screen point: (400, 300) is 10000 ahead of Alfa along x.
+    Enviar(MSG_MOUSE_R_DRAG, "ZSCN", 0, 0, 400, 300);
+    EXPECT_FALSE(rumbo.IsVisible()) << "nothing selected to steer";
+
+    m_pHumano->SeleccionarSolo(kA);
+    Enviar(MSG_MOUSE_R_DRAG, "ZSCN", 0, 0, 400, 300);
+    ASSERT_TRUE(rumbo.IsVisible());
+    EXPECT_EQ(rumbo.GetDesde().x, 30000.0f);
+    EXPECT_NEAR(rumbo.GetRumbo(), std::numbers::pi_v<float> / 2.0f, 1e-5f);
+    EXPECT_NEAR(rumbo.GetLargo(), 10000.0f, 1e-2f) << "its end at the dragged point";
+    ASSERT_TRUE(viento.IsVisible());
+    EXPECT_EQ(viento.GetDesde().x, 30000.0f);
+    EXPECT_EQ(viento.GetRumbo(), 0.5f);
+    EXPECT_EQ(viento.GetLargo(), 6.0f * CNavalModelMainUI::kLargoPorFuerzaViento);
+
+    // The ship put elsewhere while the drag runs: at the next step the arrow starts from it again, its end
+    // where it was.
+    Colocar(m_pA, {32000.0f, 30000.0f});
+    Pasos(1);
+    EXPECT_NEAR(rumbo.GetDesde().x, 32000.0f, 1.0f);
+    EXPECT_NEAR(rumbo.GetLargo(), 8000.0f, 1.0f);
+
+    m_pHud->m_fFuerzaViento = 0.0f;
+    Enviar(MSG_MOUSE_R_DRAG, "ZSCN", 0, 0, 400, 400);
+    EXPECT_TRUE(rumbo.IsVisible());
+    EXPECT_FALSE(viento.IsVisible()) << "no wind, no wind arrow";
+    Enviar(MSG_MOUSE_R_RELEASE, "ZSCN", 400, 400);
+    EXPECT_FALSE(rumbo.IsVisible());
+    EXPECT_FALSE(viento.IsVisible());
+}
+
+TEST_F(NavalModelMainUITest, TheWayBackArrowStandsAtASelectedShipOffTheMapPointingToItsMiddle)
+{
+    const CFlechaNaval& regreso = m_pHud->GetFlechaRegreso();
+    Colocar(m_pA, {-4000.0f, 30000.0f});
+    Pasos(1);
+    EXPECT_FALSE(regreso.IsVisible()) << "not selected";
+    m_pHumano->SeleccionarSolo(kA);
+    Pasos(1);
+    ASSERT_TRUE(regreso.IsVisible());
+    EXPECT_NEAR(regreso.GetDesde().x, AI(m_pA).GetPosicion().x, 50.0f);
+    EXPECT_NEAR(regreso.GetRumbo(), std::numbers::pi_v<float> / 2.0f, 1e-2f) << "east, to the middle";
+
+    // Only the screen looks: the ship's own steps would take a sunk ship out of the battle.
+    m_pA->GetDatos().m_bHundido = true;
+    m_pHud->Update();
+    EXPECT_FALSE(regreso.IsVisible()) << "a sunk ship has no way back";
+    m_pA->GetDatos().m_bHundido = false;
+    m_pHud->Update();
+    EXPECT_TRUE(regreso.IsVisible());
+    Colocar(m_pA, {30000.0f, 30000.0f});
+    Pasos(1);
+    EXPECT_FALSE(regreso.IsVisible()) << "back on the map";
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavalModelMainUITest, ANavalTutorialBeginsAtThePlayersFirstStepWithTheScreensScriptCommandingTheShips)
+{
+    ASSERT_TRUE(CScriptHost::Create());
+    CObjectFactory::RegisterCreator("UI_GAME_NAVAL_LUA_MANAGER", &CreateProcOf<CUI_LUANavalManager>);
+    // The script's opening sends the selected ship off at half sail.
+    m_Dir.Write("tutorial.lua", "function inicia_secuencia()\n  move_barco(1.5, 0.5)\nend\n");
+    svcDatosArranque arranque;
+    arranque.m_uFlagTutoriales = svcMapaNaval::kFlagTutorial;
+    m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
+    // The players and the screen find the start-up data when they are made: made again, in a tutorial.
+    m_pTree->KillProc(m_pHud);
+    m_pTree->KillProc(m_pProc);
+    m_pProc = Jugadores();
+    ASSERT_NE(m_pProc, nullptr);
+    m_pHumano = &Humano(m_pProc);
+    EXPECT_EQ(m_pHumano->GetIdUIStartDlg(), 0u) << "no start window in a tutorial";
+    m_pHud = new CHudDePrueba(m_pLogica);
+    ASSERT_TRUE(m_pHud->Open(StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1,
+                             ParseSbText(".UI_DATA [ .SECUENCIA_TUTORIAL \"tutorial.lua\" ]")));
+    CUI_LUANavalManager* pLua = m_pHud->GetLUAManager();
+    ASSERT_NE(pLua, nullptr);
+    m_pHumano->SeleccionarSolo(kA);
+    EXPECT_FALSE(pLua->IsSequencing());
+    EXPECT_NE(m_pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kRunning);
+
+    m_pHumano->Update();
+    EXPECT_EQ(m_pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kRunning) << "the battle begun";
+    EXPECT_TRUE(pLua->IsSequencing());
+    EXPECT_NEAR(AI(m_pA).GetRumboOrdenado(), 1.5f, 1e-4f);
+    EXPECT_NEAR(m_pA->GetMovimiento().GetMotor()->GetVelas(), 0.5f, 1e-4f);
+    OrdenF(m_pA, CBarcoAI::kOrdenRumbo, 0.0f, 0.25f);
+    m_pHumano->Update();
+    EXPECT_NEAR(AI(m_pA).GetRumboOrdenado(), 0.0f, 1e-4f) << "the opening runs once";
+    m_pTree->KillProc(m_pHud);
+    m_pHud = nullptr;
+    CScriptHost::Destroy();
+}
+} // namespace
+
+namespace
+{
 /// The screen with its ship widgets: the signs over the ships, the casualty counter and the ship bar, on a
 /// null 2-D scene.
 class NavalHudWidgetsTest : public NavalModelMainUITest
@@ -406,9 +521,7 @@ protected:
         m_Estado.m_BarcosAtacantes = {8};
         m_Estado.m_BarcosDefensores = {9};
         m_Estado.m_BandoBarco = {{8, 1}, {9, 2}};
-        m_pTree->KillProc(m_pHud);
-        m_pHud = new CHudDePrueba(m_pLogica);
-        const std::string controles =
+        m_Controles =
             "[ .TIPO \"UIC_GESTORCONTROLESBARCOS\" .ID 'GRBA' .PARAMS [ " + ship_blocks::Manager() +
             " ] ] "
             "[ .TIPO \"UIC_CONTADORBAJASNAVAL\" .ID 'CBNA' .PARAMS [ .ATACANTE [ " +
@@ -417,8 +530,16 @@ protected:
             " ] ] [ .TIPO \"UIC_BITMAP\" .ID 'CURB' .PARAMS [ .FILE \"pic.png\" .SX 96 .SY 34 .ACTIVO FALSE "
             "] ]" +
             Barra("BPTR") + Barra("BPVL") + Barra("BPCS");
-        ASSERT_TRUE(m_pHud->Open(StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1,
-                                 ParseSbText(".CONTROLES [ " + controles + " ] .UI_DATA [ .X 0 ]")));
+        ASSERT_NO_FATAL_FAILURE(Reabrir("", ".X 0"));
+    }
+    /// The screen made again with these controls besides the widgets, and that screen data.
+    void Reabrir(const std::string& masControles, const std::string& datos)
+    {
+        m_pTree->KillProc(m_pHud);
+        m_pHud = new CHudDePrueba(m_pLogica);
+        ASSERT_TRUE(m_pHud->Open(
+            StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1,
+            ParseSbText(".CONTROLES [ " + m_Controles + masControles + " ] .UI_DATA [ " + datos + " ]")));
         m_pHud->SetJugador(kAtacante);
         m_pHud->SetBatalla(kAtacante, kDefensor, 1, StrHandle("DUELO"));
         m_pSignos = dynamic_cast<CUIC_GestorControlesBarcos*>(m_pHud->GetControl(FourCC("GRBA")));
@@ -456,6 +577,7 @@ protected:
     static constexpr const char* kLado =
         ".IMG [ .X 5 .Y 6 ] .BARRA [ .X 40 .Y 6 .SX 150 .SY 8 .SUPERIOR [ .FILE "
         "\"pic.png\" ] .MAX_VALUE 1 ]";
+    std::string m_Controles;
     CFakeTextures m_Texturas;
     CFixedFontSource m_Fuentes{8.0f, 16.0f};
     std::unique_ptr<CNullScene2D> m_pEscena;
@@ -602,13 +724,15 @@ TEST_F(NavalModelMainUITest, ATutorialsScriptIsReadInATutorialOnlyAndSeesTheScre
     const std::string datos = ".UI_DATA [ .SECUENCIA_TUTORIAL \"tutorial.lua\" ]";
     svcDatosArranque arranque;
     m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
-    for (const uint32_t uFlags : {0u, 4u})
+    // The land and campaign tutorials' bits (1 and 4) are not the naval one's.
+    for (const uint32_t uFlags : {0u, 5u, svcMapaNaval::kFlagTutorial})
     {
         arranque.m_uFlagTutoriales = uFlags;
         m_pTree->KillProc(m_pHud);
         m_pHud = new CHudDePrueba(m_pLogica);
         ASSERT_TRUE(m_pHud->Open(StrHandle(CAIJugadorNavalHumano::kUIHud), m_pHumano, 1, ParseSbText(datos)));
-        EXPECT_EQ(m_pHud->GetLUAManager() != nullptr, uFlags != 0) << "only in a tutorial";
+        EXPECT_EQ(m_pHud->GetLUAManager() != nullptr, uFlags == svcMapaNaval::kFlagTutorial)
+            << uFlags << ": only in a naval tutorial";
     }
     CUI_LUANavalManager* pLua = m_pHud->GetLUAManager();
     ASSERT_NE(pLua, nullptr);
@@ -625,5 +749,34 @@ TEST_F(NavalModelMainUITest, ATutorialsScriptIsReadInATutorialOnlyAndSeesTheScre
     m_pTree->KillProc(m_pHud);
     m_pHud = nullptr;
     CScriptHost::Destroy();
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavalHudWidgetsTest, TheMinimapsShipIconsFollowTheShipsAlsoWhenASidesPlayerIsNumberZero)
+{
+    m_Dir.Write("minimapa.sb", ".ESCENARIOS [ [ .NAME \"DEFAULT\" .IMG [ .FILE \"pic.png\" .SX 256 .SY 128 ] "
+                               ".MARCO [ .SX 8 .SY 4 ] ] ] .CAMARA [ .FILE \"pic.png\" .SX 16 .SY 32 ]");
+    std::string estilos = ".BITMAP_PARAMS [";
+    for (const char* pszBando : {"JUGADOR_ATACANTE", "JUGADOR_DEFENSOR"})
+        for (const char* pszEstado : {"_DEFECTO", "_MOVIENDOSE", "_COMBATE", "_SELECCIONADO"})
+            estilos += std::string(" [ .KEY \"") + pszBando + pszEstado +
+                       "\" .PARAMS [ .FILE \"pic.png\" .SX 16 .SY 16 ] ]";
+    m_Dir.Write("estilos.sb", estilos + " ]");
+    ASSERT_TRUE(LoadUIStyles(StrHandle("estilos.sb"), true));
+    ASSERT_NO_FATAL_FAILURE(Reabrir(" [ .TIPO \"UIC_MINNAVALMAP\" .ID 'MMNA' .PARAMS [ .INFOMINMAP_FILE "
+                                    "\"minimapa.sb\" .X 10 .Y 500 ] ]",
+                                    ".X 0"));
+    auto* pMapa = dynamic_cast<CUIC_MinNavalMap*>(m_pHud->GetControl(FourCC("MMNA")));
+    ASSERT_NE(pMapa, nullptr);
+    // The first campaign player is number 0.
+    m_pHud->SetBatalla(0, kDefensor, 1, StrHandle("DUELO"));
+    ASSERT_EQ(pMapa->GetCtrls().vecEfectivos.size(), 2u);
+    const int32_t xAntes = pMapa->FindEfectivo(kA)->GetX();
+    Colocar(m_pA, {50000.0f, 30000.0f});
+    m_pHud->Update();
+    EXPECT_GT(pMapa->FindEfectivo(kA)->GetX(), xAntes) << "the icon sails east with its ship";
+    ClearUIStyles();
 }
 } // namespace

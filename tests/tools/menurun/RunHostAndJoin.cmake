@@ -20,7 +20,9 @@ if(SHOTS)
     include(${CMAKE_CURRENT_LIST_DIR}/PrepareShots.cmake)
     prepare_shots("${SHOTS}")
     # The window's OpenGL driver leaves blocks the leak check cannot name.
+    # On a display of its own, beside the other window runs.
     set(host_window "unset CORVESSA_HEADLESS; export ASAN_OPTIONS=detect_leaks=0; ")
+    set(host_launcher "\"${CMAKE_CURRENT_LIST_DIR}/own-display\"")
     set(host_shots --window --shots "${SHOTS}")
 endif()
 set(both_args "")
@@ -32,7 +34,7 @@ if(JOIN_FORGE)
     set(join_args --forge "${JOIN_FORGE}")
 endif()
 execute_process(
-    COMMAND sh -c "${host_window}m=$0 s=$1 p=$2 o=$3 e=$4; shift 4; exec \"$m\" \"$s\" --port \"$p\" \"$@\" >\"$o\" 2>\"$e\""
+    COMMAND sh -c "${host_window}m=$0 s=$1 p=$2 o=$3 e=$4; shift 4; exec ${host_launcher} \"$m\" \"$s\" --port \"$p\" \"$@\" >\"$o\" 2>\"$e\""
             "${MENURUN}" "${HOST}" "${PORT}" "${host_out}" "${host_err}" ${host_shots} ${both_args}
     COMMAND sh -c "i=0; until grep -q 'page M_SE' \"$3\" 2>/dev/null; do i=$((i+1)); [ $i -gt 600 ] && exit 3; sleep 0.1; done; m=$0 s=$1 p=$2; shift 3; exec \"$m\" \"$s\" --port \"$p\" \"$@\""
             "${MENURUN}" "${JOIN}" "${PORT}" "${host_out}" ${both_args} ${join_args}

@@ -44,8 +44,10 @@ if(DEFINED SHOTS)
     unset(ENV{CORVESSA_HEADLESS})
     # The window's OpenGL driver leaves blocks the leak check cannot name.
     set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+    # On a display of its own, beside the other window runs.
+    set(launcher "${CMAKE_CURRENT_LIST_DIR}/own-display")
 endif()
-execute_process(COMMAND "${MENURUN}" ${args} WORKING_DIRECTORY "${DATA}"
+execute_process(COMMAND ${launcher} "${MENURUN}" ${args} WORKING_DIRECTORY "${DATA}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 set(wanted 0)
 if(MODE STREQUAL "fails")

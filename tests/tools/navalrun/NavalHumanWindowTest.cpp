@@ -20,6 +20,7 @@
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "graphics/camera/Camera.h"
+#include "graphics/scene/GrxModelObjects.h"
 #include "naval/mode/AIJugadorNavalHumano.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
@@ -57,7 +58,8 @@ protected:
             return;
         std::string sError;
         SBatallaPrueba batalla;
-        ASSERT_TRUE(LeerBatallaPrueba("Game/GameModes/NavalBattleMode/Pruebas/flotas.sb", batalla, sError, true))
+        ASSERT_TRUE(
+            LeerBatallaPrueba("Game/GameModes/NavalBattleMode/Pruebas/flotas.sb", batalla, sError, true))
             << sError;
         ASSERT_TRUE(LanzarBatalla(*m_pModos, batalla, m_Lanzada, sError)) << sError;
         auto* pEstado = static_cast<CEstadoJuego*>(m_pModos->GetModeService(EModeService::GameState));
@@ -74,20 +76,27 @@ protected:
 
     CAIJugadoresLogicaNavalBaseProc* Jugadores() const
     {
-        return GetGameRoot() != nullptr ? FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&GetGameRoot()->GetRoot())
-                                        : nullptr;
+        return GetGameRoot() != nullptr
+                   ? FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&GetGameRoot()->GetRoot())
+                   : nullptr;
     }
     CAIJugadorNavalHumano* Humano() const
     {
         const CAIJugadoresLogicaNavalBaseProc* pJugadores = Jugadores();
-        return pJugadores != nullptr ? dynamic_cast<CAIJugadorNavalHumano*>(pJugadores->GetAtacante()) : nullptr;
+        return pJugadores != nullptr ? dynamic_cast<CAIJugadorNavalHumano*>(pJugadores->GetAtacante())
+                                     : nullptr;
     }
     const CBarcoBase& Barco(uint32_t uID) const
     {
-        return *FindLiveProc<CLogicaNavalBaseProc>(&GetGameRoot()->GetRoot())->GetGestorBarcos().GetBarco(uID);
+        return *FindLiveProc<CLogicaNavalBaseProc>(&GetGameRoot()->GetRoot())
+                    ->GetGestorBarcos()
+                    .GetBarco(uID);
     }
     /// Where a point of the sea shows on the screen.
-    TVector2 EnPantalla(const TVector2& mar) const { return m_pCamara->ProjectToScreen({mar.x, 0.0f, mar.y}); }
+    TVector2 EnPantalla(const TVector2& mar) const
+    {
+        return m_pCamara->ProjectToScreen({mar.x, 0.0f, mar.y});
+    }
     std::vector<uint32_t> Seleccion() const
     {
         return Humano()->GetGestorGrupos().GetGroup(CGestorGruposBase::kGrupoSeleccion);
@@ -138,6 +147,14 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
         Move(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4);
     const TVector2 flecha = Humano()->GetArrowDir();
     EXPECT_GT(std::hypot(flecha.x, flecha.y), 1000.0f) << "the drag points out over the sea";
+    // The course and wind arrows stand in the scene over the sea, the course arrow's end at the dragged
+    // point.
+    ASSERT_NE(Humano()->GetHud(), nullptr);
+    const CFlechaNaval& rumbo = Humano()->GetHud()->GetFlechaRumbo();
+    ASSERT_NE(rumbo.GetGrafico(), nullptr);
+    EXPECT_TRUE(rumbo.GetGrafico()->IsVisible());
+    EXPECT_NEAR(rumbo.GetLargo(), std::hypot(flecha.x, flecha.y), 1.0f);
+    EXPECT_TRUE(Humano()->GetHud()->GetFlechaViento().IsVisible());
     ExpectPicture("NavalCourse.bmp");
     window_events::PushButton(false, 3, x1, y1);
     Frames(1);

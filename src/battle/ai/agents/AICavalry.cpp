@@ -14,7 +14,7 @@ namespace game
 namespace
 {
 constexpr float kNoScore = -999.0f;
-constexpr float kArrivedSq = 100.0f * 100.0f;
+constexpr float kCavalryArrivedSq = 100.0f * 100.0f;
 
 using agent::Engaged;
 } // namespace
@@ -138,7 +138,7 @@ bool CAI_Cavalry::Moving()
         m_state = CST_ATTACKING;
         return true;
     }
-    if (agent::DistanceSq(own.m_pos, m_posToGo) < kArrivedSq)
+    if (agent::DistanceSq(own.m_pos, m_posToGo) < kCavalryArrivedSq)
     {
         m_state = CST_IDLE_FIGHTING;
         return true;

@@ -22,9 +22,9 @@ namespace game
 {
 namespace
 {
-constexpr float kNoScore = -999.0f;
+constexpr float kInfantryNoScore = -999.0f;
 constexpr float kSideStep = 2750.0f;
-constexpr float kArrivedSq = 100.0f * 100.0f;
+constexpr float kInfantryArrivedSq = 100.0f * 100.0f;
 constexpr float kSquareThreat = 7000.0f;
 constexpr float kNearFriend = 1500.0f;
 
@@ -257,8 +257,8 @@ SAI_TargetChoice CAI_Infantry::ChooseTarget()
         if (candidates.empty() && m_pCombat != nullptr)
             candidates = m_pCombat->m_AttackingEnemies;
         agent::RemoveDead(candidates);
-        best.m_pTarget =
-            agent::BestAbove(candidates, kNoScore, [this](const SAI_Resource& e) { return MilitiaScore(e); });
+        best.m_pTarget = agent::BestAbove(candidates, kInfantryNoScore,
+                                          [this](const SAI_Resource& e) { return MilitiaScore(e); });
         best.m_type = best.m_pTarget != nullptr ? kCloseAttack : kNoAttack;
         return best;
     }
@@ -267,9 +267,9 @@ SAI_TargetChoice CAI_Infantry::ChooseTarget()
         own.m_enemiesInRange = own.m_attackers;
     if (own.m_enemiesInRange.empty() && m_pCombat != nullptr)
         own.m_enemiesInRange = m_pCombat->m_AttackingEnemies;
-    best.m_pTarget = agent::BestAbove(own.m_enemiesInRange, kNoScore,
+    best.m_pTarget = agent::BestAbove(own.m_enemiesInRange, kInfantryNoScore,
                                       [this](const SAI_Resource& e)
-                                      { return agent::IsDead(e) ? kNoScore : FireScore(e); });
+                                      { return agent::IsDead(e) ? kInfantryNoScore : FireScore(e); });
     if (best.m_pTarget == nullptr)
         return best;
     best.m_type = agent::IsArtillery(*best.m_pTarget) ? kCloseAttack : kFireAttack;
@@ -415,7 +415,7 @@ bool CAI_Infantry::SearchingPosition()
         OrderMove(own, m_posToGo, true);
         break;
     }
-    if (agent::DistanceSq(own.m_pos, m_posToGo) < kArrivedSq)
+    if (agent::DistanceSq(own.m_pos, m_posToGo) < kInfantryArrivedSq)
         m_state = IST_IDLE_FIGHTING;
     return true;
 }

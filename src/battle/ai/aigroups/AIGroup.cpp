@@ -27,7 +27,7 @@ CGestorGruposBatalla* GroupManager()
     return context != nullptr ? context->groupManager : nullptr;
 }
 
-float DistanceSq(const TVector2& a, const TVector2& b)
+float DistanceSqGroup(const TVector2& a, const TVector2& b)
 {
     const float dx = a.x - b.x;
     const float dz = a.y - b.y;
@@ -47,7 +47,7 @@ int32_t FarthestPlacementGroup(const std::vector<std::vector<TVector2>>& groups,
         for (const TVector2& p : groups[i])
             sum = {sum.x + p.x, sum.y + p.y};
         const float n = static_cast<float>(groups[i].size());
-        const float d2 = DistanceSq({sum.x / n, sum.y / n}, point);
+        const float d2 = DistanceSqGroup({sum.x / n, sum.y / n}, point);
         if (best == -1 || d2 > bestSq)
         {
             best = static_cast<int32_t>(i);
@@ -244,7 +244,7 @@ void CAI_Group::Update()
 
 void CAI_Group::GoTo(const TVector2& point, bool facing, bool lineFormation)
 {
-    if (DistanceSq(point, m_tLastOrientationPos.pos) < kGoToMinDistance * kGoToMinDistance)
+    if (DistanceSqGroup(point, m_tLastOrientationPos.pos) < kGoToMinDistance * kGoToMinDistance)
         return;
     const SAI_Context* context = GetCurrentAIContext();
     const TPosMundo dest{point, context != nullptr && context->navMap != nullptr

@@ -24,7 +24,7 @@ namespace
 {
 constexpr float kUnreached = std::numeric_limits<float>::max();
 
-float Distance(const TVector2& a, const TVector2& b)
+float DistanceGraph(const TVector2& a, const TVector2& b)
 {
     return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
 }
@@ -310,7 +310,7 @@ void CAI_Graph::BuildAdjacency(SAdjacency& out) const
             if (found == indexById.end())
                 continue; // a link to no node
             out.links.push_back(
-                {found->second, Distance(node.m_center.pos, m_nodos[found->second]->m_center.pos)});
+                {found->second, DistanceGraph(node.m_center.pos, m_nodos[found->second]->m_center.pos)});
         }
         out.first[i + 1] = out.links.size();
     }
@@ -426,7 +426,7 @@ float CAI_Graph::ComputeMaxNodeDistance() const
         {
             if (b == a)
                 continue;
-            const float d = b == source ? Distance(centre, m_nodos[b]->m_center.pos) : found->second[b];
+            const float d = b == source ? DistanceGraph(centre, m_nodos[b]->m_center.pos) : found->second[b];
             longest = std::max(longest, d);
         }
     }

@@ -60,7 +60,7 @@ enum : uint32_t
 {
     kInfanteria = 0,
     kCaballeria = 1,
-    kArtilleria = 2,
+    kGruposArtilleria = 2,
 };
 
 enum : int32_t
@@ -99,8 +99,12 @@ float WrapTurn(float angle)
 /// The plain voice of an order for a class; null when the order has none for it.
 const char* PlainVoice(const sMsg& msg, uint32_t clase)
 {
-    const auto pick = [clase](const char* inf, const char* cab, const char* art) -> const char* {
-        return clase == kInfanteria ? inf : clase == kCaballeria ? cab : clase == kArtilleria ? art : nullptr;
+    const auto pick = [clase](const char* inf, const char* cab, const char* art) -> const char*
+    {
+        return clase == kInfanteria         ? inf
+               : clase == kCaballeria       ? cab
+               : clase == kGruposArtilleria ? art
+                                            : nullptr;
     };
     switch (msg.m_uMsg)
     {
@@ -152,7 +156,7 @@ const char* RealignVoice(uint32_t clase, bool bRight)
         return bRight ? "S_FORM_REALIGN_RIGHT_INF" : "S_FORM_REALIGN_LEFT_INF";
     case kCaballeria:
         return bRight ? "S_FORM_REALIGN_RIGHT_CAB" : "S_FORM_REALIGN_LEFT_CAB";
-    case kArtilleria:
+    case kGruposArtilleria:
         return bRight ? "S_FORM_REALIGN_RIGHT_ART" : "S_FORM_REALIGN_LEFT_ART";
     default:
         return nullptr;
@@ -545,7 +549,7 @@ void CGestorGruposBatalla::PlayOrderAck(const sMsg& msg, const std::vector<uint3
             const CTropaBase* pObjetivo = Tropa(static_cast<uint32_t>(msg.m_P1));
             if (pObjetivo == nullptr)
                 return;
-            if (clase != kArtilleria && RandomFloat() > 0.5f)
+            if (clase != kGruposArtilleria && RandomFloat() > 0.5f)
                 if (const char* specific = TargetVoice(clase, pObjetivo->m_svcDatosTropa.m_ClaseTropa))
                     voice = specific;
         }
@@ -941,7 +945,7 @@ namespace
 {
 bool IsArtillery(const CTropaBase& t)
 {
-    return t.m_svcDatosTropa.m_ClaseTropa == kArtilleria;
+    return t.m_svcDatosTropa.m_ClaseTropa == kGruposArtilleria;
 }
 
 bool InMeleeWith(const CTropaBase& t, bool (CTropaAI::*test)() const)

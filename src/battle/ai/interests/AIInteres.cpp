@@ -35,7 +35,7 @@ constexpr std::array<const char*, TI_NUM> kKindNames = {
     "TI_SAN_PETERSBURGO",
 };
 
-float Clamp01(float value)
+float Clamp01Interest(float value)
 {
     return std::clamp(value, 0.0f, 1.0f);
 }
@@ -82,7 +82,7 @@ float Influence(const SAI_Character* character, const TVector2& point)
         else if (d < r2)
             sum += influence.intensity * (1.0f - (d - r1) / (r2 - r1));
     }
-    return Clamp01(sum);
+    return Clamp01Interest(sum);
 }
 } // namespace
 
@@ -140,7 +140,8 @@ void CAI_Interes::UpdatePriority()
     {
         const float aggressive = character != nullptr ? character->m_fdata[0] : 0.0f;
         const float conqueror = character != nullptr ? character->m_fdata[1] : 0.0f;
-        base = Clamp01(row->CONST_COEF + row->AGRESSIVE_COEF * aggressive + row->CONQUEROR_COEF * conqueror);
+        base = Clamp01Interest(row->CONST_COEF + row->AGRESSIVE_COEF * aggressive +
+                               row->CONQUEROR_COEF * conqueror);
     }
 
     const float n = kReferenceDistance;
@@ -180,7 +181,7 @@ void CAI_Interes::UpdatePriority()
     }
     case TI_PUENTE:
     case TI_ZONA_INTERESANTE:
-        value = Clamp01(1.0f - std::sqrt(dA2) / n);
+        value = Clamp01Interest(1.0f - std::sqrt(dA2) / n);
         break;
     case TI_SAN_PETERSBURGO:
         value = 1.0f;

@@ -12,7 +12,7 @@ namespace game
 {
 namespace
 {
-constexpr TNodoFlujoEstado<CAI_BattleManager> kStages[CAI_BattleManager::ST_COUNT] = {
+constexpr TNodoFlujoEstado<CAI_BattleManager> kBattleStages[CAI_BattleManager::ST_COUNT] = {
     {0, &CAI_BattleManager::StageBeginAITick, "SCT_run_ST_BEGIN_AI_TICK"},
     {1, &CAI_BattleManager::StageEventDispatching, "SCT_run_ST_EVENT_DISPATHING"},
     {2, &CAI_BattleManager::StageGestionaRecursos, "SCT_run_ST_GESTIONA_RECURSOS"},
@@ -59,7 +59,7 @@ bool CAI_BattleManager::Init()
         Release();
         return false;
     }
-    SCT_state.Setup(this, kStages);
+    SCT_state.Setup(this, kBattleStages);
     m_bInitialised = true;
     return true;
 }

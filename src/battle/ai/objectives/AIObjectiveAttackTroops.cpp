@@ -30,9 +30,9 @@ namespace game
 {
 namespace
 {
-using TEntry = CStateControl<CAI_Objective_AttackTroops, 3>::TEntry;
+using TEntryAttack = CStateControl<CAI_Objective_AttackTroops, 3>::TEntry;
 
-constexpr TEntry kStates[3] = {
+constexpr TEntryAttack kStates[3] = {
     {0, &CAI_Objective_AttackTroops::StateIdle, "SCT_run_ST_IDLE"},
     {1, &CAI_Objective_AttackTroops::StateApproach, "SCT_run_ST_ACERCANDOSE"},
     {2, &CAI_Objective_AttackTroops::StateAttack, "SCT_run_ST_ATACANDO"},

@@ -32,9 +32,9 @@ namespace game
 {
 namespace
 {
-constexpr uint32_t kCannonTypes = 0x2000 | 0x8000 | 0x20000;
+constexpr uint32_t kFlankCannonTypes = 0x2000 | 0x8000 | 0x20000;
 constexpr uint32_t kHardDifficulty = 2;
-constexpr uint32_t kDebugColour = 0xFFFF00FFu;
+constexpr uint32_t kFlankDebugColour = 0xFFFF00FFu;
 
 SAttackTroops2Shared g_shared;
 
@@ -44,7 +44,7 @@ TVector2 Unit(const TVector2& v)
     return length > 0.0f ? TVector2{v.x / length, v.y / length} : TVector2{};
 }
 
-bool IsArtillery(const SAI_Resource& resource)
+bool IsArtilleryFlank(const SAI_Resource& resource)
 {
     return resource.m_ptrTropa != nullptr && IsArtilleryTroop(*resource.m_ptrTropa);
 }
@@ -265,14 +265,14 @@ void CAI_Objective_AttackTroops2::DrawDebug()
     const std::span<const TSector> sectors = map->GetSectors();
     for (size_t i = 0; i < sectors.size() && i < m_vXtraSectorData.size(); ++i)
         if (const TSector& sector = sectors[i]; m_vXtraSectorData[i] != 0.0f)
-            DebugDrawCircle({sector.centre.x, 0.0f, sector.centre.y}, 200.0f, 8, kDebugColour);
+            DebugDrawCircle({sector.centre.x, 0.0f, sector.centre.y}, 200.0f, 8, kFlankDebugColour);
 }
 
 int32_t CAI_Objective_AttackTroops2::FlankTroopCount() const
 {
     const std::vector<SAI_Resource*> troops = GroupTroops();
     const auto guns = std::count_if(troops.begin(), troops.end(),
-                                    [](const SAI_Resource* resource) { return IsArtillery(*resource); });
+                                    [](const SAI_Resource* resource) { return IsArtilleryFlank(*resource); });
     return FlankTroopCountFor(static_cast<int32_t>(troops.size()), static_cast<int32_t>(guns),
                               m_fFlankTroopsPercentage);
 }
@@ -320,7 +320,7 @@ void CAI_Objective_AttackTroops2::SplitTroops(const std::vector<SAI_Resource*>& 
     });
     for (SAI_Resource* resource : ordered)
     {
-        if (!IsArtillery(*resource) && static_cast<int32_t>(flank.size()) < n)
+        if (!IsArtilleryFlank(*resource) && static_cast<int32_t>(flank.size()) < n)
             flank.push_back(resource);
         else
             main.push_back(resource);
@@ -359,7 +359,7 @@ void CAI_Objective_AttackTroops2::AssignEscorts(const std::vector<SAI_Resource*>
     {
         if (resource->m_ptrTropa == nullptr)
             continue;
-        if (IsArtillery(*resource))
+        if (IsArtilleryFlank(*resource))
             guns.push_back(resource);
         else if (IsMeleeOnlyTroop(*resource->m_ptrTropa))
             escorts.push_back(resource);
@@ -387,7 +387,8 @@ void CAI_Objective_AttackTroops2::AssignEscorts(const std::vector<SAI_Resource*>
     {
         if (next >= free.size())
             break;
-        std::vector<SAI_Resource*>* defended = IsArtillery(*protector) ? nullptr : DefendedList(*protector);
+        std::vector<SAI_Resource*>* defended =
+            IsArtilleryFlank(*protector) ? nullptr : DefendedList(*protector);
         if (defended == nullptr)
             continue;
         while (next < free.size() && static_cast<float>(count) < limit)
@@ -492,7 +493,8 @@ float CAI_Objective_AttackTroops2::ScorePoint(const SInterestingPoint& point,
         subGroup.m_pSubGroup != nullptr ? subGroup.m_pSubGroup->m_resources : empty;
     const SAI_Resource* cannon = nullptr;
     for (const SAI_Resource* resource : troops)
-        if (resource->m_ptrTropa != nullptr && (resource->m_ptrTropa->m_svcDatosTropa.m_TipoTropa & kCannonTypes) != 0)
+        if (resource->m_ptrTropa != nullptr &&
+            (resource->m_ptrTropa->m_svcDatosTropa.m_TipoTropa & kFlankCannonTypes) != 0)
         {
             cannon = resource;
             break;

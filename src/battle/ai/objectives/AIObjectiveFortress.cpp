@@ -30,7 +30,7 @@ namespace
 {
 constexpr uint32_t kBuildingKind = 1;
 
-bool IsArtillery(const SAI_Resource& resource)
+bool IsArtilleryFortress(const SAI_Resource& resource)
 {
     return resource.m_ptrTropa != nullptr && IsArtilleryTroop(*resource.m_ptrTropa);
 }
@@ -141,7 +141,8 @@ void CAI_Objective_SanPetersburgo::BuildSubGroups()
     std::vector<SAI_Resource*> flank;
     SplitEscorts(main, flank);
     m_bHasArtillery =
-        std::any_of(main.begin(), main.end(), [](const SAI_Resource* resource) { return IsArtillery(*resource); });
+        std::any_of(main.begin(), main.end(),
+                    [](const SAI_Resource* resource) { return IsArtilleryFortress(*resource); });
     AppendSubGroup(main, 0);
     if (!flank.empty())
         AppendSubGroup(flank, 1);
@@ -211,7 +212,7 @@ bool CAI_Objective_SanPetersburgo::NoArtilleryLeft() const
     if (holder.m_pSubGroup == nullptr)
         return true;
     return std::none_of(holder.m_pSubGroup->m_resources.begin(), holder.m_pSubGroup->m_resources.end(),
-                        [](const SAI_Resource* resource) { return IsArtillery(*resource); });
+                        [](const SAI_Resource* resource) { return IsArtilleryFortress(*resource); });
 }
 
 void CAI_Objective_SanPetersburgo::Bombard()
@@ -305,7 +306,7 @@ void CAI_Objective_SanPetersburgo::EnterPhase()
             std::vector<SAI_Resource*> guns;
             const std::vector<SAI_Resource*> troops = m_subGroups[0]->m_pSubGroup->m_resources;
             for (SAI_Resource* resource : troops)
-                if (IsArtillery(*resource))
+                if (IsArtilleryFortress(*resource))
                 {
                     m_subGroups[0]->RemoveResource(resource);
                     guns.push_back(resource);

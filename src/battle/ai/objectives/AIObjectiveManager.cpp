@@ -21,9 +21,9 @@ namespace game
 {
 namespace
 {
-using TEntry = CStateControl<CAI_ObjectiveManager, 5>::TEntry;
+using TEntryObjectives = CStateControl<CAI_ObjectiveManager, 5>::TEntry;
 
-constexpr TEntry kStages[5] = {
+constexpr TEntryObjectives kObjectiveStages[5] = {
     {0, &CAI_ObjectiveManager::StageEvaluarExcedentes, "SCT_run_ST_EVALUAR_EXCEDENTES"},
     {1, &CAI_ObjectiveManager::StageGestionObjetivos, "SCT_run_ST_GESTION_OBJETIVOS"},
     {2, &CAI_ObjectiveManager::StageCreacionObjetivos, "SCT_run_ST_CREACION_OBJETIVOS"},
@@ -70,7 +70,7 @@ bool CAI_ObjectiveManager::Init()
     if (SAI_Context* context = GetCurrentAIContext())
         context->objectiveManager = this;
     m_SCT_state.SetTimeControl(false, 0, 0);
-    m_SCT_state.Setup(this, kStages);
+    m_SCT_state.Setup(this, kObjectiveStages);
     m_bInit = true;
     return true;
 }

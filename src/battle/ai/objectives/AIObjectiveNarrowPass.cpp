@@ -27,9 +27,9 @@ namespace game
 {
 namespace
 {
-using TEntry = CStateControl<CAI_Objective_PasoEstrecho, 4>::TEntry;
+using TEntryNarrowPass = CStateControl<CAI_Objective_PasoEstrecho, 4>::TEntry;
 
-constexpr TEntry kStates[4] = {
+constexpr TEntryNarrowPass kNarrowPassStates[4] = {
     {0, &CAI_Objective_PasoEstrecho::StateIdle, "SCT_run_ST_IDLE"},
     {1, &CAI_Objective_PasoEstrecho::StateApproach, "SCT_run_ST_ACERCANDOSE"},
     {2, &CAI_Objective_PasoEstrecho::StateWait, "SCT_run_ST_ESPERANDO"},
@@ -149,7 +149,7 @@ bool CAI_Objective_PasoEstrecho::Init(int32_t id, CAI_Interes* pInterest)
 {
     const bool ok = CAI_Objective::Init(id, pInterest);
     m_SCT_state.SetTimeControl(false, 0, 0);
-    m_SCT_state.Setup(this, kStates);
+    m_SCT_state.Setup(this, kNarrowPassStates);
     if (!ok || pInterest == nullptr)
         return false;
     m_secID = pInterest->m_data.m_idElement;

@@ -5,29 +5,29 @@ namespace game
 {
 namespace
 {
-SAI_Context* s_pCurrent = nullptr;
+SAI_Context* s_pContextCurrent = nullptr;
 CAI_Player* s_pSidePlayers[2] = {nullptr, nullptr}; ///< [defender, attacker]
 bool s_bAISwitch = false;
 } // namespace
 
 void SetCurrentAIContext(SAI_Context* pContext)
 {
-    s_pCurrent = pContext;
+    s_pContextCurrent = pContext;
 }
 
 SAI_Context* GetCurrentAIContext()
 {
-    return s_pCurrent;
+    return s_pContextCurrent;
 }
 
 void ClearCurrentAIContext()
 {
-    s_pCurrent = nullptr;
+    s_pContextCurrent = nullptr;
 }
 
 CAI_Player* GetCurrentAIPlayer()
 {
-    return s_pCurrent != nullptr ? s_pCurrent->player : nullptr;
+    return s_pContextCurrent != nullptr ? s_pContextCurrent->player : nullptr;
 }
 
 void SetSidePlayer(CAI_Player* pPlayer, bool bAttacker)

@@ -14,7 +14,7 @@ namespace game
 namespace
 {
 /// The child block of that key; empty when there is none or the key holds a number or a text.
-CSBNode Block(const CSBNode& parent, const char* pszKey)
+CSBNode BlockAI(const CSBNode& parent, const char* pszKey)
 {
     CSBNode child = parent.GetChild(pszKey);
     if (child.IsEmpty() || child.GetData()->uKind != SB_KIND_BLOCK)
@@ -45,7 +45,7 @@ int32_t ReadInt(const CSBNode& block, const char* pszKey)
 CSBNode DifficultyBlock(const CSBNode& section, uint32_t uDifficulty)
 {
     static const char* const kBlocks[] = {"EASY", "MEDIUM", "HARD"};
-    return uDifficulty < 3 ? Block(section, kBlocks[uDifficulty]) : CSBNode();
+    return uDifficulty < 3 ? BlockAI(section, kBlocks[uDifficulty]) : CSBNode();
 }
 
 void ReadFireTargetSelection(const CSBNode& block, svcDatosAIBatalla::SFireTargetSelection& values)
@@ -61,7 +61,7 @@ void ReadFireTargetSelection(const CSBNode& block, svcDatosAIBatalla::SFireTarge
 void ReadBasePriority(const CSBNode& section, const char* pszKey,
                       svcDatosAIBatalla::SBasePriorityCoefs& coefs)
 {
-    const CSBNode block = Block(section, pszKey);
+    const CSBNode block = BlockAI(section, pszKey);
     if (block.IsEmpty())
         return;
     coefs.CONST_COEF = ReadFloat(block, "CONST_COEF");
@@ -119,41 +119,41 @@ bool svcDatosAIBatalla::Load()
         return false;
     }
 
-    if (const CSBNode section = Block(root, "PRIORITY_COEFS"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "PRIORITY_COEFS"); !section.IsEmpty())
     {
         PRIORITY_COEFS.BASE = ReadFloat(section, "BASE");
         PRIORITY_COEFS.INFLUENCE = ReadFloat(section, "INFLUENCE");
         PRIORITY_COEFS.DISPERSION = ReadFloat(section, "DISPERSION");
     }
-    if (const CSBNode section = Block(root, "BASE_PRIORITY"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "BASE_PRIORITY"); !section.IsEmpty())
     {
         ReadBasePriority(section, "OBJETIVO_MAPA", BASE_PRIORITY.OBJETIVO_MAPA);
         ReadBasePriority(section, "EJERCITO_ENEMIGO", BASE_PRIORITY.EJERCITO_ENEMIGO);
         ReadBasePriority(section, "ZONA_INTERESANTE", BASE_PRIORITY.ZONA_INTERESANTE);
         ReadBasePriority(section, "PUENTE", BASE_PRIORITY.PUENTE);
     }
-    if (const CSBNode section = Block(root, "INFLUENCE_DISTRIBUTION"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "INFLUENCE_DISTRIBUTION"); !section.IsEmpty())
     {
         INFLUENCE_DISTRIBUTION.OBJETIVOS_MAPA = ReadFloat(section, "OBJETIVOS_MAPA");
         INFLUENCE_DISTRIBUTION.EJERCITOS_ENEMIGOS = ReadFloat(section, "EJERCITOS_ENEMIGOS");
     }
-    if (const CSBNode section = Block(root, "INFLUENCE_RADIUS"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "INFLUENCE_RADIUS"); !section.IsEmpty())
     {
         INFLUENCE_RADIUS.MAX_INFLUENCE_RADIUS = ReadFloat(section, "MAX_INFLUENCE_RADIUS");
         INFLUENCE_RADIUS.ZERO_INFLUENCE_RADIUS = ReadFloat(section, "ZERO_INFLUENCE_RADIUS");
     }
-    if (const CSBNode section = Block(root, "CHARACTER_COEFS"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "CHARACTER_COEFS"); !section.IsEmpty())
     {
         CHARACTER_COEFS.KBASE = ReadFloat(section, "KBASE");
         CHARACTER_COEFS.KPOWER = ReadFloat(section, "KPOWER");
         CHARACTER_COEFS.KOBJECTIVES = ReadFloat(section, "KOBJECTIVES");
     }
-    if (const CSBNode section = Block(root, "CZ_POSDEF_VALUES"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "CZ_POSDEF_VALUES"); !section.IsEmpty())
     {
         CZ_POSDEF_VALUES.MAX_RADIUS = ReadFloat(section, "MAX_RADIUS");
         CZ_POSDEF_VALUES.FEATURES_RADIUS = ReadFloat(section, "FEATURES_RADIUS");
     }
-    if (const CSBNode section = Block(root, "AT_POSOF_VALUES"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "AT_POSOF_VALUES"); !section.IsEmpty())
     {
         AT_POSOF_VALUES.MAX_RADIUS = ReadFloat(section, "MAX_RADIUS");
         AT_POSOF_VALUES.MAX_RADIUS_DIF = ReadFloat(section, "MAX_RADIUS_DIF");
@@ -163,7 +163,7 @@ bool svcDatosAIBatalla::Load()
 
     const uint32_t uDifficulty =
         BattleAIDifficulty(m_pDatosArranque != nullptr ? m_pDatosArranque->m_SConfigCampana.Dif : 0);
-    if (const CSBNode section = Block(root, "COMBAT_ENEMY_SELECTION_INFANTRY"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "COMBAT_ENEMY_SELECTION_INFANTRY"); !section.IsEmpty())
     {
         const CSBNode block = DifficultyBlock(section, uDifficulty);
         SInfantrySelection& values = COMBAT_ENEMY_SELECTION_INFANTRY;
@@ -178,7 +178,7 @@ bool svcDatosAIBatalla::Load()
         values.MAX_DISTANCE_TO_MOVE = ReadFloat(block, "MAX_DISTANCE_TO_MOVE");
         values.REACTIVE_BEHAVIOUR_PROB = ReadFloat(block, "REACTIVE_BEHAVIOUR_PROB");
     }
-    if (const CSBNode section = Block(root, "COMBAT_ENEMY_SELECTION_CAVALRY"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "COMBAT_ENEMY_SELECTION_CAVALRY"); !section.IsEmpty())
     {
         const CSBNode block = DifficultyBlock(section, uDifficulty);
         SCavalrySelection& values = COMBAT_ENEMY_SELECTION_CAVALRY;
@@ -193,7 +193,7 @@ bool svcDatosAIBatalla::Load()
         values.MIN_THRESHOLD = ReadFloat(block, "MIN_THRESHOLD");
         values.REACTIVE_BEHAVIOUR_PROB = ReadFloat(block, "REACTIVE_BEHAVIOUR_PROB");
     }
-    if (const CSBNode section = Block(root, "COMBAT_ENEMY_SELECTION_ARTILLERY"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "COMBAT_ENEMY_SELECTION_ARTILLERY"); !section.IsEmpty())
     {
         const CSBNode block = DifficultyBlock(section, uDifficulty);
         SArtillerySelection& values = COMBAT_ENEMY_SELECTION_ARTILLERY;
@@ -203,7 +203,7 @@ bool svcDatosAIBatalla::Load()
         values.MAX_FRIEND_UNITS_DIED = ReadInt(block, "MAX_FRIEND_UNITS_DIED");
         values.ARTILLERY_DANGER_BONUS_COEF = ReadFloat(block, "ARTILLERY_DANGER_BONUS_COEF");
     }
-    if (const CSBNode section = Block(root, "ATTACK_TROOPS2"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "ATTACK_TROOPS2"); !section.IsEmpty())
     {
         ATTACK_TROOPS2.ARTILLERY_HEIGHT_COEF = ReadFloat(section, "ARTILLERY_HEIGHT_COEF");
         ATTACK_TROOPS2.BUILDING_NEAR_ENOUGH_COEF = ReadFloat(section, "BUILDING_NEAR_ENOUGH_COEF");
@@ -216,12 +216,12 @@ bool svcDatosAIBatalla::Load()
         ATTACK_TROOPS2.MAX_FLANK_DISTANCE = ReadFloat(block, "MAX_FLANK_DISTANCE");
         ATTACK_TROOPS2.DEFAULT_FLANK_DISTANCE = ReadFloat(block, "DEFAULT_FLANK_DISTANCE");
     }
-    if (const CSBNode section = Block(root, "FIGHTPOWER_INFLUENCE"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "FIGHTPOWER_INFLUENCE"); !section.IsEmpty())
     {
         FIGHTPOWER_INFLUENCE.INNER_RADIUS = ReadFloat(section, "INNER_RADIUS");
         FIGHTPOWER_INFLUENCE.OUTER_RADIUS = ReadFloat(section, "OUTER_RADIUS");
     }
-    if (const CSBNode section = Block(root, "COMBAT"); !section.IsEmpty())
+    if (const CSBNode section = BlockAI(root, "COMBAT"); !section.IsEmpty())
     {
         const CSBNode block = DifficultyBlock(section, uDifficulty);
         COMBAT.DUMMY_TIME = ReadFloat(block, "DUMMY_TIME");

@@ -10,11 +10,11 @@
 
 namespace
 {
-constexpr uint32_t kAccionDisparar = 0x40;
+constexpr uint32_t kPowerAccionDisparar = 0x40;
 constexpr uint32_t kAccionCuerpo = 0x80;
 constexpr uint32_t kAccionCargar = 0x100;
-constexpr uint32_t kAccionApostar = 0x800;
-constexpr uint32_t kClaseArtilleria = 2;
+constexpr uint32_t kPowerAccionApostar = 0x800;
+constexpr uint32_t kPowerClaseArtilleria = 2;
 constexpr float kSinRecarga = 1000000.0f;
 constexpr uint32_t kMaxResistencia = 99;
 constexpr uint32_t kSoldadosInfanteria = 60;
@@ -94,8 +94,8 @@ void RaiseMaxima(const svcModeloCombate& model, uint32_t clase, uint32_t columns
                                  ? static_cast<float>(desc.m_uPrecCar) * static_cast<float>(row.m_Car.m_Max)
                                  : 0.0f;
         const float distance =
-            (flags & kAccionDisparar) != 0 ? FireValue(DescriptorInputs(desc), &row, scales) : 0.0f;
-        const float post = (flags & kAccionApostar) != 0 ? static_cast<float>(desc.m_uUnidades) : 0.0f;
+            (flags & kPowerAccionDisparar) != 0 ? FireValue(DescriptorInputs(desc), &row, scales) : 0.0f;
+        const float post = (flags & kPowerAccionApostar) != 0 ? static_cast<float>(desc.m_uUnidades) : 0.0f;
         scales.m_MaxMelee = std::max(scales.m_MaxMelee, melee);
         scales.m_MaxCharge = std::max(scales.m_MaxCharge, charge);
         scales.m_MaxDistance = std::max(scales.m_MaxDistance, distance);
@@ -114,7 +114,7 @@ void game::ComputeFightPowerScales(const svcModeloCombate& model, SAI_FightPower
             {
                 const TDescTropa& desc =
                     model.GetTroopDesc(svcModeloCombate::TypeFlagOfColumn(clase, column), level);
-                if ((desc.m_uFlagsAccionesDisponibles & kAccionDisparar) == 0)
+                if ((desc.m_uFlagsAccionesDisponibles & kPowerAccionDisparar) == 0)
                     continue;
                 for (uint32_t k = 0; k < 3; ++k)
                     scales.m_LongestRange[k] = std::max(scales.m_LongestRange[k], desc.m_fRngDis[k]);
@@ -135,7 +135,7 @@ game::SAI_FightPower game::ComputeTroopFightPower(const svcDatosTropa& troop, co
     SAI_FightPower power;
     if (troop.m_UnidadesVivas <= 0)
         return power;
-    const bool artillery = troop.m_ClaseTropa == kClaseArtilleria;
+    const bool artillery = troop.m_ClaseTropa == kPowerClaseArtilleria;
     const uint32_t soldiers = static_cast<uint32_t>(troop.m_UnidadesVivas);
     const TDescDanTropa* row =
         artillery ? nullptr : &model.GetDamageRow(troop.m_ClaseTropa, soldiers, troop.m_Rango);
@@ -149,7 +149,7 @@ game::SAI_FightPower game::ComputeTroopFightPower(const svcDatosTropa& troop, co
         melee = static_cast<float>(troop.m_uPrecCue) * static_cast<float>(row->m_Cue.m_Max);
     if (row != nullptr && (flags & kAccionCargar) != 0)
         charge = static_cast<float>(troop.m_uPrecCar) * static_cast<float>(row->m_Car.m_Max);
-    if (artillery || (flags & kAccionDisparar) != 0)
+    if (artillery || (flags & kPowerAccionDisparar) != 0)
     {
         const float ranges[3] = {troop.m_fRngDis1, troop.m_fRngDis2, troop.m_fRngDis3};
         SFireInputs in;
@@ -163,7 +163,7 @@ game::SAI_FightPower game::ComputeTroopFightPower(const svcDatosTropa& troop, co
         in.soldiers = static_cast<float>(soldiers);
         distance = FireValue(in, row, scales);
     }
-    if ((flags & kAccionApostar) != 0)
+    if ((flags & kPowerAccionApostar) != 0)
         post = static_cast<float>(soldiers);
 
     power.m_melee = Scaled(melee, scales.m_MaxMelee);

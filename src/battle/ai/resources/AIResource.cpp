@@ -57,7 +57,7 @@ template <class Distance> uint32_t CountSoldiers(const CTropaBase& tropa, float 
     return count;
 }
 
-void Erase(std::vector<SAI_Resource*>& list, const SAI_Resource* pResource)
+void EraseResource(std::vector<SAI_Resource*>& list, const SAI_Resource* pResource)
 {
     list.erase(std::remove(list.begin(), list.end(), pResource), list.end());
 }
@@ -126,8 +126,8 @@ void SAI_Resource::Free()
 
 void SAI_Resource::ForgetThreat(SAI_Resource* pResource)
 {
-    Erase(m_enemiesInRange, pResource);
-    Erase(m_attackers, pResource);
+    EraseResource(m_enemiesInRange, pResource);
+    EraseResource(m_attackers, pResource);
     if (m_pTroop != nullptr)
         m_pTroop->ForgetResource(pResource);
 }

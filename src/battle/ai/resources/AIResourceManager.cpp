@@ -73,7 +73,7 @@ void CopyFromTroop(SAI_Resource& resource, const CTropaBase& tropa)
     resource.m_actions = tropa.m_svcDatosTropa.m_uFlagsAccionesDisponibles;
 }
 
-constexpr TNodoFlujoEstado<CAI_ResourceManager> kStages[3] = {
+constexpr TNodoFlujoEstado<CAI_ResourceManager> kResourceStages[3] = {
     {0, &CAI_ResourceManager::StageManageResources, "SCT_run_ST_MANAGE_RESOURCES"},
     {1, &CAI_ResourceManager::StageOrganizeGroups, "SCT_run_ST_ORGANIZE_ENEMY_GROUPS"},
     {2, &CAI_ResourceManager::StageRunGroups, "SCT_run_ST_RUN_GROUPS"},
@@ -117,7 +117,7 @@ bool CAI_ResourceManager::Init()
     if (context != nullptr)
         context->resourceManager = this;
     m_SCT_state.SetTimeControl(false, 0, 0);
-    m_SCT_state.Setup(this, kStages);
+    m_SCT_state.Setup(this, kResourceStages);
     if (context != nullptr && context->player != nullptr && context->combatModel != nullptr)
         ComputeFightPowerScales(*context->combatModel, context->player->m_fightPowerScales);
     const bool created = CreateResources();

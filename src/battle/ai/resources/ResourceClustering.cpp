@@ -14,7 +14,7 @@ namespace game
 {
 namespace
 {
-float DistanceSq(const TVector2& a, const TVector2& b)
+float DistanceSqClustering(const TVector2& a, const TVector2& b)
 {
     const float dx = a.x - b.x;
     const float dz = a.y - b.y;
@@ -77,7 +77,7 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
         // "Not farther", as the clusters were always tested: a NaN distance counts as near.
         uint32_t target = kNone;
         for (uint32_t k = 0; k < m_count; ++k)
-            if (!(DistanceSq(m_clusters[k].center, m_pos[entry]) > nearSq))
+            if (!(DistanceSqClustering(m_clusters[k].center, m_pos[entry]) > nearSq))
             {
                 target = k;
                 break;

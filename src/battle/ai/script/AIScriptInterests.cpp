@@ -17,9 +17,9 @@ namespace game
 {
 namespace
 {
-constexpr float kNoDistance = 3.4028235e38f;
+constexpr float kScriptNoDistance = 3.4028235e38f;
 
-float Distance(const TVector2& a, const TVector2& b)
+float DistanceScript(const TVector2& a, const TVector2& b)
 {
     const float dx = a.x - b.x;
     const float dz = a.y - b.y;
@@ -49,10 +49,10 @@ bool InterestAndResource(const VariantList& args, CAI_Interes*& interest, SAI_Re
 template <class List> float MeanDistance(const TVector2& from, const List& resources)
 {
     if (resources.empty())
-        return kNoDistance;
+        return kScriptNoDistance;
     float sum = 0.0f;
     for (const auto& resource : resources)
-        sum += Distance(from, resource->m_pos);
+        sum += DistanceScript(from, resource->m_pos);
     return sum / static_cast<float>(resources.size());
 }
 
@@ -122,7 +122,7 @@ int ScriptInterestMyDist(const VariantList& args)
     const CAI_Interes* interest = InterestOf(args);
     return PushFloat(interest != nullptr
                          ? MeanDistance(interest->m_pos, interest->m_interestingResources.list)
-                         : kNoDistance);
+                         : kScriptNoDistance);
 }
 
 int ScriptInterestDistEnemy(const VariantList& args)
@@ -131,7 +131,7 @@ int ScriptInterestDistEnemy(const VariantList& args)
     const CAI_ResourceManager* resources = CurrentResourceManager();
     return PushFloat(interest != nullptr && resources != nullptr
                          ? MeanDistance(interest->m_pos, resources->m_enemyResources)
-                         : kNoDistance);
+                         : kScriptNoDistance);
 }
 
 int ScriptInterestHasObjective(const VariantList& args)
@@ -149,7 +149,7 @@ int ScriptInterestIsEnemyThere(const VariantList& args)
     if (interest != nullptr && resources != nullptr)
         for (const std::unique_ptr<SAI_Resource>& enemy : resources->m_enemyResources)
         {
-            const float d = Distance(interest->m_pos, enemy->m_pos);
+            const float d = DistanceScript(interest->m_pos, enemy->m_pos);
             if (d * d < kNearSq)
                 ++near;
         }
@@ -161,7 +161,7 @@ int ScriptInterestDistResource(const VariantList& args)
     CAI_Interes* interest = nullptr;
     SAI_Resource* resource = nullptr;
     const bool ok = InterestAndResource(args, interest, resource);
-    return PushFloat(ok ? Distance(interest->m_pos, resource->m_pos) : 0.0f);
+    return PushFloat(ok ? DistanceScript(interest->m_pos, resource->m_pos) : 0.0f);
 }
 
 int ScriptInterestObjHasRes(const VariantList& args)

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr uint32_t kClaseArtilleria = 2;
+constexpr uint32_t kAttackClaseArtilleria = 2;
 constexpr uint32_t kDebugColour = 0xFFFF8000u;
 
 const game::CAI_EnemyGroup* FindEnemyGroup(int32_t id)
@@ -26,15 +26,15 @@ const game::CAI_EnemyGroup* FindEnemyGroup(int32_t id)
                : nullptr;
 }
 
-bool IsArtillery(const CTropaBase& tropa)
+bool IsArtilleryAttack(const CTropaBase& tropa)
 {
-    return tropa.m_svcDatosTropa.m_ClaseTropa == kClaseArtilleria;
+    return tropa.m_svcDatosTropa.m_ClaseTropa == kAttackClaseArtilleria;
 }
 
 /// Whether the enemy's fire reaches the point: guns by their effective reach, others by their fire bands.
 bool EnemyReaches(const CTropaBase& enemy, const TVector2& point)
 {
-    return IsArtillery(enemy) ? IsInEffectiveRange(enemy, point) : RangeBandTo(enemy, point) != -1;
+    return IsArtilleryAttack(enemy) ? IsInEffectiveRange(enemy, point) : RangeBandTo(enemy, point) != -1;
 }
 } // namespace
 
@@ -224,7 +224,7 @@ bool CAI_SubGroup_AttackTroops::ArtilleryHasSafeTarget() const
     for (const game::SAI_Resource* own : m_pSubGroup->m_resources)
     {
         const CTropaBase* gun = own->m_ptrTropa;
-        if (gun == nullptr || !IsArtillery(*gun))
+        if (gun == nullptr || !IsArtilleryAttack(*gun))
             continue;
         for (const game::SAI_Resource* enemy : own->m_enemiesInRange)
         {

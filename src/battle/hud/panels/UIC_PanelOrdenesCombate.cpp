@@ -1,6 +1,7 @@
 // The combat order panels.
 #include "battle/hud/panels/UIC_PanelOrdenesCombate.h"
 
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/screen/BattleHudController.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaGrupos.h"
 #include "core/runtime/FourCC.h"
@@ -14,9 +15,6 @@ namespace
 constexpr uint32_t kPanelZoneEvents = 0x1FFF7;
 constexpr int32_t kPrioridadFondo = 5;
 
-constexpr uint32_t kBADI = FourCC("BADI");
-constexpr uint32_t kBACC = FourCC("BACC");
-constexpr uint32_t kBIRA = FourCC("BIRA");
 constexpr uint32_t kDESA = FourCC("DESA");
 constexpr uint32_t kBPAR = FourCC("BPAR");
 constexpr uint32_t kBMDF = FourCC("BMDF");
@@ -24,7 +22,6 @@ constexpr uint32_t kBMAG = FourCC("BMAG");
 constexpr uint32_t kBTGW = FourCC("BTGW");
 constexpr uint32_t kBTGR = FourCC("BTGR");
 constexpr uint32_t kBHPO = FourCC("BHPO");
-constexpr uint32_t kANCA = FourCC("ANCA");
 constexpr uint32_t kREFU = FourCC("REFU");
 constexpr uint32_t kZBCT = FourCC("ZBCT");
 constexpr uint32_t kTAGR = FourCC("TAGR");

@@ -22,11 +22,8 @@
 
 namespace
 {
-constexpr uint32_t kBARC = FourCC("BARC");
-constexpr uint32_t kMMAP = FourCC("MMAP");
 constexpr uint32_t kBESC = FourCC("BESC");
 constexpr uint32_t kRETI = FourCC("RETI");
-constexpr uint32_t kTIVI = FourCC("TIVI");
 /// A decal reaches this far up and down, so that it lies on any ground under the troop.
 constexpr float kAlturaDecal = 1000000.0f;
 
@@ -271,8 +268,8 @@ void CUIGameBattleMain::PlaceCarriedGroup()
         }
         STroopView view;
         TVector3 point{};
-        if (pTropas->GetTropa(uID, view) &&
-            pCampo->Locate(m_DesplDistrActual[i].x, m_DesplDistrActual[i].z, PassabilityMask(view.uClase), point))
+        if (pTropas->GetTropa(uID, view) && pCampo->Locate(m_DesplDistrActual[i].x, m_DesplDistrActual[i].z,
+                                                           PassabilityMask(view.uClase), point))
             pTropas->PlaceAt(uID, point.x, point.z, view.fAng);
     }
 }
@@ -554,4 +551,5 @@ void CUIGameBattleMain::DrawDeploymentZones() const
     }
 }
 
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"

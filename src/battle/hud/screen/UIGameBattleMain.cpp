@@ -3,12 +3,15 @@
 #include "battle/hud/screen/UIGameBattleMain.h"
 
 #include "app/StartupConfig.h"
+#include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
 #include "battle/hud/adapters/HudGroups.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
+#include "battle/hud/screen/BattleControlCodes.h"
+#include "battle/hud/screen/TroopSelector.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaEdificio.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "core/math/PickList.h"
@@ -32,36 +35,23 @@
 
 namespace
 {
-constexpr uint32_t kBXGA = FourCC("BXGA");
-constexpr uint32_t kSTRO = FourCC("STRO");
-constexpr uint32_t kBARC = FourCC("BARC");
-constexpr uint32_t kMMAP = FourCC("MMAP");
-constexpr uint32_t kCBAJ = FourCC("CBAJ");
 constexpr uint32_t kVICT = FourCC("VICT");
 constexpr uint32_t kVICE = FourCC("VICE");
 constexpr uint32_t kVTEM = FourCC("VTEM");
 constexpr uint32_t kVTNA = FourCC("VTNA");
 constexpr uint32_t kBTIM = FourCC("BTIM");
-constexpr uint32_t kTIVI = FourCC("TIVI");
-constexpr uint32_t kBIRA = FourCC("BIRA");
-constexpr uint32_t kBADI = FourCC("BADI");
-constexpr uint32_t kBACC = FourCC("BACC");
 constexpr uint32_t kKEYX = FourCC("KEYX");
 constexpr uint32_t kKORI = FourCC("KORI");
-constexpr uint32_t kCHCH = FourCC("CHCH");
 constexpr uint32_t kK_CA = FourCC("K_CA");
 constexpr uint32_t kK_UN = FourCC("K_UN");
-constexpr uint32_t kKMAP = FourCC("KMAP");
 constexpr uint32_t kKDOC = FourCC("KDOC");
-constexpr uint32_t kBACM = FourCC("BACM");
-constexpr uint32_t kTSEL = FourCC("TSEL");
 constexpr uint32_t kCHAT = FourCC("CHAT");
 /// The camera movement a drag box holds still.
 constexpr uint32_t kMovimientoCamaraCaja = 7;
 
-constexpr uint32_t kOrdenMover = 0x20000;
-constexpr uint32_t kOrdenDesocupar = 0x1000;
-constexpr uint32_t kOrdenOcupar = 0x800;
+constexpr uint32_t kBitOrdenMover = 0x20000;
+constexpr uint32_t kBitOrdenDesocupar = 0x1000;
+constexpr uint32_t kBitOrdenOcupar = 0x800;
 constexpr uint32_t kOrdenDist = 0x200;
 constexpr uint32_t kOrdenCac = 0x400;
 constexpr uint32_t kOrdenDistX = 0x40;
@@ -300,11 +290,32 @@ void CUIGameBattleMain::SetLocalPlayer(uint32_t uIDJugador)
         pContador->SetBandos(uAtacante, uDefensor);
     m_uIDJugador = uIDJugador;
     RebuildMinimapIcons();
+    if (ITroopSelector* pSelector = GetTroopSelector())
+    {
+        pSelector->Fill(uIDJugador);
+        if (CUIC* pBarra = CUI::GetControl(kSTRO))
+            pBarra->SetActive(true);
+    }
     m_CtrlsEnabled = 15;
+}
+
+ITroopSelector* CUIGameBattleMain::GetTroopSelector() const
+{
+    auto* pfnSelector = Plugins().pfnTroopSelector;
+    CUIC* pControl = CUI::GetControl(kSTRO);
+    return pfnSelector != nullptr && pControl != nullptr ? pfnSelector(pControl) : nullptr;
 }
 
 void CUIGameBattleMain::RefreshSelection()
 {
+    // The bar marks the selection group's troops in their order.
+    if (ITroopSelector* pSelector = GetTroopSelector())
+    {
+        pSelector->DeseleccionarTodas();
+        if (const IHudGroups* pGrupos = m_Grupos.Get())
+            for (uint32_t i = 0; i < pGrupos->GetNumTropas(ISelectionGroups::kGrupoSeleccion); ++i)
+                pSelector->AlternarSeleccion(pGrupos->GetTropaEnGrupo(ISelectionGroups::kGrupoSeleccion, i));
+    }
     Refresh(true);
     if (auto* pMapa = Control<CUIC_MinBattleMap>(kMMAP); pMapa != nullptr && m_Grupos.Get() != nullptr)
         pMapa->SyncEfectivoSelection(*m_Grupos.Get());
@@ -813,6 +824,8 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
     case 0:
     {
         SendToPlayer(15, uTropa, 3);
+        if (ITroopSelector* pSelector = GetTroopSelector())
+            pSelector->Remove(uTropa);
         if (pBarra != nullptr)
             pBarra->RefreshOrders(m_Grupos.Get(), true);
         UpdateReinforcementButton(true);
@@ -827,6 +840,8 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
         break;
     }
     case 1:
+        if (ITroopSelector* pSelector = GetTroopSelector())
+            pSelector->RefreshTropas();
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT);
             pVict != nullptr && m_ActVentanaInfoCursor == kVentanaTropa && pVict->GetIDTropa() == uTropa)
             pVict->ShowForTroop(m_iSlidePos, pVict->GetFinalPosY(), uTropa);
@@ -862,10 +877,19 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
         ReEvaluate();
         break;
     case 5:
+        if (ITroopSelector* pSelector = GetTroopSelector())
+            pSelector->SetActividadTropa(uTropa, static_cast<uint32_t>(msg.m_P2));
         if (pMapa != nullptr)
             pMapa->SetTroopActivity(uTropa, static_cast<int32_t>(msg.m_P2));
         break;
     case 6:
+        if (ITroopSelector* pSelector = GetTroopSelector())
+        {
+            const float fValor = MsgParamToFloat(msg.m_P2);
+            pSelector->SetValorBarraTropa(uTropa, fValor);
+            if (fValor == 0.0f)
+                pSelector->SetActividadTropa(uTropa, 2);
+        }
         break;
     case 7:
         Refresh(true);
@@ -1100,13 +1124,13 @@ void CUIGameBattleMain::EvaluateGround(const CRay& ray, uint32_t x, uint32_t y, 
         else
         {
             int32_t iState = kMovNoValido;
-            if ((sel.uOrdenes & kOrdenMover) != 0)
+            if ((sel.uOrdenes & kBitOrdenMover) != 0)
                 iState = kMovValido;
             else if (sel.bTodaArtilleria && sel.bArtilleriaLista)
                 iState = kArtilleriaSuelo;
             else if (sel.bTodaArtilleria)
                 iState = kArtilleriaNoPosible;
-            else if ((sel.uOrdenes & kOrdenDesocupar) != 0)
+            else if ((sel.uOrdenes & kBitOrdenDesocupar) != 0)
                 iState = kDesocupar;
             SetState(iState, bNav ? kObjetivoEdificio : kObjetivoSuelo, x, y);
             if (iState == kArtilleriaSuelo)
@@ -1180,7 +1204,7 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
         {
             if (sel.bTodaArtilleria && sel.bArtilleriaLista)
                 setBuilding(kArtilleriaSuelo);
-            else if ((sel.uOrdenes & kOrdenMover) != 0 && !sel.bTodaArtilleria)
+            else if ((sel.uOrdenes & kBitOrdenMover) != 0 && !sel.bTodaArtilleria)
                 SetState(kMovValido, kObjetivoEdificio, x, y);
             else
                 SetState(sel.bTodaArtilleria ? kArtilleriaNoPosible : kMovNoValido, kObjetivoEdificio, x, y);
@@ -1195,7 +1219,7 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
                 fBest = std::min(fBest, fDist);
                 if (edificio.uTipo == 1)
                 {
-                    if ((sel.uOrdenes & kOrdenMover) != 0)
+                    if ((sel.uOrdenes & kBitOrdenMover) != 0)
                         SetState(kMovValido, kObjetivoEdificio, x, y);
                     else
                         SetState(kMovNoValido, kObjetivoSuelo, x, y);
@@ -1223,7 +1247,7 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
                         if (!bPropio && !bGuarnecido)
                             m_InteractStateInfo.state = kOcuparNoPosible;
                         else if (bPropio && (edificio.uFlags & 8u) != 0 && !bGuarnecido &&
-                                 (sel.uOrdenes & kOrdenOcupar) != 0)
+                                 (sel.uOrdenes & kBitOrdenOcupar) != 0)
                         {
                             m_InteractStateInfo.state = kOcupar;
                             const uint32_t uPrimera =
@@ -1255,7 +1279,7 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
                         {
                             const bool bArt = (sel.uTipos & kTiposArtilleria) != 0;
                             const bool bInfCab = (sel.uTipos & (kTiposInfanteria | kTiposCaballeria)) != 0;
-                            if ((!bArt || bInfCab) && (sel.uOrdenes & kOrdenDesocupar) != 0)
+                            if ((!bArt || bInfCab) && (sel.uOrdenes & kBitOrdenDesocupar) != 0)
                                 m_InteractStateInfo.state = kOcuparNoPosible;
                             else if (bArt && !bInfCab && bDist)
                                 m_InteractStateInfo.state = kAtaqueDist;

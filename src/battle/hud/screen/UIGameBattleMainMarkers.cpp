@@ -6,6 +6,7 @@
 #include "battle/hud/adapters/HudGroups.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxScene.h"
@@ -17,10 +18,8 @@
 
 namespace
 {
-constexpr uint32_t kBARC = FourCC("BARC");
-constexpr uint32_t kTIVI = FourCC("TIVI");
-constexpr uint32_t kUIKeyDown = 17;
-constexpr uint32_t kUIKeyUp = 18;
+constexpr uint32_t kMarkersKeyDown = 17;
+constexpr uint32_t kMarkersKeyUp = 18;
 
 void ReleaseGrx(game::CGrxObject* pObjeto)
 {
@@ -197,10 +196,10 @@ void CUIGameBattleMain::FlipOccupationSide(const sUIMsg& msg)
 {
     IHudBattlefield* pCampo = m_Campo.Get();
     if (m_uIDEdifApunta == UINT32_MAX || pCampo == nullptr ||
-        (msg.uMsg != kUIKeyDown && msg.uMsg != kUIKeyUp))
+        (msg.uMsg != kMarkersKeyDown && msg.uMsg != kMarkersKeyUp))
         return;
     const uint32_t uCalculado = PlaceFlagFor(m_uIDEdifApunta);
-    m_uIDUbicApunta = msg.uMsg == kUIKeyDown ? 1u - uCalculado : uCalculado;
+    m_uIDUbicApunta = msg.uMsg == kMarkersKeyDown ? 1u - uCalculado : uCalculado;
     pCampo->ShowModuleMarker(m_uIDEdifApunta, m_uIDModApunta, m_uIDUbicApunta);
 }
 

@@ -8,19 +8,12 @@
 #include "core/runtime/FourCC.h"
 #include "ui/widgets/scripting/UI_LUABattleSequencer.h"
 
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"
 
 namespace
 {
-constexpr uint32_t kBARC = FourCC("BARC");
-constexpr uint32_t kEJRE = FourCC("EJRE");
-constexpr uint32_t kECRE = FourCC("ECRE");
-constexpr uint32_t kSEED = FourCC("SEED");
-constexpr uint32_t kPDRP = FourCC("PDRP");
-constexpr uint32_t kDISC = FourCC("DISC");
 constexpr uint32_t kTPAU = FourCC("TPAU");
-constexpr uint32_t kANCA = FourCC("ANCA");
-constexpr uint32_t kCBAJ = FourCC("CBAJ");
 } // namespace
 
 void CUIGameBattleMain::BeginDeployment()

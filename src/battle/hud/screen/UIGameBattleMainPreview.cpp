@@ -26,7 +26,7 @@ constexpr const char* kModelosSelector[3] = {
 };
 /// The click burst plays this long.
 constexpr float kDuracionClick = 5.0f;
-constexpr uint32_t kFormacionCuadro = 16;
+constexpr uint32_t kPreviewFormacionCuadro = 16;
 constexpr uint32_t kFormacionCuadroVista = 8;
 /// Preview slots float this far over the ground.
 constexpr float kAlturaSlot = 10.0f;
@@ -263,7 +263,7 @@ void CUIGameBattleMain::LayOutTroop(const STroopView& view, float fX, float fZ, 
     SHudFormacion formacion;
     formacion.uTipo = pTropas->GetFormationKind(uIDTropa);
     // The square is previewed as the plain block it forms from.
-    if (formacion.uTipo == kFormacionCuadro)
+    if (formacion.uTipo == kPreviewFormacionCuadro)
         formacion.uTipo = kFormacionCuadroVista;
     formacion.x = punto.x;
     formacion.z = punto.z;

@@ -21,15 +21,6 @@
 
 namespace
 {
-constexpr uint32_t kBXGA = FourCC("BXGA");
-constexpr uint32_t kCTRO = FourCC("CTRO");
-constexpr uint32_t kCOBJ = FourCC("COBJ");
-constexpr uint32_t kOEDI = FourCC("OEDI");
-constexpr uint32_t kDEDI = FourCC("DEDI");
-constexpr uint32_t kANCA = FourCC("ANCA");
-constexpr uint32_t kTSEL = FourCC("TSEL");
-constexpr uint32_t kBARC = FourCC("BARC");
-constexpr uint32_t kKSMU = FourCC("KSMU");
 constexpr uint32_t kKSCD = FourCC("KSCD");
 constexpr char kMotorGrupo[] = "MOTORGRUPO";
 
@@ -495,4 +486,5 @@ void CUIGameBattleMain::ExecuteNetOrders()
     }
 }
 
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"

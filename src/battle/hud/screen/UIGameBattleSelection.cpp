@@ -3,6 +3,7 @@
 #include "battle/hud/adapters/HudGroups.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
+#include "battle/hud/screen/TroopSelector.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/math/Ray.h"
 #include "core/runtime/FourCC.h"
@@ -14,9 +15,6 @@
 
 namespace
 {
-constexpr uint32_t kSTRO = FourCC("STRO");
-constexpr uint32_t kKSMU = FourCC("KSMU");
-constexpr uint32_t kMMAP = FourCC("MMAP");
 /// Half the dragged rectangle's area, in square pixels, below which no box opens.
 constexpr int64_t kAreaMinimaCaja = 120;
 constexpr uint32_t kMsgSelector = 25;
@@ -221,7 +219,8 @@ void CUIGameBattleMain::ClearSelection()
 {
     HighlightModule(false, 0, 0);
     HideCursorWindow(false);
-    // No troop selector stands between the HUD and the selection group: its marks are the group.
+    if (ITroopSelector* pSelector = GetTroopSelector())
+        pSelector->DeseleccionarTodas();
     if (IHudGroups* pGrupos = m_Grupos.Get())
         pGrupos->ClearGroup(ISelectionGroups::kGrupoSeleccion);
     if (auto* pMapa = dynamic_cast<CUIC_MinBattleMap*>(CUI::GetControl(kMMAP)))
@@ -234,6 +233,8 @@ void CUIGameBattleMain::ClearSelection()
 
 void CUIGameBattleMain::UnselectAll()
 {
+    if (ITroopSelector* pSelector = GetTroopSelector())
+        pSelector->DeseleccionarTodas();
     if (IHudGroups* pGrupos = m_Grupos.Get())
         pGrupos->ClearGroup(ISelectionGroups::kGrupoSeleccion);
     Refresh(false);
@@ -265,4 +266,5 @@ void CUIGameBattleMain::ToggleMinimap()
     }
 }
 
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"

@@ -3,6 +3,7 @@
 #include "battle/hud/windows/UIC_DlgRed.h"
 
 #include "app/services/DatosArranque.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr uint32_t kEJRE = FourCC("EJRE");
-constexpr uint32_t kECRE = FourCC("ECRE");
 constexpr uint32_t kTXLO = FourCC("TXLO");
 constexpr uint32_t kTXWP = FourCC("TXWP");
 

@@ -32,7 +32,7 @@ std::string Shown(const CUIC_Text& text)
     return hText ? hText.Text() : "";
 }
 
-void SetRunning(CUIC* pControl, bool bRunning)
+void SetRunningCursor(CUIC* pControl, bool bRunning)
 {
     if (pControl == nullptr)
         return;
@@ -237,12 +237,12 @@ void CUIC_VentanaInfoCursorBatalla::Resume()
     for (CUIC* pPart :
          {static_cast<CUIC*>(m_pFondo), static_cast<CUIC*>(m_pTitulo), static_cast<CUIC*>(m_pTituloTiny),
           static_cast<CUIC*>(m_BotonTropa), static_cast<CUIC*>(m_BitmapFondo)})
-        SetRunning(pPart, true);
+        SetRunningCursor(pPart, true);
     for (uint32_t i = 0; i < kMaxProps; ++i)
     {
-        SetRunning(m_BitmapsProps[i], true);
-        SetRunning(m_TextosProps[i], true);
-        SetRunning(m_ModifProps[i], true);
+        SetRunningCursor(m_BitmapsProps[i], true);
+        SetRunningCursor(m_TextosProps[i], true);
+        SetRunningCursor(m_ModifProps[i], true);
     }
 }
 
@@ -252,12 +252,12 @@ void CUIC_VentanaInfoCursorBatalla::Suspend()
     for (CUIC* pPart :
          {static_cast<CUIC*>(m_pFondo), static_cast<CUIC*>(m_pTitulo), static_cast<CUIC*>(m_pTituloTiny),
           static_cast<CUIC*>(m_BotonTropa), static_cast<CUIC*>(m_BitmapFondo)})
-        SetRunning(pPart, false);
+        SetRunningCursor(pPart, false);
     for (uint32_t i = 0; i < kMaxProps; ++i)
     {
-        SetRunning(m_BitmapsProps[i], false);
-        SetRunning(m_TextosProps[i], false);
-        SetRunning(m_ModifProps[i], false);
+        SetRunningCursor(m_BitmapsProps[i], false);
+        SetRunningCursor(m_TextosProps[i], false);
+        SetRunningCursor(m_ModifProps[i], false);
     }
 }
 
@@ -515,15 +515,15 @@ void CUIC_VentanaInfoCursorBatallaEntidadDestruible::Stop()
 void CUIC_VentanaInfoCursorBatallaEntidadDestruible::Resume()
 {
     CUIC_VentanaInfoCursorBatalla::Resume();
-    SetRunning(m_PorcentajeVida.pBarra, true);
-    SetRunning(m_PorcentajeVida.pTextDesc, true);
+    SetRunningCursor(m_PorcentajeVida.pBarra, true);
+    SetRunningCursor(m_PorcentajeVida.pTextDesc, true);
 }
 
 void CUIC_VentanaInfoCursorBatallaEntidadDestruible::Suspend()
 {
     CUIC_VentanaInfoCursorBatalla::Suspend();
-    SetRunning(m_PorcentajeVida.pBarra, false);
-    SetRunning(m_PorcentajeVida.pTextDesc, false);
+    SetRunningCursor(m_PorcentajeVida.pBarra, false);
+    SetRunningCursor(m_PorcentajeVida.pTextDesc, false);
 }
 
 void CUIC_VentanaInfoCursorBatallaEntidadDestruible::SetActive(bool bActive)

@@ -8,7 +8,7 @@ namespace
 {
 constexpr uint32_t kWindowZoneEvents = 0x1FFF7;
 
-void SetRunning(CUIC* pControl, bool bRunning)
+void SetRunningTropa(CUIC* pControl, bool bRunning)
 {
     if (pControl == nullptr)
         return;
@@ -121,23 +121,23 @@ void CUIC_VentanaInfoTropa::Stop()
 void CUIC_VentanaInfoTropa::Resume()
 {
     CUIC::Resume();
-    SetRunning(m_CtrlInfo.pMoralFicticia, true);
-    SetRunning(m_CtrlInfo.pBarraResistencia, true);
-    SetRunning(m_CtrlInfo.pImgFondo, true);
-    SetRunning(m_CtrlInfo.pZonaSensible, true);
+    SetRunningTropa(m_CtrlInfo.pMoralFicticia, true);
+    SetRunningTropa(m_CtrlInfo.pBarraResistencia, true);
+    SetRunningTropa(m_CtrlInfo.pImgFondo, true);
+    SetRunningTropa(m_CtrlInfo.pZonaSensible, true);
     for (const sTipoBitmapTropa& entry : m_ImgTropas)
-        SetRunning(entry.pBitTropa, true);
+        SetRunningTropa(entry.pBitTropa, true);
 }
 
 void CUIC_VentanaInfoTropa::Suspend()
 {
     CUIC::Suspend();
-    SetRunning(m_CtrlInfo.pMoralFicticia, false);
-    SetRunning(m_CtrlInfo.pBarraResistencia, false);
-    SetRunning(m_CtrlInfo.pImgFondo, false);
-    SetRunning(m_CtrlInfo.pZonaSensible, false);
+    SetRunningTropa(m_CtrlInfo.pMoralFicticia, false);
+    SetRunningTropa(m_CtrlInfo.pBarraResistencia, false);
+    SetRunningTropa(m_CtrlInfo.pImgFondo, false);
+    SetRunningTropa(m_CtrlInfo.pZonaSensible, false);
     for (const sTipoBitmapTropa& entry : m_ImgTropas)
-        SetRunning(entry.pBitTropa, false);
+        SetRunningTropa(entry.pBitTropa, false);
 }
 
 void CUIC_VentanaInfoTropa::SetActive(bool bActive)

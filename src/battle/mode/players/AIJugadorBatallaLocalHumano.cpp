@@ -7,8 +7,8 @@
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
-#include "campaign/state/EstadoJuegoService.h"
 #include "app/services/QuickBattleLauncher.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/screen/HudJugadorLocal.h"
 #include "battle/hud/windows/UIC_VentanaObjetivosBatalla.h"
 #include "battle/hud/windows/UIC_VentanasBatalla.h"
@@ -23,6 +23,7 @@
 #include "battle/movement/engines/CMotorGrupo.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorTropas.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/math/Polygon2D.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
@@ -53,18 +54,13 @@ constexpr uint32_t kMsgHudRefuerzo = 20;
 constexpr uint32_t kMsgHudTexto = 30;
 constexpr uint32_t kMsgHudTextoNacion = 31;
 
-constexpr uint32_t kMsgDeseleccionar = 14;
-constexpr uint32_t kMsgSeleccion = 15;
+constexpr uint32_t kMsgLocalDeseleccionar = 14;
+constexpr uint32_t kMsgLocalSeleccion = 15;
 constexpr uint32_t kMsgOrdenLocal = 16;
 constexpr uint32_t kMsgIntroFin = 35;
 constexpr uint32_t kMsgIntroSaltar = 36;
 
-constexpr uint32_t kDISC = FourCC("DISC");
-constexpr uint32_t kPDRP = FourCC("PDRP");
-constexpr uint32_t kSEED = FourCC("SEED");
-constexpr uint32_t kEJRE = FourCC("EJRE");
 constexpr uint32_t kMBDT = FourCC("MBDT");
-constexpr uint32_t kECRE = FourCC("ECRE");
 constexpr uint32_t kMBRE = FourCC("MBRE");
 constexpr uint32_t kMBXB = FourCC("MBXB");
 constexpr uint32_t kMBZO = FourCC("MBZO");
@@ -389,10 +385,10 @@ void CAIJugadorBatallaLocalHumano::OnMessage(const sMsg* pMsg)
     constexpr uint32_t kSeleccion = CGestorGruposBase::kGrupoSeleccion;
     switch (pMsg->m_uMsg)
     {
-    case kMsgDeseleccionar:
+    case kMsgLocalDeseleccionar:
         m_svcGestorGrupos.ClearGroup(kSeleccion);
         break;
-    case kMsgSeleccion:
+    case kMsgLocalSeleccion:
         if (pMsg->m_P1 <= UINT32_MAX && pMsg->m_P2 <= 3)
             Select(static_cast<uint32_t>(pMsg->m_P1), static_cast<uint32_t>(pMsg->m_P2));
         break;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"
 
 namespace
@@ -65,16 +66,6 @@ constexpr uint32_t kNumTropasTutorial = 5;
 constexpr float kPanEscala = 1.0f / 225.0f;
 constexpr uint32_t kMovimientoCaja = 4;
 
-constexpr uint32_t kBXGA = FourCC("BXGA");
-constexpr uint32_t kCOBJ = FourCC("COBJ");
-constexpr uint32_t kCTRO = FourCC("CTRO");
-constexpr uint32_t kTSEL = FourCC("TSEL");
-constexpr uint32_t kDEDI = FourCC("DEDI");
-constexpr uint32_t kOEDI = FourCC("OEDI");
-constexpr uint32_t kANCA = FourCC("ANCA");
-constexpr uint32_t kCHCH = FourCC("CHCH");
-constexpr uint32_t kSTRO = FourCC("STRO");
-constexpr uint32_t kBARC = FourCC("BARC");
 constexpr uint32_t kMESC = FourCC("MESC");
 constexpr uint32_t kMCAB = FourCC("MCAB");
 

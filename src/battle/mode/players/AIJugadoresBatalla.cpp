@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr uint32_t kMsgDeseleccionar = 14;
-constexpr uint32_t kMsgSeleccion = 15;
+constexpr uint32_t kMsgJugadoresDeseleccionar = 14;
+constexpr uint32_t kMsgJugadoresSeleccion = 15;
 } // namespace
 
 CAIJugadorBatallaLocalOrdenador::CAIJugadorBatallaLocalOrdenador(CProc* pParent) : CAIJugadorBase(pParent)
@@ -51,22 +51,22 @@ void CAIJugadorBatallaLocalOrdenador::OnMessage(const sMsg* pMsg)
 {
     if (pMsg == nullptr)
         return;
-    constexpr uint32_t kSeleccion = CGestorGruposBase::kGrupoSeleccion;
+    constexpr uint32_t kGrupoSeleccionado = CGestorGruposBase::kGrupoSeleccion;
     const auto uTropa = static_cast<uint32_t>(pMsg->m_P1);
-    if (pMsg->m_uMsg == kMsgDeseleccionar)
-        m_svcGestorGrupos.ClearGroup(kSeleccion);
-    else if (pMsg->m_uMsg == kMsgSeleccion)
+    if (pMsg->m_uMsg == kMsgJugadoresDeseleccionar)
+        m_svcGestorGrupos.ClearGroup(kGrupoSeleccionado);
+    else if (pMsg->m_uMsg == kMsgJugadoresSeleccion)
         switch (pMsg->m_P2)
         {
         case 0:
-            m_svcGestorGrupos.AddToGroup(uTropa, kSeleccion);
+            m_svcGestorGrupos.AddToGroup(uTropa, kGrupoSeleccionado);
             break;
         case 1:
-            m_svcGestorGrupos.ClearGroup(kSeleccion);
-            m_svcGestorGrupos.AddToGroup(uTropa, kSeleccion);
+            m_svcGestorGrupos.ClearGroup(kGrupoSeleccionado);
+            m_svcGestorGrupos.AddToGroup(uTropa, kGrupoSeleccionado);
             break;
         case 2:
-            m_svcGestorGrupos.RemoveFromGroup(uTropa, kSeleccion);
+            m_svcGestorGrupos.RemoveFromGroup(uTropa, kGrupoSeleccionado);
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include "battle/mode/players/BattleWatcher.h"
 
 #include "app/input/InputEvents.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/screen/HudJugadorLocal.h"
 #include "battle/mode/players/CameraKeys.h"
 #include "battle/troops/manager/GestorTropas.h"
@@ -19,10 +20,6 @@
 
 namespace
 {
-constexpr uint32_t kBXGA = FourCC("BXGA");
-constexpr uint32_t kKMAP = FourCC("KMAP");
-constexpr uint32_t kBACM = FourCC("BACM");
-
 game::ICamera* FindCamera(CProcTree* pTree)
 {
     return pTree != nullptr ? pTree->FindService<game::ICamera>() : nullptr;

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr uint32_t kAccionDisparar = 0x40;
+constexpr uint32_t kOverlayAccionDisparar = 0x40;
 /// Buildings whose garrison fires from its module like a troop in the open.
 constexpr uint32_t kEdificioZonaA = 2;
 constexpr uint32_t kEdificioZonaB = 3;
@@ -73,7 +73,7 @@ bool RangeOverlayOf(CTropaBase& tropa, SGroundOverlay& out)
         pAI->IsInMeleeCombat())
         return false;
     if (datos.m_ClaseTropa != CTropaBase::kClaseArtilleria &&
-        (datos.m_uFlagsAccionesDisponibles & kAccionDisparar) == 0)
+        (datos.m_uFlagsAccionesDisponibles & kOverlayAccionDisparar) == 0)
         return false;
     const uint32_t uColor = datos.m_TipoBando == 1 ? kColorAtacante : kColorDefensor;
     if (datos.m_idEdificio != kNingunId)

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr uint32_t kBloque = 16;
+constexpr uint32_t kBloqueOrdenes = 16;
 
 void LogDropped(const char* what, uint32_t uTick)
 {
@@ -57,7 +57,7 @@ bool ReadGroupCommand(const SNetMessage& msg, SGroupCommand& out)
 
 CNetCommandStore::CNetCommandStore()
 {
-    m_Entries.Init(kBloque);
+    m_Entries.Init(kBloqueOrdenes);
     m_Index.Init();
 }
 
@@ -170,7 +170,7 @@ CNetCommandStore::SEntry* CNetCommandStore::FindOrAddEntry(uint32_t uKey)
     auto* pQueue = new (std::nothrow) CPoolList<SRecord>;
     if (pQueue == nullptr)
         return nullptr;
-    pQueue->Init(kBloque);
+    pQueue->Init(kBloqueOrdenes);
     auto* pNode = m_Entries.PushBack();
     if (pNode == nullptr || !m_Index.Insert(uKey, &pNode->m_data, false))
     {

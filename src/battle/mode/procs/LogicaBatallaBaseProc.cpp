@@ -38,13 +38,13 @@ game::ICamera* FindCamera(const CProc& proc)
     return pTree != nullptr ? pTree->FindService<game::ICamera>() : nullptr;
 }
 
-uint32_t LogicFps()
+uint32_t LogicFpsLogica()
 {
     const uint32_t uFps = GetStartupConfig().GetLogicFps();
     return uFps != 0 ? uFps : 10;
 }
 
-void Log(const std::string& text)
+void LogLogica(const std::string& text)
 {
     platform::LogLine("battle logic: " + text);
 }
@@ -65,7 +65,7 @@ CLogicaBatallaBaseProc::CLogicaBatallaBaseProc(CProc* pParent)
     : CProc(pParent), m_Stage(FindCamera(*this), game::GetScene(), nullptr, &GetSoundManager()),
       m_svcEscenario(GetTree(), &m_Stage, &GetModelCache(), nullptr, &m_GarrisonServices, nullptr,
                      &m_svcGestorCriaturas),
-      m_svcDecalsTerreno(&m_svcEscenario, &GetTextureCache(), LogicFps()),
+      m_svcDecalsTerreno(&m_svcEscenario, &GetTextureCache(), LogicFpsLogica()),
       m_Entorno(game::GetScene(), &m_svcGestorTropas)
 {
     if (const CProcTree* pTree = GetTree())
@@ -117,11 +117,11 @@ bool CLogicaBatallaBaseProc::Start(const CSBNode& params)
     {
         bResult = m_svcEscenario.LoadScenario(hEscenario, false);
         if (!bResult)
-            Log(std::string("the scenario \"") + hEscenario.Text() + "\" could not be loaded");
+            LogLogica(std::string("the scenario \"") + hEscenario.Text() + "\" could not be loaded");
         // A file without the battle's ground would start a battle that no one can fight.
         else if (const std::string missing = m_svcEscenario.MissingForBattle(); !missing.empty())
         {
-            Log("scenario " + missing + "; the battle cannot start");
+            LogLogica("scenario " + missing + "; the battle cannot start");
             bResult = false;
         }
         game::CNavMap* pNavMap = m_svcEscenario.GetBattleMapData().GetNavMap();
@@ -134,11 +134,11 @@ bool CLogicaBatallaBaseProc::Start(const CSBNode& params)
     {
         const StrHandle& hPath = m_svcEscenario.GetPath();
         if (!m_svcDatosBatalla.Load(kDatosBatallaFile, hPath ? hPath.Text() : ""))
-            Log("the battle constants could not be loaded");
+            LogLogica("the battle constants could not be loaded");
         if (params.HasKey("DEF_TROPAS"))
         {
             if (!m_svcGestorTropas.Init(params.GetChild("DEF_TROPAS").GetValueHandle()))
-                Log("the troop definitions could not be loaded");
+                LogLogica("the troop definitions could not be loaded");
             bResult = m_svcGestorUnidades.Init();
         }
     }
@@ -168,8 +168,8 @@ void CLogicaBatallaBaseProc::SetCameraSpeed()
     // A broken stored option must not stop the battle: it is read as its default.
     if (uScroll > 9)
     {
-        Log("the scroll speed " + std::to_string(uScroll) + " is out of range; read as " +
-            std::to_string(kDefaultScrollSpeed));
+        LogLogica("the scroll speed " + std::to_string(uScroll) + " is out of range; read as " +
+                  std::to_string(kDefaultScrollSpeed));
         uScroll = kDefaultScrollSpeed;
     }
     if (m_pCamera != nullptr)

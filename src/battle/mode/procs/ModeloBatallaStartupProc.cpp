@@ -32,7 +32,7 @@ namespace
 {
 constexpr const char* kOwner = "battle start-up";
 
-void Log(const std::string& text)
+void LogArranque(const std::string& text)
 {
     platform::LogLine(std::string(kOwner) + ": " + text);
 }
@@ -56,7 +56,7 @@ bool CModeloBatallaStartupProc::Start(const CSBNode& params)
 {
     if (!CScriptHost::Create())
     {
-        Log("the script host could not be made anew");
+        LogArranque("the script host could not be made anew");
         return false;
     }
     // The battlefield built by the next procs makes its battalions, soldiers, troop AIs, cannonballs and
@@ -72,7 +72,7 @@ bool CModeloBatallaStartupProc::Start(const CSBNode& params)
     m_pathCacheManager = std::unique_ptr<CPathCacheManager>(new (std::nothrow) CPathCacheManager);
     if (m_pathCacheManager == nullptr || !m_pathCacheManager->Init(params))
     {
-        Log("the path cache could not start");
+        LogArranque("the path cache could not start");
         m_pathCacheManager.reset();
         return false;
     }
@@ -86,13 +86,13 @@ bool CModeloBatallaStartupProc::LoadResources(const CSBNode& params)
     bar.SetProgress(1);
     bool bResult = params.HasKey("CURSORES");
     if (!bResult)
-        Log("no \"CURSORES\"");
+        LogArranque("no \"CURSORES\"");
     else
     {
         m_cursors = params.GetChild("CURSORES").GetValueHandle();
         bResult = GetMouseCursorManager().LoadDefinitions(m_cursors, StrHandle(kDefaultCursorName));
         if (!bResult)
-            Log(std::string("the cursors \"") + m_cursors.Text() + "\" could not be loaded");
+            LogArranque(std::string("the cursors \"") + m_cursors.Text() + "\" could not be loaded");
     }
     bar.SetProgress(3);
     if (bResult)
@@ -104,7 +104,7 @@ bool CModeloBatallaStartupProc::LoadResources(const CSBNode& params)
         {
             bResult = LoadUIStyles(params.GetChild("UICPARAMS_FILE").GetValueHandle(), true);
             if (!bResult)
-                Log("the interface styles could not be loaded");
+                LogArranque("the interface styles could not be loaded");
         }
     }
     bar.SetProgress(5);
@@ -112,14 +112,14 @@ bool CModeloBatallaStartupProc::LoadResources(const CSBNode& params)
     {
         bResult = params.HasKey("UI_DEFS");
         if (!bResult)
-            Log("no \"UI_DEFS\"");
+            LogArranque("no \"UI_DEFS\"");
         else
         {
             UnloadInterfaceDefs();
             m_UIDefs = params.GetChild("UI_DEFS").GetValueHandle();
             bResult = m_UIDefs && ReloadInterfaceDefs(m_UIDefs);
             if (!bResult)
-                Log("the interface definitions could not be loaded");
+                LogArranque("the interface definitions could not be loaded");
         }
     }
     bar.SetProgress(7);
@@ -137,7 +137,7 @@ bool CModeloBatallaStartupProc::LoadResources(const CSBNode& params)
     {
         bResult = params.HasKey("START_PROCS");
         if (!bResult)
-            Log("no \"START_PROCS\"");
+            LogArranque("no \"START_PROCS\"");
         else
         {
             // A failed start proc is the next proc's business, not the mode's.

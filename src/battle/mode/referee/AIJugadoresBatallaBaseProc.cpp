@@ -46,13 +46,13 @@ constexpr uint32_t kEsperaSalida = 2;
 /// Steps between two fingerprints of the battle in the log.
 constexpr uint32_t kPasosEntreHuellas = 100;
 
-uint32_t LogicFps()
+uint32_t LogicFpsReferee()
 {
     const uint32_t uFps = GetStartupConfig().GetLogicFps();
     return uFps != 0 ? uFps : kRitmoLogicoBase;
 }
 
-void Log(const std::string& text)
+void LogReferee(const std::string& text)
 {
     platform::LogLine("battle players: " + text);
 }
@@ -157,7 +157,7 @@ bool CAIJugadoresBatallaBaseProc::Start(const CSBNode& params)
     m_svcCondicionesVictoria.Start();
     m_bStarted = params.HasKey("NOMBRE_UI_BATALLA");
     if (!m_bStarted)
-        Log("NOMBRE_UI_BATALLA is missing");
+        LogReferee("NOMBRE_UI_BATALLA is missing");
     else
     {
         m_svcDatosComunesJugadoresBatalla.hNombreUIBatalla =
@@ -191,7 +191,7 @@ bool CAIJugadoresBatallaBaseProc::CreatePlayers(const CSBNode& jugadores)
         m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
     if (escenario == nullptr)
     {
-        Log("no battle scenario in the campaign state");
+        LogReferee("no battle scenario in the campaign state");
         return false;
     }
     const TInfoConflicto& info = escenario->infoEscenarioBatalla;
@@ -218,7 +218,7 @@ bool CAIJugadoresBatallaBaseProc::CreatePlayers(const CSBNode& jugadores)
         const SJugador* jugador = m_pEstadoJuego->GetJugador(id);
         if (jugador == nullptr || !jugador->hTipo)
         {
-            Log("player " + std::to_string(id) + " is not in the campaign");
+            LogReferee("player " + std::to_string(id) + " is not in the campaign");
             return false;
         }
         const std::string key = PlayerFactoryKey(jugador->hTipo.Text(), false);
@@ -228,12 +228,12 @@ bool CAIJugadoresBatallaBaseProc::CreatePlayers(const CSBNode& jugadores)
         {
             if (pProc != nullptr)
                 GetTree()->KillProc(pProc);
-            Log("no battle player of the kind " + key);
+            LogReferee("no battle player of the kind " + key);
             return false;
         }
         if (!pJugador->Init(id, jugadores))
         {
-            Log("player " + std::to_string(id) + " did not initialise");
+            LogReferee("player " + std::to_string(id) + " did not initialise");
             return false;
         }
         (pJugador->GetBando() == 1 ? m_pAIJugAtacante : m_pAIJugDefensor) = pJugador;
@@ -249,7 +249,7 @@ void CAIJugadoresBatallaBaseProc::OpenSpectator()
         m_pEspectador = pEspectador;
         return;
     }
-    Log("the battle screen for watching the battle could not be opened");
+    LogReferee("the battle screen for watching the battle could not be opened");
     if (pEspectador != nullptr && pEspectador->GetNode() != nullptr)
         GetTree()->KillProc(pEspectador);
     else
@@ -310,7 +310,7 @@ void CAIJugadoresBatallaBaseProc::Update()
     {
         // The other machines start only when the host says every side is placed.
         if (!m_EsperaRed.HasBegun() && !m_EsperaRed.Begin())
-            Log("no session to tell the host that this machine's side is placed");
+            LogReferee("no session to tell the host that this machine's side is placed");
     }
     else if (m_bSinHumano && !m_bArrancadaSinHumano)
     {
@@ -379,7 +379,7 @@ void CAIJugadoresBatallaBaseProc::CheckVictory()
             if (m_uTicksToVictoryCheck != 0 || bTiempo)
                 pGanador = pCandidato;
             else
-                m_uTicksToVictoryCheck = 3 * LogicFps();
+                m_uTicksToVictoryCheck = 3 * LogicFpsReferee();
         else if (bTiempo)
             pGanador = m_pAIJugDefensor;
         if (pGanador != nullptr)

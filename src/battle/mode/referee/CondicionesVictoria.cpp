@@ -23,7 +23,7 @@ namespace
 /// The longest victory time a map may ask for, in minutes; longer ones are cut to it.
 constexpr float kMaxVictoryMinutes = 100000.0f;
 
-uint32_t LogicFps()
+uint32_t LogicFpsVictoria()
 {
     const uint32_t uFps = GetStartupConfig().GetLogicFps();
     return uFps != 0 ? uFps : 10u;
@@ -109,7 +109,7 @@ bool svcCondicionesVictoria::Start()
     m_uTicsTotal = 0;
     m_uTicsElapsed = 0;
     m_uBattleTicsElapsed = 0;
-    m_uStepAreaCheck = 3 * LogicFps();
+    m_uStepAreaCheck = 3 * LogicFpsVictoria();
     m_GanadorActual = kNadie;
     m_bPosibilidadAtacante = true;
     m_bPosibilidadDefensor = true;
@@ -126,7 +126,7 @@ void svcCondicionesVictoria::Update()
         m_uStepAreaCheck = uTaken != 0 ? uTaken - 1 : 0;
         if (uTaken == 0)
         {
-            m_uStepAreaCheck = 3 * LogicFps();
+            m_uStepAreaCheck = 3 * LogicFpsVictoria();
             CheckAreas();
         }
         ++m_uBattleTicsElapsed;
@@ -233,7 +233,7 @@ uint32_t svcCondicionesVictoria::ComputeTicsTotal() const
     const float whole = std::floor(minutes);
     const auto seconds =
         static_cast<uint32_t>(whole) * 60u + static_cast<uint32_t>((minutes - whole) * 60.0f);
-    return seconds * LogicFps();
+    return seconds * LogicFpsVictoria();
 }
 
 void svcCondicionesVictoria::StartTimer()

@@ -37,7 +37,7 @@
 
 namespace
 {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kBalaPi = std::numbers::pi_v<float>;
 constexpr float kMediaGravedad = kGravedadBala * 0.5f;
 /// The sound kind of an impact in a battalion's audio description.
 constexpr uint32_t kSonidoImpacto = 8;
@@ -501,11 +501,11 @@ void CBalaCanon::KillGathered(CTropaAI* ai)
 
 bool CBalaCanon::HitBuildingsAtImpact(float radius)
 {
-    const float inicio = kPi / 2.0f * static_cast<float>(GetRandom().Next()) / 32767.0f;
+    const float inicio = kBalaPi / 2.0f * static_cast<float>(GetRandom().Next()) / 32767.0f;
     const TVector3 origen{m_Pos.x, m_Pos.y + kAlzaRebote, m_Pos.z};
     for (int i = 0; i < 3; ++i)
     {
-        const float a = inicio + static_cast<float>(i) * 2.0f * kPi / 3.0f;
+        const float a = inicio + static_cast<float>(i) * 2.0f * kBalaPi / 3.0f;
         const TVector3 fin{origen.x + std::sin(a) * radius, origen.y, origen.z + std::cos(a) * radius};
         game::SImpactoObjeto hit;
         if (!m_pEntorno->PickSegment(origen, fin, hit))
@@ -563,7 +563,7 @@ void CBalaCanon::ImpactEffects()
     const game::TSector* sector = m_pEntorno->SectorAt(Ground(m_Pos), ground);
     if (sector == nullptr || m_pDecals == nullptr)
         return;
-    const float a = static_cast<float>(GetRandom().Next()) * 2.0f * kPi / 32767.0f;
+    const float a = static_cast<float>(GetRandom().Next()) * 2.0f * kBalaPi / 32767.0f;
     game::svcDecalsTerreno::SDecalData decal;
     decal.m_type = 0;
     decal.m_data.m_fLife = 0.0f;
@@ -707,7 +707,7 @@ TVector3 ComputeLaunchVelocity(const game::CEntornoBala& entorno, const TVector3
     }
     if (!hay)
         return recta;
-    const float angulo = std::min(mejor, 15.0f * kPi / 180.0f);
+    const float angulo = std::min(mejor, 15.0f * kBalaPi / 180.0f);
     const float t2 = std::sqrt(std::fabs(2.0f * (distancia * std::tan(angulo) - d.y)) / kGravedadBala);
     // A flight under one step has no time to divide by: the straight answer stands.
     if (!(t2 >= 1.0f))

@@ -27,7 +27,7 @@ svcDatosCriatura& Datos(CCriatura* pCriatura)
     return pCriatura->m_svcDatosCriatura;
 }
 
-float Distance(const TVector2& a, const TVector2& b)
+float DistanceCriatura(const TVector2& a, const TVector2& b)
 {
     const TVector2 d = b - a;
     return std::sqrt(Dot(d, d));
@@ -258,7 +258,7 @@ bool CriaturaState_Terrestre::Threat()
         float nearest = 0.0f;
         for (const STropaVista& troop : troops)
         {
-            const float distance = Distance(troop.centre, d.m_Pos.pos);
+            const float distance = DistanceCriatura(troop.centre, d.m_Pos.pos);
             if (troop.accion != 4 && distance < d.m_fDistMiedo && (pNearest == nullptr || distance < nearest))
             {
                 pNearest = &troop;
@@ -280,7 +280,7 @@ bool CriaturaState_Terrestre::Threat()
         for (const auto& node : pGestor->GetList())
         {
             const svcDatosCriatura& other = node.m_pCriatura->m_svcDatosCriatura;
-            const float distance = Distance(other.m_Pos.pos, d.m_Pos.pos);
+            const float distance = DistanceCriatura(other.m_Pos.pos, d.m_Pos.pos);
             if (node.m_pCriatura != m_Criatura && other.m_uEspecie == kEspecieCarnivoro &&
                 distance < d.m_fDistMiedo && (pNearest == nullptr || distance < nearest))
             {

@@ -12,7 +12,7 @@ namespace game
 {
 namespace
 {
-svcGestorCriaturas* g_pCurrent = nullptr;
+svcGestorCriaturas* g_pGestorCriaturas = nullptr;
 constexpr float kSpawnPosition = 2000.0f;
 } // namespace
 
@@ -29,7 +29,7 @@ svcGestorCriaturas::~svcGestorCriaturas()
 
 svcGestorCriaturas* svcGestorCriaturas::GetCurrent()
 {
-    return g_pCurrent;
+    return g_pGestorCriaturas;
 }
 
 void svcGestorCriaturas::SetWorld(ICriaturaEntorno* pEntorno, IGroundSource* pGround, CNavMap* pNavMap)
@@ -44,7 +44,7 @@ bool svcGestorCriaturas::Init(const StrHandle& hFile)
     if (m_bInit)
         return false;
     m_bInit = true;
-    g_pCurrent = this;
+    g_pGestorCriaturas = this;
     m_hDefCriaturasFileName = hFile;
     m_listaCriaturas.clear();
     m_Index.clear();
@@ -103,8 +103,8 @@ void svcGestorCriaturas::Release()
         node.m_pCriatura->m_pGestor = nullptr;
     m_listaCriaturas.clear();
     m_Index.clear();
-    if (g_pCurrent == this)
-        g_pCurrent = nullptr;
+    if (g_pGestorCriaturas == this)
+        g_pGestorCriaturas = nullptr;
     m_bInit = false;
 }
 

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr uint32_t kClaseInfanteria = 0;
-constexpr uint32_t kClaseCaballeria = 1;
+constexpr uint32_t kTropasClaseInfanteria = 0;
+constexpr uint32_t kTropasClaseCaballeria = 1;
 constexpr float kEpsilonFinOrientacion = 0.033f;
 
 /// Degrees to radians, pi taken as 4 atan(1) in single precision.
@@ -30,7 +30,7 @@ void SetLineClass(game::svcDatosTropa& datos, uint32_t clase, float aceleracion,
     datos.m_EpsilonFinOrientacion = kEpsilonFinOrientacion;
     if (constantes == nullptr)
         return;
-    const bool caballeria = clase == kClaseCaballeria;
+    const bool caballeria = clase == kTropasClaseCaballeria;
     datos.m_CaosFormacionX = caballeria ? constantes->m_CaosFormacionCabX : constantes->m_CaosFormacionInfX;
     datos.m_CaosFormacionY = caballeria ? constantes->m_CaosFormacionCabY : constantes->m_CaosFormacionInfY;
 }
@@ -38,13 +38,13 @@ void SetLineClass(game::svcDatosTropa& datos, uint32_t clase, float aceleracion,
 
 bool CTropaInfanteria::InitFromDef(const CSBNode& node, bool bParam)
 {
-    SetLineClass(m_svcDatosTropa, kClaseInfanteria, 0.5f, 15.0f, m_pDatosBatalla);
+    SetLineClass(m_svcDatosTropa, kTropasClaseInfanteria, 0.5f, 15.0f, m_pDatosBatalla);
     return CTropaBase::InitFromDef(node, bParam);
 }
 
 bool CTropaCaballeria::InitFromDef(const CSBNode& node, bool bParam)
 {
-    SetLineClass(m_svcDatosTropa, kClaseCaballeria, 2.0f, 45.0f, m_pDatosBatalla);
+    SetLineClass(m_svcDatosTropa, kTropasClaseCaballeria, 2.0f, 45.0f, m_pDatosBatalla);
     return CTropaBase::InitFromDef(node, bParam);
 }
 

@@ -16,7 +16,7 @@ namespace game
 {
 namespace
 {
-TVector2 Forward(float heading)
+TVector2 ForwardFootprint(float heading)
 {
     return {std::sin(heading), std::cos(heading)};
 }
@@ -161,7 +161,7 @@ void ForEachInLineOfFire(const ICombatWorld& world, const svcDatosTropa& shooter
                          F&& function)
 {
     const TVector2 origin = shooter.m_Center;
-    const TVector2 direction = Forward(shooter.m_Ang);
+    const TVector2 direction = ForwardFootprint(shooter.m_Ang);
     const float reachSq = LengthSq(target.m_Center - origin);
     const float halfWidth = FootprintWidth(shooter) * 0.5f;
     for (uint32_t id = world.GetFirstTropaId(); id != 0; id = world.GetNextTropaId(id))
@@ -222,7 +222,7 @@ void FormationFootprint(const TVector2& position, float heading, const svcDatosT
 {
     const float w = FootprintWidth(troop);
     const float d = FootprintDepth(troop);
-    const TVector2 forward = Forward(heading);
+    const TVector2 forward = ForwardFootprint(heading);
     const TVector2 right = Right(heading);
     const TVector2 front = centred ? position + forward * (d * 0.5f) : position;
     out[0] = front - right * (w * 0.5f);
@@ -240,7 +240,7 @@ void FormationLongAxis(const svcDatosTropa& troop, std::array<TVector2, 3>& out)
 {
     const float w = FootprintWidth(troop);
     const float d = FootprintDepth(troop);
-    const TVector2 direction = w >= d ? Right(troop.m_Ang) : Forward(troop.m_Ang);
+    const TVector2 direction = w >= d ? Right(troop.m_Ang) : ForwardFootprint(troop.m_Ang);
     const float half = std::max(w, d) * 0.5f;
     out[0] = troop.m_Center - direction * half;
     out[1] = troop.m_Center;
@@ -313,11 +313,11 @@ bool FindFreeSpot(const ICombatWorld& world, const svcDatosTropa& troop, TVector
                                           7 * pi / 8, 5 * pi / 8, 9 * pi / 8,  11 * pi / 8};
     std::vector<TVector2> directions;
     for (float offset : kOffsets)
-        directions.push_back(Forward(troop.m_Ang + offset));
+        directions.push_back(ForwardFootprint(troop.m_Ang + offset));
     directions.push_back(away);
     if (extended)
         for (float offset : kExtendedOffsets)
-            directions.push_back(Forward(troop.m_Ang + offset));
+            directions.push_back(ForwardFootprint(troop.m_Ang + offset));
 
     const float limit = extended ? 50000.0f : 10000.0f;
     const float growth = extended ? 1.005f : 1.01f;
@@ -328,9 +328,9 @@ bool FindFreeSpot(const ICombatWorld& world, const svcDatosTropa& troop, TVector
             TFootprint corners;
             if (!Accepts(world, troop, candidate, extended, corners))
                 continue;
-            out = depthOffset
-                      ? Mean(corners) + Forward(troop.m_Ang) * (troop.m_FormacionAct.m_SeparacionZ * 0.5f)
-                      : candidate;
+            out = depthOffset ? Mean(corners) + ForwardFootprint(troop.m_Ang) *
+                                                    (troop.m_FormacionAct.m_SeparacionZ * 0.5f)
+                              : candidate;
             return true;
         }
     return false;
@@ -393,7 +393,7 @@ void FireCoverage(const ICombatWorld& world, const svcDatosTropa& shooter, svcDa
     using SEntry = SCoverageEntry;
     out.clear();
     const TVector2 origin = shooter.m_Center;
-    const TVector2 direction = Forward(shooter.m_Ang);
+    const TVector2 direction = ForwardFootprint(shooter.m_Ang);
     const float reachSq = LengthSq(target.m_Center - origin);
 
     // The screen: the line through the target's centre across the way to the shooter, spanning the target.

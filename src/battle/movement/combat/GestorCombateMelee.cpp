@@ -21,8 +21,8 @@ constexpr int32_t kMaxLuchas = 5;
 constexpr int32_t kMaxLuchasCanon = 40;
 constexpr uint32_t kPasadasLinea = 5;
 constexpr uint32_t kPasadasCanon = 40;
-constexpr uint32_t kClaseCaballeria = 1;
-constexpr uint32_t kClaseArtilleria = 2;
+constexpr uint32_t kMeleeClaseCaballeria = 1;
+constexpr uint32_t kMeleeClaseArtilleria = 2;
 constexpr uint32_t kMaskObstaculo = 0x80000u;
 constexpr uint32_t kMsgUnidadMelee = 37;
 constexpr float kRadioCaballeria = 150.0f;
@@ -30,12 +30,12 @@ constexpr float kRadioInfanteria = 70.0f;
 
 bool IsGun(const game::svcDatosUnidad& soldier)
 {
-    return soldier.m_ClaseTropa == static_cast<int32_t>(kClaseArtilleria);
+    return soldier.m_ClaseTropa == static_cast<int32_t>(kMeleeClaseArtilleria);
 }
 
 bool IsCavalry(const game::svcDatosUnidad& soldier)
 {
-    return soldier.m_ClaseTropa == static_cast<int32_t>(kClaseCaballeria);
+    return soldier.m_ClaseTropa == static_cast<int32_t>(kMeleeClaseCaballeria);
 }
 
 /// A right turn by degrees, as headings grow.
@@ -186,7 +186,7 @@ bool CMeleeRules::HasArtillery() const
     for (const auto* ids : {&m_Combat.m_TropaIDAtacantes, &m_Combat.m_TropaIDDefensores})
         for (uint32_t id : *ids)
             if (const game::svcDatosTropa* troop = m_World.FindTropa(id);
-                troop != nullptr && troop->m_ClaseTropa == kClaseArtilleria)
+                troop != nullptr && troop->m_ClaseTropa == kMeleeClaseArtilleria)
                 return true;
     return false;
 }
@@ -218,7 +218,7 @@ void CMeleeRules::PairGuns()
 {
     const uint32_t firstAttacker = m_Combat.m_TropaIDAtacantes.front();
     const game::svcDatosTropa* attacker = m_World.FindTropa(firstAttacker);
-    const bool gunsAttack = attacker != nullptr && attacker->m_ClaseTropa == kClaseArtilleria;
+    const bool gunsAttack = attacker != nullptr && attacker->m_ClaseTropa == kMeleeClaseArtilleria;
     const auto& crewTroops = gunsAttack ? m_Combat.m_TropaIDDefensores : m_Combat.m_TropaIDAtacantes;
     if (const game::svcDatosTropa* crew = m_World.FindTropa(crewTroops.front()))
         m_Combat.m_VectorAtaque = {-std::sin(crew->m_Ang), -std::cos(crew->m_Ang)};
@@ -652,7 +652,7 @@ void CMeleeRules::RemoveTroop(uint32_t idTropa)
         const uint32_t action = m_World.GetStateAction(*other);
         if (action == game::kAccionMelee)
             m_Melee.OnOpponentLeft(*other, idTropa, replacement);
-        else if (other->m_ClaseTropa == kClaseArtilleria && action == game::kAccionAtaqueDistancia)
+        else if (other->m_ClaseTropa == kMeleeClaseArtilleria && action == game::kAccionAtaqueDistancia)
             m_Melee.StopRangedAttack(*other);
     }
     std::erase_if(m_Combat.m_PosBanderas, [troop](const SPosBandera& flag) { return flag.m_Tropa == troop; });
@@ -798,7 +798,7 @@ uint32_t svcGestorCombate::GetMeleeInterval(const SMeleeCombat* melee) const
     for (const auto* ids : {&melee->m_TropaIDAtacantes, &melee->m_TropaIDDefensores})
         for (uint32_t id : *ids)
             if (const game::svcDatosTropa* troop = m_pWorld->FindTropa(id);
-                troop != nullptr && troop->m_ClaseTropa == kClaseArtilleria)
+                troop != nullptr && troop->m_ClaseTropa == kMeleeClaseArtilleria)
                 return kLargo;
     const size_t attackers = melee->m_UnidadesAtacantes.size();
     const size_t defenders = melee->m_UnidadesDefensores.size();

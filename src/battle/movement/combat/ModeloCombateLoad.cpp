@@ -18,7 +18,7 @@ namespace
 {
 constexpr uint32_t kBuiltInLogicFps = 10;
 
-void Log(const std::string& text)
+void LogModeloCombate(const std::string& text)
 {
     platform::LogLine("combat model: " + text);
 }
@@ -66,21 +66,22 @@ bool ReadChunk(CByteCursor& cursor, svcModeloCombate& model, std::initializer_li
     uint32_t size = 0;
     if (!cursor.U32(id) || !cursor.U32(count) || !cursor.U32(size))
     {
-        Log("the file ends inside a chunk header");
+        LogModeloCombate("the file ends inside a chunk header");
         return false;
     }
     const uint64_t bytes = static_cast<uint64_t>(count) * size;
     if (bytes > cursor.Left())
     {
-        Log("chunk " + std::to_string(id) + " announces " + std::to_string(count) + " records of " +
-            std::to_string(size) + " bytes, more than the file holds");
+        LogModeloCombate("chunk " + std::to_string(id) + " announces " + std::to_string(count) +
+                         " records of " + std::to_string(size) + " bytes, more than the file holds");
         return false;
     }
     const bool inGroup = std::find(group.begin(), group.end(), id) != group.end();
     const uint32_t exact = ExactCount(id);
     if (!inGroup || size != combatfile::RecordSize(id) || (exact != 0 && count != exact))
     {
-        Log("chunk " + std::to_string(id) + " is not the one expected here; its records are skipped");
+        LogModeloCombate("chunk " + std::to_string(id) +
+                         " is not the one expected here; its records are skipped");
         return cursor.Skip(static_cast<size_t>(bytes));
     }
     const uint8_t* p = cursor.Current();
@@ -98,8 +99,8 @@ bool ReadChunk(CByteCursor& cursor, svcModeloCombate& model, std::initializer_li
             id == combatfile::kDescCab ? svcModeloCombate::kColumnasCab : svcModeloCombate::kColumnasInf;
         if (count > columns)
         {
-            Log("chunk " + std::to_string(id) + " holds " + std::to_string(count) + " descriptors for " +
-                std::to_string(columns) + " columns");
+            LogModeloCombate("chunk " + std::to_string(id) + " holds " + std::to_string(count) +
+                             " descriptors for " + std::to_string(columns) + " columns");
             return false;
         }
         for (uint32_t i = 0; i < count; ++i, p += size)
@@ -164,7 +165,7 @@ bool svcModeloCombate::Load(const std::string& path)
     CStream* stream = FileOpen(path, FILE_MODE_READ | FILE_MODE_IN_MEMORY);
     if (stream == nullptr)
     {
-        Log("\"" + path + "\" cannot be opened");
+        LogModeloCombate("\"" + path + "\" cannot be opened");
         return false;
     }
     std::vector<uint8_t> bytes(stream->Size());
@@ -173,7 +174,7 @@ bool svcModeloCombate::Load(const std::string& path)
     stream->Release();
     if (!read)
     {
-        Log("\"" + path + "\" cannot be read");
+        LogModeloCombate("\"" + path + "\" cannot be read");
         return false;
     }
     return LoadFromBytes(bytes.data(), bytes.size());
@@ -185,7 +186,7 @@ bool svcModeloCombate::LoadFromBytes(const uint8_t* data, size_t size)
     uint32_t version = 0;
     if (!cursor.U32(version))
     {
-        Log("the file holds no version");
+        LogModeloCombate("the file holds no version");
         return false;
     }
     // Read into a scratch copy, so that a file that fails half-way leaves the tables as they were.
@@ -213,8 +214,8 @@ bool svcModeloCombate::LoadFromBytes(const uint8_t* data, size_t size)
             ok = ok && ReadChunk(cursor, *scratch, {kArtilleria}, pass, version, step);
         if (!ok)
         {
-            Log("version " + std::to_string(version) + " file rejected at level " + std::to_string(pass) +
-                "; the tables stay as they were");
+            LogModeloCombate("version " + std::to_string(version) + " file rejected at level " +
+                             std::to_string(pass) + "; the tables stay as they were");
             return false;
         }
     }
@@ -348,7 +349,7 @@ bool svcModeloCombateAutomatico::LoadAutomatico(const std::string& automatico, c
     {
         if (Load(automatico))
             return true;
-        Log("\"" + automatico + "\" does not load; the battle model is used");
+        LogModeloCombate("\"" + automatico + "\" does not load; the battle model is used");
     }
     return Load(modelo);
 }

@@ -1,21 +1,19 @@
 // The movement configuration record: bits, reset and merge.
 #include "battle/movement/engines/CConfigMotor.h"
 
-using namespace game;
-
 bool CConfigMotor::SetBit(uint32_t bit)
 {
-    if (bit > kConfigMotorLastBit)
+    if (bit > game::kConfigMotorLastBit)
         return false;
     m_check |= 1u << bit;
-    if (bit != CFG_VALID)
+    if (bit != game::CFG_VALID)
         m_bValid = true;
     return true;
 }
 
 bool CConfigMotor::ClearBit(uint32_t bit)
 {
-    if (bit > kConfigMotorLastBit)
+    if (bit > game::kConfigMotorLastBit)
         return false;
     m_check &= ~(1u << bit);
     return true;
@@ -23,7 +21,7 @@ bool CConfigMotor::ClearBit(uint32_t bit)
 
 void CConfigMotor::Merge(const CConfigMotor& source)
 {
-    for (uint32_t bit = CFG_TIPO_ACCION; bit <= kConfigMotorLastBit; ++bit)
+    for (uint32_t bit = game::CFG_TIPO_ACCION; bit <= game::kConfigMotorLastBit; ++bit)
         if (source.TestBit(bit))
         {
             CopySetting(bit, source);
@@ -35,79 +33,79 @@ void CConfigMotor::CopySetting(uint32_t bit, const CConfigMotor& source)
 {
     switch (bit)
     {
-    case CFG_TIPO_ACCION:
+    case game::CFG_TIPO_ACCION:
         m_TIPO_ACCION = source.m_TIPO_ACCION;
         break;
-    case CFG_VELOCIDAD_BASE:
+    case game::CFG_VELOCIDAD_BASE:
         m_VELOCIDAD_BASE = source.m_VELOCIDAD_BASE;
         break;
-    case CFG_ACELERACION_BASE:
+    case game::CFG_ACELERACION_BASE:
         m_ACELERACION_BASE = source.m_ACELERACION_BASE;
         break;
-    case CFG_PASABILIDAD:
+    case game::CFG_PASABILIDAD:
         m_PASABILIDAD = source.m_PASABILIDAD;
         break;
-    case CFG_SEPARACION_PARED:
+    case game::CFG_SEPARACION_PARED:
         m_SEPARACION_PARED = source.m_SEPARACION_PARED;
         break;
-    case CFG_CORRIENDO:
+    case game::CFG_CORRIENDO:
         m_CORRIENDO = source.m_CORRIENDO;
         break;
-    case CFG_VELOCIDAD_ANGULAR:
+    case game::CFG_VELOCIDAD_ANGULAR:
         m_VELOCIDAD_ANGULAR = source.m_VELOCIDAD_ANGULAR;
         break;
-    case CFG_PAUSA_ANTES_DE_GIRO:
+    case game::CFG_PAUSA_ANTES_DE_GIRO:
         m_PAUSA_ANTES_DE_GIRO = source.m_PAUSA_ANTES_DE_GIRO;
         break;
-    case CFG_PAUSA_DESPUES_DE_GIRO:
+    case game::CFG_PAUSA_DESPUES_DE_GIRO:
         m_PAUSA_DESPUES_DE_GIRO = source.m_PAUSA_DESPUES_DE_GIRO;
         break;
-    case CFG_INDICE_COSTE_TERRENO:
+    case game::CFG_INDICE_COSTE_TERRENO:
         m_INDICE_COSTE_TERRENO = source.m_INDICE_COSTE_TERRENO;
         break;
-    case CFG_ENCARADO_CONFIGURABLE:
+    case game::CFG_ENCARADO_CONFIGURABLE:
         m_ENCARADO_CONFIGURABLE = source.m_ENCARADO_CONFIGURABLE;
         break;
-    case CFG_EPSILON_FIN_ORIENTACION:
+    case game::CFG_EPSILON_FIN_ORIENTACION:
         m_EPSILON_FIN_ORIENTACION = source.m_EPSILON_FIN_ORIENTACION;
         break;
-    case CFG_COMIENZO_RAPIDO:
+    case game::CFG_COMIENZO_RAPIDO:
         m_COMIENZO_RAPIDO = source.m_COMIENZO_RAPIDO;
         break;
-    case CFG_CONTROL_EXTERNO:
+    case game::CFG_CONTROL_EXTERNO:
         m_CONTROL_EXTERNO = source.m_CONTROL_EXTERNO;
         break;
-    case CFG_EJECUTA_RUN_TRAS_GO:
+    case game::CFG_EJECUTA_RUN_TRAS_GO:
         m_EJECUTA_RUN_TRAS_GO = source.m_EJECUTA_RUN_TRAS_GO;
         break;
-    case CFG_MOVIMIENTO_HACIA_ATRAS:
+    case game::CFG_MOVIMIENTO_HACIA_ATRAS:
         m_MOVIMIENTO_HACIA_ATRAS = source.m_MOVIMIENTO_HACIA_ATRAS;
         break;
-    case CFG_CALCULAR_NUEVA_POS:
+    case game::CFG_CALCULAR_NUEVA_POS:
         m_CALCULAR_NUEVA_POS = source.m_CALCULAR_NUEVA_POS;
         break;
-    case CFG_REFORM_BEFORE_GO:
+    case game::CFG_REFORM_BEFORE_GO:
         m_REFORM_BEFORE_GO = source.m_REFORM_BEFORE_GO;
         break;
-    case CFG_EVITA_CERCA_INTRANSITABLES:
+    case game::CFG_EVITA_CERCA_INTRANSITABLES:
         m_EVITA_CERCA_INTRANSITABLES = source.m_EVITA_CERCA_INTRANSITABLES;
         break;
-    case CFG_WAIT_FOR_UNITS:
+    case game::CFG_WAIT_FOR_UNITS:
         m_WAIT_FOR_UNITS = source.m_WAIT_FOR_UNITS;
         break;
-    case CFG_EMPANAR_AL_COMIENZO:
+    case game::CFG_EMPANAR_AL_COMIENZO:
         m_EMPANAR_AL_COMIENZO = source.m_EMPANAR_AL_COMIENZO;
         break;
-    case CFG_PAUSA_AL_COMIENZO:
+    case game::CFG_PAUSA_AL_COMIENZO:
         m_PAUSA_AL_COMIENZO = source.m_PAUSA_AL_COMIENZO;
         break;
-    case CFG_HACER_CURVA_INICIAL:
+    case game::CFG_HACER_CURVA_INICIAL:
         m_HACER_CURVA_INICIAL = source.m_HACER_CURVA_INICIAL;
         break;
-    case CFG_TURBO_ACCELERATION_ENABLED:
+    case game::CFG_TURBO_ACCELERATION_ENABLED:
         m_TURBO_ACCELERATION_ENABLED = source.m_TURBO_ACCELERATION_ENABLED;
         break;
-    case CFG_FORCE_TURBO_ACCELERATION:
+    case game::CFG_FORCE_TURBO_ACCELERATION:
         m_FORCE_TURBO_ACCELERATION = source.m_FORCE_TURBO_ACCELERATION;
         break;
     default:

@@ -29,7 +29,7 @@ constexpr float kDispersion = 4000.0f; // members farther apart than this are no
 constexpr float kRutaCorta = 5000.0f;  // a route this short is marched straight to its end
 constexpr float kDesvioMaximo = 5.0f;  // a battalion's own route may be this many times the straight line
 constexpr uint32_t kPasoEstrecho = 0x40000; // TT_PASO_ESTRECHO
-constexpr uint32_t kAccionMuerta = 4;
+constexpr uint32_t kGrupoAccionMuerta = 4;
 constexpr float kFacingOff = 0.25f;
 
 std::deque<CMotorGrupo::SDeferred>& Deferred()
@@ -38,7 +38,7 @@ std::deque<CMotorGrupo::SDeferred>& Deferred()
     return s_List;
 }
 
-TVector2 Forward(float h)
+TVector2 ForwardGrupo(float h)
 {
     return {std::sin(h), std::cos(h)};
 }
@@ -48,14 +48,14 @@ TVector2 Right(float h)
     return {std::cos(h), -std::sin(h)};
 }
 
-float Len(const TVector2& v)
+float LenGrupo(const TVector2& v)
 {
     return std::sqrt(Dot(v, v));
 }
 
-float Distance(const TVector2& a, const TVector2& b)
+float DistanceGrupo(const TVector2& a, const TVector2& b)
 {
-    return Len(b - a);
+    return LenGrupo(b - a);
 }
 
 float NormaliseAngle(float a)
@@ -189,11 +189,11 @@ bool CMotorGrupo::RemoveTroop(uint32_t uIDTropa, bool bHandOver, bool bWaypoints
     {
         // The rest of the group's route, as the battalion's own points through its station.
         const float h = m_fFinalHeading;
-        const TVector2 offset = Forward(h) * pStation->m_fAlong + Right(h) * pStation->m_fAcross;
+        const TVector2 offset = ForwardGrupo(h) * pStation->m_fAlong + Right(h) * pStation->m_fAcross;
         std::vector<TVector2> points;
         for (const TVector2& waypoint : m_Waypoints)
             points.push_back(waypoint + offset);
-        if (m_Waypoints.empty() || Distance(m_Waypoints.back(), m_Target.pos) > 0.0f)
+        if (m_Waypoints.empty() || DistanceGrupo(m_Waypoints.back(), m_Target.pos) > 0.0f)
             points.push_back(m_Target.pos + offset);
         const game::svcDatosTropa& datos = pTropa->m_svcDatosTropa;
         if (points.size() == 1)
@@ -343,7 +343,7 @@ float CMotorGrupo::MembersHeading() const
     TVector2 sum{};
     for (uint32_t id : m_Tropas)
         if (const CTropaBase* pTropa = Tropa(id))
-            sum = sum + Forward(pTropa->m_svcDatosTropa.m_Ang);
+            sum = sum + ForwardGrupo(pTropa->m_svcDatosTropa.m_Ang);
     return Dot(sum, sum) > 0.0f ? std::atan2(sum.x, sum.y) : m_fCurrentHeading;
 }
 
@@ -353,7 +353,7 @@ void CMotorGrupo::RemoveDeadMembers()
     for (uint32_t id : members)
     {
         const CTropaBase* pTropa = Tropa(id);
-        if (pTropa != nullptr && pTropa->GetStateAction() == kAccionMuerta)
+        if (pTropa != nullptr && pTropa->GetStateAction() == kGrupoAccionMuerta)
             RemoveTroop(id, false, false);
     }
 }
@@ -393,7 +393,7 @@ bool CMotorGrupo::IsScattered() const
         const size_t i = open.back();
         open.pop_back();
         for (size_t j = 0; j < positions.size(); ++j)
-            if (!joined[j] && Distance(positions[i], positions[j]) < kDispersion)
+            if (!joined[j] && DistanceGrupo(positions[i], positions[j]) < kDispersion)
             {
                 joined[j] = true;
                 ++count;
@@ -416,7 +416,7 @@ void CMotorGrupo::BuildLayoutFromGround(const TVector2& centre, float fHeading)
         const TVector2 d = datos.m_Pos.pos - centre;
         SLayoutEntry e;
         e.m_uIDTropa = id;
-        e.m_fAlong = Dot(d, Forward(fHeading));
+        e.m_fAlong = Dot(d, ForwardGrupo(fHeading));
         e.m_fAcross = Dot(d, Right(fHeading));
         e.m_uFormacion = FormationKind(datos.m_FormacionAct.m_Tipo);
         m_Stations.push_back(e);
@@ -657,7 +657,7 @@ void CMotorGrupo::StationPoint(const SLayoutEntry& station, float fDistance, TVe
         const float beyond = m_Route.m_puntosRuta.size() >= 2 && !m_bRepositioning
                                  ? want - std::max(len, fDistance)
                                  : station.m_fAlong;
-        base.pos = base.pos + Forward(h) * beyond;
+        base.pos = base.pos + ForwardGrupo(h) * beyond;
     }
     fHeading = NormaliseAngle(h);
     point = base.pos + Right(fHeading) * station.m_fAcross;
@@ -676,7 +676,7 @@ TVector2 CMotorGrupo::MakeReachable(const CTropaBase& tropa, const TVector2& poi
     if (!m_pNavMap->IsLineWalkable(from, to, mask, &stop))
     {
         game::CPath own;
-        const float straight = Distance(from.pos, to.pos);
+        const float straight = DistanceGrupo(from.pos, to.pos);
         const bool bNarrow = to.sec != nullptr && (to.sec->terrain & kPasoEstrecho) != 0;
         if (!bNarrow && (!PlanRoute(from, to, mask, own) || own.m_len > kDesvioMaximo * straight))
             result = stop.pos;
@@ -696,7 +696,7 @@ bool CMotorGrupo::MembersInPlace(float fDistance) const
         float h = 0.0f;
         StationPoint(*pStation, fDistance, point, h);
         point = MakeReachable(*pTropa, point);
-        const float d = Distance(pTropa->m_svcDatosTropa.m_Pos.pos, point);
+        const float d = DistanceGrupo(pTropa->m_svcDatosTropa.m_Pos.pos, point);
         float limit = kEnSitio;
         if (m_pNavMap != nullptr)
         {
@@ -725,7 +725,7 @@ bool CMotorGrupo::IssueOrders(float fMarchSpeed, bool bImmediate)
 {
     const bool bStraight = m_Opciones.m_bDirectoAlFinal;
     const bool bOwnSpeed = m_bFormationChange || m_bSpeedChange || bStraight;
-    const bool bRepositionOnly = m_bRepositioning || Distance(m_Start.pos, m_Target.pos) == 0.0f;
+    const bool bRepositionOnly = m_bRepositioning || DistanceGrupo(m_Start.pos, m_Target.pos) == 0.0f;
     std::vector<SPlan> plans;
     float r = 1.0f;
     for (uint32_t id : m_Tropas)
@@ -739,7 +739,7 @@ bool CMotorGrupo::IssueOrders(float fMarchSpeed, bool bImmediate)
         plan.pTropa = pTropa;
         StationPoint(*pStation, m_fLeaderDistance, plan.point, plan.heading);
         plan.point = MakeReachable(*pTropa, plan.point);
-        plan.distance = Distance(datos.m_Pos.pos, plan.point);
+        plan.distance = DistanceGrupo(datos.m_Pos.pos, plan.point);
 
         bool bFormation = false;
         const uint32_t current = FormationKind(datos.m_FormacionAct.m_Tipo);
@@ -750,8 +750,8 @@ bool CMotorGrupo::IssueOrders(float fMarchSpeed, bool bImmediate)
             Send(*pTropa, MakeMsg(static_cast<uint32_t>(formationMsg)), !bStraight && !m_bFormationChange);
             bFormation = true;
         }
-        const TVector2 facing = Forward(datos.m_Ang) - Forward(plan.heading);
-        const bool bFacingOff = Len(facing) >= kFacingOff;
+        const TVector2 facing = ForwardGrupo(datos.m_Ang) - ForwardGrupo(plan.heading);
+        const bool bFacingOff = LenGrupo(facing) >= kFacingOff;
         if (plan.distance <= kCercaEstacion && !IsMoving(*pTropa) && !bFormation && !bFacingOff)
         {
             plan.skip = true;
@@ -920,7 +920,7 @@ std::vector<CMotorGrupo::SStation> CMotorGrupo::GetStations(const TVector2& cent
         if (pStation == nullptr)
             continue;
         const TVector2 p =
-            centre + Forward(fHeading) * pStation->m_fAlong + Right(fHeading) * pStation->m_fAcross;
+            centre + ForwardGrupo(fHeading) * pStation->m_fAlong + Right(fHeading) * pStation->m_fAcross;
         if (m_pNavMap != nullptr)
         {
             const CTropaBase* pTropa = Tropa(id);

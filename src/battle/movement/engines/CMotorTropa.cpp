@@ -28,8 +28,8 @@ namespace
 constexpr float kAccelIncr = 0.15f; ///< 1.5 × the default logic step of 0.1 s
 constexpr float kMinSpeed = 0.1f;
 constexpr int32_t kAccionFormacion = 0;
-constexpr int32_t kAccionCarga = 4;
-constexpr uint32_t kClaseArtilleria = 2;
+constexpr int32_t kMotorAccionCarga = 4;
+constexpr uint32_t kMotorClaseArtilleria = 2;
 
 float Length2D(const TVector2& v)
 {
@@ -89,7 +89,7 @@ bool CMotorTropa::Init(uint32_t idTropa, bool flag)
         Release();
         return false;
     }
-    const bool artillery = m_tropa->m_ClaseTropa == kClaseArtilleria;
+    const bool artillery = m_tropa->m_ClaseTropa == kMotorClaseArtilleria;
     m_cfgDefault.m_PASABILIDAD = m_tropa->m_uFlagsTipoTerreno;
     m_cfgDefault.m_INDICE_COSTE_TERRENO = 0;
     m_cfgDefault.m_EVITA_CERCA_INTRANSITABLES = artillery;
@@ -433,14 +433,14 @@ float CMotorTropa::GetSpeed() const
         const CTropaAI* ai = TroopAI();
         if (Effective(CFG_CORRIENDO).m_CORRIENDO)
         {
-            base = action == kAccionCarga ? troop.m_fVelCar : troop.m_fVelCor;
+            base = action == kMotorAccionCarga ? troop.m_fVelCar : troop.m_fVelCor;
         }
         else if (action == kAccionFormacion)
         {
             base = FormationMarchSpeed(troop);
             modified = false;
         }
-        else if (action == kAccionCarga && ai != nullptr && ai->IsMeleeCharge())
+        else if (action == kMotorAccionCarga && ai != nullptr && ai->IsMeleeCharge())
         {
             base = troop.m_fVelCar;
             modified = false;

@@ -18,9 +18,9 @@ namespace
 {
 constexpr float kFarFromSlot2 = 350.0f * 350.0f;
 constexpr float kFacingTolerance = 0.0349f; ///< 2 degrees
-constexpr uint32_t kClaseInfanteria = 0;
-constexpr uint32_t kClaseArtilleria = 2;
-constexpr uint32_t kAccionMelee = 5;
+constexpr uint32_t kFormationClaseInfanteria = 0;
+constexpr uint32_t kFormationClaseArtilleria = 2;
+constexpr uint32_t kFormationAccionMelee = 5;
 
 bool PivotsOnCentre(uint32_t cause)
 {
@@ -58,7 +58,7 @@ void CMotorTropa::UpdateFormationSlots()
     request.m_Pos = m_physicalState.posWorld.pos;
     request.m_PosSec = m_physicalState.posWorld.sec;
     request.m_Ang = m_physicalState.angleWorld;
-    request.m_NumUnidades = ai != nullptr && ai->GetCurrentAction() == kAccionMelee
+    request.m_NumUnidades = ai != nullptr && ai->GetCurrentAction() == kFormationAccionMelee
                                 ? troop.m_NumUnidadesBeforeReform
                                 : static_cast<uint32_t>(troop.m_Unidades.size());
     request.m_pFormacionPrevia = &current;
@@ -116,7 +116,7 @@ void CMotorTropa::SendSoldiersToSlots()
 {
     const bool moved = m_lastInc2Pos != 0.0f;
     const bool onArc = m_currPos.pTramo != nullptr && m_currPos.pTramo->tipoTramo == TRAMO_ARCO;
-    const bool artillery = m_tropa != nullptr && m_tropa->m_ClaseTropa == kClaseArtilleria;
+    const bool artillery = m_tropa != nullptr && m_tropa->m_ClaseTropa == kFormationClaseArtilleria;
     // Each order rewrites the soldier's route, a record and a point list of its own: both are requested a
     // few soldiers ahead, the list once its record is likely at hand.
     constexpr size_t kRecordAhead = 8;
@@ -190,7 +190,7 @@ bool CMotorTropa::SoldiersNear(bool resend, bool force)
 bool CMotorTropa::IsFormationComplete()
 {
     svcDatosTropa& troop = *m_tropa;
-    if (!m_paramsFormacion.m_FormacionPerfecta && troop.m_ClaseTropa == kClaseInfanteria &&
+    if (!m_paramsFormacion.m_FormacionPerfecta && troop.m_ClaseTropa == kFormationClaseInfanteria &&
         !m_dataFormacion.m_EsperarUnidades)
         return true;
     size_t arrived = 0;
@@ -204,7 +204,7 @@ bool CMotorTropa::IsFormationComplete()
     if (static_cast<float>(arrived) >= 0.8f * static_cast<float>(m_unidades.size()))
     {
         troop.m_EstadoFormacion = m_paramsFormacion.m_Tipo;
-        if (!m_paramsFormacion.m_FormacionPerfecta && troop.m_ClaseTropa != kClaseArtilleria)
+        if (!m_paramsFormacion.m_FormacionPerfecta && troop.m_ClaseTropa != kFormationClaseArtilleria)
             return true;
     }
     if (arrived == m_unidades.size())
@@ -263,7 +263,7 @@ void CMotorTropa::ArrangeFormation(const sChangeFormationParams& in, sChangeForm
 
     if (ai != nullptr)
     {
-        const int32_t mode = troop.m_ClaseTropa == kClaseArtilleria || params.m_Causa == 1
+        const int32_t mode = troop.m_ClaseTropa == kFormationClaseArtilleria || params.m_Causa == 1
                                  ? 1
                                  : ai->ChooseAssignMode(layout, turn);
         ai->AssignSlots(layout, mode);
@@ -283,7 +283,7 @@ void CMotorTropa::ArrangeFormation(const sChangeFormationParams& in, sChangeForm
     troop.m_FormacionAct.m_NecesitaReformar = true;
     if (ai != nullptr)
         ai->OrderAllSoldiersToGo();
-    if (troop.m_ClaseTropa == kClaseArtilleria)
+    if (troop.m_ClaseTropa == kFormationClaseArtilleria)
     {
         CConfigMotor pauses;
         pauses.m_PAUSA_ANTES_DE_GIRO = true;

@@ -15,16 +15,16 @@ namespace game
 {
 namespace
 {
-constexpr float kTwoDegrees = kTwoPi / 360.0f * 2.0f;
+constexpr float kRouteTwoDegrees = kTwoPi / 360.0f * 2.0f;
 constexpr float kMaxExpansionLength = 10000.0f;
 constexpr int kMaxSegmentsPerExpansion = 3;
 
-float Length2D(const TVector2& v)
+float Length2DRoute(const TVector2& v)
 {
     return std::sqrt(Dot(v, v));
 }
 
-float Heading(const TVector2& v)
+float HeadingRoute(const TVector2& v)
 {
     return std::atan2(v.x, v.y);
 }
@@ -170,7 +170,7 @@ TTramoMotor* ExpandFirst(const STroopRouteExpansion& expansion, int& swallowed)
         straight.estaExpandido = true;
         const TVector2 centre =
             arcs ? StartCircleCentre(start.pos, expansion.heading, radius, straight.posFin.pos) : start.pos;
-        if (!arcs || Length2D(straight.posFin.pos - centre) >= radius)
+        if (!arcs || Length2DRoute(straight.posFin.pos - centre) >= radius)
         {
             aim = straight.posFin;
             break;
@@ -189,7 +189,7 @@ TTramoMotor* ExpandFirst(const STroopRouteExpansion& expansion, int& swallowed)
     else if (expansion.initialArc)
     {
         // Too narrow a troop to wheel: it turns on the spot unless it already faces its way.
-        code = TurnBetween(expansion.heading, Heading(first.posFin.pos - start.pos)) < kTwoDegrees
+        code = TurnBetween(expansion.heading, HeadingRoute(first.posFin.pos - start.pos)) < kRouteTwoDegrees
                    ? ARCO_DESPRECIABLE
                    : ARCO_IMPOSIBLE;
     }
@@ -255,9 +255,9 @@ bool ExpandRange(const STroopRouteExpansion& expansion, int from, int to, TTramo
         }
         else
         {
-            const float turn = TurnBetween(Heading(corner->posInicio.pos - previous->posInicio.pos),
-                                           Heading(corner->posFin.pos - corner->posInicio.pos));
-            code = turn < kTwoDegrees ? ARCO_DESPRECIABLE : ARCO_IMPOSIBLE;
+            const float turn = TurnBetween(HeadingRoute(corner->posInicio.pos - previous->posInicio.pos),
+                                           HeadingRoute(corner->posFin.pos - corner->posInicio.pos));
+            code = turn < kRouteTwoDegrees ? ARCO_DESPRECIABLE : ARCO_IMPOSIBLE;
         }
 
         if (arc != nullptr)

@@ -21,7 +21,7 @@ namespace game
 {
 namespace
 {
-bool Fail(const std::string& what)
+bool FailNavMap(const std::string& what)
 {
     platform::LogLine("navigation map: " + what);
     return false;
@@ -256,7 +256,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     CRunReader reader(stream);
     uint32_t pointCount = 0;
     if (!reader.U32(pointCount) || !reader.Holds(uint64_t{pointCount} * 12))
-        return Fail("the point table is cut short");
+        return FailNavMap("the point table is cut short");
     std::vector<TVector2> pointTable(pointCount);
     ReadRecords(reader, pointCount, 12,
                 [&pointTable](const uint8_t* bytes, uint32_t i)
@@ -267,7 +267,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
 
     uint32_t records = 0;
     if (!reader.U32(records) || !reader.Holds(uint64_t{records} * MinimumSectorRecord(version)))
-        return Fail("the sector count " + std::to_string(records) + " is more than the chunk holds");
+        return FailNavMap("the sector count " + std::to_string(records) + " is more than the chunk holds");
     ReserveSectors(records);
     pointStore.reserve(size_t{records} * 4);
     std::vector<uint32_t> firstPoints(size_t{records} + 1);
@@ -284,7 +284,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         std::unique_ptr<TSuperficieSector> surface;
         const uint8_t* head = reader.Take(headBytes);
         if (head == nullptr)
-            return Fail(record() + " is cut short");
+            return FailNavMap(record() + " is cut short");
         const uint32_t id = U32At(head);
         if (version >= 106)
         {
@@ -298,7 +298,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         {
             uint32_t vertexCount = 0, indexCount = 0;
             if (!reader.U32(vertexCount) || !reader.Holds(uint64_t{vertexCount} * 12))
-                return Fail(record() + ": the surface's vertices are cut short");
+                return FailNavMap(record() + ": the surface's vertices are cut short");
             std::vector<TVector3> vertices(vertexCount);
             ReadRecords(reader, vertexCount, 12,
                         [&vertices](const uint8_t* bytes, uint32_t i)
@@ -307,7 +307,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                             return true;
                         });
             if (!reader.U32(indexCount) || !reader.Holds(uint64_t{indexCount} * 4))
-                return Fail(record() + ": the surface's indices are cut short");
+                return FailNavMap(record() + ": the surface's indices are cut short");
             surface = std::make_unique<TSuperficieSector>();
             surface->triangles.reserve(indexCount / 3);
             std::vector<uint32_t> indices(indexCount);
@@ -315,8 +315,8 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
             {
                 reader.U32(index);
                 if (index >= vertexCount)
-                    return Fail(record() + ": surface index " + std::to_string(index) + " is past its " +
-                                std::to_string(vertexCount) + " vertices");
+                    return FailNavMap(record() + ": surface index " + std::to_string(index) +
+                                      " is past its " + std::to_string(vertexCount) + " vertices");
             }
             for (uint32_t t = 0; t + 3 <= indexCount; t += 3)
             {
@@ -329,7 +329,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         }
         const uint8_t* at = reader.Take(tailBytes);
         if (at == nullptr)
-            return Fail(record() + " is cut short");
+            return FailNavMap(record() + " is cut short");
         if (version >= 107)
         {
             for (int k = 0; k < 3; ++k)
@@ -354,7 +354,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         }
         const uint32_t count = U32At(at);
         if (!reader.Holds(uint64_t{count} * 4))
-            return Fail(record() + " is cut short");
+            return FailNavMap(record() + " is cut short");
         // Fewer than 3 points leave the sector empty, but each is still checked.
         const size_t first = pointStore.size();
         pointStore.resize(first + count);
@@ -371,8 +371,8 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                              pointStore[first + i] = pointTable[index];
                              return true;
                          }))
-            return Fail(record() + ": point index " + std::to_string(badIndex) + " is past the " +
-                        std::to_string(pointCount) + " points");
+            return FailNavMap(record() + ": point index " + std::to_string(badIndex) + " is past the " +
+                              std::to_string(pointCount) + " points");
 
         // A record of fewer than 3 points still makes a sector, empty and with id -1: no position is ever
         // inside it and no join can name it.
@@ -400,7 +400,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
 
     uint32_t joinCount = 0;
     if (!reader.U32(joinCount) || !reader.Holds(uint64_t{joinCount} * 16))
-        return Fail("the join count " + std::to_string(joinCount) + " is more than the chunk holds");
+        return FailNavMap("the join count " + std::to_string(joinCount) + " is more than the chunk holds");
     // Joins name sectors by id, and the first sector of an id answers. Ids are mostly small and dense: a
     // table indexed by id then; a sorted list of (id, sector) otherwise. Sectors are named by index, and a
     // sector's points and edges are found through firstPoints, so that a join touches no sector record.
@@ -475,8 +475,8 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                     }))
         return true;
     if (badJoin != kNone)
-        return Fail("join " + std::to_string(badJoin) + ": a point index is past the " +
-                    std::to_string(pointCount) + " points");
+        return FailNavMap("join " + std::to_string(badJoin) + ": a point index is past the " +
+                          std::to_string(pointCount) + " points");
     return false;
 }
 
@@ -484,10 +484,10 @@ bool CNavMap::BuildRectangle(float width, float height)
 {
     ResetForBuild();
     if (!std::isfinite(width) || !std::isfinite(height))
-        return Fail("the terrain's size is not finite");
+        return FailNavMap("the terrain's size is not finite");
     // A field without a size (no header read) gives no ground to stand on.
     if (!(width > 0.0f) || !(height > 0.0f))
-        return Fail("the terrain's size is not above 0");
+        return FailNavMap("the terrain's size is not above 0");
     ReserveSectors(1);
     AddSector();
     pointStore = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
@@ -722,13 +722,13 @@ void CNavMap::MarkObstacleCorners()
 bool CNavMap::FillGrid(const TSectorBoxes& boxes)
 {
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ))
-        return Fail("the bounds are not finite");
+        return FailNavMap("the bounds are not finite");
     const double columns =
         std::floor(std::max(0.0, static_cast<double>(maxX) - static_cast<double>(minX)) / 4096.0) + 1.0;
     const double rows =
         std::floor(std::max(0.0, static_cast<double>(maxZ) - static_cast<double>(minZ)) / 4096.0) + 1.0;
     if (columns * rows > static_cast<double>(kMaxGridCells))
-        return Fail("the bounds need a grid of more than " + std::to_string(kMaxGridCells) + " cells");
+        return FailNavMap("the bounds need a grid of more than " + std::to_string(kMaxGridCells) + " cells");
     gridColumns = static_cast<uint32_t>(columns);
     gridRows = static_cast<uint32_t>(rows);
 

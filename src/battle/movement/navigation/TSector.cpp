@@ -16,7 +16,7 @@ namespace
 {
 constexpr float kNoCrossing = -10000.0f;
 
-float Length(const TVector2& v)
+float LengthSector(const TVector2& v)
 {
     return std::sqrt(Dot(v, v));
 }
@@ -85,7 +85,7 @@ void TSector::SetPolygon(std::span<TVector2> polygon, std::span<TArista> edgeSto
         const TVector2 end = points[i + 1 == n ? 0 : i + 1];
         const TVector2 next = i + 1 == n ? firstSide : points[i + 2 >= n ? i + 2 - n : i + 2] - end;
         new (&edges[i])
-            TArista{start, end, nullptr, nullptr, this, 0, static_cast<uint32_t>(i), Length(side)};
+            TArista{start, end, nullptr, nullptr, this, 0, static_cast<uint32_t>(i), LengthSector(side)};
         total += std::fabs(Cross(side, middle - start)) * 0.5f;
         if (Cross(side, next) >= 0.0f)
             anyNonNegative = true;
@@ -149,7 +149,7 @@ bool TSector::RayHitSurface(const CRay& ray, TVector3& point) const
 void TSector::NudgeToCentre(TVector2& position) const
 {
     const TVector2 toCentre = centre - position;
-    const float length = Length(toCentre);
+    const float length = LengthSector(toCentre);
     if (length > 0.0f)
         position = position + toCentre * (0.1f / length);
 }
@@ -232,7 +232,7 @@ float TSector::RayExit(const TVector2& origin, const TVector2& direction, TArist
         if (k > 0.0f)
         {
             // Just outside this edge: the origin sits on it when a small step inwards is inside.
-            const float length = Length(normal);
+            const float length = LengthSector(normal);
             if (length > 0.0f && k / length < 0.01f &&
                 Dot(normal, origin - normal * (0.02f / length) - a) <= 0.0f)
                 crossing = 0.0f;
@@ -270,7 +270,7 @@ float TSector::RayExit(const TVector2& origin, const TVector2& direction, TArist
             const TVector2 fromStart = edge.start - origin;
             TVector2 along =
                 Dot(fromStart, fromStart) < 0.00001f ? edge.end - edge.start : edge.start - edge.end;
-            const float length = Length(along);
+            const float length = LengthSector(along);
             if (length > 0.0f)
                 along = along * (1.0f / length);
             const float alignment = Dot(along, direction);

@@ -136,7 +136,7 @@ void PrefetchEdges(const TSector* sector)
         __builtin_prefetch(line);
 }
 
-float Len(const TVector2& v)
+float LenPlanner(const TVector2& v)
 {
     return std::sqrt(Dot(v, v));
 }
@@ -144,7 +144,7 @@ float Len(const TVector2& v)
 TVector2 Towards(const TVector2& from, const TVector2& to)
 {
     const TVector2 d = to - from;
-    const float length = Len(d);
+    const float length = LenPlanner(d);
     return length > 0.0f ? d * (1.0f / length) : TVector2{0.0f, 0.0f};
 }
 

@@ -18,7 +18,7 @@ namespace
 constexpr float kTwoDegrees = kTwoPi / 360.0f * 2.0f;
 constexpr float kMaxCornerTurn = 1.3963f;
 
-float Heading(const TVector2& v)
+float HeadingTramo(const TVector2& v)
 {
     return std::atan2(v.x, v.y);
 }
@@ -28,7 +28,7 @@ TVector2 OnCircle(const TVector2& centre, float radius, float angle)
     return {centre.x + radius * std::sin(angle), centre.y + radius * std::cos(angle)};
 }
 
-float Len(const TVector2& v)
+float LenTramo(const TVector2& v)
 {
     return std::sqrt(Dot(v, v));
 }
@@ -121,11 +121,11 @@ void RecomputeStraight(TTramoMotor& segment)
     if (segment.tipoTramo != TRAMO_RECTA)
         return;
     segment.vecDir = segment.posFin.pos - segment.posInicio.pos;
-    segment.len = Len(segment.vecDir);
+    segment.len = LenTramo(segment.vecDir);
     // Equal ends have no direction; such a straight is passed over rather than divided by.
     segment.invLen = segment.len > 0.0f ? 1.0f / segment.len : 0.0f;
     segment.vecDirNorm = segment.vecDir * segment.invLen;
-    segment.angulo = Heading(segment.vecDir);
+    segment.angulo = HeadingTramo(segment.vecDir);
 }
 
 void RecomputeArc(TTramoMotor& segment)
@@ -265,7 +265,7 @@ void JoinToArcs(TTramoMotor& straight, const TTramoMotor* before, const TTramoMo
 
 float WheelAllowance(const TVector2& a, const TVector2& b, const TVector2& c, float halfWidth)
 {
-    const float t = std::fabs(AngleDifference(Heading(b - a), Heading(c - b)));
+    const float t = std::fabs(AngleDifference(HeadingTramo(b - a), HeadingTramo(c - b)));
     return halfWidth * (1.0f + std::sin(t) - std::cos(t));
 }
 
@@ -279,7 +279,7 @@ TTramoMotor* BuildStartArc(const TPosMundo& start, float heading, float radius, 
     const TVector2 side = right ? TVector2{std::cos(heading), -std::sin(heading)}
                                 : TVector2{-std::cos(heading), std::sin(heading)};
     const TVector2 centre = start.pos + side * radius;
-    const float d = Len(target - centre);
+    const float d = LenTramo(target - centre);
     if (d < radius)
     {
         code = ARCO_DENTRO;
@@ -287,7 +287,7 @@ TTramoMotor* BuildStartArc(const TPosMundo& start, float heading, float radius, 
     }
     const float startAngle = AngleWrap2Pi(right ? heading - kHalfPi : heading + kHalfPi);
     const float tangent = std::acos(std::clamp(radius / d, -1.0f, 1.0f));
-    const float targetAngle = Heading(target - centre);
+    const float targetAngle = HeadingTramo(target - centre);
     const float endAngle = AngleWrap2Pi(right ? targetAngle - tangent : targetAngle + tangent);
     if (std::fabs(AngleDifference(startAngle, endAngle)) < kTwoDegrees)
     {
@@ -318,7 +318,7 @@ TTramoMotor* BuildCornerArc(const TPosMundo& previous, const TPosMundo& corner, 
         code = ARCO_PARALELAS;
         return nullptr;
     }
-    const float t = std::fabs(AngleDifference(Heading(u), Heading(w)));
+    const float t = std::fabs(AngleDifference(HeadingTramo(u), HeadingTramo(w)));
     if (t < kTwoDegrees)
     {
         code = ARCO_DESPRECIABLE;
@@ -333,7 +333,7 @@ TTramoMotor* BuildCornerArc(const TPosMundo& previous, const TPosMundo& corner, 
     // The inside of a right turn is the right hand (z, -x) of each direction.
     const auto inside = [&](const TVector2& v)
     {
-        const float length = Len(v);
+        const float length = LenTramo(v);
         const TVector2 normal = right ? TVector2{v.y, -v.x} : TVector2{-v.y, v.x};
         return normal * (radius / length);
     };
@@ -349,12 +349,12 @@ TTramoMotor* BuildCornerArc(const TPosMundo& previous, const TPosMundo& corner, 
     const TVector2 centre = previous.pos + nU + u * s;
     const TVector2 footIn = centre - nU;
     const TVector2 footOut = centre - nW;
-    if (Len(footIn - corner.pos) > Len(u) || Len(footOut - corner.pos) > Len(w))
+    if (LenTramo(footIn - corner.pos) > LenTramo(u) || LenTramo(footOut - corner.pos) > LenTramo(w))
     {
         code = ARCO_NO_CABE;
         return nullptr;
     }
-    TTramoMotor* arc = MakeArc(centre, radius, Heading(footIn - centre), Heading(footOut - centre),
+    TTramoMotor* arc = MakeArc(centre, radius, HeadingTramo(footIn - centre), HeadingTramo(footOut - centre),
                                previous.sec, corner.sec);
     arc->giroDerecha = right;
     if (tangentIn != nullptr)
@@ -432,7 +432,7 @@ bool SplitArc(const TTramoMotor& arc, uint32_t mask, CNavMap& map, std::vector<T
             for (int p = 0; p < count; ++p)
             {
                 // The circle goes on past the arc: only crossings within its sweep cut it.
-                const float polar = Heading(points[p] - arc.centro);
+                const float polar = HeadingTramo(points[p] - arc.centro);
                 const float key = AngleWrap2Pi(right ? polar - arc.anguloInicio : arc.anguloInicio - polar);
                 if (key > arc.absVarAngulo)
                     continue;
@@ -623,7 +623,7 @@ bool EdgeCrossingTest(const TArista& edge, const TVector2& from, const TVector2&
             return true;
         if (t > 1.0f)
         {
-            distance = Len(move) * (t - 1.0f);
+            distance = LenTramo(move) * (t - 1.0f);
             return false;
         }
     }

@@ -15,7 +15,7 @@ namespace
 /// Steps between bouts when there is no combat manager to ask.
 constexpr uint32_t kIntervaloSinGestor = 60;
 /// Cache flags of the fight's effects, as the soldiers' own effects are made.
-constexpr uint32_t kModoCacheEfecto = 2;
+constexpr uint32_t kMeleeModoCacheEfecto = 2;
 
 } // namespace
 
@@ -82,7 +82,7 @@ void CTropaAI::PlaceEffect(uint32_t effect, const TVector3& where)
 {
     // Without a scene (a battle run without graphics) nothing is made.
     if (game::CGrxParticles* efecto =
-            game::CreateObjectFromDefinition(game::GetEffectTable(), effect, kModoCacheEfecto))
+            game::CreateObjectFromDefinition(game::GetEffectTable(), effect, kMeleeModoCacheEfecto))
     {
         TMatrix4 mundo;
         MatrixTranslation(mundo, where.x, where.y, where.z);

@@ -33,7 +33,7 @@ bool HasTroop(const SAI_Resource* resource)
     return resource != nullptr && resource->m_ptrTropa != nullptr;
 }
 
-bool IsArtillery(const SAI_Resource* resource)
+bool IsArtilleryDeployed(const SAI_Resource* resource)
 {
     return HasTroop(resource) && IsArtilleryTroop(*resource->m_ptrTropa);
 }
@@ -187,7 +187,7 @@ void AddDefendedArtillery(SAI_Resource& escort, const std::vector<SAI_Resource*>
     if (defended == nullptr)
         return;
     for (SAI_Resource* resource : group)
-        if (IsArtillery(resource))
+        if (IsArtilleryDeployed(resource))
             defended->push_back(resource);
 }
 
@@ -231,7 +231,7 @@ void DeployByTotalPower(std::vector<CAI_Interes*>& interests, std::vector<SAI_Re
     std::array<TGroup, 3> groups;
     TakeFromList(resources,
                  Counting(
-                     IsArtillery, [](uint32_t c) { return c < 2 || c % 2 == 1 ? 0 : 2; }),
+                     IsArtilleryDeployed, [](uint32_t c) { return c < 2 || c % 2 == 1 ? 0 : 2; }),
                  groups);
     TakeFromList(resources,
                  Counting(
@@ -255,7 +255,7 @@ void DeployByRange(std::vector<CAI_Interes*>& interests, std::vector<SAI_Resourc
     auto firing = Counting(
         IsFiring, [](uint32_t f) { return f >= 4 && f <= 6 ? static_cast<int32_t>(f - 4) : -1; });
     auto artillery = Counting(
-        IsArtillery, [](uint32_t a) { return a < 3 ? static_cast<int32_t>(a) : -1; });
+        IsArtilleryDeployed, [](uint32_t a) { return a < 3 ? static_cast<int32_t>(a) : -1; });
     TakeFromList(
         resources, [&](const SAI_Resource* r) { return IsFiring(r) ? firing(r) : artillery(r); }, groups);
     for (size_t j = 0; j < groups.size(); ++j)
@@ -318,7 +318,8 @@ void DeployArtilleryWithEscorts(std::vector<CAI_Interes*>& interests, std::vecto
     if (a1 != nullptr && a2 != nullptr)
     {
         std::array<TGroup, 3> groups;
-        TakeFromList(resources, Counting(IsArtillery, [](uint32_t k) { return static_cast<int32_t>(k % 2); }),
+        TakeFromList(resources,
+                     Counting(IsArtilleryDeployed, [](uint32_t k) { return static_cast<int32_t>(k % 2); }),
                      groups);
         if (!groups[0].empty())
         {
@@ -390,7 +391,7 @@ void DeployArtilleryToZone(std::vector<CAI_Interes*>& interests, std::vector<SAI
     if (zone == nullptr)
         return;
     std::array<TGroup, 3> groups;
-    TakeFromList(resources, Counting(IsArtillery, [](uint32_t k) { return k < 4 ? 0 : -1; }), groups);
+    TakeFromList(resources, Counting(IsArtilleryDeployed, [](uint32_t k) { return k < 4 ? 0 : -1; }), groups);
     DeployGroupAtZone(groups[0], *zone, placeDirectly, false);
 }
 

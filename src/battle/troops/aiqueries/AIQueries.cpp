@@ -22,10 +22,10 @@ namespace game
 {
 namespace
 {
-constexpr float kNoDistance = 3.4028235e38f;
-constexpr uint32_t kMayFire = 0x40;
+constexpr float kQueriesNoDistance = 3.4028235e38f;
+constexpr uint32_t kQueriesMayFire = 0x40;
 
-float DistanceSq(const TVector2& a, const TVector2& b)
+float DistanceSqQueries(const TVector2& a, const TVector2& b)
 {
     const float dx = a.x - b.x;
     const float dz = a.y - b.y;
@@ -39,7 +39,7 @@ const svcDatosTropa& DatosOf(const CTropaBase& tropa)
 
 bool MayFire(const CTropaBase& tropa)
 {
-    return (DatosOf(tropa).m_uFlagsAccionesDisponibles & kMayFire) != 0;
+    return (DatosOf(tropa).m_uFlagsAccionesDisponibles & kQueriesMayFire) != 0;
 }
 
 /// The total that TotalPowerOrder compares: battalions that can only close in count nothing.
@@ -110,7 +110,7 @@ CAI_GraphNode* FindGraphNode(const TVector2& point, const CAI_Graph& graph)
         TVector2 closest{};
         if (!ClosestPointOnPolygon(node->m_shape, point, closest))
             continue;
-        const float d2 = DistanceSq(point, closest);
+        const float d2 = DistanceSqQueries(point, closest);
         if (nearest == nullptr || d2 < nearestSq)
         {
             nearest = node.get();
@@ -124,11 +124,11 @@ float GraphDistance(const TVector2& point, const CAI_GraphNode& target, const CA
 {
     const CAI_GraphNode* from = FindGraphNode(point, graph);
     if (from == nullptr || !graph.CanSearchPaths())
-        return kNoDistance;
+        return kQueriesNoDistance;
     if (from == &target)
-        return std::sqrt(DistanceSq(point, target.m_center.pos));
+        return std::sqrt(DistanceSqQueries(point, target.m_center.pos));
     float length = 0.0f;
-    return graph.FindPath(*from, target, length) ? length : kNoDistance;
+    return graph.FindPath(*from, target, length) ? length : kQueriesNoDistance;
 }
 
 void CollectNodeIds(std::span<const SAI_Resource* const> list, std::vector<uint32_t>& out)
@@ -144,7 +144,7 @@ float InfluenceFalloff(const TVector2& point, const SInfluenceSource& source)
     const CAI_Player* player = GetCurrentAIPlayer();
     const float a = player != nullptr ? player->GetInnerInfluenceRadius() : 0.0f;
     const float b = player != nullptr ? player->GetOuterInfluenceRadius() : 0.0f;
-    const float d2 = DistanceSq(point, source.m_pos);
+    const float d2 = DistanceSqQueries(point, source.m_pos);
     if (d2 < a * a)
         return source.m_strength;
     if (d2 >= b * b)
@@ -376,7 +376,7 @@ void SelectInterestsNear(const TVector2& point, float radius, std::vector<CAI_In
         default:
             break;
         }
-        if (DistanceSq(interest->m_pos, point) > radius * radius)
+        if (DistanceSqQueries(interest->m_pos, point) > radius * radius)
             continue;
         if (interest->m_type != TI_PARAPETO)
         {

@@ -20,7 +20,7 @@ uint32_t s_BattlefieldKind = 0;
 /// The smallest zone record: two words, a point count, one point and an identifier count.
 constexpr size_t kMinZoneBytes = 4 * 3 + 8 + 4;
 
-bool Fail(const std::string& why)
+bool FailZones(const std::string& why)
 {
     platform::LogLine("battle zones: " + why + "; no zone of the stream was added");
     return false;
@@ -30,11 +30,11 @@ bool ReadZone(CByteCursor& in, SBattleZone& zone, size_t index)
 {
     uint32_t points = 0;
     if (!in.U32(zone.m_second) || !in.U32(zone.m_first) || !in.U32(points))
-        return Fail("zone " + std::to_string(index) + " is cut short");
+        return FailZones("zone " + std::to_string(index) + " is cut short");
     if (points == 0)
-        return Fail("zone " + std::to_string(index) + " has no points");
+        return FailZones("zone " + std::to_string(index) + " has no points");
     if (points > in.Left() / 8)
-        return Fail("zone " + std::to_string(index) + " counts more points than the stream holds");
+        return FailZones("zone " + std::to_string(index) + " counts more points than the stream holds");
     zone.m_polygon.resize(points);
     TVector2 sum{};
     for (TVector2& point : zone.m_polygon)
@@ -47,9 +47,9 @@ bool ReadZone(CByteCursor& in, SBattleZone& zone, size_t index)
     zone.m_centre.pos = {sum.x / static_cast<float>(points), sum.y / static_cast<float>(points)};
     uint32_t ids = 0;
     if (!in.U32(ids))
-        return Fail("zone " + std::to_string(index) + " is cut short");
+        return FailZones("zone " + std::to_string(index) + " is cut short");
     if (ids > in.Left() / 4)
-        return Fail("zone " + std::to_string(index) + " counts more identifiers than the stream holds");
+        return FailZones("zone " + std::to_string(index) + " counts more identifiers than the stream holds");
     zone.m_ids.resize(ids);
     for (uint32_t& id : zone.m_ids)
         in.U32(id);
@@ -69,13 +69,13 @@ bool ReadZones(CStream* stream)
     const uint32_t size = stream->Size();
     const uint32_t start = stream->Tell();
     if (start > size)
-        return Fail("the stream is past its end");
+        return FailZones("the stream is past its end");
     std::vector<uint8_t> bytes(size - start);
     if (!bytes.empty() &&
         stream->Read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
     {
         stream->Seek(STREAM_SEEK_SET, static_cast<int32_t>(start));
-        return Fail("the stream could not be read");
+        return FailZones("the stream could not be read");
     }
 
     CByteCursor in(bytes.data(), bytes.size());
@@ -84,9 +84,9 @@ bool ReadZones(CStream* stream)
     std::vector<SBattleZone> zones;
     bool ok = in.U32(header) && in.U32(count);
     if (!ok)
-        Fail("the header is cut short");
+        FailZones("the header is cut short");
     else if (count > in.Left() / kMinZoneBytes)
-        ok = Fail("the zone count is larger than the stream can hold");
+        ok = FailZones("the zone count is larger than the stream can hold");
     if (ok)
     {
         zones.resize(count);

@@ -43,7 +43,7 @@ bool IsLongRangeType(uint32_t tipo)
            std::end(kTiposLargoAlcance);
 }
 
-TVector2 Forward(float heading)
+TVector2 ForwardTroop(float heading)
 {
     return {std::sin(heading), std::cos(heading)};
 }
@@ -282,7 +282,7 @@ bool IsTroopInFiringArc(const CTropaBase& tropa, const CTropaBase& other, float 
 int32_t SideOfAttack(const CTropaBase& tropa, const TVector2& point)
 {
     const game::svcDatosTropa& datos = tropa.m_svcDatosTropa;
-    const TVector2 forward = Forward(datos.m_Ang);
+    const TVector2 forward = ForwardTroop(datos.m_Ang);
     const TVector2 lateral = Lateral(datos.m_Ang);
     const TVector2 d{point.x - datos.m_Center.x, point.y - datos.m_Center.y};
     const float f = Dot(d, forward);

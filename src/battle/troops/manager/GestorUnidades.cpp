@@ -13,7 +13,7 @@ constexpr uint32_t kBloqueUnidades = 1024;
 /// More sub-soldiers than this is a broken definition, not a gun crew.
 constexpr int32_t kMaxSubUnidades = 64;
 
-svcGestorUnidades* s_pCurrent = nullptr;
+svcGestorUnidades* s_pUnidadesCurrent = nullptr;
 
 using SNodoUnidad = CPoolList<svcGestorUnidades::NODO_UNIDAD>::SNode;
 } // namespace
@@ -27,14 +27,14 @@ svcGestorUnidades::~svcGestorUnidades()
 
 svcGestorUnidades* svcGestorUnidades::GetCurrent()
 {
-    return s_pCurrent;
+    return s_pUnidadesCurrent;
 }
 
 bool svcGestorUnidades::Init()
 {
     if (m_bInit)
         return false;
-    s_pCurrent = this;
+    s_pUnidadesCurrent = this;
     m_idCounter = 1;
     m_listaUnidades.Init(kBloqueUnidades);
     m_porNumero.assign(1, SEntrada{nullptr, nullptr});
@@ -47,8 +47,8 @@ void svcGestorUnidades::Shutdown()
     if (!m_bInit)
         return;
     Clear();
-    if (s_pCurrent == this)
-        s_pCurrent = nullptr;
+    if (s_pUnidadesCurrent == this)
+        s_pUnidadesCurrent = nullptr;
     m_idCounter = 1;
     m_bInit = false;
 }

@@ -16,23 +16,23 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kApostarPi = 3.14159265358979f;
 constexpr uint32_t kSinBit19 = 0x80000;
 constexpr uint32_t kConBit17 = 0x20000;
 constexpr uint32_t kMovimientoApostar = 5;
 constexpr float kDistanciaSinFundido2 = 10000.0f;
 
-uint32_t LogicFps()
+uint32_t LogicFpsApostar()
 {
     return GetGameTimer().GetRate();
 }
 
-uint32_t StepsOf(float seconds)
+uint32_t StepsOfApostar(float seconds)
 {
-    return static_cast<uint32_t>(seconds * static_cast<float>(LogicFps()));
+    return static_cast<uint32_t>(seconds * static_cast<float>(LogicFpsApostar()));
 }
 
-float DistanceSq(const TVector2& a, const TVector2& b)
+float DistanceSqApostar(const TVector2& a, const TVector2& b)
 {
     const float dx = a.x - b.x;
     const float dz = a.y - b.y;
@@ -40,7 +40,7 @@ float DistanceSq(const TVector2& a, const TVector2& b)
 }
 
 /// The heading whose forward direction is (sin h, cos h).
-float HeadingOf(const TVector2& direction)
+float HeadingOfApostar(const TVector2& direction)
 {
     return std::atan2(direction.x, direction.y);
 }
@@ -116,7 +116,7 @@ void UnidadState_Apostar::OnExit(IUnidadState* pNext)
             datos.m_pGrx->FadeAlpha(1.0f, 500.0f);
     }
     else
-        FadeIn(true, static_cast<int32_t>(StepsOf(3.0f)));
+        FadeIn(true, static_cast<int32_t>(StepsOfApostar(3.0f)));
 }
 
 void UnidadState_Apostar::ReleasePlace()
@@ -156,7 +156,7 @@ TVector2 UnidadState_Apostar::EffectivePosition() const
 void UnidadState_Apostar::FadeOut(bool timed, int32_t steps)
 {
     m_nFading = 1;
-    m_nTicsFade = steps > 0 ? steps : static_cast<int32_t>(StepsOf(0.5f));
+    m_nTicsFade = steps > 0 ? steps : static_cast<int32_t>(StepsOfApostar(0.5f));
     FadeModel(0.0f, timed);
 }
 
@@ -172,7 +172,7 @@ void UnidadState_Apostar::FadeModel(float alpha, bool timed)
     game::CGrxUnitModel* model = Soldier().m_pGrx;
     if (model == nullptr)
         return;
-    const uint32_t fps = LogicFps();
+    const uint32_t fps = LogicFpsApostar();
     const float ms =
         timed && fps > 0 ? static_cast<float>(m_nTicsFade) * 1000.0f / static_cast<float>(fps) : 500.0f;
     model->FadeAlpha(alpha, ms);
@@ -202,20 +202,20 @@ void UnidadState_Apostar::SearchRoomByDefender()
         return;
     const TVector2 d = defensor->m_Pos.pos;
     const TVector2 s = Soldier().m_Pos.pos;
-    const float distancia = std::sqrt(DistanceSq(s, d));
+    const float distancia = std::sqrt(DistanceSqApostar(s, d));
     const float cerca = std::clamp(distancia, 50.0f, 200.0f);
     TVector2 base =
         distancia > 0.0f ? TVector2{(s.x - d.x) / distancia, (s.y - d.y) / distancia} : TVector2{0.0f, 1.0f};
     for (float r = cerca + 350.0f; r >= cerca; r -= 50.0f)
         for (int k = 0; k < 16; ++k)
         {
-            const float a = static_cast<float>(k) * kPi / 8.0f;
+            const float a = static_cast<float>(k) * kApostarPi / 8.0f;
             const TVector2 u{base.x * std::cos(a) + base.y * std::sin(a),
                              -base.x * std::sin(a) + base.y * std::cos(a)};
             if (m_pEdificio->SegmentHits(m_idModulo, d, {d.x + u.x * r, d.y + u.y * r}))
                 continue;
             m_PosUbica = {d.x + u.x * cerca, d.y + u.y * cerca};
-            m_fOrientUbica = HeadingOf(u) + kPi;
+            m_fOrientUbica = HeadingOfApostar(u) + kApostarPi;
             m_bTeleportFinal = true;
             return;
         }
@@ -313,7 +313,8 @@ void UnidadState_Apostar::UpdateWalking()
     if (m_uSelectorEdificio == 1 && m_idUbic != kUbicInterior)
     {
         const game::svcDatosUnidad* defensor = FindSideSoldier(0);
-        if (defensor != nullptr && (llegado || DistanceSq(defensor->m_Pos.pos, plaza) <= 150.0f * 150.0f))
+        if (defensor != nullptr &&
+            (llegado || DistanceSqApostar(defensor->m_Pos.pos, plaza) <= 150.0f * 150.0f))
         {
             m_bUbicarConVolumen = true;
             salir = true;
@@ -321,8 +322,8 @@ void UnidadState_Apostar::UpdateWalking()
     }
     if (!salir && m_idUbic == kUbicInterior && m_nFading == 0 && m_pEdificio != nullptr &&
         m_pEdificio->GetState() == game::IEdificioApostar::kEstadoInterior &&
-        DistanceSq(datos.m_Pos.pos, plaza) <= 200.0f * 200.0f)
-        FadeOut(true, static_cast<int32_t>(StepsOf(1.5f)));
+        DistanceSqApostar(datos.m_Pos.pos, plaza) <= 200.0f * 200.0f)
+        FadeOut(true, static_cast<int32_t>(StepsOfApostar(1.5f)));
     if (!salir && !llegado)
         return;
     ClearSubState(true);
@@ -340,10 +341,10 @@ void UnidadState_Apostar::UpdateArriving()
 {
     game::svcDatosUnidad& datos = Soldier();
     if (datos.m_pGrx != nullptr && m_nFading == 0 && m_bTeleportFinal &&
-        DistanceSq(datos.m_Pos.pos, m_PosUbica) >= kDistanciaSinFundido2)
+        DistanceSqApostar(datos.m_Pos.pos, m_PosUbica) >= kDistanciaSinFundido2)
     {
-        const auto h = static_cast<int32_t>(StepsOf(0.5f));
-        const float d = std::sqrt(DistanceSq(datos.m_Pos.pos, m_PosUbica));
+        const auto h = static_cast<int32_t>(StepsOfApostar(0.5f));
+        const float d = std::sqrt(DistanceSqApostar(datos.m_Pos.pos, m_PosUbica));
         auto pasos =
             static_cast<int32_t>(static_cast<float>(h) + static_cast<float>(h) * (d - 100.0f) * 0.01f);
         if (m_idUbic == kUbicInterior)
@@ -404,7 +405,7 @@ void UnidadState_Apostar::UpdateDefending()
     if (motor != nullptr && otro != nullptr)
     {
         const TVector2 hacia{otro->m_Pos.pos.x - datos.m_Pos.pos.x, otro->m_Pos.pos.y - datos.m_Pos.pos.y};
-        motor->PlaceAt(datos.m_Pos, HeadingOf(hacia), true);
+        motor->PlaceAt(datos.m_Pos, HeadingOfApostar(hacia), true);
     }
     m_bApostada = true;
     m_SubCase = 7;
@@ -428,7 +429,7 @@ void UnidadState_Apostar::UpdateFighting()
         --m_uFrameCountAni;
     if (otro == nullptr || (otro->GetState() != nullptr && otro->GetState()->GetAction() == kAccionMuerta))
         m_SubCase = 4;
-    if (RandomRange(0, static_cast<int>(StepsOf(1.25f))) == 0)
+    if (RandomRange(0, static_cast<int>(StepsOfApostar(1.25f))) == 0)
     {
         RandomRange(0, 360);
         static bool s_logged = false;
@@ -446,7 +447,7 @@ void UnidadState_Apostar::UpdateLeaving()
         if (m_nFading != 1)
         {
             const game::svcDatosUnidad& datos = Soldier();
-            if (DistanceSq(datos.m_Pos.pos, m_LastPosValid.pos) >= kDistanciaSinFundido2)
+            if (DistanceSqApostar(datos.m_Pos.pos, m_LastPosValid.pos) >= kDistanciaSinFundido2)
             {
                 FadeOut(true, 4);
                 m_uFadeTics = 4;

@@ -209,7 +209,7 @@ constexpr int32_t kAnimGirarIzqFinal = 56;
 constexpr int32_t kAnimDescansarAnclada = 60;
 constexpr float kEncarado = 0.0872665f; // 5 degrees
 constexpr uint32_t kPasoDelDisparo = 14;
-constexpr float kAlzaBoca = 150.0f;
+constexpr float kDispararAlzaBoca = 150.0f;
 constexpr float kGravedadMedia = 4.9f;
 
 bool IsArcingType(uint32_t tipo)
@@ -567,7 +567,7 @@ void UnidadState_Art_Disparar::Launch(CTropaBase& tropa)
     apunte.x += RandomFloat() * 2.0f * s - s;
     apunte.z += RandomFloat() * 2.0f * s - s;
     // 4.-5. The muzzle raised, the flight time.
-    origen.y += kAlzaBoca;
+    origen.y += kDispararAlzaBoca;
     const bool curva = IsArcingType(propia.m_TipoTropa);
     const float fps = static_cast<float>(GetGameTimer().GetRate());
     const float t = fps * ((curva ? 1.25f : 2.25f) + RandomFloat() * 0.5f);
@@ -612,7 +612,7 @@ void UnidadState_Art_Disparar::Launch(CTropaBase& tropa)
             for (float paso = 500.0f; paso <= limite; paso += 500.0f)
             {
                 const TVector2 muestra{origen.x + dir.x * paso, origen.z + dir.y * paso};
-                const float h = soldado.GetGroundHeightAt(muestra) + kAlzaBoca - origen.y;
+                const float h = soldado.GetGroundHeightAt(muestra) + kDispararAlzaBoca - origen.y;
                 const float angulo = std::atan2(h, paso);
                 if (angulo - recta > exceso)
                 {

@@ -39,7 +39,7 @@ constexpr float kGiroCaballeria = 0.6369589f;
 constexpr float kGiroArtilleria = 3.8217537f;
 constexpr uint32_t kSinObstaculo = ~static_cast<uint32_t>(game::TT_OBSTACULO);
 
-uint32_t StepsOf(float seconds)
+uint32_t StepsOfIrADestino(float seconds)
 {
     return static_cast<uint32_t>(static_cast<float>(GetGameTimer().GetRate()) * seconds);
 }
@@ -51,7 +51,7 @@ float SquaredDistance2(const TVector2& a, const TVector2& b)
     return dx * dx + dz * dz;
 }
 
-CTropaAI* TroopAIOf(const CUnidadBase& soldier)
+CTropaAI* TroopAIOfIrADestino(const CUnidadBase& soldier)
 {
     const CTropaBase* tropa = soldier.m_svcDatosUnidad.m_pTropa;
     return tropa != nullptr ? tropa->m_svcDatosTropa.m_pTropaAI : nullptr;
@@ -242,7 +242,7 @@ void UnidadState_IrADestino::ChooseMoveAnim(bool forceWalk, bool forceRun)
     if (forceWalk && forceRun)
         forceWalk = false;
     CUnidadBase& soldado = *m_UnidadAI;
-    const CTropaAI* ai = TroopAIOf(soldado);
+    const CTropaAI* ai = TroopAIOfIrADestino(soldado);
     const bool atras = MovingBackwards(Engine());
     int32_t anim = 0;
     if (m_Motivo == kMotivoCarga && !forceWalk)
@@ -301,7 +301,7 @@ void UnidadState_IrADestino::CheckGait()
         return;
     const float velNor = soldado.m_svcDatosUnidad.m_fVelNor;
     const bool caballo = clase == kClaseCaballeria;
-    const uint32_t minimo = StepsOf(0.5f);
+    const uint32_t minimo = StepsOfIrADestino(0.5f);
     if (CUnidadBase::IsWalkAnim(actual))
     {
         if (s >= (caballo ? kCaballoACorrer : 28.0f * velNor) && m_NumFramesLastAnim > minimo)
@@ -410,7 +410,7 @@ void UnidadState_IrADestino::SendOrder()
 void UnidadState_IrADestino::BeginHesitation()
 {
     m_TicksEmpanamientoCounter = 0;
-    m_TicksEmpanamiento = static_cast<uint32_t>(RandomRange(0, static_cast<int>(StepsOf(0.6f))));
+    m_TicksEmpanamiento = static_cast<uint32_t>(RandomRange(0, static_cast<int>(StepsOfIrADestino(0.6f))));
     m_SubCase = kEmpanando;
 }
 
@@ -745,7 +745,7 @@ void UnidadState_Art_IrADestino::SetMoveKind(int32_t kind)
     if (m_UnidadAI == nullptr)
         return;
     CUnidadBase& canon = *m_UnidadAI;
-    const CTropaAI* ai = TroopAIOf(canon);
+    const CTropaAI* ai = TroopAIOfIrADestino(canon);
     const bool debeCorrer = ai != nullptr && ai->CanRun(true) && TroopRuns(canon);
     const bool encaja = !(canon.IsPlayingWalk() && debeCorrer) && !(canon.IsPlayingRun() && !debeCorrer);
     // A listed crew member would pass only playing a walk and a run at once: a gun with a crew goes on.

@@ -28,8 +28,8 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kGiroBusqueda = kPi / 8.0f;
+constexpr float kMuertaPi = 3.14159265358979f;
+constexpr float kGiroBusqueda = kMuertaPi / 8.0f;
 constexpr float kDesplazamientoCaida = 45.0f;
 constexpr float kFundidoEdificio = 5000.0f;
 constexpr float kFactorGiroCaida = 0.000096153846f;
@@ -184,7 +184,7 @@ void UnidadState_Muerta::FallAwayFromWalls()
         destino = mapa->Locate(destino.pos, 0xFFFFFFFFu);
     if (destino.sec == nullptr)
         destino.sec = soldado.m_Pos.sec;
-    const float rumbo = direccion + kPi;
+    const float rumbo = direccion + kMuertaPi;
     if (unidad.m_motor != nullptr)
     {
         if (unidad.m_motor->GetState() != kMotorSuspendido)

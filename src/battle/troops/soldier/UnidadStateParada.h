@@ -10,7 +10,7 @@ public:
     explicit UnidadState_Parada(CUnidadBase* pUnidad = nullptr) : IUnidadState(pUnidad) {}
 
     int32_t GetKind() const override { return kStateParada; }
-    int32_t GetAction() const override { return kAccionParada; }
+    int32_t GetAction() const override { return ::kAccionParada; }
     void OnEnter(IUnidadState* pPrevious, const SUnidadStateParams* pParams) override;
     void Update() override;
 

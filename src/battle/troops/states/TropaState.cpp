@@ -22,11 +22,11 @@ template <class T> ITropaState* CreateState(CTropaAI* pTropaAI)
     return new T(pTropaAI);
 }
 
-constexpr uint32_t kNumClasesTropa = 3;
+constexpr uint32_t kStateNumClasesTropa = 3;
 
 /// By class (rows) and action (columns); an empty entry keeps the battalion in its state. The artillery row
 /// takes its own ranged attack (3) and melee (5) states.
-TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
+TropaStateCreator s_Creadores[kStateNumClasesTropa][kNumAccionesTropa] = {
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
      &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>, nullptr, nullptr, nullptr,
@@ -107,7 +107,7 @@ void ITropaState::ChangeSubState(int32_t action, const STropaStateParams* pParam
 
 bool SetTropaStateCreator(uint32_t clase, uint32_t action, TropaStateCreator creator)
 {
-    if (clase >= kNumClasesTropa || action >= kNumAccionesTropa)
+    if (clase >= kStateNumClasesTropa || action >= kNumAccionesTropa)
         return false;
     s_Creadores[clase][action] = creator;
     return true;
@@ -115,12 +115,12 @@ bool SetTropaStateCreator(uint32_t clase, uint32_t action, TropaStateCreator cre
 
 TropaStateCreator GetTropaStateCreator(uint32_t clase, uint32_t action)
 {
-    return clase < kNumClasesTropa && action < kNumAccionesTropa ? s_Creadores[clase][action] : nullptr;
+    return clase < kStateNumClasesTropa && action < kNumAccionesTropa ? s_Creadores[clase][action] : nullptr;
 }
 
 ITropaState* CreateTropaState(uint32_t clase, uint32_t action, CTropaAI* pTropaAI)
 {
-    if (clase >= kNumClasesTropa || action >= kNumAccionesTropa)
+    if (clase >= kStateNumClasesTropa || action >= kNumAccionesTropa)
         return nullptr;
     const TropaStateCreator creador = s_Creadores[clase][action];
     return creador != nullptr ? creador(pTropaAI) : nullptr;

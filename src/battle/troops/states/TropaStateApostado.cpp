@@ -20,12 +20,12 @@
 
 namespace
 {
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kAnguloInicial = 0.625f * kPi;
-constexpr float kPasoAngulo = 5.0f * kPi / 180.0f;
-constexpr int32_t kAnimApuntarRodilla = 42;
-constexpr int32_t kAnimDispararRodilla = 44;
-constexpr int32_t kAnimApuntarCicloRod = 43;
+constexpr float kApostadoPi = std::numbers::pi_v<float>;
+constexpr float kAnguloInicial = 0.625f * kApostadoPi;
+constexpr float kPasoAngulo = 5.0f * kApostadoPi / 180.0f;
+constexpr int32_t kApostadoAnimApuntarRodilla = 42;
+constexpr int32_t kApostadoAnimDispararRodilla = 44;
+constexpr int32_t kApostadoAnimApuntarCicloRod = 43;
 constexpr uint32_t kAudioDescarga = 7;
 constexpr uint32_t kPasosPorAsalto = 60;
 /// A soldier with no enemy across shifts place about once in this many seconds.
@@ -44,7 +44,8 @@ CTropaAI* AIOf(const CTropaBase* tropa)
 uint32_t ReloadTime(const CTropaAI& ai)
 {
     const std::vector<CUnidadBase*> soldados = ai.Soldiers();
-    const uint32_t ciclo = soldados.empty() ? 0 : soldados.front()->GetAnimationLength(kAnimApuntarCicloRod);
+    const uint32_t ciclo =
+        soldados.empty() ? 0 : soldados.front()->GetAnimationLength(kApostadoAnimApuntarCicloRod);
     return std::max(ciclo, ai.Datos().m_uTieRec);
 }
 
@@ -57,7 +58,7 @@ float HeadingTo(const TVector2& from, const TVector2& to)
 /// The difference of two headings in [0, pi].
 float HeadingGap(float a, float b)
 {
-    return std::fabs(std::remainder(a - b, 2.0f * kPi));
+    return std::fabs(std::remainder(a - b, 2.0f * kApostadoPi));
 }
 
 /// The widening angles of the passes: 0.625 pi, then 5 degrees more each time, up to pi.
@@ -66,7 +67,7 @@ template <class F> bool ForEachAngle(F&& pass)
     for (int32_t i = 0;; ++i)
     {
         const float angulo = kAnguloInicial + static_cast<float>(i) * kPasoAngulo;
-        if (angulo > kPi + 1e-5f)
+        if (angulo > kApostadoPi + 1e-5f)
             return false;
         if (pass(angulo))
             return true;
@@ -200,7 +201,7 @@ void TropaState_AtacandoApostado::Aim()
         ai != nullptr && !(ai->IsEngaged() && m_Target->m_svcDatosTropa.m_EnemigoID == datos.m_uIDTropa))
         ai->PostMessage34(datos.m_uIDTropa);
     const std::vector<CUnidadBase*> soldados = m_TropaAI->Soldiers();
-    m_WaitFrames = soldados.empty() ? 0 : soldados.front()->GetAnimationLength(kAnimApuntarRodilla);
+    m_WaitFrames = soldados.empty() ? 0 : soldados.front()->GetAnimationLength(kApostadoAnimApuntarRodilla);
     m_SubCase = 1;
 }
 
@@ -213,7 +214,7 @@ bool TropaState_AtacandoApostado::ChooseFirers()
         if (const UnidadState_Apostar* estado = AtFiringPlace(soldado);
             estado != nullptr &&
             HeadingGap(estado->m_Plaza.Angle, HeadingTo(soldado->m_svcDatosUnidad.m_Pos.pos, objetivo)) <=
-                kPi / 2.0f)
+                kApostadoPi / 2.0f)
             alguno = true;
     if (!alguno)
         return false;
@@ -316,7 +317,7 @@ void TropaState_AtacandoApostado::Fire()
         tropa->PlaySoundAt(kAudioDescarga, 0, {m_pModulo->m_CenterX, m_pModulo->m_CenterZ});
     const std::vector<CUnidadBase*> soldados = m_TropaAI->Soldiers();
     const uint32_t rodilla =
-        soldados.empty() ? 0 : soldados.front()->GetAnimationLength(kAnimDispararRodilla);
+        soldados.empty() ? 0 : soldados.front()->GetAnimationLength(kApostadoAnimDispararRodilla);
     m_WaitFrames = rodilla + ReloadTime(*m_TropaAI) + VolleyPauseSteps() + 4;
     m_SubCase = 0;
 }
@@ -551,7 +552,7 @@ void TropaState_MeleeApostado::ShowHiddenFight()
     for (uint32_t i = 0; i < kEfectosLuchaOculta; ++i)
     {
         // Only a sight: the direction comes from the C-runtime sequence, never from the game's.
-        const float a = LocalRandomFloat() * 2.0f * kPi;
+        const float a = LocalRandomFloat() * 2.0f * kApostadoPi;
         m_TropaAI->PlaceEffect(kEfectoLuchaOculta, {espera.x + kDistanciaLuchaOculta * std::sin(a), espera.y,
                                                     espera.z + kDistanciaLuchaOculta * std::cos(a)});
     }

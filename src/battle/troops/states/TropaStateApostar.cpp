@@ -17,7 +17,7 @@
 
 namespace
 {
-template <class T> ITropaState* CreateState(CTropaAI* pTropaAI)
+template <class T> ITropaState* CreateStateApostar(CTropaAI* pTropaAI)
 {
     return new T(pTropaAI);
 }
@@ -35,7 +35,7 @@ constexpr uint32_t kMsgMeleePedido = 43;
 constexpr uint32_t kMsgUnidadTermino = 39;
 constexpr uint32_t kMoverATrasAcceso = 2;
 
-float SquaredDistance(const TVector2& a, const TVector2& b)
+float SquaredDistanceApostar(const TVector2& a, const TVector2& b)
 {
     const float dx = a.x - b.x, dz = a.y - b.y;
     return dx * dx + dz * dz;
@@ -52,7 +52,7 @@ void SendHudMsg(const game::svcDatosTropa& datos, uint32_t number, MsgParam p2, 
     SendMsg(StrHandle(kNombreHudBatalla), &msg);
 }
 
-CTropaAI* AIOf(const CTropaBase* tropa)
+CTropaAI* AIOfApostar(const CTropaBase* tropa)
 {
     return tropa != nullptr ? tropa->m_svcDatosTropa.m_pTropaAI : nullptr;
 }
@@ -84,9 +84,9 @@ void RegisterGarrisonTroopStates()
 {
     for (uint32_t clase = 0; clase < 3; ++clase)
     {
-        SetTropaStateCreator(clase, kTropaMeleeApostado, &CreateState<TropaState_MeleeApostado>);
-        SetTropaStateCreator(clase, kTropaApostar, &CreateState<TropaState_Apostar>);
-        SetTropaStateCreator(clase, kTropaAtacandoApostado, &CreateState<TropaState_AtacandoApostado>);
+        SetTropaStateCreator(clase, kTropaMeleeApostado, &CreateStateApostar<TropaState_MeleeApostado>);
+        SetTropaStateCreator(clase, kTropaApostar, &CreateStateApostar<TropaState_Apostar>);
+        SetTropaStateCreator(clase, kTropaAtacandoApostado, &CreateStateApostar<TropaState_AtacandoApostado>);
     }
 }
 
@@ -147,7 +147,8 @@ bool TropaState_Apostar::NearAccess() const
     const TVector2 pos = m_TropaAI->Datos().m_Pos.pos;
     const TVector2 acceso{m_Acceso.x, m_Acceso.z};
     const TVector2 centro{m_pModulo->m_CenterX, m_pModulo->m_CenterZ};
-    if (SquaredDistance(pos, acceso) <= kCercaAcceso2 || SquaredDistance(pos, centro) <= kCercaAcceso2)
+    if (SquaredDistanceApostar(pos, acceso) <= kCercaAcceso2 ||
+        SquaredDistanceApostar(pos, centro) <= kCercaAcceso2)
         return true;
     // Standing between the access point and the centre.
     const float dot = (acceso.x - pos.x) * (centro.x - pos.x) + (acceso.y - pos.y) * (centro.y - pos.y);
@@ -279,7 +280,7 @@ bool TropaState_Apostar::Enter()
         CTropaBase* holder = tropas != nullptr && m_pModulo->m_TropaApostada[0] != 0
                                  ? tropas->FindTropa(m_pModulo->m_TropaApostada[0])
                                  : nullptr;
-        CTropaAI* aiHolder = AIOf(holder);
+        CTropaAI* aiHolder = AIOfApostar(holder);
         if (aiHolder != nullptr && aiHolder->GetCurrentAction() == kTropaApostar)
         {
             static_cast<TropaState_Apostar*>(aiHolder->GetState())->ComeOutToFight(datos.m_uIDTropa);
@@ -397,7 +398,7 @@ void TropaState_Apostar::CheckMeleeInside()
     const uint32_t otro = m_pModulo->m_TropaApostada[m_uSelectorEdificio == 0 ? 1 : 0];
     svcGestorTropas* tropas = m_TropaAI->GetGestorTropas();
     CTropaBase* enemigo = otro != 0 && tropas != nullptr ? tropas->FindTropa(otro) : nullptr;
-    CTropaAI* aiEnemigo = AIOf(enemigo);
+    CTropaAI* aiEnemigo = AIOfApostar(enemigo);
     if (aiEnemigo != nullptr && aiEnemigo->GetCurrentAction() == kTropaApostar)
     {
         const auto* suyo = static_cast<const TropaState_Apostar*>(aiEnemigo->GetState());
@@ -527,7 +528,8 @@ void TropaState_Apostar::WaitOutside()
     CTropaAI* ai = m_TropaAI;
     if (m_bIniciarMeleeExterior)
     {
-        CTropaAI* aiEnemigo = AIOf(tropas != nullptr ? tropas->FindTropa(m_uEnemigoMeleeExterior) : nullptr);
+        CTropaAI* aiEnemigo =
+            AIOfApostar(tropas != nullptr ? tropas->FindTropa(m_uEnemigoMeleeExterior) : nullptr);
         const uint32_t enemigo = m_uEnemigoMeleeExterior;
         const auto edificio = static_cast<uint32_t>(m_idEdificio);
         const auto modulo = static_cast<uint32_t>(m_idModulo);

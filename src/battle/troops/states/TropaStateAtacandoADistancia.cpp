@@ -26,15 +26,15 @@
 
 namespace
 {
-constexpr int32_t kAnimApuntarRodilla = 42;
-constexpr int32_t kAnimApuntarCicloRod = 43;
-constexpr int32_t kAnimDispararDePie = 40;
-constexpr int32_t kAnimDispararRodilla = 44;
+constexpr int32_t kDistanciaAnimApuntarRodilla = 42;
+constexpr int32_t kDistanciaAnimApuntarCicloRod = 43;
+constexpr int32_t kDistanciaAnimDispararDePie = 40;
+constexpr int32_t kDistanciaAnimDispararRodilla = 44;
 constexpr uint32_t kDisparoDisponible = 0x40;
 constexpr uint32_t kAutomatismoSolapado = 0x1000;
 constexpr float kCercaSinSolape2 = 2250000.0f; // 1500 units
 constexpr float kMeleeCercano2 = 250000.0f;    // 500 units
-constexpr uint32_t kAudioDescarga = 7;
+constexpr uint32_t kDistanciaAudioDescarga = 7;
 constexpr uint32_t kMsgTutorialAtaque = 9;
 
 bool IsAlive(const CUnidadBase& soldado)
@@ -43,13 +43,13 @@ bool IsAlive(const CUnidadBase& soldado)
     return estado == nullptr || estado->GetAction() != kAccionMuerta;
 }
 
-CTropaAI* AIOf(const CTropaBase* tropa)
+CTropaAI* AIOfDistancia(const CTropaBase* tropa)
 {
     return tropa != nullptr ? tropa->m_svcDatosTropa.m_pTropaAI : nullptr;
 }
 
 /// The heading from one point to another, as atan2 of the x difference over the z difference.
-float HeadingTo(const TVector2& from, const TVector2& to)
+float HeadingToDistancia(const TVector2& from, const TVector2& to)
 {
     return std::atan2(to.x - from.x, to.y - from.y);
 }
@@ -170,11 +170,11 @@ float TropaState_AtacandoADistancia::FiringHeading() const
     {
         if (!TargetPoint(hacia))
             return m_TropaAI->Datos().m_Ang;
-        return HeadingTo(desde, hacia);
+        return HeadingToDistancia(desde, hacia);
     }
     const game::svcDatosTropa& objetivo = m_Target->m_svcDatosTropa;
     hacia = objetivo.m_Pos.pos;
-    const CTropaAI* ai = AIOf(m_Target);
+    const CTropaAI* ai = AIOfDistancia(m_Target);
     if (ai != nullptr && ai->IsMoving())
     {
         const TVector2 delante{hacia.x + 1000.0f * std::sin(objetivo.m_Ang),
@@ -182,13 +182,14 @@ float TropaState_AtacandoADistancia::FiringHeading() const
         if (!IsBehindVertex(desde, objetivo.m_Pos.pos, delante))
             hacia = delante;
     }
-    return HeadingTo(desde, hacia);
+    return HeadingToDistancia(desde, hacia);
 }
 
 uint32_t TropaState_AtacandoADistancia::ReloadTime() const
 {
     const CUnidadBase* primero = FirstSoldier();
-    const uint32_t ciclo = primero != nullptr ? primero->GetAnimationLength(kAnimApuntarCicloRod) : 0;
+    const uint32_t ciclo =
+        primero != nullptr ? primero->GetAnimationLength(kDistanciaAnimApuntarCicloRod) : 0;
     return std::max(ciclo, m_TropaAI->Datos().m_uTieRec);
 }
 
@@ -200,7 +201,7 @@ CUnidadBase* TropaState_AtacandoADistancia::FirstSoldier() const
 
 void TropaState_AtacandoADistancia::NotifyTarget()
 {
-    CTropaAI* ai = AIOf(m_Target);
+    CTropaAI* ai = AIOfDistancia(m_Target);
     if (ai == nullptr)
         return;
     const uint32_t propio = m_TropaAI->Datos().m_uIDTropa;
@@ -353,7 +354,7 @@ void TropaState_AtacandoADistancia::SetUpFire()
     NotifyTarget();
     const CUnidadBase* primero = FirstSoldier();
     m_FrameCount = 0;
-    m_WaitFrames = primero != nullptr ? primero->GetAnimationLength(kAnimApuntarRodilla) : 0;
+    m_WaitFrames = primero != nullptr ? primero->GetAnimationLength(kDistanciaAnimApuntarRodilla) : 0;
     m_SubCase = 10;
 }
 
@@ -362,7 +363,7 @@ void TropaState_AtacandoADistancia::Fire()
     ++m_FrameCount;
     const game::svcDatosTropa& datos = m_TropaAI->Datos();
     const game::svcDatosTropa& objetivo = m_Target->m_svcDatosTropa;
-    const CTropaAI* aiObjetivo = AIOf(m_Target);
+    const CTropaAI* aiObjetivo = AIOfDistancia(m_Target);
     const bool enMeleeConNosotros = aiObjetivo != nullptr && aiObjetivo->GetCurrentAction() == kTropaMelee &&
                                     objetivo.m_EnemigoID == datos.m_uIDTropa &&
                                     SquaredDistance(datos.m_Pos.pos, objetivo.m_Pos.pos) <= kMeleeCercano2;
@@ -407,7 +408,7 @@ void TropaState_AtacandoADistancia::Volley()
     game::TListaCobertura cobertura;
     const TResultadoAtaque resultado =
         m_TropaAI->ResolveVolley(*m_Target, m_UnidadesAtacando, &cobertura, nullptr);
-    const CTropaAI* aiObjetivo = AIOf(m_Target);
+    const CTropaAI* aiObjetivo = AIOfDistancia(m_Target);
     const bool enMelee = aiObjetivo != nullptr && aiObjetivo->IsInMeleeCombat();
     m_TropaAI->SetBannerAnimation(enMelee ? 3u : static_cast<uint32_t>(resultado.m_Banda + 1));
     if (resultado.m_Banda == -1 || !m_TropaAI->CanAttack(*m_Target, false))
@@ -415,7 +416,7 @@ void TropaState_AtacandoADistancia::Volley()
         m_SubCase = 1;
         return;
     }
-    if (CTropaAI* ai = AIOf(m_Target))
+    if (CTropaAI* ai = AIOfDistancia(m_Target))
         ai->PostMessage36(resultado.m_Dano, datos.m_uIDTropa);
     svcGestorTropas* tropas = m_TropaAI->GetGestorTropas();
     for (const game::SCobertura& otra : cobertura)
@@ -430,15 +431,16 @@ void TropaState_AtacandoADistancia::Volley()
             m_TropaAI->ResolveVolley(*tropa, m_UnidadesAtacando, nullptr, &porcentaje);
         if (alcance.m_Banda == -1 || !m_TropaAI->CanAttack(*tropa, false))
             break;
-        if (CTropaAI* ai = AIOf(tropa))
+        if (CTropaAI* ai = AIOfDistancia(tropa))
             ai->PostMessage36(alcance.m_Dano, datos.m_uIDTropa);
     }
-    m_TropaAI->PlaySound(kAudioDescarga, 0);
+    m_TropaAI->PlaySound(kDistanciaAudioDescarga, 0);
     NotifyTarget();
     const uint32_t recarga = ReloadTime();
     const CUnidadBase* primero = FirstSoldier();
-    const uint32_t rodilla = primero != nullptr ? primero->GetAnimationLength(kAnimDispararRodilla) : 0;
-    const uint32_t dePie = primero != nullptr ? primero->GetAnimationLength(kAnimDispararDePie) : 0;
+    const uint32_t rodilla =
+        primero != nullptr ? primero->GetAnimationLength(kDistanciaAnimDispararRodilla) : 0;
+    const uint32_t dePie = primero != nullptr ? primero->GetAnimationLength(kDistanciaAnimDispararDePie) : 0;
     m_WaitFrames = rodilla + recarga + VolleyPauseSteps() + 4;
     m_FrameCount = 0;
     datos.m_uTicksUltimaRecarga = recarga + dePie;
@@ -521,7 +523,7 @@ void TropaState_AtacandoADistancia::OnExit(ITropaState* /*pNext*/)
     m_TropaAI->ReleaseRangedCombat(m_IDCombat);
     m_IDCombat = -1;
     game::svcDatosTropa& datos = m_TropaAI->Datos();
-    const CTropaAI* ai = AIOf(m_Target);
+    const CTropaAI* ai = AIOfDistancia(m_Target);
     if (!datos.m_Unidades.empty() && ai != nullptr && ai->GetCurrentAction() == kTropaMuerta)
         m_TropaAI->WarCry(true);
     datos.m_EnemigoID = kNingunId;
@@ -731,7 +733,7 @@ void TropaState_Art_AtacandoADistancia::NotifyTargets()
     const uint32_t propio = m_TropaAI->Datos().m_uIDTropa;
     if (m_TipoDeObjetivo == kObjetivoTropa)
     {
-        CTropaAI* ai = AIOf(m_TargetTropa);
+        CTropaAI* ai = AIOfDistancia(m_TargetTropa);
         if (ai != nullptr && !(ai->GetCurrentAction() == kTropaAtacandoADistancia &&
                                m_TargetTropa->m_svcDatosTropa.m_EnemigoID == propio))
             ai->PostMessage34(propio);
@@ -750,7 +752,7 @@ void TropaState_Art_AtacandoADistancia::NotifyTargets()
             continue;
         if (SquaredDistance(tropa->m_svcDatosTropa.m_Pos.pos, {m_TargetPos.x, m_TargetPos.z}) > kRadioAviso2)
             continue;
-        if (CTropaAI* ai = AIOf(tropa))
+        if (CTropaAI* ai = AIOfDistancia(tropa))
             ai->PostMessage34(propio);
     }
 }

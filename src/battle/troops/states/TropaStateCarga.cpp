@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr uint32_t kAccionCorrer = 0x10000;
+constexpr uint32_t kCargaAccionCorrer = 0x10000;
 constexpr int32_t kFaseOrdenCarga = 2;
 } // namespace
 
@@ -23,7 +23,7 @@ void TropaState_Carga::OnEnter(ITropaState* /*pPrevious*/, const STropaStatePara
     svcGestorTropas* tropas = m_TropaAI->GetGestorTropas();
     m_Target = tropas != nullptr ? tropas->FindTropa(datos.m_EnemigoID) : nullptr;
     m_ThisTropa = m_TropaAI->GetTropa();
-    if ((datos.m_uFlagsAccionesDisponiblesOrig & kAccionCorrer) != 0)
+    if ((datos.m_uFlagsAccionesDisponiblesOrig & kCargaAccionCorrer) != 0)
         datos.m_bCorrer = true;
     m_CargaValida = false;
     m_SubCase = kFaseOrdenCarga;

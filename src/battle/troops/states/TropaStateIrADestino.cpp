@@ -29,9 +29,9 @@ constexpr float kReapuntar2 = 62500.0f;
 constexpr float kDistanciaFormarPorDefecto = 100.0f;
 constexpr int32_t kPasosSeguimiento = 60;
 constexpr int32_t kPasosPolvo = 6;
-constexpr int32_t kAccionCarga = 4;
+constexpr int32_t kIrAccionCarga = 4;
 constexpr uint32_t kAutomatismoSolape = 0x1000;
-constexpr uint32_t kAccionCorrer = 0x10000;
+constexpr uint32_t kIrAccionCorrer = 0x10000;
 constexpr uint32_t kAccionDisparoOrig = 0x40;
 constexpr float kRebajaDeteccion = 200.0f;
 constexpr float kRebajaDisparo = 150.0f;
@@ -489,14 +489,14 @@ void TropaState_IrADestino::SwitchRunning(bool on)
         for (CUnidadBase* soldado : m_TropaAI->Soldiers())
             if (auto* ir = dynamic_cast<UnidadState_IrADestino*>(soldado->GetState()))
                 ir->RefreshAnim(false);
-    if (m_Accion != kAccionCarga)
+    if (m_Accion != kIrAccionCarga)
         RefreshMarchSound(false);
 }
 
 void TropaState_IrADestino::ReconsiderRunning()
 {
     game::svcDatosTropa& datos = m_TropaAI->Datos();
-    const bool disponible = (datos.m_uFlagsAccionesDisponibles & kAccionCorrer) != 0;
+    const bool disponible = (datos.m_uFlagsAccionesDisponibles & kIrAccionCorrer) != 0;
     if (datos.m_bCorrer && !disponible)
     {
         SwitchRunning(false);
@@ -515,7 +515,7 @@ void TropaState_IrADestino::ReconsiderMarchSound()
 {
     const game::svcDatosTropa& datos = m_TropaAI->Datos();
     const uint32_t terreno = datos.m_Pos.sec != nullptr ? datos.m_Pos.sec->terrain : 0;
-    if (m_Accion == kAccionCarga && (terreno & kTerrenoSinCambioAtaque) != 0)
+    if (m_Accion == kIrAccionCarga && (terreno & kTerrenoSinCambioAtaque) != 0)
         return;
     const uint32_t anterior = m_SonidoAndar.m_TerrenoLastAndar;
     if (terreno == anterior || (InPlainGroup(terreno) && InPlainGroup(anterior)))
@@ -540,7 +540,7 @@ void TropaState_IrADestino::RefreshMarchSound(bool force)
 {
     const game::svcDatosTropa& datos = m_TropaAI->Datos();
     uint32_t entrada = datos.m_bCorrer ? kSonidoCorrer : kSonidoMarcha;
-    if (m_Accion == kAccionCarga && m_TropaAI->GetCurrentAction() == kTropaMelee &&
+    if (m_Accion == kIrAccionCarga && m_TropaAI->GetCurrentAction() == kTropaMelee &&
         m_TropaAI->IsChargeRunning())
         entrada = kSonidoCargaMelee;
     if (datos.m_AudioSet.m_AudioDesc[entrada].m_IdSounds.empty())

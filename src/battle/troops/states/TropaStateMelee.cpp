@@ -33,29 +33,29 @@ namespace
 constexpr uint32_t kFormacionCargando = 64;
 constexpr uint32_t kFormacionEnMelee = 256;
 constexpr uint32_t kEstadoCuadro = 16;
-constexpr uint32_t kAccionCorrer = 0x100;
+constexpr uint32_t kMeleeAccionCorrer = 0x100;
 constexpr uint32_t kAccionEntrarEdificio = 0x400;
 constexpr float kRangoCargaMaximo = 1000.0f;
 constexpr float kAdelantoPuntoCarrera = 200.0f;
 constexpr float kLlegadaUnidad2 = 4000.0f;
 constexpr float kEscalaEfectoCarga = 6.0f;
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kMeleeTwoPi = 6.2831853f;
 
 /// Start-up intervals in steps: the impact effect and the run-in point.
-uint32_t StepsOf(float seconds)
+uint32_t StepsOfMelee(float seconds)
 {
     const uint32_t fps = GetGameTimer().GetRate();
     return std::max(1u, static_cast<uint32_t>(static_cast<float>(fps) * seconds));
 }
 
-float Dist2(const TVector2& a, const TVector2& b)
+float Dist2Melee(const TVector2& a, const TVector2& b)
 {
     const float dx = a.x - b.x;
     const float dz = a.y - b.y;
     return dx * dx + dz * dz;
 }
 
-CTropaAI* AIOf(const CTropaBase* tropa)
+CTropaAI* AIOfMelee(const CTropaBase* tropa)
 {
     return tropa != nullptr ? tropa->m_svcDatosTropa.m_pTropaAI : nullptr;
 }
@@ -67,7 +67,7 @@ uint32_t ActionOf(const CTropaBase* tropa)
 
 TropaState_Melee* MeleeStateOf(const CTropaBase* tropa)
 {
-    const CTropaAI* ai = AIOf(tropa);
+    const CTropaAI* ai = AIOfMelee(tropa);
     return ai != nullptr ? dynamic_cast<TropaState_Melee*>(ai->GetState()) : nullptr;
 }
 
@@ -134,7 +134,7 @@ std::vector<int32_t> FrontRankOrder(uint32_t filas, uint32_t columnas)
 /// Deals an amount in hundredths of soldiers to the battalion, front rank first.
 void DealCasualties(CTropaBase* tropa, int32_t amount, uint32_t attacker)
 {
-    CTropaAI* ai = AIOf(tropa);
+    CTropaAI* ai = AIOfMelee(tropa);
     if (ai == nullptr || amount <= 0)
         return;
     const game::svcDatosTropa& datos = tropa->m_svcDatosTropa;
@@ -202,7 +202,7 @@ void FindMeetingSoldiers(const std::vector<TVector2>& a, const std::vector<TVect
         bool tomadoA = false;
         for (size_t j = 0; j < b.size(); ++j)
         {
-            if (Dist2(a[i], b[j]) >= kMeleeDistanciaChoque2)
+            if (Dist2Melee(a[i], b[j]) >= kMeleeDistanciaChoque2)
                 continue;
             tomadoA = true;
             if (tomadoB[j] == 0)
@@ -306,7 +306,7 @@ void TropaState_Melee::OnExit(ITropaState* /*pNext*/)
 bool TropaState_Melee::IsChargeRunning() const
 {
     return m_SubCase == kAcercandose && ActionOf(m_Target) != kTropaApostar && m_TropaAI != nullptr &&
-           m_TropaAI->HasAction(kAccionCorrer) && m_TropaAI->CanRun(false);
+           m_TropaAI->HasAction(kMeleeAccionCorrer) && m_TropaAI->CanRun(false);
 }
 
 float TropaState_Melee::SquaredDistanceTo() const
@@ -315,8 +315,8 @@ float TropaState_Melee::SquaredDistanceTo() const
         return 0.0f;
     const TVector2& pos = m_TropaAI->Datos().m_Pos.pos;
     if (m_CentroTropaEnemiga.x != 0.0f || m_CentroTropaEnemiga.y != 0.0f)
-        return Dist2(pos, m_CentroTropaEnemiga);
-    return m_Target != nullptr ? Dist2(pos, m_Target->m_svcDatosTropa.m_Pos.pos) : 0.0f;
+        return Dist2Melee(pos, m_CentroTropaEnemiga);
+    return m_Target != nullptr ? Dist2Melee(pos, m_Target->m_svcDatosTropa.m_Pos.pos) : 0.0f;
 }
 
 void TropaState_Melee::OnEnemyLeft(CTropaBase* leaving, CTropaBase* replacement)
@@ -354,8 +354,8 @@ TVector2 TropaState_Melee::RunInPoint() const
     const TVector2& propia = m_TropaAI->Datos().m_Pos.pos;
     const TVector2& centro = m_Target->m_svcDatosTropa.m_Center;
     const bool previo = m_CentroTropaEnemiga.x != 0.0f || m_CentroTropaEnemiga.y != 0.0f;
-    if (previo && Dist2(m_Target->m_svcDatosTropa.m_Pos.pos, m_CentroTropaEnemiga) >=
-                      Dist2(propia, m_CentroTropaEnemiga))
+    if (previo && Dist2Melee(m_Target->m_svcDatosTropa.m_Pos.pos, m_CentroTropaEnemiga) >=
+                      Dist2Melee(propia, m_CentroTropaEnemiga))
         return m_CentroTropaEnemiga;
     const TVector2 d{centro.x - propia.x, centro.y - propia.y};
     const float len = std::sqrt(d.x * d.x + d.y * d.y);
@@ -370,7 +370,7 @@ bool TropaState_Melee::InChargeRange() const
         return false;
     const float rango = std::min(m_TropaAI->ChargeRange(), kRangoCargaMaximo);
     const TVector2& pos = m_TropaAI->Datos().m_Pos.pos;
-    return Dist2(pos, m_CentroTropaEnemiga) <= rango * rango &&
+    return Dist2Melee(pos, m_CentroTropaEnemiga) <= rango * rango &&
            m_TropaAI->TestSegment(pos, m_Target->m_svcDatosTropa.m_Pos.pos, nullptr);
 }
 
@@ -379,7 +379,7 @@ bool TropaState_Melee::InRunDistance() const
     if (m_TropaAI == nullptr)
         return false;
     const float rango = m_TropaAI->RunDistance();
-    return Dist2(m_TropaAI->Datos().m_Pos.pos, m_CentroTropaEnemiga) <= rango * rango;
+    return Dist2Melee(m_TropaAI->Datos().m_Pos.pos, m_CentroTropaEnemiga) <= rango * rango;
 }
 
 void TropaState_Melee::MoveDirect(const TVector2& point, float heading)
@@ -523,8 +523,8 @@ bool TropaState_Melee::HalfArrived() const
     for (const CUnidadBase* s : soldados)
     {
         const bool quieto = s->m_motor == nullptr || s->m_motor->GetState() != game::MOTOR_EJECUTANDO;
-        if (quieto ||
-            Dist2(s->m_svcDatosUnidad.m_Pos.pos, s->m_svcDatosUnidad.m_LocDestino.pos) <= kLlegadaUnidad2)
+        if (quieto || Dist2Melee(s->m_svcDatosUnidad.m_Pos.pos, s->m_svcDatosUnidad.m_LocDestino.pos) <=
+                          kLlegadaUnidad2)
             ++llegados;
     }
     return llegados * 2 >= soldados.size();
@@ -532,11 +532,11 @@ bool TropaState_Melee::HalfArrived() const
 
 void TropaState_Melee::UpdateClosing()
 {
-    if (++m_ActualizarPosTicksCounter >= static_cast<int32_t>(StepsOf(0.5f)))
+    if (++m_ActualizarPosTicksCounter >= static_cast<int32_t>(StepsOfMelee(0.5f)))
     {
         m_ActualizarPosTicksCounter = 0;
         const TVector2 nuevo = RunInPoint();
-        if (Dist2(nuevo, m_CentroTropaEnemiga) > kMeleeDistanciaChoque2)
+        if (Dist2Melee(nuevo, m_CentroTropaEnemiga) > kMeleeDistanciaChoque2)
         {
             m_CentroTropaEnemiga = nuevo;
             if (auto* ir = dynamic_cast<TropaState_IrADestino*>(m_SubState))
@@ -565,8 +565,9 @@ void TropaState_Melee::UpdateClosing()
         return;
     }
     const float distancia =
-        std::sqrt(Dist2(m_TropaAI->Datos().m_Pos.pos, m_Target->m_svcDatosTropa.m_Pos.pos));
-    SendTo(AIOf(m_Target), kMsgCargaAcercandose, m_TropaAI->Datos().m_uIDTropa, MsgParamFromFloat(distancia));
+        std::sqrt(Dist2Melee(m_TropaAI->Datos().m_Pos.pos, m_Target->m_svcDatosTropa.m_Pos.pos));
+    SendTo(AIOfMelee(m_Target), kMsgCargaAcercandose, m_TropaAI->Datos().m_uIDTropa,
+           MsgParamFromFloat(distancia));
     if (!InRunDistance())
         return;
     const TropaState_Melee* suyo = MeleeStateOf(m_Target);
@@ -593,7 +594,7 @@ void TropaState_Melee::UpdateClosing()
 void TropaState_Melee::Impact()
 {
     std::vector<CUnidadBase*> propios = m_TropaAI->Soldiers();
-    CTropaAI* suAI = AIOf(m_Target);
+    CTropaAI* suAI = AIOfMelee(m_Target);
     std::vector<CUnidadBase*> suyos = suAI != nullptr ? suAI->Soldiers() : std::vector<CUnidadBase*>{};
     std::vector<CUnidadBase*> chocanPropios;
     std::vector<CUnidadBase*> chocanSuyos;
@@ -617,7 +618,7 @@ void TropaState_Melee::Impact()
         }
         m_CollisionDetected = true;
     }
-    if (++m_CrearHumoTicksCounter >= static_cast<int32_t>(StepsOf(0.2f)))
+    if (++m_CrearHumoTicksCounter >= static_cast<int32_t>(StepsOfMelee(0.2f)))
     {
         m_CrearHumoTicksCounter = 0;
         const svcDatosBatalla* datosBatalla = m_TropaAI->GetDatosBatalla();
@@ -677,7 +678,7 @@ void TropaState_Melee::Bounce()
             u = {v.x / len, v.y / len};
         else
         {
-            const float a = static_cast<float>(RandomRange(0, 360)) * (kTwoPi / 360.0f);
+            const float a = static_cast<float>(RandomRange(0, 360)) * (kMeleeTwoPi / 360.0f);
             u = {std::sin(a), std::cos(a)};
         }
         retirada = {t.x + u.x * kMeleeDistanciaRebote, t.y + u.y * kMeleeDistanciaRebote};
@@ -757,7 +758,7 @@ void TropaState_Melee::DrawEnemyIn()
     const TropaState_Melee* suyo = MeleeStateOf(m_Target);
     if (suyo != nullptr && suyo->IsInCombat())
         return;
-    CTropaAI* suAI = AIOf(m_Target);
+    CTropaAI* suAI = AIOfMelee(m_Target);
     if (suAI == nullptr)
         return;
     sDatosMelee datos;
@@ -830,7 +831,7 @@ void TropaState_Melee::Bout()
 
 void TropaState_Melee::CarryOutKills(int32_t kills)
 {
-    CTropaAI* suAI = AIOf(m_Target);
+    CTropaAI* suAI = AIOfMelee(m_Target);
     if (suAI == nullptr || kills <= 0)
         return;
     int32_t faltan = std::min<int32_t>(kills, static_cast<int32_t>(SoldierCount(m_Target)));

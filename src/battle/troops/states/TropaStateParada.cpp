@@ -20,7 +20,7 @@ namespace
 constexpr float kDistanciaReformar2 = 62500.0f;
 /// The halt sound of the battalion's audio set.
 constexpr uint32_t kSonidoAlto = 2;
-constexpr uint32_t kAutomatismoSolape = 0x1000;
+constexpr uint32_t kParadaAutomatismoSolape = 0x1000;
 /// The move action of the step aside.
 constexpr uint32_t kAccionApartarse = 6;
 constexpr const char* kSonidosBajoFuego[3] = {"S_UNDERFIRE_INF", "S_UNDERFIRE_CAB", "S_UNDERFIRE_ART"};
@@ -126,7 +126,7 @@ void TropaState_Parada::CheckOverlap()
         return;
     const game::svcDatosTropa& datos = m_TropaAI->Datos();
     if (m_TropaAI->GetTropa() == nullptr || !m_TropaAI->GroupMoveActive() ||
-        (datos.m_uFlagsAutomatismos & kAutomatismoSolape) == 0)
+        (datos.m_uFlagsAutomatismos & kParadaAutomatismoSolape) == 0)
         return;
     m_ComprobarSolape = false;
     TVector2 libre;

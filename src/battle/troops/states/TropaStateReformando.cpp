@@ -17,7 +17,7 @@ namespace
 /// The re-form sound of the battalion's audio set.
 constexpr uint32_t kSonidoReformar = 6;
 /// The engine's orders that are stopped where the battalion stands.
-constexpr int32_t kOrdenTipo2 = 2;
+constexpr int32_t kReformandoOrdenTipo2 = 2;
 constexpr int32_t kOrdenCambioFormacion = 4;
 constexpr int32_t kPausaEstado = 2;
 /// A soldier who cannot settle on his place (turning on the spot, hemmed in by another battalion) must not
@@ -50,7 +50,7 @@ void TropaState_Reformando::OnEnter(ITropaState* /*pPrevious*/, const STropaStat
     m_tropa = tropas != nullptr ? tropas->FindTropa(datos.m_uIDTropa) : m_TropaAI->GetTropa();
     game::CMotor* motor = m_tropa != nullptr ? m_tropa->m_motor : nullptr;
     const int32_t orden = m_TropaAI->GetEngineOrder();
-    if (motor != nullptr && (orden == kOrdenCambioFormacion || orden == kOrdenTipo2))
+    if (motor != nullptr && (orden == kOrdenCambioFormacion || orden == kReformandoOrdenTipo2))
     {
         game::TPosMundo centro{datos.m_Center, nullptr};
         if (game::CNavMap* mapa = m_TropaAI->GetNavMap())

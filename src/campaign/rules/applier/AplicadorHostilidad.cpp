@@ -25,7 +25,7 @@ const auto& Bonus(const CEvaluadorReglas& reglas)
     return reglas.GetReglasGenerales().reglasDiplomacia.bonusHostilidadAcciones;
 }
 
-std::vector<uint32_t> Lista(const CKeyedPoolList& lista)
+std::vector<uint32_t> ListaHostilidad(const CKeyedPoolList& lista)
 {
     std::vector<uint32_t> out;
     for (const CKeyedPoolList::SNode* p = lista.GetFirst(); p != nullptr; p = p->m_pNext)
@@ -42,7 +42,7 @@ void CAplicadorReglas::AplicarAmistadPorTurno(uint32_t uIDJugador)
     std::map<uint32_t, float> sumas;
     CKeyedPoolList paises(true);
     pJugador->GetPaisesEnAlcance(1, paises);
-    for (const uint32_t uIDPais : Lista(paises))
+    for (const uint32_t uIDPais : ListaHostilidad(paises))
     {
         const float fValor = m_svcEvaluadorReglas->GetBonusAmistadTurnoPais(uIDJugador, uIDPais);
         if (fValor > 0.0f)
@@ -66,7 +66,7 @@ void CAplicadorReglas::AplicarHostilidadQuests(uint32_t uIDJugador)
     m_svcGestorQuest->GetQuestsDeJugador(uIDJugador, quests);
     std::vector<uint32_t> jugadores;
     m_svcGestorJugadores->GetIDsJugadores(jugadores);
-    for (const uint32_t uIDQuest : Lista(quests))
+    for (const uint32_t uIDQuest : ListaHostilidad(quests))
     {
         const CQuest* pQuest = m_svcGestorQuest->GetQuest(uIDQuest);
         if (pQuest == nullptr || !pQuest->IsGanadoActivo())
@@ -87,7 +87,7 @@ void CAplicadorReglas::AplicarAmenazaPermisoPaso(uint32_t uIDJugador)
     CKeyedPoolList provincias(true);
     m_svcMapaGestion->GetProvinciasDeTipo(0, provincias);
     const float fAmenaza = Bonus(*m_svcEvaluadorReglas).fEjercitoPermisoPasoAmenza;
-    for (const uint32_t uIDProvincia : Lista(provincias))
+    for (const uint32_t uIDProvincia : ListaHostilidad(provincias))
     {
         std::vector<uint32_t> amenazados;
         const uint32_t n = GetAmenazadosPorPermisoPaso(uIDJugador, uIDProvincia, amenazados);
@@ -111,7 +111,7 @@ uint32_t CAplicadorReglas::GetAmenazadosPorPermisoPaso(uint32_t uIDJugador, uint
         return 0;
     CKeyedPoolList vecinas(true);
     pProvincia->GetProvinciasAdyacentes(vecinas);
-    for (const uint32_t uIDVecina : Lista(vecinas))
+    for (const uint32_t uIDVecina : ListaHostilidad(vecinas))
     {
         const CProvincia* pVecina = m_svcMapaGestion->GetProvincia(uIDVecina);
         if (pVecina == nullptr)

@@ -14,7 +14,7 @@ constexpr float kVersionMandos = 4.8f;
 constexpr float kVersionCapturasViejas = 4.9f;
 constexpr float kVersionCapturados = 5.1f;
 constexpr float kVersionBatalla53 = 5.3f;
-constexpr float kVersionAcuartelados = 5.5f;
+constexpr float kHistoriaVersionAcuartelados = 5.5f;
 constexpr uint32_t kBytesCapturasViejas = 52;
 
 /// Copies a text into a fixed buffer, cut so that the terminator fits.
@@ -393,7 +393,7 @@ bool THistBatalla::Read(CStream* pStream)
         in.Records(datosBarcosAtacante);
         in.Records(datosBarcosDefensor);
     }
-    if (VersionAlMenos(kVersionAcuartelados))
+    if (VersionAlMenos(kHistoriaVersionAcuartelados))
         in.Record(datosBatallonesAcuartelados);
     return in.Ok();
 }

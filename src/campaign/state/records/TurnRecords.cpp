@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float kVersionBloques = 2.1f;
+constexpr float kTurnoVersionBloques = 2.1f;
 constexpr float kVersionProvinciaTraslado = 3.3f;
 } // namespace
 
@@ -39,7 +39,7 @@ bool TInfoBloqueTurno::Write(CStream* pStream) const
 bool TInfoBloqueTurno::Read(CStream* pStream)
 {
     CSaveReader in(pStream);
-    if (VersionAlMenos(kVersionBloques))
+    if (VersionAlMenos(kTurnoVersionBloques))
         in.IdSet(setJugadores);
     return in.Ok();
 }
@@ -56,7 +56,7 @@ bool TInfoActBloqueTurno::Write(CStream* pStream) const
 bool TInfoActBloqueTurno::Read(CStream* pStream)
 {
     CSaveReader in(pStream);
-    if (VersionAlMenos(kVersionBloques))
+    if (VersionAlMenos(kTurnoVersionBloques))
     {
         in.I32(iIdxActBloque);
         in.I32(iIdxActJugador);

@@ -24,7 +24,7 @@ using enum TRutaComercial::EEstado;
 
 namespace
 {
-void Log(const std::string& text)
+void LogComercio(const std::string& text)
 {
     platform::LogLine("trade: " + text);
 }
@@ -96,7 +96,7 @@ CFlotaComercial* svcGestorComercial::NuevaFlota(uint32_t uIDBarco)
         return pFlota;
     if (pProc != nullptr)
         pProc->Kill();
-    Log("no fleet for merchant ship " + std::to_string(uIDBarco));
+    LogComercio("no fleet for merchant ship " + std::to_string(uIDBarco));
     return nullptr;
 }
 
@@ -155,7 +155,7 @@ void svcGestorComercial::EstablecerRutaMaritima(uint32_t uIDJugador, uint32_t uI
     const CFlotaComercial* pFlota = GetFlotaComercial(uIDBarco);
     if (pFlota == nullptr || m_Servicios.pEstado == nullptr || m_pMundo == nullptr)
     {
-        Log("merchant ship " + std::to_string(uIDBarco) + " has no fleet to sail");
+        LogComercio("merchant ship " + std::to_string(uIDBarco) + " has no fleet to sail");
         return;
     }
     const bool bMejora = TieneRutaMaritimaEn(uIDJugador, uIdxPuerto, RUTA_ACTIVA | RUTA_BLOQUEADA | RUTA_SIN_ENLACE);

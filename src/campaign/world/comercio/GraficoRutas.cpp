@@ -17,7 +17,7 @@ namespace
 constexpr uint32_t kTipoObjetoRutas = 29;
 constexpr uint32_t kTipoPickTerrestre = 10;
 constexpr uint32_t kTipoPickMaritimo = 11;
-constexpr const char* kModelo = "Game/GameModes/Gestion/Comercio/RutasComerciales/RutasComerciales.V3D";
+constexpr const char* kRutasModelo = "Game/GameModes/Gestion/Comercio/RutasComerciales/RutasComerciales.V3D";
 constexpr const char* kVolumen = "Game/GameModes/Gestion/Comercio/RutasComerciales/RutasComercialesVol.V3D";
 constexpr const char* kTexturas[] = {
     "Game/GameModes/Gestion/Comercio/RutasComerciales/RutaNoDisponible.tga",
@@ -49,9 +49,9 @@ void svcGestorComercial::CrearGraficoRutas()
     StrHandle texturas[std::size(kTexturas)];
     for (size_t i = 0; i < std::size(kTexturas); ++i)
         texturas[i] = StrHandle(kTexturas[i]);
-    if (!pEngine->CargarRutas(m_GraficoRutas, StrHandle(kModelo), StrHandle(kVolumen), texturas,
+    if (!pEngine->CargarRutas(m_GraficoRutas, StrHandle(kRutasModelo), StrHandle(kVolumen), texturas,
                               static_cast<uint32_t>(std::size(texturas))))
-        platform::LogLine(std::string("trade: the route drawing \"") + kModelo + "\" did not load");
+        platform::LogLine(std::string("trade: the route drawing \"") + kRutasModelo + "\" did not load");
     ConstruirTramos(RUTA_TERRESTRE);
     ConstruirTramos(RUTA_MARITIMA);
     pEngine->SetVisibleObjeto(m_GraficoRutas, false, 0.0f);

@@ -23,9 +23,10 @@
 
 namespace
 {
-const char* const kEdificiosComerciales[] = {"DPTO_COMERCIAL", "DELEGACION_COMERCIAL", "EMBAJADA_COMERCIAL"};
+const char* const kServiciosEdificiosComerciales[] = {"DPTO_COMERCIAL", "DELEGACION_COMERCIAL",
+                                                      "EMBAJADA_COMERCIAL"};
 // The land trade posts and the interior trade buildings, best first, with their level.
-const std::pair<const char*, uint32_t> kPuestosComerciales[] = {
+const std::pair<const char*, uint32_t> kServiciosPuestosComerciales[] = {
     {"EMBAJADA_COMERCIAL", 3}, {"DPTO_COMERCIAL", 2}, {"DELEGACION_COMERCIAL", 1}};
 const std::pair<const char*, uint32_t> kEdificiosInteriores[] = {
     {"EDIFICIO_BOLSA", 3}, {"RED_COMERCIAL", 2}, {"OFICINA_COMERCIAL", 1}};
@@ -201,7 +202,7 @@ bool CMundoComercioServicios::TieneEdificioComercial(uint32_t uIDJugador, uint32
     const CJugador* pJugador = Jugador(uIDJugador);
     if (pJugador == nullptr)
         return false;
-    for (const char* pszClave : kEdificiosComerciales)
+    for (const char* pszClave : kServiciosEdificiosComerciales)
         if (pJugador->TieneEdificioEnProvincia(StrHandle(pszClave), uIDProvincia))
             return true;
     return false;
@@ -255,7 +256,7 @@ uint32_t CMundoComercioServicios::GetNivelRuta(uint32_t uTipo, uint32_t uIDJugad
     const CJugador* pJugador = Jugador(uIDJugador);
     auto nivel = [pJugador](uint32_t uProvincia) -> uint32_t
     {
-        for (const auto& [pszClave, uNivel] : kPuestosComerciales)
+        for (const auto& [pszClave, uNivel] : kServiciosPuestosComerciales)
             if (pJugador != nullptr && pJugador->TieneEdificioEnProvincia(StrHandle(pszClave), uProvincia))
                 return uNivel;
         return 0;

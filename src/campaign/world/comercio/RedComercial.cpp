@@ -18,7 +18,7 @@ uint64_t Arista(uint32_t a, uint32_t b)
     return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
 }
 
-bool Contiene(const std::vector<uint32_t>& ordenado, uint32_t uID)
+bool ContieneRed(const std::vector<uint32_t>& ordenado, uint32_t uID)
 {
     return std::binary_search(ordenado.begin(), ordenado.end(), uID);
 }
@@ -63,7 +63,7 @@ public:
         return uIDProvincia == 0 ? 0 : m_Mundo.GetJugadorPais(m_Mundo.GetPaisProvincia(uIDProvincia));
     }
     bool Propia(uint32_t uIDProvincia) const { return uIDProvincia != 0 && Dueno(uIDProvincia) == m_uIDJugador; }
-    bool Conocida(uint32_t uIDProvincia) const { return Contiene(m_Conocidas, uIDProvincia); }
+    bool Conocida(uint32_t uIDProvincia) const { return ContieneRed(m_Conocidas, uIDProvincia); }
     /// War with the owner of the province; a province of nobody is at peace.
     bool Guerra(uint32_t uIDProvincia) const
     {

@@ -23,8 +23,8 @@
 
 namespace
 {
-constexpr uint32_t kCtAceptar = svcGestorDiplomacia::CT_DIPLOMACIA_ACEPTAR;
-constexpr uint32_t kCtRechazar = svcGestorDiplomacia::CT_DIPLOMACIA_RECHAZAR;
+constexpr uint32_t kRespuestaCtAceptar = svcGestorDiplomacia::CT_DIPLOMACIA_ACEPTAR;
+constexpr uint32_t kRespuestaCtRechazar = svcGestorDiplomacia::CT_DIPLOMACIA_RECHAZAR;
 constexpr uint32_t kCtOfrecer = svcGestorDiplomacia::CT_DIPLOMACIA_OFRECER;
 } // namespace
 
@@ -150,7 +150,7 @@ uint32_t CAIGestion_Diplomatic::AnswerProposal(TMensajeDiplomatico& m)
         const float x3 = RandomFloat();
         uRespuesta = static_cast<float>(x3) < fUmbral ? RD_CONTRAOFERTA : RD_RECHAZADO;
     }
-    m.contexto = uRespuesta == RD_ACEPTADO ? kCtAceptar : kCtRechazar;
+    m.contexto = uRespuesta == RD_ACEPTADO ? kRespuestaCtAceptar : kRespuestaCtRechazar;
     return uRespuesta;
 }
 
@@ -181,10 +181,10 @@ uint32_t CAIGestion_Diplomatic::AnswerMutualProtection(TMensajeDiplomatico& m)
     m.oferta.recursos = recibidos;
     if (m.uIDJugadorReceptor == h && !bTrampa && bHumanoEnGrupo)
     {
-        m.contexto = kCtRechazar;
+        m.contexto = kRespuestaCtRechazar;
         return RD_PENDIENTE;
     }
-    m.contexto = uRespuesta == RD_ACEPTADO ? kCtAceptar : kCtRechazar;
+    m.contexto = uRespuesta == RD_ACEPTADO ? kRespuestaCtAceptar : kRespuestaCtRechazar;
     return uRespuesta;
 }
 
@@ -208,7 +208,7 @@ uint32_t CAIGestion_Diplomatic::AnswerHelpRequest(TMensajeDiplomatico& m)
             pDatos->lPeticionesAyuda.push_back(peticion);
         }
     }
-    m.contexto = uRespuesta != 0 ? kCtRechazar : kCtAceptar;
+    m.contexto = uRespuesta != 0 ? kRespuestaCtRechazar : kRespuestaCtAceptar;
     return uRespuesta;
 }
 

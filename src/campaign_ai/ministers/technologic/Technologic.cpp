@@ -26,7 +26,7 @@ constexpr uint32_t kMejoraProduccionRiquezas = 11;
 constexpr uint32_t kMejoraProduccionDinero = 20;
 constexpr uint32_t kMejoraProduccionComida = 21;
 constexpr uint32_t kMejoraProduccionMatPrimas = 22;
-constexpr uint32_t kMejoraPoblacion = 23;
+constexpr uint32_t kTecnologicoMejoraPoblacion = 23;
 constexpr uint32_t kMejoraHabilitaIntercambioRiquezas = 25;
 
 bool TieneMejora(uint32_t uFlags, uint32_t uBit)
@@ -283,7 +283,7 @@ float CAIGestion_Technologic::Score(uint32_t uIdx, const TContexto& c) const
             uint32_t uBit;
             uint32_t uRecurso;
         } kMejoras[] = {{kMejoraProduccionComida, 2},
-                        {kMejoraPoblacion, 3},
+                        {kTecnologicoMejoraPoblacion, 3},
                         {kMejoraProduccionMatPrimas, 1},
                         {kMejoraProduccionDinero, 0}};
         for (const auto& m : kMejoras)

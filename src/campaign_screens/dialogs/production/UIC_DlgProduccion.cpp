@@ -5,10 +5,12 @@
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign_screens/dialogs/HabilitarControl.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
+#include "ui/framework/controls/UIC_ZonaSensible.h"
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
@@ -30,20 +32,6 @@ constexpr uint32_t kVisorLRelease = 61;
 
 constexpr uint32_t kTextosInfo[] = {FourCC("WTNS"), FourCC("WPIN"), FourCC("WTCD"), FourCC("WTCC"),
                                     FourCC("WTCR"), FourCC("WTCP"), FourCC("WTIT")};
-
-/// Suspends or resumes a control whether the definition made it a button or a plain control.
-void Habilitar(CUIC_Dialogo& dlg, uint32_t uId, bool bHabilitar)
-{
-    CUIC* pCtrl = dlg.GetButton(uId);
-    if (pCtrl == nullptr)
-        pCtrl = dlg.GetControl(uId);
-    if (pCtrl == nullptr)
-        return;
-    if (bHabilitar)
-        pCtrl->Resume();
-    else
-        pCtrl->Suspend();
-}
 } // namespace
 
 CUIC_DlgProduccion::CUIC_DlgProduccion(CProc* pParent) : CUIC_Dialogo(pParent) {}
@@ -55,6 +43,8 @@ CUIC_DlgProduccion::~CUIC_DlgProduccion()
 
 bool CUIC_DlgProduccion::Start(const CSBNode& params)
 {
+    if (m_pFuente == nullptr)
+        m_pFuente = CrearFuenteProduccion(GetTree());
     if (!CUIC_Dialogo::Start(params))
         return false;
     const CSBNode colores = params.GetChild("INFO_COLOR");
@@ -144,7 +134,8 @@ void CUIC_DlgProduccion::SetActive(bool bActive)
     {
         CKeyedPoolList provincias(true);
         pMapa->GetProvinciasDeTipo(0, provincias);
-        for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+        for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr;
+             pNodo = pNodo->m_pNext)
             m_vecProv.push_back(pNodo->m_data);
     }
 }
@@ -177,11 +168,11 @@ void CUIC_DlgProduccion::Vaciar()
 
 void CUIC_DlgProduccion::ActualizarBotonesPaso()
 {
-    const bool bOtra = std::any_of(m_vecProv.begin(), m_vecProv.end(), [this](uint32_t uProv) {
-        return uProv != m_uIDProductor && PuedeProducir(uProv, m_uIDJugador);
-    });
-    Habilitar(*this, FourCC("NEXT"), bOtra);
-    Habilitar(*this, FourCC("PREV"), bOtra);
+    const bool bOtra = std::any_of(m_vecProv.begin(), m_vecProv.end(),
+                                   [this](uint32_t uProv)
+                                   { return uProv != m_uIDProductor && PuedeProducir(uProv, m_uIDJugador); });
+    HabilitarControl(*this, FourCC("NEXT"), bOtra);
+    HabilitarControl(*this, FourCC("PREV"), bOtra);
 }
 
 void CUIC_DlgProduccion::Siguiente()
@@ -309,6 +300,56 @@ void CUIC_DlgProduccion::EnviarMensaje(uint32_t uMsg, uint32_t uIDObj, uint32_t 
     SendMessage(msg);
 }
 
+CUIC_BarraPorcentaje*
+CUIC_DlgProduccion::CrearBarraProgreso(CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams params, int32_t iX,
+                                       int32_t iY, float fProgreso)
+{
+    params.uMaxValue = 100;
+    params.iXPos = GetX() + iX;
+    params.iYPos = GetY() + iY;
+    CUIC_BarraPorcentaje* pBarra = CreateChildBarraPorcentaje("UIC_BARRAPORCENTAJE", this, params, m_uFliID);
+    if (pBarra == nullptr)
+        return nullptr;
+    const float fPorcentaje = fProgreso * 100.0f;
+    pBarra->SetValue(fPorcentaje > 0.0f ? static_cast<uint32_t>(fPorcentaje) : 0);
+    if (m_pVentana != nullptr)
+        pBarra->SetLayer(m_pVentana->GetLayer());
+    pBarra->SetPriority(GetPriority() + 1);
+    return pBarra;
+}
+
+void CUIC_DlgProduccion::QuitarBarra(CUIC_BarraPorcentaje*& pBarra)
+{
+    if (pBarra == nullptr)
+        return;
+    pBarra->SetActive(false);
+    KillChild(pBarra);
+}
+
+void CUIC_DlgProduccion::SetToolTipZona(const StrHandle& hTexto)
+{
+    if (auto* pZona = dynamic_cast<CUIC_ZonaSensible*>(GetControl(FourCC("ZSIE"))))
+        pZona->SetToolTipText(hTexto);
+}
+
+bool CUIC_DlgProduccion::RatonEnZona() const
+{
+    const auto* pZona = dynamic_cast<const CUIC_ZonaSensible*>(GetControl(FourCC("ZSIE")));
+    IUIInput* pInput = GetUIPorts().pInput;
+    int32_t iX = 0;
+    int32_t iY = 0;
+    if (pZona == nullptr || pInput == nullptr || !pInput->GetMousePosition(iX, iY))
+        return false;
+    const SUIRect& r = pZona->GetRect();
+    return iX >= r.left && iX <= r.right && iY >= r.top && iY <= r.bottom;
+}
+
+void CUIC_DlgProduccion::SetControlActivo(uint32_t uId, bool bActivo)
+{
+    if (CUIC* pCtrl = GetControl(uId))
+        pCtrl->SetActive(bActivo);
+}
+
 std::vector<CUIC_DlgProduccion::sInfoIcon>& CUIC_DlgProduccion::Lista(int32_t visor)
 {
     return visor == VISOR_COLA ? m_InfoColaProduccion : m_InfoProducibles;
@@ -316,7 +357,8 @@ std::vector<CUIC_DlgProduccion::sInfoIcon>& CUIC_DlgProduccion::Lista(int32_t vi
 
 CUIC_VisorMatrizCtrls* CUIC_DlgProduccion::Visor(int32_t visor) const
 {
-    return dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(visor == VISOR_COLA ? FourCC("VCPR") : FourCC("VPRO")));
+    return dynamic_cast<CUIC_VisorMatrizCtrls*>(
+        GetControl(visor == VISOR_COLA ? FourCC("VCPR") : FourCC("VPRO")));
 }
 
 bool CUIC_DlgProduccion::AddIcono(uint32_t uIDObj, int32_t visor, const std::string& base, uint32_t uFila,

@@ -4,13 +4,16 @@
 // sent to the receiver; the dialog never changes the campaign itself and is told to refill its lists.
 #pragma once
 
+#include "campaign_screens/dialogs/production/FuenteProduccion.h"
 #include "core/containers/Pool.h"
 #include "core/strings/StrHandle.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +78,9 @@ public:
     virtual void MostrarInfo(int32_t visor, uint32_t uIDObj, uint32_t uExtra);
     virtual void LimpiarInfo();
 
+    /// Replaces what the dialog reads of the campaign (tests); Start makes the live one when none is set.
+    void SetFuente(std::unique_ptr<IFuenteProduccion> pFuente) { m_pFuente = std::move(pFuente); }
+
     uint32_t GetIDJugador() const { return m_uIDJugador; }
     uint32_t GetIDProductorAbierto() const { return m_uIDProductor; }
     uint32_t GetEnlaceActual() const { return m_uEnlaceActual; }
@@ -114,6 +120,21 @@ protected:
     void Sonido(const char* pszNombre);
     void EnviarMensaje(uint32_t uMsg, uint32_t uIDObj, uint32_t uPosicion);
 
+    /// A percentage bar from 0 to 100 at the value, placed by the record at the dialog's position plus the
+    /// offset, over the dialog on its layer; null when it cannot be made.
+    CUIC_BarraPorcentaje* CrearBarraProgreso(CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams params,
+                                             int32_t iX, int32_t iY, float fProgreso);
+    /// Hides and kills the bar; clears the pointer.
+    static void QuitarBarra(CUIC_BarraPorcentaje*& pBarra);
+    /// The tooltip of the zone over the item in production; an empty text removes it.
+    void SetToolTipZona(const StrHandle& hTexto);
+    /// The pointer stands over the zone of the item in production.
+    bool RatonEnZona() const;
+    void SetControlActivo(uint32_t uId, bool bActivo);
+    /// The item's number shown in a wrapped text.
+    void SetNumero(uint32_t uId, int64_t iValor) { SetTexto(uId, std::to_string(iValor)); }
+
+    const IFuenteProduccion& Fuente() const { return *m_pFuente; }
     svcMapaGestion* Mapa() const { return m_Mapa.Get(); }
     svcEstadoJuego* Estado() const { return m_Estado.Get(); }
     bool IsStarted() const { return m_bStarted; }
@@ -137,6 +158,7 @@ private:
     void MensajeVisor(int32_t visor, const sUIMsg& msg);
     void ReleaseIconos(bool bKill);
 
+    std::unique_ptr<IFuenteProduccion> m_pFuente;
     TServiceLink<svcMapaGestion> m_Mapa;
     TServiceLink<svcEstadoJuego> m_Estado;
     std::vector<sInfoIcon> m_InfoProducibles;
@@ -151,3 +173,6 @@ private:
     std::vector<sEnlace> m_Enlaces;
     bool m_bStarted = false;
 };
+
+/// Registers the unit and building production dialogs with the object factory.
+void RegisterProduccionCreators();

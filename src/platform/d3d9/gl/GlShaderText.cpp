@@ -21,11 +21,7 @@ namespace
 {
 constexpr uint16_t kOpNop = 0;
 constexpr uint16_t kOpMov = 1;
-constexpr uint16_t kOpDcl = 31;
 constexpr uint16_t kOpMova = 46;
-constexpr uint16_t kOpDef = 81;
-constexpr uint16_t kOpDefB = 47;
-constexpr uint16_t kOpDefI = 48;
 constexpr uint16_t kOpComment = 0xFFFE;
 constexpr uint16_t kOpEnd = 0xFFFF;
 /// ARB vertex programs take relative offsets in [-64, 63].
@@ -552,7 +548,6 @@ constexpr uint16_t kOpTexKill = 65;
 constexpr uint16_t kOpTex = 66;
 constexpr uint16_t kOpCnd = 80;
 constexpr uint32_t kCoissueBit = 0x40000000u;
-constexpr uint16_t kOpPhase = 0xFFFD;
 /// Pixel shaders sample the device's texture stages.
 constexpr uint32_t kPixelSamplers = kD3DMaxTextureStages;
 

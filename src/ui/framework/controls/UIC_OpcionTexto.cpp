@@ -23,7 +23,7 @@ uint32_t ReadStateColour(const CSBNode& state, uint32_t uDefault)
     return 0xFF000000u | (component("R") << 16) | (component("G") << 8) | component("B");
 }
 
-void ReadPicture(const CSBNode& block, StrHandle& hFile, int32_t& iU, int32_t& iV)
+void ReadOptionPicture(const CSBNode& block, StrHandle& hFile, int32_t& iU, int32_t& iV)
 {
     hFile = block.GetChild("FILE").GetValueHandle(hFile);
     iU = block.GetChild("U").GetInt(iU);
@@ -137,13 +137,13 @@ bool ReadOpcionTextoParams(const CSBNode& node, CUIC_OpcionTexto::sUICOpcionText
     }
     else
     {
-        ReadPicture(back.GetChild("NO_SELECT"), params.hFileBackNoSelect, params.iUNoSelect,
-                    params.iVNoSelect);
-        ReadPicture(back.GetChild("SELECT"), params.hFileBackSelect, params.iUSelect, params.iVSelect);
-        ReadPicture(back.GetChild("CLICK"), params.hFileBackClick, params.iUClick, params.iVClick);
+        ReadOptionPicture(back.GetChild("NO_SELECT"), params.hFileBackNoSelect, params.iUNoSelect,
+                          params.iVNoSelect);
+        ReadOptionPicture(back.GetChild("SELECT"), params.hFileBackSelect, params.iUSelect, params.iVSelect);
+        ReadOptionPicture(back.GetChild("CLICK"), params.hFileBackClick, params.iUClick, params.iVClick);
         if (params.bUseDisable)
-            ReadPicture(back.GetChild("DESHABILITADO"), params.hFileBackDisable, params.iUDisable,
-                        params.iVDisable);
+            ReadOptionPicture(back.GetChild("DESHABILITADO"), params.hFileBackDisable, params.iUDisable,
+                              params.iVDisable);
     }
     params.rAreaZona = SUIRect{params.iX, params.iY, params.iX + params.iSX - 1, params.iY + params.iSY - 1};
     return true;

@@ -20,7 +20,7 @@ bool IsLive(const CProc* pOwner, const CUI::CONTROL_NODE& entry)
     return IsControlAlive(pOwner->GetTree(), entry.pUIC, entry.uSerial);
 }
 
-void UpdateHover()
+void RefreshHover()
 {
     if (IUIInput* pInput = GetUIPorts().pInput)
         pInput->UpdateHover();
@@ -228,7 +228,7 @@ void CUI::Show(bool bShow)
             entry.pUIC->SetActive(false);
         }
     }
-    UpdateHover();
+    RefreshHover();
     if (IUICursor* pCursor = GetUIPorts().pCursor)
         pCursor->SetVisible(bShow);
     m_bIsActive = bShow;

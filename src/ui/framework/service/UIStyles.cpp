@@ -23,7 +23,7 @@ struct SStyleReader
     UIStyleRecordReader read = nullptr;
 };
 
-constexpr std::array<const char*, UI_STYLE_KIND_COUNT> kKeys = {
+constexpr std::array<const char*, UI_STYLE_KIND_COUNT> kStyleKeys = {
     "BITMAP_PARAMS",   "TEXT_PARAMS",     "BTNTEXTO_PARAMS", "BTNGRAFICO_PARAMS",
     "BTNTROPA_PARAMS", "BTNBARCO_PARAMS", "SLIDER_PARAMS",   "MESSAGEBOX_PARAMS",
     "VENTANA_PARAMS",  "DIALOGO_PARAMS",  "TOOLTIP_PARAMS",  "WRAP_TEXT_PARAMS",
@@ -70,7 +70,7 @@ void ClearUIStyleReaders()
 
 const char* GetUIStyleKey(uint32_t uKind)
 {
-    return uKind < UI_STYLE_KIND_COUNT ? kKeys[uKind] : nullptr;
+    return uKind < UI_STYLE_KIND_COUNT ? kStyleKeys[uKind] : nullptr;
 }
 
 bool LoadStyleTable(const CSBNode& list, uint32_t uKind)
@@ -109,15 +109,15 @@ bool LoadUIStyles(const StrHandle& hFile, bool bClearFirst)
         return false;
     for (const uint32_t uKind : kLoadOrder)
     {
-        if (!root.HasKey(kKeys[uKind]))
+        if (!root.HasKey(kStyleKeys[uKind]))
             continue;
         const SStyleReader& reader = Readers()[uKind];
         if (reader.create == nullptr || reader.read == nullptr)
         {
-            platform::LogNotBuilt(std::string("the reader of UI styles \"") + kKeys[uKind] + "\"");
+            platform::LogNotBuilt(std::string("the reader of UI styles \"") + kStyleKeys[uKind] + "\"");
             continue;
         }
-        if (!LoadStyleTable(root.GetChild(kKeys[uKind]), uKind))
+        if (!LoadStyleTable(root.GetChild(kStyleKeys[uKind]), uKind))
             return false;
     }
     return true;

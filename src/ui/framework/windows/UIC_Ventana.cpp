@@ -15,7 +15,7 @@ namespace
 {
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
-constexpr uint32_t kAllEvents = 0x71FFF7;
+constexpr uint32_t kWindowEvents = 0x71FFF7;
 constexpr uint32_t kMouseClicksReleases = 0x3330;
 
 /// Halves rounded toward minus infinity.
@@ -157,7 +157,7 @@ bool CUIC_Ventana::Init(const sUICVentanaInitParams& params)
     {
         const SUIRect screen{0, 0, kScreenWidth, kScreenHeight};
         const bool bModalActive = params.bModal && params.bIsActive;
-        m_pZModal = MakeZone(this, kModalZoneId, screen, kAllEvents, params.bCaptureKeys, bModalActive);
+        m_pZModal = MakeZone(this, kModalZoneId, screen, kWindowEvents, params.bCaptureKeys, bModalActive);
         m_pZModal2 =
             MakeZone(this, kModalZone2Id, screen, kMouseClicksReleases, params.bCaptureKeys, bModalActive);
         if (m_pZModal == nullptr || m_pZModal2 == nullptr)

@@ -81,6 +81,7 @@ bool CUIC_GestorOpciones::StartEntries(const CSBNode& params)
         }
     }
     m_bModoCircular = keys.GetChild("GESTION_CIRCULAR").GetBool(false);
+    m_bCheck = params.GetChild("CHECK").GetBool(false);
     return true;
 }
 
@@ -96,6 +97,7 @@ void CUIC_GestorOpciones::Stop()
     m_TeclaSubir = sInfoKey();
     m_TeclaBajar = sInfoKey();
     m_TeclaClick = sInfoKey();
+    m_bCheck = false;
     CUIC::Stop();
 }
 
@@ -186,7 +188,8 @@ void CUIC_GestorOpciones::SetCurrent(CUIC_Boton* pEntry)
 {
     if (pEntry == m_pActOpcion)
         return;
-    if (m_pActOpcion != nullptr)
+    // A checked entry stays checked while the highlight moves on.
+    if (m_pActOpcion != nullptr && !m_bCheck)
         m_pActOpcion->Release();
     m_pActOpcion = pEntry;
 }
@@ -209,7 +212,10 @@ void CUIC_GestorOpciones::MoveTo(CUIC_Boton* pTarget)
         return;
     }
     SetCurrent(pTarget);
-    pPrevious->Release();
+    if (m_bCheck)
+        pPrevious->Unselect();
+    else
+        pPrevious->Release();
     ReselectIfCurrent(pPrevious);
 }
 
@@ -243,8 +249,87 @@ void CUIC_GestorOpciones::PassOn(const sUIMsg& msg)
 
 void CUIC_GestorOpciones::PressCurrent()
 {
-    if (m_pActOpcion != nullptr)
+    if (m_pActOpcion == nullptr)
+        return;
+    if (!m_bCheck)
+    {
         m_pActOpcion->Press(true);
+        return;
+    }
+    // The key toggles the entry as a click would.
+    if (m_pActOpcion->IsPressed())
+        m_pActOpcion->Release();
+    else
+        m_pActOpcion->Press(true);
+    OnChecked(m_pActOpcion);
+}
+
+void CUIC_GestorOpciones::OnChecked(CUIC_Boton* pEntry)
+{
+    if (pEntry->IsPressed())
+        for (CUIC_Boton* pOther : m_Opciones)
+            if (pOther != pEntry && pOther->IsPressed())
+                pOther->Release();
+    sUIMsg pushed;
+    pushed.uMsg = MSG_GAME_CHECKBOX_PUSHED;
+    pushed.uSender = m_uFliID;
+    pushed.Param(1) = pEntry->m_uFliID;
+    SendMessage(pushed);
+}
+
+CUIC_Boton* CUIC_GestorOpciones::GetCheckedOption() const
+{
+    if (!m_bCheck)
+        return nullptr;
+    for (CUIC_Boton* pEntry : m_Opciones)
+        if (pEntry->IsPressed())
+            return pEntry;
+    return nullptr;
+}
+
+void CUIC_GestorOpciones::SelectOption(uint32_t uId, bool bSound)
+{
+    CUIC_Boton* pEntry = GetControl(uId);
+    if (pEntry == nullptr)
+        return;
+    pEntry->Select(bSound);
+    if (m_bCheck)
+    {
+        for (CUIC_Boton* pOther : m_Opciones)
+            if (pOther != pEntry && pOther->IsPressed())
+                pOther->Release();
+        pEntry->Press(false);
+    }
+    else if (m_pActOpcion != nullptr && m_pActOpcion != pEntry && m_pActOpcion->IsPressed())
+        m_pActOpcion->Release();
+    if (m_pActOpcion != nullptr && m_pActOpcion != pEntry)
+        m_pActOpcion->Unselect();
+    m_pActOpcion = pEntry;
+}
+
+void CUIC_GestorOpciones::EnableOption(uint32_t uId)
+{
+    if (CUIC_Boton* pEntry = GetControl(uId))
+        pEntry->Resume();
+}
+
+void CUIC_GestorOpciones::DisableOption(uint32_t uId)
+{
+    if (CUIC_Boton* pEntry = GetControl(uId))
+        pEntry->Suspend();
+}
+
+void CUIC_GestorOpciones::EnableAllOptions()
+{
+    for (CUIC_Boton* pEntry : m_Opciones)
+        pEntry->Resume();
+}
+
+void CUIC_GestorOpciones::UncheckAllOptions()
+{
+    for (CUIC_Boton* pEntry : m_Opciones)
+        if (pEntry->IsPressed())
+            pEntry->Release();
 }
 
 bool CUIC_GestorOpciones::OnArrowKey(const sUIMsg& msg)
@@ -290,6 +375,24 @@ void CUIC_GestorOpciones::OnChildMessage(sUIMsg& msg)
         break;
     case MSG_GAME_BUTTON_NO_SELECT:
         ReselectIfCurrent(GetControl(msg.uSender));
+        break;
+    case MSG_GAME_BUTTON_DOWN:
+        if (CUIC_Boton* pEntry = m_bCheck ? GetControl(msg.uSender) : nullptr)
+        {
+            PassOn(msg);
+            OnChecked(pEntry);
+            return;
+        }
+        break;
+    case MSG_MOUSE_R_RELEASE:
+        if (CUIC_Boton* pEntry = m_bCheck ? GetControl(msg.uSender) : nullptr)
+        {
+            sUIMsg info = msg;
+            info.uSender = m_uFliID;
+            info.Param(1) = pEntry->m_uFliID;
+            SendMessage(info);
+            return;
+        }
         break;
     default:
         break;

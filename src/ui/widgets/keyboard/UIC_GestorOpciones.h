@@ -58,6 +58,22 @@ public:
     /// The entry is highlighted again, without sound, when it is the current one.
     void ReselectIfCurrent(CUIC_Boton* pEntry);
 
+    // With "CHECK" TRUE the entries latch one at a time: a click checks its entry and unchecks the others, a
+    // click on the checked one unchecks it, and either is reported as MSG_GAME_CHECKBOX_PUSHED from the
+    // manager with the entry's id; a right release on an entry is reported as MSG_MOUSE_R_RELEASE from the
+    // manager with the entry's id. Moving the highlight leaves the checked entry checked.
+
+    /// The checked entry; null when none is, or without "CHECK".
+    CUIC_Boton* GetCheckedOption() const;
+    /// The entry is highlighted and made current (and, with "CHECK", checked alone); no message.
+    void SelectOption(uint32_t uId, bool bSound);
+    /// Resumes (suspends) the entry with the id; nothing when none has it.
+    void EnableOption(uint32_t uId);
+    void DisableOption(uint32_t uId);
+    void EnableAllOptions();
+    void UncheckAllOptions();
+    bool IsCheckMode() const { return m_bCheck; }
+
     const std::vector<CUIC_Boton*>& GetOptions() const { return m_Opciones; }
     CUIC_Boton* GetCurrent() const { return m_pActOpcion; }
     const sInfoKey& GetKeyUp() const { return m_TeclaSubir; }
@@ -85,9 +101,12 @@ protected:
     sInfoKey m_TeclaBajar;
     sInfoKey m_TeclaClick;
     bool m_bModoCircular = false;
+    bool m_bCheck = false;
 
 private:
     void PressCurrent();
+    /// The entry was toggled: with it checked, every other entry is unchecked; then the report.
+    void OnChecked(CUIC_Boton* pEntry);
 };
 
 class CUIC_GestorOpcionesGrid : public CUIC_GestorOpciones

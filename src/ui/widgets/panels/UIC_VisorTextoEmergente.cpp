@@ -15,7 +15,7 @@ namespace
 {
 constexpr uint32_t kDefaultLifeMs = 6000;
 constexpr uint32_t kDefaultFadeOutMs = 1500;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kWhiteText = 0xFFFFFFFF;
 
 uint32_t ReadRgb(const CSBNode& colour, uint32_t uR, uint32_t uG, uint32_t uB)
 {
@@ -160,7 +160,7 @@ bool CUIC_VisorTextoEmergente::AddText(const StrHandle& hText, uint32_t uColour,
 
 bool CUIC_VisorTextoEmergente::AddTextDefault(const StrHandle& hText)
 {
-    return AddText(hText, kWhite, StrHandle(), 0.0f, kDefaultLifeMs, kDefaultFadeOutMs, 0, true, false);
+    return AddText(hText, kWhiteText, StrHandle(), 0.0f, kDefaultLifeMs, kDefaultFadeOutMs, 0, true, false);
 }
 
 uint32_t CUIC_VisorTextoEmergente::PlayerColour(const StrHandle& hPlayer) const

@@ -26,7 +26,7 @@ constexpr uint32_t kAEST = FourCC("AEST");
 constexpr uint32_t kFOLL = FourCC("FOLL");
 constexpr uint32_t kABOR = FourCC("ABOR");
 constexpr uint32_t kZSEN = FourCC("ZSEN");
-constexpr uint32_t kZoneEvents = 7; ///< pointer move, enter and leave
+constexpr uint32_t kBarZoneEvents = 7; ///< pointer move, enter and leave
 
 void AddRect(SUIRect& total, const SUIRect& rect, int32_t iDX, int32_t iDY)
 {
@@ -88,12 +88,12 @@ bool ReadGroup(const CSBNode& block, bool bRelative, CUIC_PanelOrdenesBarcos::sG
     return true;
 }
 
-template <class T> void ResumeIf(T* pControl)
+template <class T> void ResumeControlIf(T* pControl)
 {
     if (pControl != nullptr)
         pControl->Resume();
 }
-template <class T> void SuspendIf(T* pControl)
+template <class T> void SuspendControlIf(T* pControl)
 {
     if (pControl != nullptr)
         pControl->Suspend();
@@ -202,7 +202,7 @@ bool CUIC_PanelOrdenesBarcos::Init(const sUICPanelOrdenesBarcosInitParams& param
         m_pZonaSensible->m_uFliID = kZSEN;
         CUIC_ZonaSensible::sUICZonaSensibleInitParams zone;
         zone.rZona = m_totalSize;
-        zone.uEventos = kZoneEvents;
+        zone.uEventos = kBarZoneEvents;
         bOk = m_pZonaSensible->Init(zone);
     }
     bOk = bOk && CreateGroup(m_tipoAtaque, params.tipoAtaque) &&

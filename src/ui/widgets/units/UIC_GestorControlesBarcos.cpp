@@ -19,7 +19,7 @@
 
 namespace
 {
-const char* const kIconKeys[CUIC_GestorControlesBarcos::ICONO_COUNT] = {
+const char* const kShipIconKeys[CUIC_GestorControlesBarcos::ICONO_COUNT] = {
     "ICONO_CAPTURADO", "ICONO_DERIVA",     "ICONO_INTENTO_ABORDAJE", "ICONO_ABORDANDO",
     "ICONO_SIN_VELAS", "ICONO_FUERA_MAPA", "ICONO_SEGUIMIENTO"};
 
@@ -72,7 +72,7 @@ bool CUIC_GestorControlesBarcos::ReadParams(const CSBNode& node, sUICGestorContr
         return false;
     for (uint32_t i = 0; i < ICONO_COUNT; ++i)
     {
-        const CSBNode icono = node.GetChild(kIconKeys[i]);
+        const CSBNode icono = node.GetChild(kShipIconKeys[i]);
         if (icono.IsEmpty() || !ReadBitmapParams(icono, params.iconos[i]))
             return false;
     }

@@ -158,14 +158,14 @@ TEST_F(EscenarioTest, APathWithoutSeparatorsHasNoFolderAndItsModelsInModels)
     EXPECT_EQ(m_pEscenario->GetModelsFolder(), "models\\");
 }
 
-struct SBrokenCase
+struct SEscenarioBrokenCase
 {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> damage;
     bool bAudioFails = false;
 };
 
-class BrokenScenarioTest : public EscenarioTest, public ::testing::WithParamInterface<SBrokenCase>
+class BrokenScenarioTest : public EscenarioTest, public ::testing::WithParamInterface<SEscenarioBrokenCase>
 {
 };
 
@@ -183,14 +183,15 @@ constexpr size_t kFirstChunk = 136;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenScenarioTest,
-    ::testing::Values(SBrokenCase{"WrongHeader", [](std::vector<uint8_t>& b) { b[0] = 0xAD; }},
-                      SBrokenCase{"ChunkSizeUnderItsHeader",
-                                  [](std::vector<uint8_t>& b) { std::memset(&b[kFirstChunk + 4], 0, 4); }},
-                      SBrokenCase{"ChunkPastTheEnd",
-                                  [](std::vector<uint8_t>& b) { std::memset(&b[kFirstChunk + 4], 0x7F, 4); }},
-                      SBrokenCase{"CutShort", [](std::vector<uint8_t>& b) { b.resize(b.size() - 30); }},
-                      SBrokenCase{"LoaderFails", [](std::vector<uint8_t>&) {}, true}),
-    CaseName<SBrokenCase>);
+    ::testing::Values(SEscenarioBrokenCase{"WrongHeader", [](std::vector<uint8_t>& b) { b[0] = 0xAD; }},
+                      SEscenarioBrokenCase{"ChunkSizeUnderItsHeader", [](std::vector<uint8_t>& b)
+                                           { std::memset(&b[kFirstChunk + 4], 0, 4); }},
+                      SEscenarioBrokenCase{"ChunkPastTheEnd", [](std::vector<uint8_t>& b)
+                                           { std::memset(&b[kFirstChunk + 4], 0x7F, 4); }},
+                      SEscenarioBrokenCase{"CutShort",
+                                           [](std::vector<uint8_t>& b) { b.resize(b.size() - 30); }},
+                      SEscenarioBrokenCase{"LoaderFails", [](std::vector<uint8_t>&) {}, true}),
+    CaseName<SEscenarioBrokenCase>);
 
 // A file may load whole and still lack the ground a battle is fought on; the battle asks before it starts.
 TEST_F(EscenarioTest, AFileWithoutTheBattlesGroundSaysWhichChunkIsMissing)

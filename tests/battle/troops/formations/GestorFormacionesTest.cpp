@@ -204,7 +204,7 @@ TEST_F(GestorFormacionesTest, TravelHeadingWithARearFirstPreviousFormation)
     EXPECT_TRUE(m_Formation.m_FirstFilaFront);
 }
 
-struct SSquareCase
+struct SFormacionesSquareCase
 {
     const char* name;
     uint32_t soldiers;
@@ -215,13 +215,13 @@ struct SSquareCase
 };
 
 class GestorFormacionesSquareTest : public GestorFormacionesTest,
-                                    public ::testing::WithParamInterface<SSquareCase>
+                                    public ::testing::WithParamInterface<SFormacionesSquareCase>
 {
 };
 
 TEST_P(GestorFormacionesSquareTest, LastRankSpansTheWidth)
 {
-    const SSquareCase& c = GetParam();
+    const SFormacionesSquareCase& c = GetParam();
     FormationLayoutParams request = Request(16, c.soldiers);
     m_pGenerator->BuildFormation(request);
     const uint32_t rows = m_Formation.m_Filas;
@@ -245,14 +245,14 @@ TEST_P(GestorFormacionesSquareTest, LastRankSpansTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, GestorFormacionesSquareTest,
-                         ::testing::Values(SSquareCase{"ten", 10, 3, 4, 1.0f, 2.0f / 3.0f},
-                                           SSquareCase{"nine", 9, 2, 5, 0.5f, 0.25f},
-                                           SSquareCase{"sixteen", 16, 4, 4, 1.0f, 1.0f},
-                                           SSquareCase{"two", 2, 1, 1, 0.0f, 0.0f},
-                                           SSquareCase{"three", 3, 1, 2, 0.0f, 0.0f},
-                                           SSquareCase{"seventy_six", 76, 9, 4, 1.0f, 8.0f / 3.0f},
-                                           SSquareCase{"one", 1, 1, 1, 0.0f, 0.0f}),
-                         CaseName<SSquareCase>);
+                         ::testing::Values(SFormacionesSquareCase{"ten", 10, 3, 4, 1.0f, 2.0f / 3.0f},
+                                           SFormacionesSquareCase{"nine", 9, 2, 5, 0.5f, 0.25f},
+                                           SFormacionesSquareCase{"sixteen", 16, 4, 4, 1.0f, 1.0f},
+                                           SFormacionesSquareCase{"two", 2, 1, 1, 0.0f, 0.0f},
+                                           SFormacionesSquareCase{"three", 3, 1, 2, 0.0f, 0.0f},
+                                           SFormacionesSquareCase{"seventy_six", 76, 9, 4, 1.0f, 8.0f / 3.0f},
+                                           SFormacionesSquareCase{"one", 1, 1, 1, 0.0f, 0.0f}),
+                         CaseName<SFormacionesSquareCase>);
 
 TEST_F(GestorFormacionesTest, SquareOfOneKeepsItsSlot)
 {

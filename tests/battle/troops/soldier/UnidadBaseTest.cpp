@@ -115,7 +115,7 @@ TEST_F(UnidadBaseTest, AFinishedStateGivesWayToStandingInTheSameStepBeforeTheGro
     CUnidadBase* soldado = Soldado(tropa.m_svcDatosTropa.m_Unidades.at(0));
     game::svcDatosUnidad& datos = soldado->m_svcDatosUnidad;
     IUnidadState* viejo = datos.m_State;
-    viejo->ChangeSubState(kAccionParada, nullptr, StrHandle());
+    viejo->ChangeSubState(::kAccionParada, nullptr, StrHandle());
     ASSERT_NE(viejo->m_SubState, nullptr);
     viejo->m_Finished = kFinHecho;
     m_Ground.m_Height = 12.0f;

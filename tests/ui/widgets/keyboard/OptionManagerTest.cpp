@@ -289,3 +289,57 @@ INSTANTIATE_TEST_SUITE_P(
         SStartFailureCase{"AGridWithoutItsLeftKey", "UIC_GESTOROPCIONESGRID",
                           GridBlock().replace(GridBlock().find(".TECLA_IZQUIERDA"), 28, "")}),
     SCaseNameFromPsz());
+
+TEST_F(OptionManagerFixture, WithCheckOneEntryLatchesAtATimeAndIsReportedByTheManager)
+{
+    std::string block = ".CHECK TRUE .OPCIONES [ ";
+    for (int i = 0; i < 3; ++i)
+        block += "[ .TIPO_OPCION \"UIC_BOTONTEXTO\" .ID 'OP_" + std::to_string(i + 1) + "' .PARAMS [ " +
+                 ButtonParams(100, 100 + 40 * i, ".COMPORTAMIENTO \"FIJO\"") + " ] ] ";
+    block += " ] .TECLAS [ .TECLA_SUBIR \"KEY_UP\" .TECLA_BAJAR \"KEY_DOWN\" .TECLA_CLICK \"KEY_RETURN\" ]";
+    auto* pList = Add<CUIC_GestorOpciones>("UIC_GESTOROPCIONES", block, "GOPC");
+    ASSERT_NE(pList, nullptr);
+    Forget();
+    const auto Checks = [this]
+    {
+        std::vector<uint32_t> out;
+        for (const SReceived& r : Take())
+            if (r.uMsg == MSG_GAME_CHECKBOX_PUSHED)
+            {
+                EXPECT_EQ(r.uSender, FourCC("GOPC"));
+                out.push_back(static_cast<uint32_t>(r.a[0]));
+            }
+        return out;
+    };
+    Click(kLeftButton, 110, 145);
+    EXPECT_EQ(Checks(), (std::vector<uint32_t>{FourCC("OP_2")}));
+    EXPECT_EQ(pList->GetCheckedOption(), pList->GetControl(FourCC("OP_2")));
+    Click(kLeftButton, 110, 105);
+    EXPECT_EQ(Checks(), (std::vector<uint32_t>{FourCC("OP_1")}));
+    EXPECT_FALSE(pList->GetControl(FourCC("OP_2"))->IsPressed()) << "one at a time";
+    // Moving the highlight leaves the checked entry checked; a second click unchecks it.
+    Tap(kDown);
+    Tap(kDown);
+    EXPECT_EQ(pList->GetCheckedOption(), pList->GetControl(FourCC("OP_1")));
+    Click(kLeftButton, 110, 105);
+    EXPECT_EQ(Checks(), (std::vector<uint32_t>{FourCC("OP_1")}));
+    EXPECT_EQ(pList->GetCheckedOption(), nullptr);
+    pList->SelectOption(FourCC("OP_3"), false);
+    EXPECT_EQ(pList->GetCheckedOption(), pList->GetControl(FourCC("OP_3")));
+    EXPECT_TRUE(Checks().empty()) << "selecting by code reports nothing";
+    pList->DisableOption(FourCC("OP_2"));
+    EXPECT_TRUE(pList->GetControl(FourCC("OP_2"))->IsSuspended());
+    pList->UncheckAllOptions();
+    pList->EnableAllOptions();
+    EXPECT_EQ(pList->GetCheckedOption(), nullptr);
+    EXPECT_FALSE(pList->GetControl(FourCC("OP_2"))->IsSuspended());
+    // A right release on an entry comes from the manager, naming the entry.
+    sUIMsg derecho;
+    derecho.uMsg = MSG_MOUSE_R_RELEASE;
+    derecho.uSender = FourCC("OP_3");
+    pList->OnChildMessage(derecho);
+    const std::vector<SReceived> recibidos = Take();
+    ASSERT_EQ(recibidos.size(), 1u);
+    EXPECT_EQ(recibidos[0].uSender, FourCC("GOPC"));
+    EXPECT_EQ(recibidos[0].a[0], static_cast<int32_t>(FourCC("OP_3")));
+}
