@@ -5,6 +5,7 @@
 #include "EfectivosFakes.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/TropaDefs.h"
+#include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
@@ -57,7 +58,8 @@ public:
     using svcGestorMilitar::GetEjercito;
     CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID)
     {
-        return const_cast<CAgrupacionMilitar*>(static_cast<const CMilitarLleno*>(this)->GetAgrupacion(uTipo, uID));
+        return const_cast<CAgrupacionMilitar*>(
+            static_cast<const CMilitarLleno*>(this)->GetAgrupacion(uTipo, uID));
     }
     const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const override
     {
@@ -85,6 +87,8 @@ class CPuertoLleno final : public CEdificio
 {
 public:
     StrHandle GetNombreDef() const override { return StrHandle("Port of Brest"); }
+    uint32_t GetIdxIDDef() const override { return m_uIdx; }
+    uint32_t m_uIdx = 0;
 };
 
 class CMapaLleno final : public svcMapaGestion
@@ -117,21 +121,22 @@ protected:
         m_uMariscal = m_pSample->Tropa("MARISCAL", "FRANCIA");
         const svcDefBarcos& barcos = m_pSample->m_Defs.GetDefBarcos();
         std::string estilos;
-        const auto estilo = [&estilos](const std::string& clave, const char* pszFichero) {
-            estilos += "[ .KEY \"" + clave + "\" .PARAMS [ .FILE \"" + pszFichero + "\" .SX 32 .SY 32 ] ] ";
-        };
+        const auto estilo = [&estilos](const std::string& clave, const char* pszFichero)
+        { estilos += "[ .KEY \"" + clave + "\" .PARAMS [ .FILE \"" + pszFichero + "\" .SX 32 .SY 32 ] ] "; };
         for (const char* psz : {"DEFAULT_TROPA", "DEFAULT_BARCO"})
             for (const char* pszEstado : {"_BTN_NORMAL", "_BTN_SELECCIONADO", "_BTN_PULSADO"})
                 for (const char* pszTam : {"", "_SMALL"})
                     estilo(std::string(psz) + pszEstado + pszTam, "def.png");
-        for (const char* psz : {"DEFAULT_BARCO_BTN_VACIO", "DEFAULT_BARCO_BTN_VACIO_SMALL", "DEFAULT_HUECO_IMG_NORMAL"})
+        for (const char* psz :
+             {"DEFAULT_BARCO_BTN_VACIO", "DEFAULT_BARCO_BTN_VACIO_SMALL", "DEFAULT_HUECO_IMG_NORMAL"})
             estilo(psz, "def.png");
         const std::string hInfanteria = tropas.GetTexturaBoton(m_uInfanteria).Text();
         estilo(hInfanteria + "_BTN_NORMAL", "inf.png");
         estilo(hInfanteria + "_BTN_SELECCIONADO", "inf.png");
         ASSERT_TRUE(LoadStyleTable(ParseSbText(estilos), UI_STYLE_BITMAP));
-        ASSERT_TRUE(LoadStyleTable(ParseSbText("[ .KEY \"TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL\" .PARAMS [ .TEXT \"x\" ] ]"),
-                                   UI_STYLE_TEXT));
+        ASSERT_TRUE(LoadStyleTable(
+            ParseSbText("[ .KEY \"TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL\" .PARAMS [ .TEXT \"x\" ] ]"),
+            UI_STYLE_TEXT));
 
         m_pReceptor = new CReceptorMensajes(nullptr);
         m_pTree->AddServiceTo<svcEstadoJuego>(m_pReceptor, &m_Estado);
@@ -148,7 +153,8 @@ protected:
     }
     void Batallon(uint32_t uID, uint32_t uIdxDef, uint32_t uTipo)
     {
-        EscribirBatallon(m_Estado, uID, uIdxDef, uTipo)->hNombre = StrHandle(("Bat" + std::to_string(uID)).c_str());
+        EscribirBatallon(m_Estado, uID, uIdxDef, uTipo)->hNombre =
+            StrHandle(("Bat" + std::to_string(uID)).c_str());
     }
     TBarco* Barco(uint32_t uID, uint32_t uIdxDef)
     {
@@ -165,9 +171,11 @@ protected:
             return nullptr;
         pPanel->m_uFliID = FourCC("DCPM");
         pPanel->SetReceiverControl(m_pReceptor);
-        const std::string hijos = Visor("VMEF", 100) + Visor("VMEH", 100) + Visor("VMBA", 100) +
-                                  "[ .TIPO \"UIC_EDITBOX\" .ID 'EBNI' .PARAMS [ .X 10 .Y 10 .SX 100 .SY 20 .SIMPLE TRUE ] ] ";
-        if (!pPanel->Start(ParseSbText(".FONDO [ .FILE \"def.png\" .SX 300 .SY 300 ] .CONTROLES [ " + hijos + " ]")))
+        const std::string hijos =
+            Visor("VMEF", 100) + Visor("VMEH", 100) + Visor("VMBA", 100) +
+            "[ .TIPO \"UIC_EDITBOX\" .ID 'EBNI' .PARAMS [ .X 10 .Y 10 .SX 100 .SY 20 .SIMPLE TRUE ] ] ";
+        if (!pPanel->Start(
+                ParseSbText(".FONDO [ .FILE \"def.png\" .SX 300 .SY 300 ] .CONTROLES [ " + hijos + " ]")))
             return nullptr;
         return pPanel;
     }
@@ -251,6 +259,26 @@ TEST_F(DlgContenidoLlenadoTest, APortListsItsShipsByTypeAndAVanishedPortClears)
     EXPECT_EQ(pPanel->IconsBarAcPool().GetNumFree(), 16u);
 }
 
+TEST_F(DlgContenidoLlenadoTest, ABarracksGarrisonShowsAsManySlotFramesAsTheRulesGiveIt)
+{
+    CEvaluadorReglas::SServicios servicios;
+    servicios.pIdxDefsConverter = &m_pSample->m_Defs.GetIdxDefsConverter();
+    CEvaluadorReglas reglas(servicios);
+    ASSERT_TRUE(
+        reglas.LoadReglasConstrucciones(StrHandle("Game/GameModes/Gestion/Reglas/DefReglasEdificios.sb")));
+    m_pTree->AddServiceTo<CEvaluadorReglas>(m_pReceptor, &reglas);
+    m_Mapa.m_Puerto.m_uIdx =
+        m_pSample->m_Defs.GetDefConstrucciones().GetIdxFromID(StrHandle("CUARTEL_BASICO"));
+    Batallon(10, m_uInfanteria, 0x1);
+    Batallon(11, m_uInfanteria, 0x1);
+    m_Militar.m_Alojados[70] = {10, 11};
+    CUIC_DlgContenidoPoliticoMilitar* pPanel = Panel();
+    ASSERT_NE(pPanel, nullptr);
+    ASSERT_TRUE(pPanel->ShowGuarnicionEdificio(70, 3));
+    EXPECT_EQ(pPanel->Info().size(), 2u);
+    EXPECT_EQ(pPanel->GetHuecos().size(), 4u) << "the basic barracks' space";
+}
+
 TEST_F(DlgContenidoLlenadoTest, DraggingAShipReportsTheFleetAndASecondDragWaits)
 {
     // No sample ship carries one or two armies by its definition, so the ship shows no carried-army layers.
@@ -268,7 +296,8 @@ TEST_F(DlgContenidoLlenadoTest, DraggingAShipReportsTheFleetAndASecondDragWaits)
     ASSERT_NE(pCelda, nullptr);
     EXPECT_EQ(pCelda->GetSecondary(1), nullptr);
 
-    const auto enviar = [pPanel](uint32_t uMsg, uint32_t uKey) {
+    const auto enviar = [pPanel](uint32_t uMsg, uint32_t uKey)
+    {
         sUIMsg msg;
         msg.uMsg = uMsg;
         msg.uSender = FourCC("VMBA");

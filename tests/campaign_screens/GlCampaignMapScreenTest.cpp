@@ -18,6 +18,7 @@
 #include "support/GlUiScene.h"
 #include "support/TempDir.h"
 #include "ui/framework/service/UIStyles.h"
+#include "ui/framework/windows/UIC_Dialogo.h"
 
 #include <filesystem>
 #include <string>
@@ -109,9 +110,14 @@ TEST_F(GlCampaignMapScreen, TurnStartAndAQueuedBoxMatchTheirReferencePictures)
         CMapaGlOyente oyente;
         ASSERT_TRUE(pPantalla->Open(StrHandle(CUIGameGestMapa::kNombreInterfaz), &oyente, 1,
                                     entry.GetChild("PARAMS")));
-        for (const uint32_t uId : {FourCC("PRIQ"), FourCC("PCON"), FourCC("BPTU"), FourCC("GBMO"),
-                                   FourCC("GTDI"), FourCC("CMBG"), FourCC("BFON")})
+        for (const uint32_t uId :
+             {FourCC("PRIQ"), FourCC("PCON"), FourCC("BPTU"), FourCC("GBMO"), FourCC("GTDI"), FourCC("CMBG"),
+              FourCC("BFON"), FourCC("DCPM"), FourCC("VOEJ"), FourCC("DLIP"), FourCC("DLPM"), FourCC("DLIE"),
+              FourCC("VIRE")})
             ASSERT_NE(pPantalla->GetControl(uId), nullptr) << FourCCToString(uId);
+        const auto* pContenido = dynamic_cast<const CUIC_Dialogo*>(pPantalla->GetControl(FourCC("DCPM")));
+        ASSERT_NE(pContenido, nullptr);
+        ASSERT_NE(pContenido->GetControl(FourCC("DLED")), nullptr) << "the buildings viewer started";
         pPantalla->SetJugador(1);
         pPantalla->IniciarTurno();
         Shot((dir.Path() / "turno.bmp").string(), "CampaignMapTurn.bmp");

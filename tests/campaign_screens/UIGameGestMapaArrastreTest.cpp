@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -40,6 +41,8 @@ constexpr uint32_t kVecina = 200;
 constexpr uint32_t kLejana = 300;
 constexpr uint32_t kCuartel = 400;
 constexpr uint32_t kIdxCuartel = 12;
+constexpr uint32_t kCuartelConSitio = 401;
+constexpr uint32_t kBatallon = 55;
 // Screen points over the army, the neighbouring province and the far one.
 constexpr int32_t kXEjercito = 300, kXVecina = 520, kXLejana = 760, kYFila = 384;
 constexpr int32_t kXAjeno = 300, kYAjeno = 250;
@@ -63,6 +66,13 @@ public:
     uint32_t GetIdxIDDef() const override { return kIdxCuartel; }
 };
 
+/// A barracks with room for any battalion.
+class CCuartelConSitio final : public CEdificioMilitar
+{
+public:
+    bool PuedeAcuartelar(uint32_t, bool, bool) const override { return true; }
+};
+
 /// Three provinces in a row; from the army's province only its neighbour is reached.
 class CArrastreMapa final : public svcMapaGestion
 {
@@ -70,9 +80,12 @@ public:
     using svcMapaGestion::GetEdificio;
     const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
     {
+        if (uIDEdificio == kCuartelConSitio)
+            return &m_CuartelConSitio;
         return uIDEdificio == kCuartel ? &m_Cuartel : nullptr;
     }
     CCuartelFalso m_Cuartel;
+    CCuartelConSitio m_CuartelConSitio;
     uint32_t GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uID) const override
     {
         return uTipo == 0 && (uID == kEjercito || uID == kEjercitoAjeno) ? kOrigen : 0;
@@ -115,6 +128,16 @@ public:
     uint32_t GetNumEfectivos(uint32_t uTipo, uint32_t uID) const override
     {
         return uTipo == 0 && uID == kEjercito ? 2 : 0;
+    }
+    uint32_t GetIDProvinciaEfectivo(uint32_t uID, uint32_t uTipo) const override
+    {
+        return uID == kBatallon && uTipo == 0 ? kOrigen : 0;
+    }
+    void GetProvinciasSeparacionBatallon(uint32_t uID, CKeyedPoolList& provincias) const override
+    {
+        if (uID == kBatallon)
+            for (const uint32_t u : {kOrigen, kVecina})
+                provincias.Insert(u);
     }
 };
 
@@ -521,5 +544,84 @@ TEST_F(UIGameGestMapaArrastreTest,
     Raton(pPantalla, MSG_MOUSE_R_RELEASE, kXVecina, kYAjeno);
     EXPECT_TRUE(pDialogo->IsActive()) << "every mode opens it";
     EXPECT_EQ(Enviados(), (std::vector<std::string>{"ZMAP 14"})) << "the trade map forwards the click too";
+}
+TEST_F(UIGameGestMapaArrastreTest, ABattalionDraggedOutOfTheContentsPanelReachesTheControllerWithWhatTakesIt)
+{
+    Mapa();
+    const TVector3 p = Suelo(kXVecina, kYAjeno);
+    Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EDIFICIO_MILITAR,
+         kCuartelConSitio);
+    CUIGameGestMapa* pPantalla = Abrir(R"([ .TIPO "UIC_DLGINFOEDIFICIO" .ID 'DLIE' .PARAMS [ .ACTIVO FALSE
+        .FONDO [ .FILE "pic.png" .X 0 .Y 0 .SX 256 .SY 128 ] .IMG [ .FILE "x" .SX 32 .SY 32 ] .RUTA "Info/"
+        .RESOURCE_ICON [ .FILE "pic.png" .SX 16 .SY 16 ] ] ])");
+    ASSERT_NE(pPantalla, nullptr);
+    const auto contenido = [pPantalla](uint32_t uMsg, uint32_t uTipo, int32_t x, int32_t y)
+    {
+        sUIMsg msg;
+        msg.uMsg = uMsg;
+        msg.uSender = FourCC("DCPM");
+        msg.Param(1) = uTipo;
+        msg.Param(2) = kEjercito;
+        msg.Param(3) = kBatallon;
+        msg.Param(4) = 99; // no target yet: the screen decides
+        msg.Param(8) = 66;
+        msg.Param(10) = static_cast<uint32_t>(x);
+        msg.Param(11) = static_cast<uint32_t>(y);
+        pPantalla->OnUIMessage(msg);
+    };
+    const auto punto = [this](int32_t x, int32_t y, const sUIMsg& msg)
+    {
+        const TVector3 v = Suelo(x, y);
+        EXPECT_NEAR(std::bit_cast<float>(msg.Param(12)), v.x, 1.0f);
+        EXPECT_NEAR(std::bit_cast<float>(msg.Param(14)), v.z, 1.0f);
+    };
+
+    // A battalion of an army: the provinces it may leave it in are lit, and the controller hears of it.
+    contenido(75, 4, kXEjercito, kYFila);
+    EXPECT_TRUE(pPantalla->GetDlgCPoliticoMilitar().bDragActive);
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{{kOrigen, 1}, {kVecina, 1}}));
+    ASSERT_EQ(Enviados(), (std::vector<std::string>{"DCPM 75"}));
+    punto(kXEjercito, kYFila, m_Oyente.m_Msgs[0]);
+    EXPECT_EQ(m_Sound.m_Calls.back(), "play S_FXUI_COGER_ARRASTAR_TROPA");
+
+    // Dropped on a barracks that takes it: the barracks goes to the controller, the other targets cleared.
+    m_Oyente.m_Msgs.clear();
+    contenido(76, 4, kXVecina, kYAjeno);
+    EXPECT_FALSE(pPantalla->GetDlgCPoliticoMilitar().bDragActive);
+    EXPECT_EQ(m_Mapa.m_Estados, (std::map<uint32_t, uint32_t>{{kOrigen, 0}, {kVecina, 0}}));
+    ASSERT_EQ(Enviados(), (std::vector<std::string>{"DCPM 76"}));
+    const sUIMsg& fin = m_Oyente.m_Msgs[0];
+    EXPECT_EQ(fin.Param(5), kCuartelConSitio);
+    EXPECT_EQ(fin.Param(4), 0u);
+    EXPECT_EQ(fin.Param(8), 66u) << "the icon dropped on is passed on";
+    punto(kXVecina, kYAjeno, fin);
+    EXPECT_EQ(m_Sound.m_Calls.back(), "play S_FXUI_SOLTAR_TROPA");
+
+    // Over bare land nothing takes the battalion of an army, and a ship's drag outside its valid set
+    // finds no place either: nothing is forwarded.
+    m_Oyente.m_Msgs.clear();
+    contenido(75, 4, kXEjercito, kYFila);
+    m_Oyente.m_Msgs.clear();
+    contenido(76, 4, kXLejana, kYFila);
+    contenido(75, 3, kXEjercito, kYFila);
+    m_Oyente.m_Msgs.clear();
+    contenido(76, 3, kXLejana, kYFila);
+    EXPECT_TRUE(m_Oyente.m_Msgs.empty());
+    contenido(75, 9, kXEjercito, kYFila);
+    EXPECT_TRUE(m_Oyente.m_Msgs.empty()) << "no such content";
+
+    // A right click on a building of the panel opens its kind's dialog; nothing is forwarded.
+    auto* pDialogo = dynamic_cast<CUIC_DlgInfoObjGestion*>(pPantalla->GetControl(FourCC("DLIE")));
+    ASSERT_NE(pDialogo, nullptr);
+    pDialogo->SetActive(false);
+    sUIMsg clic;
+    clic.uMsg = 77;
+    clic.uSender = FourCC("DCPM");
+    clic.Param(1) = 1;
+    clic.Param(3) = kIdxCuartel;
+    pPantalla->OnUIMessage(clic);
+    EXPECT_TRUE(pDialogo->IsActive());
+    EXPECT_EQ(pDialogo->GetIDObj(), kIdxCuartel);
+    EXPECT_TRUE(m_Oyente.m_Msgs.empty());
 }
 } // namespace arrastre_pantalla_test

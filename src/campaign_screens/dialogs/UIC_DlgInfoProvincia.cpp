@@ -44,7 +44,7 @@ constexpr SFilaPotencia kPotencias[] = {
     {"JUG_GRAN_BRETANYA", FourCC("BPGB"), FourCC("BTGB"), FourCC("WTGB")},
 };
 
-void LeerPunto(const CSBNode& params, const char* pszClave, int32_t (&punto)[2])
+void LeerPuntoInfo(const CSBNode& params, const char* pszClave, int32_t (&punto)[2])
 {
     const CSBNode nodo = params.GetChild(pszClave);
     punto[0] = nodo.GetChild("X").GetInt(0);
@@ -97,8 +97,8 @@ bool CUIC_DlgInfoProvincia::Start(const CSBNode& params)
 {
     if (!CUIC_DlgInfoObjGestion::Start(params))
         return false;
-    LeerPunto(params, "POS_BMPESCENARIO", m_posBmpEscenario);
-    LeerPunto(params, "POS_BMPBANDERA", m_posBmpBandera);
+    LeerPuntoInfo(params, "POS_BMPESCENARIO", m_posBmpEscenario);
+    LeerPuntoInfo(params, "POS_BMPBANDERA", m_posBmpBandera);
     return true;
 }
 
@@ -287,7 +287,7 @@ bool CUIC_DlgInfoProvinciaMaritima::Start(const CSBNode& params)
 {
     if (!CUIC_Dialogo::Start(params))
         return false;
-    LeerPunto(params, "POS_BMPESCENARIO", m_posBmpEscenario);
+    LeerPuntoInfo(params, "POS_BMPESCENARIO", m_posBmpEscenario);
     return true;
 }
 

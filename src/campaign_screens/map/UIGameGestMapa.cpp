@@ -1,28 +1,28 @@
 // The campaign map screen: its life cycle, turn start and end, the panel set and the refresh operations the
 // human player's map controller calls.
-#include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
+#include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
 
 #include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
 
+#include "app/plugins/Plugins.h"
 #include "app/services/GestorVentanaTutorial.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "app/plugins/Plugins.h"
 #include "campaign/turn/CampaignEngine.h"
 #include "campaign/turn/EvaluadorVictoriaDerrota.h"
 #include "campaign/world/BarraComparativas.h"
-#include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/world/GestorComercial.h"
-#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
-#include "campaign/world/Provincia.h"
 #include "campaign/world/MapaGestion.h"
-#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
+#include "campaign/world/Provincia.h"
 #include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
 #include "campaign_screens/dialogs/info/UIC_DlgInfoEfectivo.h"
+#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
@@ -155,6 +155,7 @@ bool CUIGameGestMapa::ReadUIData(const CSBNode& node)
     m_InfoInteract = sInfoInteract();
     m_InfoMapMov = sInfoMapMov();
     m_ActFlotaComercialDrag = 0;
+    m_DlgCPoliticoMilitar = sDlgCPoliticoMilitar();
     m_MIContext = 6;
     m_bInZonaMapa = false;
     m_uIDJugador = 0;
@@ -221,8 +222,8 @@ void CUIGameGestMapa::Update()
     if (const game::ICamera* pCamara = m_Camara.Get(); pCamara != nullptr)
     {
         const TVector3 vCamara = pCamara->GetPosition();
-        if (m_ActAgrupDrag.tipo <= 1 && (vCamara.x != m_vCamaraVista.x || vCamara.y != m_vCamaraVista.y ||
-                                         vCamara.z != m_vCamaraVista.z))
+        if (m_ActAgrupDrag.tipo <= 1 &&
+            (vCamara.x != m_vCamaraVista.x || vCamara.y != m_vCamaraVista.y || vCamara.z != m_vCamaraVista.z))
             SeguirCamaraDrag(m_iXRaton, m_iYRaton);
         m_vCamaraVista = vCamara;
     }
@@ -435,18 +436,20 @@ void CUIGameGestMapa::RefrescarContenido(bool bCompleto)
 
 namespace
 {
-bool MuestraEjercitos(const CUIC_VentanaOrganizacionEjercitos* pVentana, uint32_t uIDEjercito1, uint32_t uIDEjercito2)
+bool MuestraEjercitos(const CUIC_VentanaOrganizacionEjercitos* pVentana, uint32_t uIDEjercito1,
+                      uint32_t uIDEjercito2)
 {
     if (pVentana == nullptr)
         return false;
     const uint32_t uDrag = pVentana->GetIDEjercitoDrag();
     const uint32_t uDest = pVentana->GetIDEjercitoDest();
-    return uDrag != 0 && ((uIDEjercito1 == uDrag && uIDEjercito2 == uDest) || (uIDEjercito1 == uDest && uIDEjercito2 == uDrag));
+    return uDrag != 0 && ((uIDEjercito1 == uDrag && uIDEjercito2 == uDest) ||
+                          (uIDEjercito1 == uDest && uIDEjercito2 == uDrag));
 }
 } // namespace
 
-void CUIGameGestMapa::OnEfectivosIntercambiados(uint32_t uIDEjercito1, uint32_t uIDBatallon1, uint32_t uIDEjercito2,
-                                                uint32_t uIDBatallon2)
+void CUIGameGestMapa::OnEfectivosIntercambiados(uint32_t uIDEjercito1, uint32_t uIDBatallon1,
+                                                uint32_t uIDEjercito2, uint32_t uIDBatallon2)
 {
     auto* pVentana = Control<CUIC_VentanaOrganizacionEjercitos>(FourCC("VOEJ"));
     if (MuestraEjercitos(pVentana, uIDEjercito1, uIDEjercito2))

@@ -29,6 +29,7 @@ class CUIC_GestorToolTipDinamico;
 class CUIC_PanelConstrucciones;
 class CUIC_PanelRiquezas;
 class CUI_LUAGestionManager;
+class svcDefCapitales;
 class svcEstadoJuego;
 class svcGestorComercial;
 class svcGestorDiplomacia;
@@ -93,6 +94,19 @@ public:
         uint32_t uIDProvSelect = 0;
         /// The provinces the group may be dropped on.
         std::vector<uint32_t> setProvAyacentes;
+    };
+    /// An entry of the contents dialog being dragged onto the map.
+    struct sDlgCPoliticoMilitar
+    {
+        uint32_t tipoContenido = 0;
+        uint32_t uIDObjIcon = 0;
+        uint32_t uIDObjContext = 0;
+        uint32_t uIDProvincia = 0;
+        /// From the mouse to the icon's point.
+        int32_t iDeltaXposActiveDrag = 0, iDeltaYposActiveDrag = 0;
+        bool bDragActive = false;
+        /// The provinces the entry may be dropped on.
+        std::vector<uint32_t> setProvValidas;
     };
     /// The group pressed with the left button.
     struct sInfoMouseClick
@@ -165,6 +179,11 @@ public:
     /// The province under the point becomes the destination (state 2), with its sound unless silent.
     void ResaltarProvinciaDestino(int32_t iX, int32_t iY, bool bSilencio);
     bool DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMsg& comando);
+    /// The contents dialog's messages: an entry's drag begins (75) or ends (76), each then forwarded with
+    /// its map point and, at the end, what it was dropped on; a right click on an entry (77) opens its
+    /// information dialog.
+    void OnContenidoMsg(sUIMsg& msg);
+    const sDlgCPoliticoMilitar& GetDlgCPoliticoMilitar() const { return m_DlgCPoliticoMilitar; }
     /// The object under the point is hovered: groups the player may see, the player's barracks and ports.
     bool UpdateInteract(int32_t iX, int32_t iY);
     /// The hover of a mouse move: while a group is dragged, only over what it may be dropped on.
@@ -322,6 +341,11 @@ private:
     bool RatonPoliticoMilitar(sUIMsg& msg);
     /// The drag's destinations lose their highlight and the group its drag look.
     void QuitarResaltadoDrag();
+    /// While an entry of the contents dialog is dragged: the hover only over what it may be dropped on.
+    bool UpdateInteractContenido(int32_t iX, int32_t iY);
+    /// The army, barracks, port or fleet under the point that takes the dragged entry; kind 13 when none.
+    pick_mapa::SPick DestinoContenido(float x, float y, bool bFin) const;
+    void ResaltarProvinciasContenido(uint32_t uEstado);
     CAgrupacionMilitar* AgrupacionArrastrada() const;
     /// The player owns the army or fleet or the rules let it see it.
     bool AgrupacionVisible(uint32_t uTipo, uint32_t uID) const;
@@ -331,6 +355,7 @@ private:
     sDragAgrupInfo m_ActAgrupDrag;
     uint32_t m_ActFlotaComercialDrag = 0;
     sInfoMouseClick m_InfoMouseClick;
+    sDlgCPoliticoMilitar m_DlgCPoliticoMilitar;
     sInfoInteract m_InfoInteract;
     /// The last mouse point the map zone reported.
     int32_t m_iXRaton = 0, m_iYRaton = 0;
@@ -371,4 +396,5 @@ private:
     TServiceLink<CRayPicker> m_Picker;
     TServiceLink<svcGestorQuests> m_Quests;
     TServiceLink<svcGestorRelaciones> m_Relaciones;
+    TServiceLink<svcDefCapitales> m_DefCapitales;
 };

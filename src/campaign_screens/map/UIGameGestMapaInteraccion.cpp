@@ -2,7 +2,11 @@
 // and the selection shown in the contents dialog.
 #include "campaign_screens/map/UIGameGestMapa.h"
 
+#include "campaign/defs/MapDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/DatosMapaGestion.h"
+#include "campaign/state/EstadoJuegoService.h"
+#include "campaign/state/records/MapRecords.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Flota.h"
 #include "campaign/world/GestorMilitar.h"
@@ -84,7 +88,8 @@ pick_mapa::SPick CUIGameGestMapa::PickEnPantalla(float x, float y, bool (*pFiltr
     // A dragged group would hide what it is dropped on.
     const bool bArrastre = m_ActAgrupDrag.tipo < 2;
     return pick_mapa::Pick(*pPicker, ray, pFiltro,
-                           bArrastre ? (m_ActAgrupDrag.tipo == 0 ? PICK_EJERCITO : PICK_FLOTA) : pick_mapa::kNada,
+                           bArrastre ? (m_ActAgrupDrag.tipo == 0 ? PICK_EJERCITO : PICK_FLOTA)
+                                     : pick_mapa::kNada,
                            bArrastre ? m_ActAgrupDrag.uIDAgrupacion : 0);
 }
 
@@ -161,7 +166,8 @@ void CUIGameGestMapa::SeleccionarProvinciaEnPantalla(float x, float y)
     const svcMapaGestion* pMapa = m_Mapa.Get();
     if (pMapa != nullptr && pMapa->GetTipoProvincia(uIDProvincia) == 0)
         SeleccionarProvincia(uIDProvincia);
-    else if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(FourCC("PCON")); pConstruccion != nullptr)
+    else if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(FourCC("PCON"));
+             pConstruccion != nullptr)
         pConstruccion->SetProvincia(uIDProvincia, m_uIDJugador);
 }
 
@@ -169,7 +175,8 @@ namespace
 {
 void ResaltarEdificio(svcMapaGestion* pMapa, uint32_t uIDEdificio, bool bResaltado)
 {
-    if (CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(uIDEdificio) : nullptr; pEdificio != nullptr)
+    if (CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(uIDEdificio) : nullptr;
+        pEdificio != nullptr)
         pEdificio->SetResaltado(bResaltado);
 }
 } // namespace
@@ -180,10 +187,12 @@ void CUIGameGestMapa::CancelInteract(bool bTodo)
     if (iTipo == static_cast<int32_t>(pick_mapa::kNada))
         return;
     const bool bModoMilitar = m_Mapa.Get() == nullptr || m_Mapa.Get()->GetMapMode() == 0;
-    if ((iTipo == static_cast<int32_t>(PICK_EJERCITO) || iTipo == static_cast<int32_t>(PICK_FLOTA)) && bTodo && bModoMilitar && m_Militar.Get() != nullptr)
-        m_Militar.Get()->SetResaltado(pick_mapa::TipoAgrupacion(static_cast<uint32_t>(iTipo)), m_InfoInteract.uIDObj,
-                                      false);
-    else if (iTipo >= static_cast<int32_t>(PICK_EDIFICIO_1) && iTipo <= static_cast<int32_t>(PICK_EDIFICIO_OTRO))
+    if ((iTipo == static_cast<int32_t>(PICK_EJERCITO) || iTipo == static_cast<int32_t>(PICK_FLOTA)) &&
+        bTodo && bModoMilitar && m_Militar.Get() != nullptr)
+        m_Militar.Get()->SetResaltado(pick_mapa::TipoAgrupacion(static_cast<uint32_t>(iTipo)),
+                                      m_InfoInteract.uIDObj, false);
+    else if (iTipo >= static_cast<int32_t>(PICK_EDIFICIO_1) &&
+             iTipo <= static_cast<int32_t>(PICK_EDIFICIO_OTRO))
         ResaltarEdificio(m_Mapa.Get(), m_InfoInteract.uIDObj, false);
     if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr)
     {
@@ -202,12 +211,14 @@ bool CUIGameGestMapa::AgrupacionVisible(uint32_t uTipo, uint32_t uID) const
     const CEvaluadorReglas* pReglas = m_Reglas.Get();
     if (pReglas == nullptr || uTipo > 1)
         return false;
-    return uTipo == 0 ? pReglas->IsEjercitoVisible(m_uIDJugador, uID) : pReglas->IsFlotaVisible(m_uIDJugador, uID);
+    return uTipo == 0 ? pReglas->IsEjercitoVisible(m_uIDJugador, uID)
+                      : pReglas->IsFlotaVisible(m_uIDJugador, uID);
 }
 
 bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
 {
-    const pick_mapa::SPick pick = PickEnPantalla(static_cast<float>(iX), static_cast<float>(iY), &FiltroNoProvincia);
+    const pick_mapa::SPick pick =
+        PickEnPantalla(static_cast<float>(iX), static_cast<float>(iY), &FiltroNoProvincia);
     if (!pick.Hay())
         return false;
     if (static_cast<int32_t>(pick.uTipo) == m_InfoInteract.objType && pick.uID == m_InfoInteract.uIDObj &&
@@ -241,8 +252,18 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         break;
     }
     case PICK_CAPITAL:
+    {
+        const svcEstadoJuego* pEstado = m_Estado.Get();
+        const CDatosMapaGestion* pDatos = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
+        const sCapital* pCapital = pDatos != nullptr ? pDatos->GetCapital(pick.uID) : nullptr;
+        const sDefCapital* pDef = pCapital != nullptr && m_DefCapitales.Get() != nullptr
+                                      ? m_DefCapitales.Get()->GetDef(pCapital->uIdxIDDefThis)
+                                      : nullptr;
+        if (pDef != nullptr)
+            hTooltip = pDef->hName;
         bResultado = true;
         break;
+    }
     case PICK_EDIFICIO_PUERTO:
     case PICK_EDIFICIO_MILITAR:
     {
@@ -274,11 +295,14 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
 
 bool CUIGameGestMapa::UpdateInteractRaton(int32_t iX, int32_t iY)
 {
+    if (m_DlgCPoliticoMilitar.bDragActive)
+        return UpdateInteractContenido(iX, iY);
     if (m_ActAgrupDrag.tipo > 1)
         return UpdateInteract(iX, iY);
     CancelInteract(true);
     // While a group is dragged only what it may be dropped on is shown.
-    const pick_mapa::SPick pick = PickEnPantalla(static_cast<float>(iX), static_cast<float>(iY), &FiltroNoProvincia);
+    const pick_mapa::SPick pick =
+        PickEnPantalla(static_cast<float>(iX), static_cast<float>(iY), &FiltroNoProvincia);
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const svcMapaGestion* pMapa = m_Mapa.Get();
     if (!pick.Hay() || pMilitar == nullptr || pMapa == nullptr)
@@ -288,14 +312,16 @@ bool CUIGameGestMapa::UpdateInteractRaton(int32_t iX, int32_t iY)
     if (m_ActAgrupDrag.tipo == 0)
     {
         if (pick.uTipo == PICK_EJERCITO)
-            bObjetivo = pMilitar->GetAgrupacionVirtual(0, pick.uID) == m_uIDJugador &&
-                        pMapa->GetIDProvinciaAgrupacion(0, pick.uID) == pMapa->GetIDProvinciaAgrupacion(0, uID);
+            bObjetivo =
+                pMilitar->GetAgrupacionVirtual(0, pick.uID) == m_uIDJugador &&
+                pMapa->GetIDProvinciaAgrupacion(0, pick.uID) == pMapa->GetIDProvinciaAgrupacion(0, uID);
         else if (pick.uTipo == PICK_FLOTA)
         {
             const auto* pFlota = dynamic_cast<const CFlota*>(pMilitar->GetAgrupacion(1, pick.uID));
-            bObjetivo = pFlota != nullptr &&
-                        pMilitar->GetAgrupacionVirtual(1, pick.uID) == pMilitar->GetAgrupacionVirtual(0, uID) &&
-                        pFlota->PuedeEmbarcar(uID);
+            bObjetivo =
+                pFlota != nullptr &&
+                pMilitar->GetAgrupacionVirtual(1, pick.uID) == pMilitar->GetAgrupacionVirtual(0, uID) &&
+                pFlota->PuedeEmbarcar(uID);
         }
         else if (pick.uTipo == PICK_EDIFICIO_MILITAR)
         {
@@ -304,7 +330,8 @@ bool CUIGameGestMapa::UpdateInteractRaton(int32_t iX, int32_t iY)
         }
     }
     else if (pick.uTipo == PICK_FLOTA)
-        bObjetivo = pMilitar->PuedenUnirseFlotas(uID, pick.uID) || pMilitar->PuedeInterceptarFlota(uID, pick.uID);
+        bObjetivo =
+            pMilitar->PuedenUnirseFlotas(uID, pick.uID) || pMilitar->PuedeInterceptarFlota(uID, pick.uID);
     else if (pick.uTipo >= PICK_EDIFICIO_1 && pick.uTipo <= PICK_EDIFICIO_4)
     {
         const auto* pPuerto = dynamic_cast<const CEdificioPuerto*>(pMapa->GetEdificio(pick.uID));

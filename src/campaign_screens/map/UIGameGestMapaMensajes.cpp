@@ -6,8 +6,8 @@
 #include "app/services/GestorVentanaTutorial.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/MapaGestion.h"
-#include "campaign_screens/map/PickMapa.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
+#include "campaign_screens/map/PickMapa.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "core/runtime/FourCC.h"
@@ -81,9 +81,15 @@ void CUIGameGestMapa::OnUIMessage(sUIMsg& msg)
     const int32_t iModo = m_Mapa.Get() != nullptr ? m_Mapa.Get()->GetMapMode() : 0;
     if (iModo < 0 || iModo > 2)
         return;
-    if (msg.uMsg == MSG_GAME_CHECKBOX_PUSHED && (msg.uSender == FourCC("GBMO") || msg.uSender == FourCC("GBME")))
+    if (msg.uMsg == MSG_GAME_CHECKBOX_PUSHED &&
+        (msg.uSender == FourCC("GBMO") || msg.uSender == FourCC("GBME")))
     {
         BotonModo(msg, iModo);
+        return;
+    }
+    if (msg.uSender == FourCC("DCPM") && msg.uMsg >= 75 && msg.uMsg <= 77)
+    {
+        OnContenidoMsg(msg);
         return;
     }
     if (ManejoComun(msg))

@@ -77,7 +77,8 @@ SServiciosCeldaEfectivo CUIC_DlgContenidoPoliticoMilitar::ServiciosCelda() const
     return {m_Militar.Get(), m_Diplomacia.Get(), m_Estado.Get()};
 }
 
-bool CUIC_DlgContenidoPoliticoMilitar::MismoContenido(uint32_t uTipo, uint32_t uIDObj, uint32_t uIDJugador) const
+bool CUIC_DlgContenidoPoliticoMilitar::MismoContenido(uint32_t uTipo, uint32_t uIDObj,
+                                                      uint32_t uIDJugador) const
 {
     return m_ContextInfo.tipoContenido == uTipo && m_ContextInfo.uIDObjContext == uIDObj &&
            m_ContextInfo.uIDJugador == uIDJugador;
@@ -138,12 +139,15 @@ uint32_t CUIC_DlgContenidoPoliticoMilitar::CapacidadHuecos() const
     if (m_ContextInfo.tipoContenido == CONTENIDO_BATALLONES_EDIFICIO)
     {
         const svcMapaGestion* pMapa = m_Mapa.Get();
-        const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(m_ContextInfo.uIDObjContext) : nullptr;
+        const CEdificio* pEdificio =
+            pMapa != nullptr ? pMapa->GetEdificio(m_ContextInfo.uIDObjContext) : nullptr;
         const CEvaluadorReglas* pReglas = m_Reglas.Get();
-        return pEdificio != nullptr && pReglas != nullptr ? pReglas->GetCapacidadCuartel(pEdificio->GetIdxIDDef())
-                                                          : 0;
+        return pEdificio != nullptr && pReglas != nullptr
+                   ? pReglas->GetCapacidadCuartel(pEdificio->GetIdxIDDef())
+                   : 0;
     }
-    if (m_ContextInfo.tipoContenido == CONTENIDO_EJERCITO && pMilitar != nullptr && m_DefTropas.Get() != nullptr)
+    if (m_ContextInfo.tipoContenido == CONTENIDO_EJERCITO && pMilitar != nullptr &&
+        m_DefTropas.Get() != nullptr)
     {
         const uint32_t uIdxMando = pMilitar->GetIdxDefMandoDeEjercito(m_ContextInfo.uIDObjContext);
         return pMilitar->GetIDMandoDeEjercito(m_ContextInfo.uIDObjContext) != 0
@@ -288,12 +292,16 @@ void CUIC_DlgContenidoPoliticoMilitar::ClearContenido()
         return;
     SetObjSelect(m_ContextInfo.tipoContenido, m_ContextInfo.uIDObjContext, false);
     SetTitulo(StrHandle());
+    // The name field belongs to an army's content; what is shown next brings it back when it needs it.
+    if (m_ContextInfo.tipoContenido == CONTENIDO_EJERCITO)
+        if (CUIC* pNombre = GetControl(FourCC("EBNI")); pNombre != nullptr)
+            pNombre->SetActive(false);
     ClearIconos(true);
     m_ContextInfo.tipoContenido = CONTENIDO_NINGUNO;
 }
 
-bool CUIC_DlgContenidoPoliticoMilitar::AddIconos(CUIC_VisorMatrizCtrls* pVisor, const std::vector<uint32_t>& efectivos,
-                                                 uint32_t uTipo)
+bool CUIC_DlgContenidoPoliticoMilitar::AddIconos(CUIC_VisorMatrizCtrls* pVisor,
+                                                 const std::vector<uint32_t>& efectivos, uint32_t uTipo)
 {
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const uint32_t uTipoEfectivo = uTipo == CONTENIDO_BARCOS_EDIFICIO || uTipo == CONTENIDO_FLOTA ? 1 : 0;
@@ -324,8 +332,9 @@ StrHandle CUIC_DlgContenidoPoliticoMilitar::GetTexturaEfectivo(uint32_t /*uID*/,
 bool CUIC_DlgContenidoPoliticoMilitar::InitBarco(CBarcoIconVisorMatrizObj& icono, uint32_t uIDBarco,
                                                  const StrHandle& hClave, const StrHandle& hTexto)
 {
-    const auto registro = [](const StrHandle& hBase, const char* pszFin, const char* pszVacio,
-                             const StrHandle& hTip) {
+    const auto registro =
+        [](const StrHandle& hBase, const char* pszFin, const char* pszVacio, const StrHandle& hTip)
+    {
         CIconVisorMatrizObj::sIconRecord r;
         r.hNormal = ConIconos(hBase, (std::string("_BTN_NORMAL") + pszFin).c_str());
         r.hSelect = ConIconos(hBase, (std::string("_BTN_SELECCIONADO") + pszFin).c_str());
@@ -341,7 +350,8 @@ bool CUIC_DlgContenidoPoliticoMilitar::InitBarco(CBarcoIconVisorMatrizObj& icono
     const svcEstadoJuego* pEstado = m_Estado.Get();
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const TBarco* pBarco = pEstado != nullptr ? pEstado->GetBarco(uIDBarco) : nullptr;
-    for (size_t i = 0; pBarco != nullptr && pMilitar != nullptr && i < 2 && i < pBarco->setEjercitos.size(); ++i)
+    for (size_t i = 0; pBarco != nullptr && pMilitar != nullptr && i < 2 && i < pBarco->setEjercitos.size();
+         ++i)
     {
         // A carried army shows its commander's small pictures; a third one does not show.
         const uint32_t uEjercito = pBarco->setEjercitos[i];
@@ -359,7 +369,8 @@ bool CUIC_DlgContenidoPoliticoMilitar::InitBarco(CBarcoIconVisorMatrizObj& icono
 }
 
 bool CUIC_DlgContenidoPoliticoMilitar::AddIcono(CUIC_VisorMatrizCtrls* pVisor, uint32_t uID, uint32_t uIdxDef,
-                                                const StrHandle& hClave, const StrHandle& hTexto, uint32_t uTipo)
+                                                const StrHandle& hClave, const StrHandle& hTexto,
+                                                uint32_t uTipo)
 {
     CIconVisorMatrizObj* pIcon = nullptr;
     bool bOk = false;
@@ -381,8 +392,8 @@ bool CUIC_DlgContenidoPoliticoMilitar::AddIcono(CUIC_VisorMatrizCtrls* pVisor, u
         pIcon = m_IconsBarAcPool.Alloc();
         const StrHandle hNormal = ConIconos(hClave, "_BTN_NORMAL");
         const StrHandle hVacia;
-        bOk = pIcon != nullptr &&
-              pIcon->InitWithState(this, &hNormal, nullptr, nullptr, &hTexto, &hVacia, CIconVisorMatrizObj::STATE_NONE);
+        bOk = pIcon != nullptr && pIcon->InitWithState(this, &hNormal, nullptr, nullptr, &hTexto, &hVacia,
+                                                       CIconVisorMatrizObj::STATE_NONE);
     }
     else if (uTipo == CONTENIDO_FLOTA)
     {
@@ -415,8 +426,9 @@ void CUIC_DlgContenidoPoliticoMilitar::ClearIconos(bool bRemove)
     if (uTipo == CONTENIDO_EDIFICIOS_PROVINCIA)
         return;
     // Without removing, the viewers are not even looked up: on Stop they may have ended already.
-    auto* pVisor = bRemove && m_uIDActVisor != 0 ? dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(m_uIDActVisor))
-                                                 : nullptr;
+    auto* pVisor = bRemove && m_uIDActVisor != 0
+                       ? dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(m_uIDActVisor))
+                       : nullptr;
     const uint32_t uPool = uTipo == CONTENIDO_DESEMBARCO ? static_cast<uint32_t>(CONTENIDO_FLOTA) : uTipo;
     for (const sInfoIcon& info : m_Info)
     {
@@ -447,7 +459,8 @@ bool CUIC_DlgContenidoPoliticoMilitar::AddHuecos(CUIC_VisorMatrizCtrls* pVisor, 
     for (uint32_t u = 0; u < uNum; ++u)
     {
         auto* pHueco = new CIconVisorMatrizObj();
-        if (!pHueco->InitWithState(this, &hHueco, nullptr, nullptr, nullptr, &hVacia, CIconVisorMatrizObj::STATE_NONE))
+        if (!pHueco->InitWithState(this, &hHueco, nullptr, nullptr, nullptr, &hVacia,
+                                   CIconVisorMatrizObj::STATE_NONE))
         {
             pHueco->Release(true);
             delete pHueco;
@@ -474,8 +487,9 @@ void CUIC_DlgContenidoPoliticoMilitar::ClearHuecos(bool bRemove)
     }
 }
 
-void CUIC_DlgContenidoPoliticoMilitar::EnviarContenido(uint32_t uMsg, uint32_t uTipo, uint32_t uID, uint32_t uEjercito,
-                                                       uint32_t uFlota, uint32_t uDebajo, int32_t iX, int32_t iY)
+void CUIC_DlgContenidoPoliticoMilitar::EnviarContenido(uint32_t uMsg, uint32_t uTipo, uint32_t uID,
+                                                       uint32_t uEjercito, uint32_t uFlota, uint32_t uDebajo,
+                                                       int32_t iX, int32_t iY)
 {
     // Word n of the message is parameter n - 1.
     sUIMsg msg;
@@ -510,7 +524,8 @@ void CUIC_DlgContenidoPoliticoMilitar::Arrastre(const sUIMsg& msg, bool bFin)
         {
             const svcGestorMilitar* pMilitar = m_Militar.Get();
             m_ContextInfo.tipoContenido = CONTENIDO_DESEMBARCO;
-            m_uIDFlotaDesembarco = pMilitar != nullptr ? pMilitar->GetIDAgrupacionDeEfectivo(1, info.uIDIcon) : 0;
+            m_uIDFlotaDesembarco =
+                pMilitar != nullptr ? pMilitar->GetIDAgrupacionDeEfectivo(1, info.uIDIcon) : 0;
             m_uIDEjercitoDesembarco = pBarco->GetPartGameId(info.uIDIcon, pFoco);
             if (m_uIDEjercitoDesembarco == 0)
                 m_uIDEjercitoDesembarco = pBarco->GetIDParte(iX, iY);
@@ -528,8 +543,8 @@ void CUIC_DlgContenidoPoliticoMilitar::Arrastre(const sUIMsg& msg, bool bFin)
     if (const auto* pVisor = dynamic_cast<const CUIC_VisorMatrizCtrls*>(GetControl(m_uIDActVisor)))
         if (const auto itDebajo = FindInfo(pVisor->GetKeyAt(iX, iY)); itDebajo != m_Info.end())
             uDebajo = itDebajo->uIDIcon;
-    EnviarContenido(bFin ? kMsgFinArrastre : kMsgInicioArrastre, uTipo, info.uIDIcon, uEjercito, uFlota, uDebajo,
-                    iX, iY);
+    EnviarContenido(bFin ? kMsgFinArrastre : kMsgInicioArrastre, uTipo, info.uIDIcon, uEjercito, uFlota,
+                    uDebajo, iX, iY);
 }
 
 void CUIC_DlgContenidoPoliticoMilitar::ClickDerecho(const sUIMsg& msg)
@@ -585,7 +600,8 @@ void CUIC_DlgContenidoPoliticoMilitar::RehacerBotonOficial()
     m_pBotonOficial = nullptr;
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const svcEstadoJuego* pEstado = m_Estado.Get();
-    const uint32_t uMando = pMilitar != nullptr ? pMilitar->GetIDMandoDeEjercito(m_ContextInfo.uIDObjContext) : 0;
+    const uint32_t uMando =
+        pMilitar != nullptr ? pMilitar->GetIDMandoDeEjercito(m_ContextInfo.uIDObjContext) : 0;
     const SBatallon* pMando = pEstado != nullptr ? pEstado->GetBatallon(uMando) : nullptr;
     if (pMando == nullptr)
         return;
@@ -622,7 +638,8 @@ void CUIC_DlgContenidoPoliticoMilitar::RenombrarEjercito()
     }
     pNombre->SetTextHandle(StrHandle());
     const svcEstadoJuego* pEstado = m_Estado.Get();
-    const SEjercito* pRegistro = pEstado != nullptr ? pEstado->GetEjercito(m_ContextInfo.uIDObjContext) : nullptr;
+    const SEjercito* pRegistro =
+        pEstado != nullptr ? pEstado->GetEjercito(m_ContextInfo.uIDObjContext) : nullptr;
     SetTitulo(pRegistro != nullptr ? pRegistro->hName : m_hTitulo);
 }
 

@@ -28,34 +28,34 @@
 
 namespace
 {
-constexpr uint32_t kERA1 = FourCC("ERA1");
-constexpr uint32_t kERA2 = FourCC("ERA2");
-constexpr uint32_t kERA3 = FourCC("ERA3");
-constexpr uint32_t kNEUT = FourCC("NEUT");
-constexpr uint32_t kNULO = FourCC("NULO");
-constexpr uint32_t kG_CB = FourCC("G_CB");
-constexpr uint32_t kVMME = FourCC("VMME");
-constexpr uint32_t kVMEM = FourCC("VMEM");
-constexpr uint32_t kTabsEra[] = {kERA1, kERA2, kERA3};
-constexpr uint32_t kTipoGobierno = 5;
-constexpr uint32_t kMaximoBarra = 100;
-const char* const kClavePorDefecto = "DEFAULT_CONSTRUCCION";
+constexpr uint32_t kVisorERA1 = FourCC("ERA1");
+constexpr uint32_t kVisorERA2 = FourCC("ERA2");
+constexpr uint32_t kVisorERA3 = FourCC("ERA3");
+constexpr uint32_t kVisorNEUT = FourCC("NEUT");
+constexpr uint32_t kVisorNULO = FourCC("NULO");
+constexpr uint32_t kVisorG_CB = FourCC("G_CB");
+constexpr uint32_t kVisorVMME = FourCC("VMME");
+constexpr uint32_t kVisorVMEM = FourCC("VMEM");
+constexpr uint32_t kVisorTabsEra[] = {kVisorERA1, kVisorERA2, kVisorERA3};
+constexpr uint32_t kVisorTipoGobierno = 5;
+constexpr uint32_t kVisorMaximoBarra = 100;
+const char* const kVisorClavePorDefecto = "DEFAULT_CONSTRUCCION";
 
-StrHandle ConSufijo(const std::string& base, const char* pszSufijo)
+StrHandle ConSufijoVisor(const std::string& base, const char* pszSufijo)
 {
     return StrHandle(base + pszSufijo);
 }
 
 /// The key whose three small styles all exist, else the default building's.
-std::string ClaveEdificio(const std::string& clave)
+std::string ClaveEdificioVisor(const std::string& clave)
 {
     for (const char* pszSufijo : {"_BTN_SMALL_DISABLE", "_BTN_SMALL_NORMAL", "_SMALL_GRAFICO_BARRA"})
-        if (clave.empty() || !UIStyleExists(UI_STYLE_BITMAP, ConSufijo(clave, pszSufijo)))
-            return kClavePorDefecto;
+        if (clave.empty() || !UIStyleExists(UI_STYLE_BITMAP, ConSufijoVisor(clave, pszSufijo)))
+            return kVisorClavePorDefecto;
     return clave;
 }
 
-uint32_t PrimeraDeCola(const CProvincia& provincia, uint32_t uIDJugador)
+uint32_t PrimeraDeColaVisor(const CProvincia& provincia, uint32_t uIDJugador)
 {
     std::vector<uint32_t> cola;
     provincia.GetColaConstrucciones(uIDJugador, cola);
@@ -64,7 +64,7 @@ uint32_t PrimeraDeCola(const CProvincia& provincia, uint32_t uIDJugador)
 } // namespace
 
 CUIC_DlgVisorEdificios::CUIC_DlgVisorEdificios(CProc* pParent)
-    : CUIC_Dialogo(pParent), m_uIDEnlaceActual(kNEUT)
+    : CUIC_Dialogo(pParent), m_uIDEnlaceActual(kVisorNEUT)
 {
 }
 
@@ -93,14 +93,19 @@ bool CUIC_DlgVisorEdificios::Start(const CSBNode& params)
         const CSBNode bitmap = item.GetChild("BMAP");
         if (uID == 0 || bitmap.IsEmpty())
             return false;
+        // A tab's picture is placed from the dialog's corner and moves with it.
         if (auto* pBitmap =
                 dynamic_cast<CUIC_Bitmap*>(CreateChildControl("UIC_BITMAP", this, bitmap, m_uFliID)))
+        {
+            AddControl(pBitmap, pBitmap->GetX(), pBitmap->GetY());
+            pBitmap->SetActive(false);
             m_listaEnlaces.push_back({uID, pBitmap});
+        }
     }
     SelectEnlace(m_uIDEnlaceActual, IsActive());
     for (uint32_t uGrupo = GRUPO_ERA1; uGrupo <= GRUPO_NEUT; ++uGrupo)
-        m_Grupos[uGrupo].pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kVMME));
-    m_Grupos[GRUPO_DEPARTAMENTOS].pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kVMEM));
+        m_Grupos[uGrupo].pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kVisorVMME));
+    m_Grupos[GRUPO_DEPARTAMENTOS].pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(GetControl(kVisorVMEM));
     return true;
 }
 
@@ -124,20 +129,20 @@ void CUIC_DlgVisorEdificios::Stop()
 
 CUIC_GestorCheckBox* CUIC_DlgVisorEdificios::Pestanyas() const
 {
-    return dynamic_cast<CUIC_GestorCheckBox*>(GetControl(kG_CB));
+    return dynamic_cast<CUIC_GestorCheckBox*>(GetControl(kVisorG_CB));
 }
 
 CUIC_DlgVisorEdificios::SGrupo* CUIC_DlgVisorEdificios::GrupoDeEnlace(uint32_t uIDEnlace)
 {
     switch (uIDEnlace)
     {
-    case kERA1:
+    case kVisorERA1:
         return &m_Grupos[GRUPO_ERA1];
-    case kERA2:
+    case kVisorERA2:
         return &m_Grupos[GRUPO_ERA2];
-    case kERA3:
+    case kVisorERA3:
         return &m_Grupos[GRUPO_ERA3];
-    case kNEUT:
+    case kVisorNEUT:
         return &m_Grupos[GRUPO_NEUT];
     default:
         return nullptr;
@@ -185,9 +190,9 @@ CIconEdificioObj* CUIC_DlgVisorEdificios::CrearIcono(const StrHandle& hClave, co
     CUIC_Bitmap::sUICBitmapInitParams deshabilitado;
     CUIC_Bitmap::sUICBitmapInitParams normal;
     CUIC_Bitmap::sUICBitmapInitParams barra;
-    if (!CopyUIStyle(UI_STYLE_BITMAP, ConSufijo(clave, "_BTN_SMALL_DISABLE"), deshabilitado) ||
-        !CopyUIStyle(UI_STYLE_BITMAP, ConSufijo(clave, "_BTN_SMALL_NORMAL"), normal) ||
-        !CopyUIStyle(UI_STYLE_BITMAP, ConSufijo(clave, "_SMALL_GRAFICO_BARRA"), barra))
+    if (!CopyUIStyle(UI_STYLE_BITMAP, ConSufijoVisor(clave, "_BTN_SMALL_DISABLE"), deshabilitado) ||
+        !CopyUIStyle(UI_STYLE_BITMAP, ConSufijoVisor(clave, "_BTN_SMALL_NORMAL"), normal) ||
+        !CopyUIStyle(UI_STYLE_BITMAP, ConSufijoVisor(clave, "_SMALL_GRAFICO_BARRA"), barra))
         return nullptr;
     CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams paramsBarra;
     paramsBarra.formatoBarra = CUIC_BarraPorcentaje::FORMATO_HORIZONTAL;
@@ -200,7 +205,7 @@ CIconEdificioObj* CUIC_DlgVisorEdificios::CrearIcono(const StrHandle& hClave, co
     paramsBarra.iAlto = barra.iAlto;
     paramsBarra.priority = barra.priority;
     paramsBarra.bAlphaSup = barra.bAlpha;
-    paramsBarra.uMaxValue = kMaximoBarra;
+    paramsBarra.uMaxValue = kVisorMaximoBarra;
     auto* pIcono = new CIconEdificioObj();
     if (!pIcono->Init(this, &deshabilitado, &normal, nullptr, nullptr, &paramsBarra, &hTip))
     {
@@ -220,13 +225,13 @@ bool CUIC_DlgVisorEdificios::AddIconos(SGrupo& grupo, uint32_t uIDJugador, const
     const uint32_t uLocal = pJugadores != nullptr ? pJugadores->GetIDJugadorLocalHumano() : 0;
     const bool bVisible = (uLocal != 0 && uIDJugador == uLocal) ||
                           (pReglas != nullptr && pReglas->PuedeEspiarProvincia(uLocal, provincia.GetID()));
-    const uint32_t uPrimera = PrimeraDeCola(provincia, uIDJugador);
+    const uint32_t uPrimera = PrimeraDeColaVisor(provincia, uIDJugador);
     for (const CKeyedPoolList::SNode* pNodo = defs.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
     {
         const uint32_t uIdx = pNodo->m_data;
         const sDefConstruccion* pDef = pDefs != nullptr ? pDefs->GetDef(uIdx) : nullptr;
         const StrHandle& hID = pDefs != nullptr ? pDefs->GetIDFromIdx(uIdx) : StrHandle();
-        CIconEdificioObj* pIcono = CrearIcono(StrHandle(ClaveEdificio(hID ? hID.Text() : "")),
+        CIconEdificioObj* pIcono = CrearIcono(StrHandle(ClaveEdificioVisor(hID ? hID.Text() : "")),
                                               pDef != nullptr ? pDef->hName : StrHandle());
         if (pIcono == nullptr)
             return false;
@@ -276,7 +281,7 @@ bool CUIC_DlgVisorEdificios::RellenarDepartamentos(const CProvincia& provincia)
         if (pJugador == nullptr || uJugador == uLocal || (uInicial != 0 && uJugador == uInicial))
             continue;
         const StrHandle& hDef = pConverter->GetIDFromIdx(pJugador->GetIdxIDDef(), DEFCTX_JUGADORES);
-        const std::string clave = ClaveEdificio(std::string("DPTO_COMERCIAL_") + (hDef ? hDef.Text() : ""));
+        const std::string clave = ClaveEdificioVisor(std::string("DPTO_COMERCIAL_") + (hDef ? hDef.Text() : ""));
         const StrHandle* pNombre = pJugador->GetNombre();
         CIconEdificioObj* pIcono = CrearIcono(StrHandle(clave), pNombre != nullptr ? *pNombre : StrHandle());
         if (pIcono == nullptr)
@@ -286,7 +291,7 @@ bool CUIC_DlgVisorEdificios::RellenarDepartamentos(const CProvincia& provincia)
         const bool bConstruido = uIdxDepartamento != 0 && suyos.Contains(uIdxDepartamento);
         pIcono->SetState(bConstruido ? CIconVisorMatrizObj::STATE_SELECT : CIconVisorMatrizObj::STATE_NORMAL);
         const bool bBarra =
-            !bConstruido && uIdxDepartamento != 0 && PrimeraDeCola(provincia, uJugador) == uIdxDepartamento;
+            !bConstruido && uIdxDepartamento != 0 && PrimeraDeColaVisor(provincia, uJugador) == uIdxDepartamento;
         pIcono->SetShowBar(bBarra);
         if (bBarra)
             pIcono->SetPorcentaje(provincia.GetProgresoConstruccion(uJugador, uIdxDepartamento));
@@ -309,14 +314,14 @@ void CUIC_DlgVisorEdificios::CrearIconoGobierno(const CProvincia& provincia)
     const CProvincia* pCapital =
         pMapa->GetProvincia(pMapa->GetProvinciaCapitalDePais(pJugador->GetIDPaisInicial()));
     const CEdificio* pGobierno =
-        pCapital != nullptr ? pCapital->GetEdificio(pCapital->GetIDEdificioDeTipo(kTipoGobierno, uGobernante))
+        pCapital != nullptr ? pCapital->GetEdificio(pCapital->GetIDEdificioDeTipo(kVisorTipoGobierno, uGobernante))
                             : nullptr;
     if (pGobierno == nullptr)
         return;
     const StrHandle& hClave = pDefs->GetIDFromIdx(pGobierno->GetIdxIDDef());
-    StrHandle hEstilo = hClave ? ConSufijo(hClave.Text(), "_BTN_NORMAL") : StrHandle();
+    StrHandle hEstilo = hClave ? ConSufijoVisor(hClave.Text(), "_BTN_NORMAL") : StrHandle();
     if (!hEstilo || !UIStyleExists(UI_STYLE_BITMAP, hEstilo))
-        hEstilo = ConSufijo(kClavePorDefecto, "_BTN_NORMAL");
+        hEstilo = ConSufijoVisor(kVisorClavePorDefecto, "_BTN_NORMAL");
     CUIC_Bitmap::sUICBitmapInitParams params;
     if (!CopyUIStyle(UI_STYLE_BITMAP, hEstilo, params))
         return;
@@ -347,12 +352,12 @@ bool CUIC_DlgVisorEdificios::Show(uint32_t uIDJugador, CProvincia* pProvincia)
     if (uGobernante == uIDJugador)
     {
         if (pPestanyas != nullptr)
-            pPestanyas->DisableById(kNEUT);
+            pPestanyas->DisableById(kVisorNEUT);
     }
     else
     {
         if (pPestanyas != nullptr)
-            pPestanyas->EnableById(kNEUT);
+            pPestanyas->EnableById(kVisorNEUT);
         CKeyedPoolList niveles(true);
         CKeyedPoolList defs(true);
         if (pReglas != nullptr)
@@ -365,21 +370,21 @@ bool CUIC_DlgVisorEdificios::Show(uint32_t uIDJugador, CProvincia* pProvincia)
     }
 
     const uint32_t uNivel = NivelDe(uGobernante);
-    uint32_t uEraMasAlta = kERA1;
+    uint32_t uEraMasAlta = kVisorERA1;
     for (uint32_t uEra = 0; uEra < 3; ++uEra)
     {
         const bool bHabilitada = uEra <= uNivel;
         if (bHabilitada)
         {
             bOk = bOk && RellenarEra(uEra, uGobernante, *pProvincia);
-            uEraMasAlta = kTabsEra[uEra];
+            uEraMasAlta = kVisorTabsEra[uEra];
         }
         if (pPestanyas != nullptr)
         {
             if (bHabilitada)
-                pPestanyas->EnableById(kTabsEra[uEra]);
+                pPestanyas->EnableById(kVisorTabsEra[uEra]);
             else
-                pPestanyas->DisableById(kTabsEra[uEra]);
+                pPestanyas->DisableById(kVisorTabsEra[uEra]);
         }
     }
 
@@ -393,7 +398,7 @@ bool CUIC_DlgVisorEdificios::Show(uint32_t uIDJugador, CProvincia* pProvincia)
         VaciarGrupos();
     else
     {
-        SelectEnlace(kNULO, false);
+        SelectEnlace(kVisorNULO, false);
         SelectEnlace(uEraMasAlta, true);
     }
     m_uIDJugadorActual = uGobernante;
@@ -451,7 +456,7 @@ void CUIC_DlgVisorEdificios::SelectEnlace(uint32_t uIDEnlace, bool bActivo)
     if (CUIC_Bitmap* pNuevo = BitmapDeEnlace(uIDEnlace))
         pNuevo->SetActive(bActivo);
     m_uIDEnlaceActual = uIDEnlace;
-    if (bActivo && uIDEnlace != kNULO)
+    if (bActivo && uIDEnlace != kVisorNULO)
         if (CUIC_GestorCheckBox* pPestanyas = Pestanyas())
             pPestanyas->Check(uIDEnlace, false);
 }
@@ -464,15 +469,15 @@ void CUIC_DlgVisorEdificios::EstadoPestanyas()
     const uint32_t uNivel = NivelDe(m_uIDJugadorActual);
     for (uint32_t uEra = 0; uEra < 3; ++uEra)
         if (uEra <= uNivel)
-            pPestanyas->EnableById(kTabsEra[uEra]);
+            pPestanyas->EnableById(kVisorTabsEra[uEra]);
         else
-            pPestanyas->DisableById(kTabsEra[uEra]);
+            pPestanyas->DisableById(kVisorTabsEra[uEra]);
     const svcMapaGestion* pMapa = m_Mapa.Get();
     const CProvincia* pProvincia = pMapa != nullptr ? pMapa->GetProvincia(m_uIDProvinciaActual) : nullptr;
     if (pProvincia != nullptr && pProvincia->GetIDJugadorImperio() == m_uIDJugadorActual)
-        pPestanyas->DisableById(kNEUT);
+        pPestanyas->DisableById(kVisorNEUT);
     else
-        pPestanyas->EnableById(kNEUT);
+        pPestanyas->EnableById(kVisorNEUT);
 }
 
 void CUIC_DlgVisorEdificios::Resume()
@@ -486,6 +491,10 @@ void CUIC_DlgVisorEdificios::SetActive(bool bActive)
     CUIC_Dialogo::SetActive(bActive);
     if (!m_bInit)
         return;
+    // The dialog shows every picture it holds; only the selected tab's stays.
+    for (const TInfoEnlace& enlace : m_listaEnlaces)
+        if (enlace.pBitmap != nullptr && enlace.uIDBoton != m_uIDEnlaceActual)
+            enlace.pBitmap->SetActive(false);
     SelectEnlace(m_uIDEnlaceActual, bActive);
     if (m_pIconoGobierno != nullptr)
         m_pIconoGobierno->SetActive(bActive);
@@ -493,7 +502,7 @@ void CUIC_DlgVisorEdificios::SetActive(bool bActive)
 
 void CUIC_DlgVisorEdificios::OnChildMessage(sUIMsg& msg)
 {
-    if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RCLICK && msg.uSender == kVMME)
+    if (msg.uMsg == MSG_GAME_VISOR_MATRIZ_RCLICK && msg.uSender == kVisorVMME)
     {
         const SGrupo* pGrupo = GrupoDeEnlace(m_uIDEnlaceActual);
         if (pGrupo == nullptr)
@@ -510,6 +519,6 @@ void CUIC_DlgVisorEdificios::OnChildMessage(sUIMsg& msg)
         SendMessage(release);
         return;
     }
-    if (msg.uMsg == MSG_GAME_CHECKBOX_PUSHED && msg.uSender == kG_CB)
+    if (msg.uMsg == MSG_GAME_CHECKBOX_PUSHED && msg.uSender == kVisorG_CB)
         SelectEnlace(msg.Param(1), true);
 }

@@ -293,14 +293,15 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
         EXPECT_NE(dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC(ventana))), nullptr)
             << "the debug window " << ventana;
     // The conflict's questions and the diplomatic box wait, closed, for the driver to put them.
-    for (const uint32_t uCodigo : {FourCC("PAEN"), FourCC("PMNE"), FourCC("IRMN"), FourCC("DGPP"), FourCC("DGAE"),
-                                   FourCC("ILCM"), FourCC("PLCT"), FourCC("DRMD")})
+    for (const uint32_t uCodigo : {FourCC("PAEN"), FourCC("PMNE"), FourCC("IRMN"), FourCC("DGPP"),
+                                   FourCC("DGAE"), FourCC("ILCM"), FourCC("PLCT"), FourCC("DRMD")})
     {
         const CUIC* pCaja = pUI->GetControl(uCodigo);
         ASSERT_NE(dynamic_cast<const CUIC_MessageBox*>(pCaja), nullptr) << uCodigo;
         EXPECT_FALSE(pCaja->IsActive()) << uCodigo;
     }
-    // The conflict dialog answers fight (OK) or automatic (Cancel); the statistics carry the prisoners' buttons.
+    // The conflict dialog answers fight (OK) or automatic (Cancel); the statistics carry the prisoners'
+    // buttons.
     for (const uint32_t uCodigo : {FourCC("DG_1"), FourCC("DG_2")})
     {
         const auto* pDialogo = dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(uCodigo));
@@ -312,7 +313,8 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
         ASSERT_NE(pConflicto, nullptr) << uCodigo;
         EXPECT_NE(pConflicto->GetMatrizAtacantes(), nullptr);
         EXPECT_NE(pConflicto->GetMatrizDefensores(), nullptr);
-        for (const uint32_t uControl : {FourCC("UATX"), FourCC("UDTX"), FourCC("EQTX"), FourCC("BTDC"), FourCC("BTOB")})
+        for (const uint32_t uControl :
+             {FourCC("UATX"), FourCC("UDTX"), FourCC("EQTX"), FourCC("BTDC"), FourCC("BTOB")})
             EXPECT_NE(pDialogo->GetControl(uControl), nullptr) << uControl;
     }
     for (const uint32_t uCodigo : {FourCC("DEBT"), FourCC("DEBN")})
@@ -323,8 +325,8 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
         for (const uint32_t uBoton : {FourCC("BTAJ"), FourCC("BTDE"), FourCC("BTOK")})
             EXPECT_NE(dynamic_cast<const CUIC_BotonTexto*>(pDialogo->GetControl(uBoton)), nullptr) << uBoton;
         EXPECT_NE(dynamic_cast<const CUIC_DlgEstadisticasBatallaAtuomatica*>(pDialogo), nullptr) << uCodigo;
-        for (const uint32_t uControl : {FourCC("WRES"), FourCC("IMG0"), FourCC("IMG1"), FourCC("WCA1"), FourCC("WCA2"),
-                                        FourCC("WEC1"), FourCC("WEC2")})
+        for (const uint32_t uControl : {FourCC("WRES"), FourCC("IMG0"), FourCC("IMG1"), FourCC("WCA1"),
+                                        FourCC("WCA2"), FourCC("WEC1"), FourCC("WEC2")})
             EXPECT_NE(pDialogo->GetControl(uControl), nullptr) << uControl;
     }
     auto* pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(pUI->GetControl(FourCC("VTUR")));
@@ -437,13 +439,16 @@ TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    // 23 of the menu and the statistics, 7 flags under the player keys, 14 flags of the turn viewer, 48 troop
-    // icons of the quick battle pages, 6 battlefields, 14 icons of the campaign notices and 23 pictures of the
-    // purchase screens (6 militia, 6 country panels, 11 ships), 3 more states of the quest buttons, the four
-    // states of each of the 3 sample quests, and 13 default icons and the construction picture of the
-    // production dialogs.
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 163u);
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 3u);
+    // 23 of the menu and the statistics, 7 flags under the player keys, 14 flags of the turn viewer, 84 troop
+    // icons of the quick battle pages (7 kinds of 6 countries, normal and pressed), 6 battlefields, 14 icons of
+    // the campaign notices and 41 pictures of the purchase screens (6 countries' militia, fusiliers, hussars
+    // and cannon, 6 country panels, 11 ships), 3 more states of the quest buttons, the four states of each of
+    // the 3 sample quests, the 442 unit and building pictures of the campaign's contents panel
+    // (ui/estilos_gestion.sb), and 5 default icons and the construction picture of the production dialogs
+    // beside the 8 defaults they share with the contents panel.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 651u);
+    // 3 of the menus and the 3 battalion numbers of the campaign's contents panel and armies' windows.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 6u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
     EXPECT_EQ(params.iVPos, 48);
