@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr uint32_t kNEXT = FourCC("NEXT");
-constexpr uint32_t kEXIT = FourCC("EXIT");
+constexpr uint32_t kNEXTFin = FourCC("NEXT");
+constexpr uint32_t kEXITFin = FourCC("EXIT");
 
 /// A power's player definition, its column digit and its bar, in the order the columns are filled.
 struct SColumnaFinJuego
@@ -94,8 +94,8 @@ void CUIC_VentanaFinJuegoGestion::Mostrar()
                     GetControl(IdCifra(static_cast<char>('1' + i), columna.cColumna))))
                 pTexto->SetText(StrHandle(std::to_string(figuras[i])));
     }
-    CUIC* pNext = GetControl(kNEXT) != nullptr ? GetControl(kNEXT) : GetButton(kNEXT);
-    CUIC* pExit = GetControl(kEXIT) != nullptr ? GetControl(kEXIT) : GetButton(kEXIT);
+    CUIC* pNext = GetControl(kNEXTFin) != nullptr ? GetControl(kNEXTFin) : GetButton(kNEXTFin);
+    CUIC* pExit = GetControl(kEXITFin) != nullptr ? GetControl(kEXITFin) : GetButton(kEXITFin);
     if (m_tipoDialogo == 0 || m_tipoDialogo == 1)
     {
         if (pNext != nullptr)
@@ -114,9 +114,9 @@ void CUIC_VentanaFinJuegoGestion::Mostrar()
 
 void CUIC_VentanaFinJuegoGestion::OnChildMessage(sUIMsg& msg)
 {
-    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && (msg.uSender == kEXIT || msg.uSender == kNEXT))
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && (msg.uSender == kEXITFin || msg.uSender == kNEXTFin))
     {
-        if (msg.uSender == kEXIT && m_tipoDialogo != kTipoEstadisticas && m_pFuente != nullptr)
+        if (msg.uSender == kEXITFin && m_tipoDialogo != kTipoEstadisticas && m_pFuente != nullptr)
             m_pFuente->ReanudarTurnos();
         sUIMsg cierre = MensajeCierreFinJuego(m_uFliID, msg.uSender);
         CUIC_Dialogo::OnChildMessage(cierre);
