@@ -236,6 +236,7 @@ void CUIC_DlgProduccionEdificios::MostrarConstruccion()
             params.hBarraSup = barra.hFileName;
             params.iUBarraSup = barra.iUPos;
             params.iVBarraSup = barra.iVPos;
+            params.bAlphaSup = barra.bAlpha;
             params.iAncho = barra.iAncho;
             params.iAlto = barra.iAlto;
         }
@@ -244,6 +245,7 @@ void CUIC_DlgProduccionEdificios::MostrarConstruccion()
             params.hBarraFondo = fondo.hFileName;
             params.iUBarraFondo = fondo.iUPos;
             params.iVBarraFondo = fondo.iVPos;
+            params.bAlphaFondo = fondo.bAlpha;
         }
         m_pIconoEdificio = CrearBarraProgreso(params, m_posIcono[0], m_posIcono[1],
                                               fuente.GetProgresoConstruccion(m_uIDJugador, m_uIDProductor));
