@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr uint32_t kGTTP = FourCC("GTTP");
+constexpr uint32_t kTooltipMapa = FourCC("GTTP");
 
 const char* SonidoContexto(uint32_t uTipo)
 {
@@ -194,7 +194,7 @@ void CUIGameGestMapa::CancelInteract(bool bTodo)
     else if (iTipo >= static_cast<int32_t>(PICK_EDIFICIO_1) &&
              iTipo <= static_cast<int32_t>(PICK_EDIFICIO_OTRO))
         ResaltarEdificio(m_Mapa.Get(), m_InfoInteract.uIDObj, false);
-    if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr)
+    if (auto* pTooltip = Control<CUIC_Text>(kTooltipMapa); pTooltip != nullptr)
     {
         pTooltip->SetText(StrHandle(""));
         pTooltip->SetActive(false);
@@ -224,7 +224,7 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
     if (static_cast<int32_t>(pick.uTipo) == m_InfoInteract.objType && pick.uID == m_InfoInteract.uIDObj &&
         pick.uID2 == m_InfoInteract.uIDObj2)
     {
-        if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr)
+        if (auto* pTooltip = Control<CUIC_Text>(kTooltipMapa); pTooltip != nullptr)
             pTooltip->SetPosition(iX, iY);
         return true;
     }
@@ -283,7 +283,7 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         m_InfoInteract.objType = static_cast<int32_t>(pick.uTipo);
         m_InfoInteract.uIDObj = pick.uID;
         m_InfoInteract.uIDObj2 = pick.uID2;
-        if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr && hTooltip)
+        if (auto* pTooltip = Control<CUIC_Text>(kTooltipMapa); pTooltip != nullptr && hTooltip)
         {
             pTooltip->SetPosition(iX, iY);
             pTooltip->SetText(hTooltip);
