@@ -1,9 +1,10 @@
 // Registration of the campaign screens' controls with the object factory, of the battle's
-// reinforcement-list reader and of the campaign's engine.
+// reinforcement-list and troop-bar readers and of the campaign's engine.
 #include "campaign_screens/CampaignScreens.h"
 
 #include "app/plugins/Plugins.h"
 #include "campaign_screens/UIC_DlgSeleccionRefuerzo.h"
+#include "campaign_screens/battle/UIC_SelectorTropas.h"
 #include "campaign_screens/cells/UIC_VisorIconosSeleccion.h"
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
@@ -16,6 +17,8 @@
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
+#include "campaign_screens/end/UIC_DlgPuntuaciones.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/NoticiasCreators.h"
@@ -77,7 +80,14 @@ void RegisterCampaignScreenCreators()
                                     &CreateProcOf<CControlArbolTecnologias>);
     CObjectFactory::RegisterCreator(CUIC_VentanaQuest::kFactoryKey, &CreateProcOf<CUIC_VentanaQuest>);
     CObjectFactory::RegisterCreator(CUIC_VisorRelaciones::kFactoryKey, &CreateProcOf<CUIC_VisorRelaciones>);
-    CObjectFactory::RegisterCreator(CUIC_VentanaDiplomacia::kFactoryKey, &CreateProcOf<CUIC_VentanaDiplomacia>);
+    CObjectFactory::RegisterCreator(CUIC_SelectorTropas::kFactoryKey, &CreateProcOf<CUIC_SelectorTropas>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaFinJuegoGestion::kFactoryKey,
+                                    &CreateProcOf<CUIC_VentanaFinJuegoGestion>);
+    CObjectFactory::RegisterCreator(CUIC_DlgPuntuaciones::kFactoryKey, &CreateProcOf<CUIC_DlgPuntuaciones>);
+    CObjectFactory::RegisterCreator(CUIC_DlgPuntuacionesFinal::kFactoryKey,
+                                    &CreateProcOf<CUIC_DlgPuntuacionesFinal>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaDiplomacia::kFactoryKey,
+                                    &CreateProcOf<CUIC_VentanaDiplomacia>);
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgConvertirCiencia>);
     RegisterNoticiasCreators();
@@ -90,5 +100,7 @@ void RegisterCampaignScreens(SPlugins& plugins)
     RegisterCampaignScreenCreators();
     plugins.pfnReinforcementList = [](CUIC* pControl) -> IReinforcementList*
     { return dynamic_cast<CUIC_DlgSeleccionRefuerzo*>(pControl); };
+    plugins.pfnTroopSelector = [](CUIC* pControl) -> ITroopSelector*
+    { return dynamic_cast<CUIC_SelectorTropas*>(pControl); };
     RegisterCampaignEngine(plugins);
 }

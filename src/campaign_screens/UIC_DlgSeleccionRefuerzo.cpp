@@ -151,9 +151,16 @@ void CUIC_DlgSeleccionRefuerzo::SetAcceptEnabled(bool bEnabled)
         pAceptar->Suspend();
 }
 
+size_t CUIC_DlgSeleccionRefuerzo::SlotsPerPage() const
+{
+    return std::min<size_t>(m_posOficiales.size(), kMaxBotonesOficial);
+}
+
 int32_t CUIC_DlgSeleccionRefuerzo::PageCount() const
 {
-    return m_posOficiales.empty() ? 0 : static_cast<int32_t>(m_oficiales.size() / m_posOficiales.size());
+    // A partly filled last page counts, so that every commander can be reached.
+    const size_t uSlots = SlotsPerPage();
+    return uSlots == 0 ? 0 : static_cast<int32_t>((m_oficiales.size() + uSlots - 1) / uSlots);
 }
 
 void CUIC_DlgSeleccionRefuerzo::SetupSlider()
@@ -162,7 +169,7 @@ void CUIC_DlgSeleccionRefuerzo::SetupSlider()
     if (pSlider == nullptr)
         return;
     const int32_t iPaginas = PageCount();
-    if (m_oficiales.empty() || m_posOficiales.empty() || iPaginas == 0)
+    if (iPaginas <= 1)
     {
         pSlider->SetActive(false);
         return;
@@ -211,8 +218,7 @@ void CUIC_DlgSeleccionRefuerzo::ShowPageFrom(int32_t iInicio)
         return;
     const size_t uInicio = static_cast<size_t>(iInicio);
     const int32_t iPrioridad = GetPriority();
-    for (size_t i = 0;
-         i < m_posOficiales.size() && i < kMaxBotonesOficial && i < m_oficiales.size() - uInicio; ++i)
+    for (size_t i = 0; i < SlotsPerPage() && i < m_oficiales.size() - uInicio; ++i)
     {
         const uint32_t uOficial = m_oficiales[uInicio + i];
         const SBatallon* pBatallon = m_pEstado->GetBatallon(uOficial);
@@ -312,7 +318,7 @@ CUIC_WrapText* CUIC_DlgSeleccionRefuerzo::MakeNumber(int32_t iX1, int32_t iY1, i
 void CUIC_DlgSeleccionRefuerzo::ShowPage(int32_t iPagina)
 {
     ClearCommanders();
-    const int64_t iInicio = static_cast<int64_t>(iPagina) * static_cast<int64_t>(m_posOficiales.size());
+    const int64_t iInicio = static_cast<int64_t>(iPagina) * static_cast<int64_t>(SlotsPerPage());
     if (iInicio >= 0 && iInicio < static_cast<int64_t>(m_oficiales.size()))
         ShowPageFrom(static_cast<int32_t>(iInicio));
 }

@@ -50,8 +50,10 @@ public:
     int32_t GetStartOfi() const { return m_nStartOfi; }
     /// Commanders of the page, in slot order (null where a slot was skipped is not kept).
     const std::vector<CUIC_BotonTexto*>& GetBotonesOficiales() const { return m_BtnOfi; }
-    /// Full pages of commanders.
+    /// Pages of commanders, the last one maybe partly filled.
     int32_t PageCount() const;
+    /// Commander slots a page uses: those of the definition, at most ten ('BTE0' to 'BTE9').
+    size_t SlotsPerPage() const;
 
     uint32_t m_uIDJugador = 0;
     std::vector<uint32_t> m_oficiales;

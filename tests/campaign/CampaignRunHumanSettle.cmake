@@ -1,18 +1,18 @@
 cmake_minimum_required(VERSION 3.25)
-# campaignrun --human: the human settles its conflicts from the conflict dialog by its own events. France, at
-# war with Austria from the sample's start, drags Davout from Paris through Provence and Switzerland into
-# Lower Austria, where Charles's army stands; the dialog shows both sides, and the conflict is resolved
-# automatically (Pruebas/conflicto.txt) or fought in the land battle, whose result comes back to the
-# campaign (librar.txt); the statistics follow. France may not retreat from there: a press on the suspended
-# retreat button is refused. In the retreat set-up Prussia attacks Charles in Bohemia from Brandenburg and
-# retreats (retirada.txt: the attacker's retreat, result 3).
+# campaignrun --human: the human settles its conflicts from the conflict dialog by its own events. In the
+# conflict set-up Prussia, at war with Austria, drags Blucher from Brandenburg into Bohemia, where Charles's
+# army stands; the dialog shows both sides, and the conflict is resolved automatically (Pruebas/conflicto.txt),
+# fought in the land battle, from which Prussia retreats and whose result comes back to the campaign
+# (librar.txt), or left by the dialog's retreat button (retirada.txt: the attacker's retreat, result 3); the
+# statistics follow. From Lower Austria (the battle set-up's attack) Prussia has no province to retreat to: a
+# press on the suspended retreat button is refused.
 #   RUN: campaignrun; DATA: the sample data folder; WORK: a folder for the refused events.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
 set(ENV{CORVESSA_HEADLESS} 1)
 set(pruebas Game/GameModes/Gestion/Pruebas)
 
-function(play setup player input turns expected_rc)
-    execute_process(COMMAND "${RUN}" ${pruebas}/${setup} --human ${player} --input ${input} --turns ${turns}
+function(play setup input turns expected_rc)
+    execute_process(COMMAND "${RUN}" ${pruebas}/${setup} --human JUG_PRUSIA --input ${input} --turns ${turns}
                     WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
     if(NOT rc EQUAL ${expected_rc})
         message(FATAL_ERROR "campaignrun --input ${input} ended with ${rc}, not ${expected_rc}:\n${out}\n${log}")
@@ -21,33 +21,31 @@ function(play setup player input turns expected_rc)
     set(log "${log}" PARENT_SCOPE)
 endfunction()
 
-set(marcha "player JUG_FRANCIA JUGADOR_LOCAL_HUMANO\n" "ui 4 6 PCEC " "ui 4 25 BPTU 0 0 0 0\n"
-           "box 4 DG_1\nconflict 4 630 100 cells 1 0 1 retreat no\n")
+set(ataque "player JUG_PRUSIA JUGADOR_LOCAL_HUMANO\n" "order 3 declare-war ok\n" "order 4 march ok\n"
+           "ui 2 6 PCEC " "ui 2 25 BPTU 0 0 0 0\n" "box 2 DG_1\nconflict 2 380 380 cells 1 0 1 retreat yes\n")
+set(fin "end turn 3\n")
 
-play(campana.sb JUG_FRANCIA ${pruebas}/conflicto.txt 4 0)
-expect_in_order("${out}" ${marcha} "ui 4 48 DG_1 129 0 0 0\n"
-                "box 4 DEBT\nstatistics 4 2 40 \"Victory in Lower Austria\"\n" "ui 4 25 BTOK 0 0 0 0\n"
-                "battle 4 PROV_BAJA_AUSTRIA result 1 attacker JUG_FRANCIA defender JUG_AUSTRIA automatic\n"
-                "end turn 5\n")
+play(conflicto.sb ${pruebas}/conflicto.txt 2 0)
+expect_in_order("${out}" ${ataque} "ui 2 48 DG_1 129 0 0 0\n"
+                "box 2 DEBT\nstatistics 2 110 83 \"Defeat in Bohemia\"\n" "ui 2 25 BTOK 0 0 0 0\n"
+                "battle 2 PROV_BOHEMIA result 2 attacker JUG_PRUSIA defender JUG_AUSTRIA automatic\n" ${fin})
 
-play(campana.sb JUG_FRANCIA ${pruebas}/librar.txt 4 0)
-expect_in_order("${out}" ${marcha} "ui 4 48 DG_1 128 0 0 0\n" "battle-ui 4 18 MESC 0 0 0 0\n"
-                "battle-ui 4 48 MBDT 128 0 0 0\n" "battle-ui 4 48 VRES 128 0 0 0\n"
-                "box 4 DEBT\nstatistics 4 4 40 \"Victory in Lower Austria\"\n" "ui 4 25 BTOK 0 0 0 0\n"
-                "battle 4 PROV_BAJA_AUSTRIA result 1 attacker JUG_FRANCIA defender JUG_AUSTRIA fought\n"
-                "end turn 5\n")
-expect_in_order("${log}" "switching from 'GEST' to 'BATL'" "battle: side 1 wins"
+play(conflicto.sb ${pruebas}/librar.txt 2 0)
+expect_in_order("${out}" ${ataque} "ui 2 48 DG_1 128 0 0 0\n" "battle-ui 2 18 MESC 0 0 0 0\n"
+                "battle-ui 2 48 MBDT 128 0 0 0\n" "battle-ui 2 25 RETI 0 0 0 0\n" "battle-ui 2 48 MBRE 128 0 0 0\n"
+                "battle-ui 2 48 VRES 128 0 0 0\n" "box 2 DEBT\nstatistics 2 0 0 \"Defeat in Bohemia\"\n"
+                "ui 2 25 BTOK 0 0 0 0\n"
+                "battle 2 PROV_BOHEMIA result 3 attacker JUG_PRUSIA defender JUG_AUSTRIA fought\n" ${fin})
+expect_in_order("${log}" "switching from 'GEST' to 'BATL'" "battle: side 1 retreats"
                 "switching from 'BATL' to 'GEST'")
 
-# The retreat button of a side that may not retreat cannot be pressed.
-file(READ "${DATA}/${pruebas}/conflicto.txt" eventos)
-string(REPLACE "4 5 48 DG_1 129" "4 5 25 BTDC" eventos "${eventos}")
-file(WRITE "${WORK}/retirada_imposible.txt" "${eventos}")
-play(campana.sb JUG_FRANCIA "${WORK}/retirada_imposible.txt" 4 1)
-expect_in_order("${log}" "retirada_imposible.txt:21: BTDC of DG_1 cannot be pressed")
+play(conflicto.sb ${pruebas}/retirada.txt 2 0)
+expect_in_order("${out}" ${ataque} "ui 2 25 BTDC 0 0 0 0\n" "box 2 DEBT\nstatistics 2 0 0 \"Defeat in Bohemia\"\n"
+                "ui 2 25 BTOK 0 0 0 0\n" "battle 2 PROV_BOHEMIA result 3 attacker JUG_PRUSIA defender JUG_AUSTRIA "
+                ${fin})
 
-play(retirada.sb JUG_PRUSIA ${pruebas}/retirada.txt 2 0)
-expect_in_order("${out}" "player JUG_PRUSIA JUGADOR_LOCAL_HUMANO\n" "order 4 march ok\n" "ui 2 6 PCEC "
-                "box 2 DG_1\nconflict 2 380 380 cells 1 0 1 retreat yes\n" "ui 2 25 BTDC 0 0 0 0\n"
-                "box 2 DEBT\nstatistics 2 0 0 \"Defeat in Bohemia\"\n" "ui 2 25 BTOK 0 0 0 0\n"
-                "battle 2 PROV_BOHEMIA result 3 attacker JUG_PRUSIA defender JUG_AUSTRIA " "end turn 3\n")
+# The retreat button of a side that may not retreat cannot be pressed.
+file(WRITE "${WORK}/retirada_imposible.txt" "1 3 48 CMBG 1\n1 4 48 CMSB 1\n1 5 25 BPTU\n1 5 25 BTDC\n")
+play(batalla.sb "${WORK}/retirada_imposible.txt" 1 1)
+expect_in_order("${out}" "box 1 DG_1\nconflict 1 380 380 cells 1 0 1 retreat no\n")
+expect_in_order("${log}" "retirada_imposible.txt:4: BTDC of DG_1 cannot be pressed")

@@ -2,6 +2,7 @@
 // neutral fallback, experience and its bars, upkeep, ratings, the dismissal after a Yes and the healing
 // requests, the buttons by the rules, and a fleet shown through its first ship.
 #include "../ui/PointerFixture.h"
+#include "UnidadesTablas.h"
 #include "campaign_screens/dialogs/info/UIC_DlgInfoEfectivo.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/service/UIMsg.h"
@@ -17,18 +18,6 @@
 
 namespace dlg_info_efectivo
 {
-constexpr uint32_t kHumano = 3;
-constexpr uint32_t kOtro = 4;
-constexpr uint32_t kBatallon = 50;
-constexpr uint32_t kVeterano = 51; ///< at the top rank
-constexpr uint32_t kMando = 60;    ///< leads army 70
-constexpr uint32_t kMandoSolo = 61;
-constexpr uint32_t kMandoPerdido = 62; ///< of an army the state no longer holds
-constexpr uint32_t kEjercito = 70;
-constexpr uint32_t kFlota = 80; ///< its first ship is kNavio
-constexpr uint32_t kNavio = 81;
-constexpr uint32_t kMercante = 90;
-
 class CReceptorInfo final : public CUIC
 {
 public:
@@ -36,144 +25,6 @@ public:
     bool Start(const CSBNode&) override { return true; }
     void OnChildMessage(sUIMsg& msg) override { m_Mensajes.push_back(msg); }
     std::vector<sUIMsg> m_Mensajes;
-};
-
-sRiquezas Comida(int32_t iComida)
-{
-    sRiquezas r;
-    r.iComida = iComida;
-    return r;
-}
-
-/// Thresholds 200 for rank 1, 500 for the commander's, 300 for crew level 1; 0 at the top.
-class CFuenteUnidades final : public IFuenteInfoEfectivos
-{
-public:
-    CFuenteUnidades()
-    {
-        STropa tropa;
-        tropa.bExiste = true;
-        tropa.hIDPais = StrHandle("FRANCIA");
-        tropa.hIDTropa = StrHandle("INFANTERIA");
-        tropa.hDesc = StrHandle("TROPA_INFANTERIA_DESC");
-        tropa.hNombre = StrHandle("Primero de linea");
-        tropa.uExperiencia = 120;
-        tropa.uRango = 1;
-        tropa.uTipo = 0x1;
-        tropa.uIDProvincia = 7;
-        tropa.uIDPropietario = kHumano;
-        tropa.bIndices = true;
-        tropa.indices[0] = 30;
-        tropa.indices[1] = 40;
-        tropa.indices[2] = 50;
-        tropa.indices[3] = 250;
-        m_Tropas[kBatallon] = tropa;
-        tropa.uExperiencia = 900;
-        tropa.uRango = 4;
-        tropa.hIDPais = StrHandle("SAJONIA");
-        m_Tropas[kVeterano] = tropa;
-        tropa.hIDTropa = StrHandle("GENERAL");
-        tropa.uTipo = 0x100000;
-        tropa.uExperiencia = 300;
-        tropa.uIDEjercito = kEjercito;
-        m_Tropas[kMando] = tropa;
-        tropa.uIDEjercito = 0;
-        m_Tropas[kMandoSolo] = tropa;
-        tropa.uIDEjercito = 99;
-        m_Tropas[kMandoPerdido] = tropa;
-        SBarco barco;
-        barco.bExiste = true;
-        barco.hIDBarco = StrHandle("NAVIO");
-        barco.hDesc = StrHandle("BARCO_NAVIO_DESC");
-        barco.hNombre = StrHandle("Navio Orient");
-        barco.uExperiencia = 100;
-        barco.uTripulacion = 1;
-        barco.uIDProvincia = 8;
-        barco.uIDPropietario = kHumano;
-        barco.bPorcentajes = true;
-        barco.porcentajes[0] = 60;
-        barco.porcentajes[1] = 70;
-        barco.porcentajes[2] = 80;
-        barco.porcentajes[3] = 90;
-        m_Barcos[kNavio] = barco;
-        barco.hIDBarco = StrHandle("MERCANTE");
-        barco.hNombre = StrHandle("La Belle Poule");
-        barco.bPorcentajes = false;
-        m_Mercantes[kMercante] = barco;
-    }
-
-    STropa GetTropa(uint32_t uID) const override
-    {
-        const auto it = m_Tropas.find(uID);
-        return it != m_Tropas.end() ? it->second : STropa();
-    }
-    SFlota GetFlota(uint32_t uID) const override
-    {
-        return uID == kFlota ? SFlota{true, kNavio, StrHandle("Flota del Canal")} : SFlota();
-    }
-    SFlota GetFlotaDeBarco(uint32_t uID) const override
-    {
-        return uID == kNavio ? GetFlota(kFlota) : SFlota();
-    }
-    bool EsBarcoDeGuerra(uint32_t uID) const override { return m_Barcos.count(uID) != 0; }
-    SBarco GetBarco(uint32_t uID, bool bComercial) const override
-    {
-        const auto& barcos = bComercial ? m_Mercantes : m_Barcos;
-        const auto it = barcos.find(uID);
-        return it != barcos.end() ? it->second : SBarco();
-    }
-    uint32_t GetExperienciaSiguiente(uint32_t uEscala, uint32_t uPeldanyo) const override
-    {
-        if (uEscala == ESCALA_MANDO)
-            return uPeldanyo == 0x100000 ? 500 : 0;
-        if (uEscala == ESCALA_TRIPULACION)
-            return uPeldanyo == 1 ? 300 : 0;
-        return uPeldanyo == 1 ? 200 : 0;
-    }
-    float GetProgreso(uint32_t uEscala, uint32_t uExperiencia, uint32_t uPeldanyo) const override
-    {
-        const uint32_t uUmbral = GetExperienciaSiguiente(uEscala, uPeldanyo);
-        return uUmbral == 0 ? 1.0f : static_cast<float>(uExperiencia) / static_cast<float>(uUmbral);
-    }
-    sRiquezas GetMantenimientoBatallon(uint32_t uIDJugador, uint32_t uID) const override
-    {
-        return Comida(static_cast<int32_t>(uID / 10 + uIDJugador));
-    }
-    bool GetMandoEjercito(uint32_t uIDEjercito, uint32_t& uIDMando) const override
-    {
-        uIDMando = uIDEjercito == kEjercito ? kMando : 0;
-        return uIDEjercito == kEjercito;
-    }
-    sRiquezas GetMantenimientoEjercito(uint32_t, uint32_t) const override { return Comida(40); }
-    sRiquezas GetMantenimientoBarco(uint32_t, uint32_t uID) const override
-    {
-        return Comida(static_cast<int32_t>(uID) - 100);
-    }
-    sRiquezas GetCosteCuracionBatallon(uint32_t, uint32_t) const override { return {}; }
-    sRiquezas GetCosteReparacionBarco(uint32_t) const override { return {}; }
-    uint32_t GetIDJugadorLocalHumano() const override { return kHumano; }
-    bool PuedeLicenciar(uint32_t uTipo, uint32_t uID) const override
-    {
-        m_Consultas.push_back(uID);
-        return m_Licenciables.count({uTipo, uID}) != 0;
-    }
-    bool PuedeCurarBatallon(uint32_t uID, uint32_t uIDJugador, uint32_t uIDProvincia) const override
-    {
-        return uIDJugador == kHumano && uIDProvincia == 7 && m_Curables.count(uID) != 0;
-    }
-    bool PuedeRepararBarco(uint32_t uID, uint32_t, uint32_t uIDProvincia) const override
-    {
-        return uIDProvincia == 8 && m_Curables.count(uID) != 0;
-    }
-    bool ExisteArchivo(const std::string& ruta) const override { return m_Archivos.count(ruta) != 0; }
-
-    std::map<uint32_t, STropa> m_Tropas;
-    std::map<uint32_t, SBarco> m_Barcos;
-    std::map<uint32_t, SBarco> m_Mercantes;
-    std::set<std::pair<uint32_t, uint32_t>> m_Licenciables;
-    std::set<uint32_t> m_Curables;
-    std::set<std::string> m_Archivos{"Info/FRANCIA/INFANTERIA.tga"};
-    mutable std::vector<uint32_t> m_Consultas;
 };
 
 std::string Hijo(const char* pszTipo, const char* pszId, const std::string& params)

@@ -1,5 +1,6 @@
 // The reinforcement list: the commanders it lists for a player's side, a page of buttons, the choice of one
 // with his battalions, the close messages and the picture prefixes.
+#include "../ui/SliderBlocks.h"
 #include "../ui/UIFixture.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/UIC_DlgSeleccionRefuerzo.h"
@@ -7,6 +8,7 @@
 #include "support/FakeEstadoJuego.h"
 #include "support/SbText.h"
 #include "ui/framework/controls/UIC_BotonTexto.h"
+#include "ui/framework/controls/UIC_Slider.h"
 #include "ui/framework/service/UIStyles.h"
 
 #include <fstream>
@@ -65,7 +67,9 @@ protected:
         ASSERT_TRUE(m_pLista->Start(ParseSbText(
             R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 200 ]
                .POS_OFICIALES [ [ .X 10 .Y 20 .SX 60 .SY 80 ] [ .X 90 .Y 20 .SX 60 .SY 80 ] ]
-               .POS_BATALLONES [ [ .X 10 .Y 120 .SX 40 .SY 40 ] ])")));
+               .POS_BATALLONES [ [ .X 10 .Y 120 .SX 40 .SY 40 ] ]
+               .CONTROLES [ [ .TIPO "UIC_SLIDER" .ID 'SLID' .PARAMS [ )" +
+            SliderBlock(false, 100) + " ] ] ]")));
     }
     void TearDown() override
     {
@@ -124,9 +128,25 @@ TEST_F(DlgSeleccionRefuerzoTest, ListsTheSidesCommandersAndReturnsTheChosenOne)
     EXPECT_EQ(m_pLista->GetOficiales(), (std::vector<uint32_t>{1001, 1011, 1021}))
         << "an army without commander";
     EXPECT_EQ(m_pLista->GetCurOficial(), 0u);
-    EXPECT_EQ(m_pLista->PageCount(), 1);
+    EXPECT_EQ(m_pLista->PageCount(), 2) << "the third commander has a page of his own";
     ASSERT_EQ(m_pLista->GetBotonesOficiales().size(), 2u) << "a page holds two commanders";
     EXPECT_EQ(m_pLista->GetBotonesOficiales()[1]->m_uFliID, FourCC("BTE1"));
+    auto* pSlider = dynamic_cast<CUIC_Slider*>(m_pLista->GetControl(FourCC("SLID")));
+    ASSERT_NE(pSlider, nullptr);
+    EXPECT_TRUE(pSlider->IsActive());
+    EXPECT_EQ(pSlider->GetMaximum(), 1);
+    sUIMsg bajar;
+    bajar.uMsg = MSG_GAME_SLIDER_DOWN;
+    m_pLista->OnChildMessage(bajar);
+    ASSERT_EQ(m_pLista->GetBotonesOficiales().size(), 1u);
+    Release(FourCC("BTE0"));
+    EXPECT_EQ(m_pLista->GetCurOficial(), 1021u);
+    m_pLista->OnChildMessage(bajar);
+    EXPECT_EQ(m_pLista->GetStartOfi(), 2) << "no page past the last";
+    sUIMsg subir;
+    subir.uMsg = MSG_GAME_SLIDER_UP;
+    m_pLista->OnChildMessage(subir);
+    EXPECT_EQ(m_pLista->GetStartOfi(), 0);
 
     Release(FourCC("BTE1"));
     EXPECT_EQ(m_pLista->GetCurOficial(), 1011u);
@@ -144,10 +164,36 @@ TEST_F(DlgSeleccionRefuerzoTest, ListsTheSidesCommandersAndReturnsTheChosenOne)
 
     m_pLista->Show(2);
     EXPECT_EQ(m_pLista->GetOficiales(), (std::vector<uint32_t>{2001})) << "the defenders' list";
+    EXPECT_FALSE(pSlider->IsActive()) << "one page: no slider";
     EXPECT_EQ(m_pLista->GetCurOficial(), 0u);
     EXPECT_TRUE(m_pLista->GetCurBatallones().empty());
     m_pLista->Show(99);
     EXPECT_TRUE(m_pLista->GetOficiales().empty()) << "an unknown player";
+}
+
+TEST_F(DlgSeleccionRefuerzoTest, APageUsesAtMostTenCommanderSlots)
+{
+    std::string posiciones;
+    for (int i = 0; i < 12; ++i)
+        posiciones += "[ .X " + std::to_string(i * 70) + " .Y 20 .SX 60 .SY 80 ] ";
+    TInfoConflicto& info = m_Estado.m_Escenario.infoEscenarioBatalla;
+    for (uint32_t i = 0; i < 11; ++i)
+    {
+        Ejercito(300 + i, 1, 3001 + i, {});
+        info.setRefuerzosAtacantes.Insert(300 + i);
+    }
+    auto* pLista = dynamic_cast<CUIC_DlgSeleccionRefuerzo*>(
+        CObjectFactory::Create(CUIC_DlgSeleccionRefuerzo::kFactoryKey, m_pReceptor));
+    ASSERT_NE(pLista, nullptr);
+    pLista->m_uFliID = FourCC("VREF");
+    ASSERT_TRUE(pLista->Start(
+        ParseSbText(".FONDO [ .FILE \"pic.png\" .SX 400 .SY 200 ] .POS_OFICIALES [ " + posiciones + "]")));
+    pLista->Show(1);
+    ASSERT_EQ(pLista->GetOficiales().size(), 14u);
+    EXPECT_EQ(pLista->SlotsPerPage(), 10u);
+    EXPECT_EQ(pLista->PageCount(), 2);
+    ASSERT_EQ(pLista->GetBotonesOficiales().size(), 10u);
+    EXPECT_EQ(pLista->GetBotonesOficiales().back()->m_uFliID, FourCC("BTE9"));
 }
 
 struct SPrefijo

@@ -1,29 +1,44 @@
-// The sample's land conflict dialog, the automatic battle's statistics and the armies information window drawn
-// through the renderer on the OpenGL backend, over a conflict, a battle record and forces built here. The back buffers are compared with
-// reference pictures. It needs a display (CI runs it under xvfb-run); without one it skips.
+// The sample's land conflict dialog, the automatic battle's statistics and the armies information window
+// drawn through the renderer on the OpenGL backend, over a conflict, a battle record and forces built here;
+// and the diplomacy window with a receiver picked and the quest window with a quest selected, over tables.
+// The back buffers are compared with reference pictures. It needs a display (CI runs it under xvfb-run);
+// without one it skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
-//   build/ci/tests/ui/corvessa_ui_tests --gtest_filter='GlCampaignConflicts*'
-//   (one command line).
+//   build/ci/tests/ui/corvessa_ui_tests
+//   --gtest_filter='GlCampaignConflicts*:GlCampaignDiplomacy*:GlCampaignEnd*' (one command line).
 #include "ConflictoFakes.h"
+#include "FuenteDiplomaciaTabla.h"
+#include "FuenteFinJuegoTabla.h"
+#include "FuenteQuestsTabla.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
+#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
+#include "campaign_screens/end/UIC_DlgPuntuaciones.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
+#include "campaign_screens/quests/UIC_VentanaQuest.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 #include "core/text/TextTables.h"
+#include "platform/registry/Registry.h"
 #include "render/RendererService.h"
 #include "render/device/GrxDevice.h"
 #include "support/BuildFolders.h"
 #include "support/GlUiScene.h"
 #include "support/TempDir.h"
+#include "ui/framework/service/UIMsg.h"
 #include "ui/framework/service/UIStyles.h"
+#include "ui/widgets/keyboard/UIC_GestorOpciones.h"
+#include "ui/widgets/maps/UIC_MapaPaises.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Safeguards.h"
@@ -35,8 +50,11 @@ class GlCampaignConflicts : public GlUiSceneTest
 protected:
     void SetUp() override { StartScene("GlCampaignConflictsWindow", 512, 384); }
 
-    /// The control of that id in a campaign interface's sample definition, started under the receiver.
-    CUIC_Dialogo* Dialogo(CReceptorConflicto* pReceptor, uint32_t uId, const char* pszFile = "ui/gestion_turnos.sb")
+    /// The control of that id in a campaign interface's sample definition, started under the receiver after
+    /// what is to be done before its start.
+    CUIC_Dialogo* Dialogo(CReceptorConflicto* pReceptor, uint32_t uId,
+                          const char* pszFile = "ui/gestion_turnos.sb",
+                          const std::function<void(CUIC_Dialogo*)>& antes = {})
     {
         CSBNode defs;
         if (!defs.LoadFile(StrHandle(pszFile)))
@@ -55,6 +73,8 @@ protected:
                     return nullptr;
                 p->m_uFliID = uId;
                 p->SetReceiverControl(pReceptor);
+                if (antes)
+                    antes(p);
                 return p->Start(entrada.GetChild("PARAMS")) ? p : nullptr;
             }
         }
@@ -183,6 +203,133 @@ TEST_F(GlCampaignConflicts, TheLandConflictAndItsStatisticsMatchTheirReferencePi
         ClearUIStyles();
         TextTableShutdown();
     }
+    Compare();
+}
+
+class GlCampaignDiplomacy : public GlCampaignConflicts
+{
+};
+
+TEST_F(GlCampaignDiplomacy, TheDiplomacyAndQuestWindowsMatchTheirReferencePictures)
+{
+    namespace dip = pruebas_ventana_diplomacia;
+    namespace qst = pruebas_ventana_quest;
+    TempDir dir;
+    {
+        RegisterCampaignScreenCreators();
+        TextTableInit(1, "texto/DefText.sb");
+        ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+        auto* pReceptor = new CReceptorConflicto(nullptr);
+
+        // France offers Prussia's bloc a protection pact: the receivers by friendship, the comparison filled.
+        auto pDiplomacia = std::make_unique<dip::CFuenteTabla>();
+        pDiplomacia->m_Hostilidad = {{{dip::kFrancia, dip::kPrusia}, 85.0f},
+                                     {{dip::kFrancia, dip::kAustria}, 10.0f}};
+        auto* pVentana = dynamic_cast<CUIC_VentanaDiplomacia*>(
+            Dialogo(pReceptor, FourCC("V_DP"), "ui/gestion_diplomacia.sb",
+                    [&](CUIC_Dialogo* p)
+                    { static_cast<CUIC_VentanaDiplomacia*>(p)->SetFuente(std::move(pDiplomacia)); }));
+        ASSERT_NE(pVentana, nullptr);
+        pVentana->SetJugador(dip::kFrancia);
+        pVentana->SetActive(true);
+        pVentana->GetOpciones()->SelectOption(FourCC("CBPR"), false);
+        sUIMsg pulsado;
+        pulsado.uMsg = MSG_GAME_CHECKBOX_PUSHED;
+        pulsado.uSender = FourCC("GCPR");
+        pulsado.Param(1) = FourCC("CBPR");
+        pVentana->OnChildMessage(pulsado);
+        pVentana->GetMapa()->PressGroupByIdx(dip::kPrusia);
+        ASSERT_TRUE(pVentana->IsComparativaVisible());
+        Mostrar();
+        Shot((dir.Path() / "diplomacia.bmp").string(), "CampaignDiplomacy.bmp");
+        pVentana->SetActive(false);
+        Mostrar();
+
+        // Three sample quests of the player, the first selected with one requirement met.
+        auto pQuests = std::make_unique<qst::CFuenteTabla>();
+        pQuests->m_Filas = {
+            {1,
+             qst::kIDCarto,
+             "QUEST_ALIANZA_SAJONA",
+             true,
+             {qst::Requisito("300 coins", CQuest::TR_RIQUEZA_DINERO),
+              qst::Requisito("3 line battalions", CQuest::TR_EFECTIVO_TERRESTRE, "INFANTERIA")}},
+            {2, qst::kIDFerro, "QUEST_RUTAS_BALTICO", true, {}},
+            {3, qst::kIDExpo, "QUEST_PAZ_UNIVERSAL", false, {}}};
+        auto* pQuest = dynamic_cast<CUIC_VentanaQuest*>(Dialogo(
+            pReceptor, FourCC("V_QS"), "ui/gestion_quests.sb",
+            [&](CUIC_Dialogo* p) { static_cast<CUIC_VentanaQuest*>(p)->SetFuente(std::move(pQuests)); }));
+        ASSERT_NE(pQuest, nullptr);
+        pQuest->MostrarQuestsJugador(qst::kJugador);
+        pQuest->SetActive(true);
+        ASSERT_FALSE(pQuest->GetInfoQuests().empty());
+        sUIMsg clic;
+        clic.uMsg = MSG_GAME_VISOR_MATRIZ_LCLICK;
+        clic.uSender = FourCC("MTQS");
+        clic.Param(1) = pQuest->GetInfoQuests()[0].uIDCtrlQuest;
+        pQuest->OnChildMessage(clic);
+        Mostrar();
+        Shot((dir.Path() / "quests.bmp").string(), "CampaignQuests.bmp");
+        m_pTree->KillAll();
+        ClearUIStyles();
+        TextTableShutdown();
+    }
+    Compare();
+}
+
+class GlCampaignEnd : public GlCampaignConflicts
+{
+};
+
+TEST_F(GlCampaignEnd, TheEndWindowOfAWonCampaignAndANewBestScoreMatchTheirReferencePictures)
+{
+    TempDir dir;
+    TempDir hive;
+    platform::RegistrySetHiveFolders(hive.Path().string(), "");
+    {
+        RegisterCampaignScreenCreators();
+        TextTableInit(1, "texto/DefText.sb");
+        ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+        auto* pReceptor = new CReceptorConflicto(nullptr);
+
+        // France won with 1234 points over the other four powers.
+        auto pCinco = std::make_unique<pruebas_fin_juego::CFuenteFinTabla>();
+        pCinco->m_Jugadores["JUG_RUSIA"] = 4;
+        pCinco->m_Puntos[4] = 300;
+        auto* pFin = dynamic_cast<CUIC_VentanaFinJuegoGestion*>(
+            Dialogo(pReceptor, FourCC("V_FJ"), "ui/gestion_fin_juego.sb",
+                    [&](CUIC_Dialogo* p)
+                    { static_cast<CUIC_VentanaFinJuegoGestion*>(p)->SetFuente(std::move(pCinco)); }));
+        ASSERT_NE(pFin, nullptr);
+        pFin->SetActive(true);
+        pFin->SetTipoDialogo(0);
+        pFin->Mostrar();
+        Mostrar();
+        Shot((dir.Path() / "fin.bmp").string(), "CampaignEnd.bmp");
+        pFin->SetActive(false);
+        Mostrar();
+
+        // 900 points: a new best of the third rank, highlighted, beside the first rank's stored one.
+        ASSERT_TRUE(EscribirSalonFama("Software\\Corvessa", 1, {310, "Blucher"}));
+        auto pTabla = std::make_unique<pruebas_fin_juego::CFuenteFinTabla>();
+        pTabla->m_Puntos[1] = 900;
+        auto* pSalon = dynamic_cast<CUIC_DlgPuntuacionesFinal*>(
+            Dialogo(pReceptor, FourCC("V_EN"), "ui/gestion_fin_juego.sb",
+                    [&](CUIC_Dialogo* p)
+                    {
+                        auto* pFinal = static_cast<CUIC_DlgPuntuacionesFinal*>(p);
+                        pFinal->SetFuente(std::move(pTabla));
+                        pFinal->SetClaveRegistro("Software\\Corvessa");
+                    }));
+        ASSERT_NE(pSalon, nullptr);
+        pSalon->SetActive(true);
+        Mostrar();
+        Shot((dir.Path() / "salon.bmp").string(), "CampaignHallOfFame.bmp");
+        m_pTree->KillAll();
+        ClearUIStyles();
+        TextTableShutdown();
+    }
+    platform::RegistryReset();
     Compare();
 }
 } // namespace

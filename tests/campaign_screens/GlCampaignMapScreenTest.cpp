@@ -112,7 +112,8 @@ TEST_F(GlCampaignMapScreen, TurnStartAndAQueuedBoxMatchTheirReferencePictures)
                                     entry.GetChild("PARAMS")));
         for (const uint32_t uId :
              {FourCC("PRIQ"), FourCC("PCON"), FourCC("BPTU"), FourCC("GBMO"), FourCC("GTDI"), FourCC("CMBG"),
-              FourCC("BFON"), FourCC("DCPM"), FourCC("VOEJ"), FourCC("DLIP"), FourCC("DLPM"), FourCC("DLIE")})
+              FourCC("BFON"), FourCC("DCPM"), FourCC("VOEJ"), FourCC("DLIP"), FourCC("DLPM"), FourCC("DLIE"),
+              FourCC("VIRE")})
             ASSERT_NE(pPantalla->GetControl(uId), nullptr) << FourCCToString(uId);
         const auto* pContenido = dynamic_cast<const CUIC_Dialogo*>(pPantalla->GetControl(FourCC("DCPM")));
         ASSERT_NE(pContenido, nullptr);

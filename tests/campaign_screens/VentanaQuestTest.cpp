@@ -2,6 +2,7 @@
 // lines met or unmet with the chosen units, the claim and choice buttons, the question and reward boxes and
 // what its receiver hears; and the requirement lines composed from a quest's requirements.
 #include "../ui/PointerFixture.h"
+#include "FuenteQuestsTabla.h"
 #include "campaign/state/records/QuestRecords.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
@@ -22,109 +23,6 @@
 // Named, so that its helpers stay apart from other files built in one unit with it.
 namespace pruebas_ventana_quest
 {
-constexpr uint32_t kJugador = 3;
-constexpr uint32_t kIDCarto = 50, kIDFerro = 60, kIDExpo = 70;
-constexpr uint32_t kInfanteria = 900, kCaballeria = 940, kFragata = 950;
-
-using Req = CQuest::TInfoRequerimiento;
-
-class CFuenteTabla final : public IFuenteQuests
-{
-public:
-    struct SFila
-    {
-        uint32_t uIdx, uID;
-        const char* pszClave;
-        bool bDelJugador;
-        std::vector<SRequisito> requisitos;
-    };
-    std::vector<SFila> m_Filas;
-    std::map<uint32_t, uint32_t> m_Ganadores;
-    bool m_bDinero = true;
-    bool m_bPuedeCobrar = true;
-    bool m_bTruco = false;
-    StrHandle m_hRecompensas;
-
-    const SFila* Fila(uint32_t uID) const
-    {
-        for (const SFila& f : m_Filas)
-            if (f.uID == uID)
-                return &f;
-        return nullptr;
-    }
-    std::vector<uint32_t> GetIndicesQuests() const override
-    {
-        std::vector<uint32_t> out;
-        for (const SFila& f : m_Filas)
-            out.push_back(f.uIdx);
-        return out;
-    }
-    StrHandle GetClave(uint32_t uIdx) const override
-    {
-        for (const SFila& f : m_Filas)
-            if (f.uIdx == uIdx)
-                return StrHandle(f.pszClave);
-        return {};
-    }
-    uint32_t GetIDQuestPorIndice(uint32_t uIdx) const override
-    {
-        for (const SFila& f : m_Filas)
-            if (f.uIdx == uIdx)
-                return f.uID;
-        return 0;
-    }
-    std::vector<SRequisito> GetRequisitos(uint32_t uID) const override
-    {
-        return Fila(uID) != nullptr ? Fila(uID)->requisitos : std::vector<SRequisito>();
-    }
-    bool IsDelJugador(uint32_t uIDJugador, uint32_t uID) const override
-    {
-        return uIDJugador == kJugador && Fila(uID) != nullptr && Fila(uID)->bDelJugador;
-    }
-    uint32_t GetGanador(uint32_t uID) const override
-    {
-        const auto it = m_Ganadores.find(uID);
-        return it != m_Ganadores.end() ? it->second : 0;
-    }
-    bool CumpleRequerimiento(uint32_t, uint32_t, const Req& r) const override
-    {
-        switch (r.tipo)
-        {
-        case CQuest::TR_RIQUEZA_DINERO:
-            return m_bDinero;
-        case CQuest::TR_EFECTIVO_TERRESTRE:
-            return !r.params.empty() && r.params.back() >= 3;
-        case CQuest::TR_EFECTIVO_MARITIMO:
-            return !r.params.empty() && r.params.back() >= 1;
-        default:
-            return true;
-        }
-    }
-    bool PuedeCobrar(uint32_t, uint32_t) const override { return m_bPuedeCobrar; }
-    STextos GetTextos(uint32_t uID) const override
-    {
-        const std::string s = std::to_string(uID);
-        return {StrHandle(("N" + s).c_str()), StrHandle(("D" + s).c_str()), StrHandle(("R" + s).c_str())};
-    }
-    StrHandle GetTextoRecompensas(uint32_t) const override { return m_hRecompensas; }
-    StrHandle GetClaveTipoEfectivo(uint32_t uID, uint32_t uTipo) const override
-    {
-        if (uTipo == 0)
-            return StrHandle(uID >= kInfanteria && uID < kInfanteria + 10 ? "INFANTERIA" : "CABALLERIA");
-        return StrHandle("FRAGATA");
-    }
-    bool TrucoQuests() const override { return m_bTruco; }
-};
-
-IFuenteQuests::SRequisito Requisito(const char* pszTexto, uint32_t uTipo, const char* pszClave = "")
-{
-    IFuenteQuests::SRequisito r;
-    r.hTexto = StrHandle(pszTexto);
-    r.req.tipo = uTipo;
-    r.req.hIdxObj = StrHandle(pszClave);
-    return r;
-}
-
 class COyenteQuest final : public CUIC
 {
 public:
@@ -133,16 +31,20 @@ public:
     void OnChildMessage(sUIMsg& msg) override
     {
         // The boxes' own announcements pass by; only the window's requests count.
-        if (msg.uMsg == CUIC_VentanaQuest::MSG_GANAR_QUEST || msg.uMsg == CUIC_VentanaQuest::MSG_OPEN_SELECCION_EFECTIVOS_EN_QUEST)
+        if (msg.uMsg == CUIC_VentanaQuest::MSG_GANAR_QUEST ||
+            msg.uMsg == CUIC_VentanaQuest::MSG_OPEN_SELECCION_EFECTIVOS_EN_QUEST)
             m_Msgs.push_back({msg.uMsg, msg.Param(1), msg.Param(2)});
     }
     std::vector<std::array<uint32_t, 3>> m_Msgs;
 };
 
-const std::string kBoton = ".TEXT \"-\" .FONDO [ .SX 60 .SY 20 .SOLTADO [ .FILE \"pic.png\" ] .PULSADO [ .FILE \"pic.png\" ] ]";
-const std::string kCaja = ".FONDO [ .FILE \"pic.png\" .SX 400 .SY 300 ] .TEXT [ .CENTER [ .YTOPMARGEN 110 ] ] "
-                          ".MB_BUTTONS [ .FONDO [ .SX 101 .SY 32 .SOLTADO [ .FILE \"pic.png\" ] .PULSADO [ .FILE \"pic.png\" ] ] ]";
-const std::string kRejilla = "[ .MATRIZ [ .FILAS 4 .COLUMNAS 1 ] .DRAW_PARAMS [ .X 10 .Y 10 .OBJ_WIDTH 100 .OBJ_HEIGHT 40 ] ]";
+const std::string kBoton =
+    ".TEXT \"-\" .FONDO [ .SX 60 .SY 20 .SOLTADO [ .FILE \"pic.png\" ] .PULSADO [ .FILE \"pic.png\" ] ]";
+const std::string kCaja =
+    ".FONDO [ .FILE \"pic.png\" .SX 400 .SY 300 ] .TEXT [ .CENTER [ .YTOPMARGEN 110 ] ] "
+    ".MB_BUTTONS [ .FONDO [ .SX 101 .SY 32 .SOLTADO [ .FILE \"pic.png\" ] .PULSADO [ .FILE \"pic.png\" ] ] ]";
+const std::string kRejilla =
+    "[ .MATRIZ [ .FILAS 4 .COLUMNAS 1 ] .DRAW_PARAMS [ .X 10 .Y 10 .OBJ_WIDTH 100 .OBJ_HEIGHT 40 ] ]";
 
 std::string Definicion(bool bConCondiciones = true)
 {
@@ -150,10 +52,12 @@ std::string Definicion(bool bConCondiciones = true)
     if (bConCondiciones)
         def += " .CONDICIONES_LIST [ .BITMAP_CONDICION [ .CUMPLIDA [ .FILE \"i.png\" .SX 16 .SY 16 ] "
                ".NO_CUMPLIDA [ .FILE \"i.png\" .SX 16 .SY 16 ] ] .TEXTO_CONDICION [ .SX 200 .SY 20 ] "
-               ".VISOR_OBJETIVOS " + kRejilla + " ]";
+               ".VISOR_OBJETIVOS " +
+               kRejilla + " ]";
     def += " .DESCRIPCION [ .X 0 .Y 0 .SX 200 .SY 50 ] .RECOMPENSA [ .X 0 .Y 0 .SX 200 .SY 50 ]"
-           " .NOMBREQUEST [ .X 0 .Y 0 .SX 200 .SY 20 ] .COBRAR [ " + kBoton + " ] .SELECCION_EFECTIVOS [ " + kBoton +
-           " ] .MENSAJES_QUEST [ " + kCaja + " ] .MENSAJES_QUEST_GRANDE [ " + kCaja + " ]";
+           " .NOMBREQUEST [ .X 0 .Y 0 .SX 200 .SY 20 ] .COBRAR [ " +
+           kBoton + " ] .SELECCION_EFECTIVOS [ " + kBoton + " ] .MENSAJES_QUEST [ " + kCaja +
+           " ] .MENSAJES_QUEST_GRANDE [ " + kCaja + " ]";
     return def;
 }
 
@@ -168,14 +72,19 @@ protected:
         m_Textures.m_Sizes["i.png"] = {16, 16};
         std::string estilos;
         for (const char* pszEstado : {"NORMAL", "SELECCIONADO", "PULSADO", "VACIO"})
-            estilos += std::string("[ .KEY \"BTN_DEFAULT_") + pszEstado + "\" .PARAMS [ .FILE \"i.png\" .SX 16 .SY 16 ] ] ";
+            estilos += std::string("[ .KEY \"BTN_DEFAULT_") + pszEstado +
+                       "\" .PARAMS [ .FILE \"i.png\" .SX 16 .SY 16 ] ] ";
         ASSERT_TRUE(LoadStyleTable(ParseSbText(estilos), UI_STYLE_BITMAP));
         m_pOyente = new COyenteQuest(nullptr);
         auto pFuente = std::make_unique<CFuenteTabla>();
         m_pFuente = pFuente.get();
         m_pFuente->m_Filas = {
-            {5, kIDCarto, "CARTOGRAFIA", true,
-             {Requisito("money", CQuest::TR_RIQUEZA_DINERO), Requisito("3 inf", CQuest::TR_EFECTIVO_TERRESTRE, "INFANTERIA"),
+            {5,
+             kIDCarto,
+             "CARTOGRAFIA",
+             true,
+             {Requisito("money", CQuest::TR_RIQUEZA_DINERO),
+              Requisito("3 inf", CQuest::TR_EFECTIVO_TERRESTRE, "INFANTERIA"),
               Requisito("1 frig", CQuest::TR_EFECTIVO_MARITIMO, "FRAGATA")}},
             {6, kIDFerro, "FERROCARRIL", false, {Requisito("money", CQuest::TR_RIQUEZA_DINERO)}},
             {7, kIDExpo, "EXPO", true, {}}};
@@ -188,7 +97,8 @@ protected:
     }
     CUIC_VentanaQuest* Ventana(const std::string& def = Definicion())
     {
-        auto* p = dynamic_cast<CUIC_VentanaQuest*>(CObjectFactory::Create(CUIC_VentanaQuest::kFactoryKey, m_pOyente));
+        auto* p = dynamic_cast<CUIC_VentanaQuest*>(
+            CObjectFactory::Create(CUIC_VentanaQuest::kFactoryKey, m_pOyente));
         if (p == nullptr)
             return nullptr;
         p->m_uFliID = FourCC("V_QS");
@@ -204,7 +114,10 @@ protected:
         msg.Param(1) = uParam1;
         p->OnChildMessage(msg);
     }
-    static const CUIC_VentanaQuest::sInfoQuest& Entrada(CUIC_VentanaQuest* p, size_t i) { return p->GetInfoQuests()[i]; }
+    static const CUIC_VentanaQuest::sInfoQuest& Entrada(CUIC_VentanaQuest* p, size_t i)
+    {
+        return p->GetInfoQuests()[i];
+    }
     static void Click(CUIC_VentanaQuest* p, size_t i)
     {
         Enviar(p, MSG_GAME_VISOR_MATRIZ_LCLICK, FourCC("MTQS"), Entrada(p, i).uIDCtrlQuest);
@@ -388,8 +301,14 @@ class CNombresTabla final : public INombresRequisitos
 {
 public:
     StrHandle Edificio(uint32_t u) const override { return StrHandle(("E" + std::to_string(u)).c_str()); }
-    StrHandle Tropa(const StrHandle& h) const override { return StrHandle((std::string("T_") + h.Text()).c_str()); }
-    StrHandle Barco(const StrHandle& h) const override { return StrHandle((std::string("B_") + h.Text()).c_str()); }
+    StrHandle Tropa(const StrHandle& h) const override
+    {
+        return StrHandle((std::string("T_") + h.Text()).c_str());
+    }
+    StrHandle Barco(const StrHandle& h) const override
+    {
+        return StrHandle((std::string("B_") + h.Text()).c_str());
+    }
     StrHandle Capital(uint32_t u) const override { return StrHandle(("C" + std::to_string(u)).c_str()); }
     StrHandle Puerto(uint32_t u) const override { return StrHandle(("P" + std::to_string(u)).c_str()); }
 };
@@ -401,8 +320,10 @@ TEST_F(VentanaQuestTest, RequirementLinesFollowTheWindowsOrderWithSingularAndPlu
         ~STextos() { TextTableShutdown(); }
     } textos;
     ASSERT_TRUE(TextTableInit(1, "ninguna_lista.sb"));
-    ASSERT_TRUE(TextTableLoadEntries(ParseSbText(R"(.ENTRADAS [ [ .LTEXT_MQ_DINERO "M%d" ] [ .LTEXT_MQ_COMIDA "F%d" ] [ .LTEXT_MQ_CONSTRUCCION "build %s" ] [ .LTEXT_MQ_BATALLONES "%d bats %s" ] [ .LTEXT_MQ_BATALLON "%d bat %s" ] [ .LTEXT_MQ_BARCO "%d ship %s" ] [ .LTEXT_MQ_RUTAS_TERRESTRES "%d roads" ] [ .LTEXT_MQ_ENLACE_RUTA_TERRESTRE "to %s" ] [ .LTEXT_MQ_RUTA_MARITIMA "%d sea" ] [ .LTEXT_MQ_ENLACE_RUTA_MARITIMA "port %s" ] [ .LTEXT_MQ_POBLACION "%s%s%s" ] ])"),
-                                     false));
+    ASSERT_TRUE(TextTableLoadEntries(
+        ParseSbText(
+            R"(.ENTRADAS [ [ .LTEXT_MQ_DINERO "M%d" ] [ .LTEXT_MQ_COMIDA "F%d" ] [ .LTEXT_MQ_CONSTRUCCION "build %s" ] [ .LTEXT_MQ_BATALLONES "%d bats %s" ] [ .LTEXT_MQ_BATALLON "%d bat %s" ] [ .LTEXT_MQ_BARCO "%d ship %s" ] [ .LTEXT_MQ_RUTAS_TERRESTRES "%d roads" ] [ .LTEXT_MQ_ENLACE_RUTA_TERRESTRE "to %s" ] [ .LTEXT_MQ_RUTA_MARITIMA "%d sea" ] [ .LTEXT_MQ_ENLACE_RUTA_MARITIMA "port %s" ] [ .LTEXT_MQ_POBLACION "%s%s%s" ] ])"),
+        false));
     TRequerimientoQuest req;
     req.riquezas.iComida = 4;
     req.riquezas.iDinero = 100;
@@ -423,8 +344,9 @@ TEST_F(VentanaQuestTest, RequirementLinesFollowTheWindowsOrderWithSingularAndPlu
     req.rutasMaritimas.setEnlaces = CIdSet({9});
     const auto lineas = ComponerRequisitos(req, CNombresTabla());
     const std::vector<std::pair<std::string, uint32_t>> esperadas = {
-        {"M100", 3}, {"%s%s%s", 1},     {"F4", 0},       {"build E12", 4}, {"3 bats T_INF", 5}, {"1 bat T_CAB", 5},
-        {"1 ship B_FRAG", 6}, {"2 roads", 7}, {"to C8", 9}, {"1 sea", 8},    {"port P9", 10}};
+        {"M100", 3},        {"%s%s%s", 1},        {"F4", 0},      {"build E12", 4}, {"3 bats T_INF", 5},
+        {"1 bat T_CAB", 5}, {"1 ship B_FRAG", 6}, {"2 roads", 7}, {"to C8", 9},     {"1 sea", 8},
+        {"port P9", 10}};
     ASSERT_EQ(lineas.size(), esperadas.size());
     for (size_t i = 0; i < lineas.size(); ++i)
     {

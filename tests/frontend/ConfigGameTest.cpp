@@ -89,6 +89,7 @@ TEST_F(ConfigGamePages, PlayersFollowTheHostAndTheStartWritesTheSameSetUpEverywh
 
     Act(0, FourCC("GCB1"), MSG_GAME_BUTTON_RELEASE, FourCC("MCGN"));
     EXPECT_EQ(m_Pages[2]->GetTipo(), CPage::TIPO_NAVAL);
+    ASSERT_FALSE(m_Pages[2]->GetEntradas().empty()) << "the seas the countries start with: Britain's Channel";
     for (const CPage::SEntradaEscenario& entry : m_Pages[2]->GetEntradas())
         EXPECT_EQ(Provincia(entry.uIdxProvincia).ubicacion, sDefProvincia::UBICACION_MAR);
     Act(0, FourCC("GCB1"), MSG_GAME_BUTTON_RELEASE, FourCC("MCGT"));

@@ -103,6 +103,8 @@ void CObservadorAvisos::OnInicioTurnoJugador(uint32_t uIDJugador)
 {
     m_Servicio.OnInicioTurnoJugador(uIDJugador);
     Tomar();
+    if (m_pTras != nullptr && *m_pTras)
+        (*m_pTras)();
 }
 
 void CObservadorAvisos::OnFinTurnoJugador(uint32_t uIDJugador)
@@ -143,8 +145,12 @@ void CVigilanciaAvisos::Vigilar()
     {
         const auto eSlot = static_cast<EObservadorTurno>(i);
         IObservadorTurnos* pServicio = m_pControl->GetObservador(eSlot);
-        m_Observadores[i] =
-            pServicio != nullptr ? std::make_unique<CObservadorAvisos>(*pServicio, m_Estado, m_Avisos) : nullptr;
+        // The rules' slot holds the last of a player's start hooks.
+        const std::function<void()>* pTras =
+            eSlot == EObservadorTurno::AplicadorReglas ? &m_TrasInicioJugador : nullptr;
+        m_Observadores[i] = pServicio != nullptr
+                                ? std::make_unique<CObservadorAvisos>(*pServicio, m_Estado, m_Avisos, pTras)
+                                : nullptr;
         if (pServicio != nullptr)
             m_pControl->SetObservador(eSlot, m_Observadores[i].get());
     }

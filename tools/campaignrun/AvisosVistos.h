@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 class CAIGestionControlBaseProc;
 class CEstadoJuego;
@@ -39,8 +41,10 @@ private:
 class CObservadorAvisos final : public IObservadorTurnos
 {
 public:
-    CObservadorAvisos(IObservadorTurnos& servicio, const CEstadoJuego& estado, CAvisosVistos& avisos)
-        : m_Servicio(servicio), m_Estado(estado), m_Avisos(avisos)
+    /// pTras, when given, is called after each player's start hook of this slot.
+    CObservadorAvisos(IObservadorTurnos& servicio, const CEstadoJuego& estado, CAvisosVistos& avisos,
+                      const std::function<void()>* pTras = nullptr)
+        : m_Servicio(servicio), m_Estado(estado), m_Avisos(avisos), m_pTras(pTras)
     {
     }
     IObservadorTurnos& Servicio() const { return m_Servicio; }
@@ -57,6 +61,7 @@ private:
     IObservadorTurnos& m_Servicio;
     const CEstadoJuego& m_Estado;
     CAvisosVistos& m_Avisos;
+    const std::function<void()>* m_pTras;
 };
 
 /// Keeps a CObservadorAvisos over the service of every filled turn-hook slot of the turn driver while the run
@@ -75,6 +80,8 @@ public:
 
     /// Puts the stand-ins into the slots of the live driver, when there is one that does not hold them yet.
     void Vigilar();
+    /// Called once a player's last start hook has run, before the player acts.
+    void SetTrasInicioJugador(std::function<void()> tras) { m_TrasInicioJugador = std::move(tras); }
 
 private:
     const CProcTree& m_Arbol;
@@ -83,4 +90,5 @@ private:
     /// The stand-ins put into the current driver, by slot (null for an empty slot).
     std::array<std::unique_ptr<CObservadorAvisos>, kNumObservadoresTurno> m_Observadores;
     CAIGestionControlBaseProc* m_pControl = nullptr;
+    std::function<void()> m_TrasInicioJugador;
 };

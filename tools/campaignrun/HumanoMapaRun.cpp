@@ -1,6 +1,7 @@
 #include "HumanoMapaRun.h"
 
 #include "ProcSearch.h"
+#include "ProduccionVista.h"
 #include "RatonMapa.h"
 
 #include "app/FrameLoop.h"
@@ -17,6 +18,7 @@
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
+#include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/UIC_DlgNoticias.h"
@@ -550,6 +552,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
     verQuests();
     verDiplomacia();
     verEjercitos();
+    m_Produccion.Ver(*pArbol, estado, uTurno);
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !m_Eventos[m_uSiguiente].bBatalla &&
            !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
@@ -578,13 +581,24 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                 : nullptr;
         sUIMsg msg = evento.msg;
         CUIC_Dialogo* pNoticias = DialogoNoticias(*pArbol, msg.uSender);
-        auto* pGrupo =
-            pNoticias != nullptr ? dynamic_cast<CUIC_GestorCheckBox*>(pNoticias->GetControl(msg.uSender)) : nullptr;
-        // A check box group's event names the box by its four-letter code.
+        CUIC_DlgProduccion* pProduccion = DialogoProduccionCon(*pArbol, msg.uSender);
+        CUIC_Dialogo* pConCasillas = pNoticias != nullptr ? pNoticias : pProduccion;
+        auto* pGrupo = pConCasillas != nullptr
+                           ? dynamic_cast<CUIC_GestorCheckBox*>(pConCasillas->GetControl(msg.uSender))
+                           : nullptr;
+        const bool bIcono = pProduccion != nullptr && msg.uMsg >= MSG_GAME_VISOR_MATRIZ_SELECT &&
+                            msg.uMsg <= MSG_GAME_VISOR_MATRIZ_LRELEASE;
+        // A check box group's event names the box by its four-letter code, and so does the construction
+        // panel's request the dialog it opens; a production grid's event names its icon by what it stands
+        // for.
         for (const auto& [uParam, sNombre] : evento.nombres)
-            msg.Param(uParam) = (pGrupo != nullptr || msg.uSender == FourCC("GCPR")) && sNombre.size() == 4
-                                    ? CodigoCaja(sNombre)
-                                    : Resolver(estado, pTecnologias, sNombre);
+            msg.Param(uParam) =
+                bIcono && uParam == 1 ? ClaveIconoProduccion(*pProduccion, estado, msg.uSender, sNombre)
+                : (pGrupo != nullptr || msg.uSender == FourCC("GCPR") ||
+                   (msg.uSender == FourCC("PCON") && uParam == 1)) &&
+                        sNombre.size() == 4
+                    ? CodigoCaja(sNombre)
+                    : Resolver(estado, pTecnologias, sNombre);
         ImprimirUI(uTurno, msg);
         // An answer closes the box shown; the one it opens next is new.
         const bool bRespuesta =
@@ -600,12 +614,12 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             pQuests->OnChildMessage(msg);
         else if (CUIC_VentanaDiplomacia* pDiplomacia = VentanaDiplomaciaCon(*pArbol, msg.uSender))
             EventoDiplomacia(*pDiplomacia, msg);
-        else if (pNoticias != nullptr)
+        else if (pConCasillas != nullptr)
         {
             // A click on a box checks it before the group tells its window.
             if (pGrupo != nullptr && msg.uMsg == MSG_GAME_CHECKBOX_PUSHED)
                 pGrupo->Check(msg.Param(1), false);
-            pNoticias->OnChildMessage(msg);
+            pConCasillas->OnChildMessage(msg);
         }
         else if (pMapa != nullptr)
             pMapa->OnUIMessage(msg);
@@ -619,5 +633,6 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verQuests();
         verDiplomacia();
         verEjercitos();
+        m_Produccion.Ver(*pArbol, estado, uTurno);
     }
 }

@@ -23,9 +23,10 @@
 // battle that the human fights in that turn, its step counted from the battle player's first step: it goes
 // to that player and prints as "battle-ui TURN MESSAGE SENDER P1 P2 P3 P4"; an answer to the deployment box
 // ('MBDT'), the retreat box ('MBRE') or the result window ('VRES') waits, whatever its step, until that box
-// is open.
+// is open. Events to the production dialogs and what they show: ProduccionVista.h.
 #pragma once
 
+#include "ProduccionVista.h"
 #include "ui/framework/service/UIMsg.h"
 
 #include <cstdint>
@@ -95,5 +96,6 @@ private:
     const void* m_pCajaDiplomaciaVista = nullptr;
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
     int64_t m_iPasoBatalla = -1;   ///< steps since the human's battle began; -1 while none is fought
+    CProduccionVista m_Produccion;
     std::string m_sError;
 };

@@ -286,7 +286,10 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
 }
 
 /// Saves where a human saves: in the turn asked for, once its first player's turn has opened. A game saved
-/// between two campaign turns would resume without that turn's start hooks.
+/// between two campaign turns would resume without that turn's start hooks. Called as the last start hook
+/// returns, before a computer player plans: its plan is not saved and a loaded game plans the turn afresh,
+/// so a save taken after its first action would play on another way. Called after every step as well, for
+/// a driver whose last hook slot is empty.
 bool GuardarSiToca(const SOpciones& opciones, CEstadoJuego& estado, bool& bGuardado)
 {
     const CDatosMapaGestion& datos = estado.GetDatosMapa();
@@ -531,6 +534,9 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     // Every notice prints as the turn hook that posts it returns, before a computer player takes it.
     CVigilanciaAvisos vigilancia(*GetGameRoot(), estado, avisos);
     bool bGuardado = false;
+    bool bSinGuardar = false;
+    vigilancia.SetTrasInicioJugador(
+        [&] { bSinGuardar = bSinGuardar || !GuardarSiToca(opciones, estado, bGuardado); });
     bool bFoto = false;
     uint32_t uTurnoRutas = 0;
     uint32_t uTurnoBarras = 0;
@@ -603,7 +609,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         // taken after every step.
         if (uImpreso < uPrimero + uTurnos)
             avisos.Tomar(estado, &uImpreso);
-        if (!GuardarSiToca(opciones, estado, bGuardado) || !FotoSiToca(opciones, estado, ordenes.pHumano, bFoto))
+        if (bSinGuardar || !GuardarSiToca(opciones, estado, bGuardado) ||
+            !FotoSiToca(opciones, estado, ordenes.pHumano, bFoto))
             return 1;
         std::fflush(stdout);
     }

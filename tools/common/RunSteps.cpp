@@ -24,7 +24,19 @@ uint32_t CPasosJuego::Paso()
         }
         GameRootTick();
         if (ISceneManagerService* pScene = m_bAnimarEscena ? Plugins().pSceneManager : nullptr)
+        {
+            // As an unseen frame does: what the objects submit to draw is dropped, not left for a later
+            // frame to draw after they have gone.
+            IRendererService* pRenderer = Plugins().pRenderer;
+            if (pRenderer != nullptr)
+                pRenderer->MakeDrawListsCurrent();
             pScene->UpdateFrame();
+            if (pRenderer != nullptr)
+            {
+                pRenderer->PrepareWorld();
+                pRenderer->FlushDrawLists();
+            }
+        }
         return 1;
     }
     const uint32_t uFps = GetStartupConfig().GetLogicFps();

@@ -32,6 +32,24 @@ bool ParseColour(const std::string& text, SColour& colour)
     return true;
 }
 
+/// A name of the output folder, or of a folder below it: parts joined by "/", none empty, "." or "..".
+bool NameInsideFolder(const std::string& name)
+{
+    if (name.empty() || name.find('\\') != std::string::npos)
+        return false;
+    size_t uStart = 0;
+    while (true)
+    {
+        const size_t uEnd = name.find('/', uStart);
+        const std::string part = name.substr(uStart, uEnd == std::string::npos ? uEnd : uEnd - uStart);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (uEnd == std::string::npos)
+            return true;
+        uStart = uEnd + 1;
+    }
+}
+
 uint8_t Mix(uint8_t a, uint8_t b, int32_t i, int32_t n)
 {
     return static_cast<uint8_t>((a * (n - i) + b * i) / n);
@@ -282,8 +300,7 @@ int main(int argc, char** argv)
         int32_t w = 0, h = 0;
         SColour c1{}, c2{};
         if (!(fields >> name >> w >> h >> kind >> colour1 >> colour2) || w <= 0 || h <= 0 || w > 4096 ||
-            h > 4096 || !ParseColour(colour1, c1) || !ParseColour(colour2, c2) ||
-            name.find_first_of("/\\") != std::string::npos)
+            h > 4096 || !ParseColour(colour1, c1) || !ParseColour(colour2, c2) || !NameInsideFolder(name))
         {
             std::fprintf(stderr, "%s:%d: expected: name width height kind RRGGBBAA RRGGBBAA\n",
                          recipe.c_str(), iLine);
@@ -313,6 +330,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::filesystem::path out = std::filesystem::path(argv[2]) / name;
+        std::filesystem::create_directories(out.parent_path(), error);
         std::ofstream file(out, std::ios::binary);
         file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         if (!file)

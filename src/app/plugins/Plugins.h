@@ -26,6 +26,7 @@ class ISoundManagerHooks;
 class ILoadingScreenControls;
 class INetworkService;
 class IReinforcementList;
+class ITroopSelector;
 class IRendererService;
 class ISceneManagerService;
 class IUIStyleTables;
@@ -68,6 +69,8 @@ struct SPlugins
     bool (*pfnLoadInterfaceDefs)(const StrHandle& hFile) = nullptr;        ///< the interface library
     /// The campaign's screens: the battle's reinforcement list that a control is, or null.
     IReinforcementList* (*pfnReinforcementList)(CUIC* pControl) = nullptr;
+    /// The campaign's screens: the battle screen's troop bar that a control is, or null.
+    ITroopSelector* (*pfnTroopSelector)(CUIC* pControl) = nullptr;
     /// The campaign screens: what the campaign's procs ask of the engine, sound and interface.
     ICampaignEngine* pCampaignEngine = nullptr;
 

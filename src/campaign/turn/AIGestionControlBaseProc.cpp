@@ -123,8 +123,9 @@ bool CAIGestionControlBaseProc::Start(const CSBNode& params)
         // With no controller to end the acting player's turn (or nobody in the order) the next step moves on
         // instead of waiting for ever.
         m_ActCtrlStateInfo.actSubState = pControlador != nullptr ? kSubInicio : kSubSiguiente;
-        if (pControlador != nullptr)
-            pControlador->IniciarTurno();
+        // The acting player's turn goes on once the campaign stands whole: not in the step that starts it,
+        // whose later procs have not started yet (and whose draws a replay of the saved game has not made).
+        m_uReanudarTurno = pControlador != nullptr ? 2 : 0;
     }
     else
     {
@@ -378,6 +379,9 @@ void CAIGestionControlBaseProc::Update()
         ConflictoPendiente();
         break;
     case kTurnos:
+        if (m_uReanudarTurno != 0 && --m_uReanudarTurno == 0)
+            if (CAIGestionJugadorBase* pControlador = GetControlador(m_OrganizadorTurnos.GetJugadorActual()))
+                pControlador->IniciarTurno();
         if (m_ActCtrlStateInfo.actSubState == kSubInicio)
             m_ActCtrlStateInfo.actSubState = kSubJugando;
         else if (m_ActCtrlStateInfo.actSubState == kSubSiguiente)

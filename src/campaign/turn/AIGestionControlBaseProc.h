@@ -303,6 +303,8 @@ private:
     /// The rotation's own generator: drawing from the game's would make later turns depend on the music clock.
     CRandom m_RandomMusica{kRandomStartupSeed};
     bool m_bIsStartTurnOfJugPending = false;
+    /// Steps until the acting player's controller of a loaded game starts its turn; 0 none pending.
+    uint32_t m_uReanudarTurno = 0;
     COrganizadorTurnos m_OrganizadorTurnos;
     CGestorAutoSave m_GestorAutoSave;
     CPurgadorNotificaciones m_PurgadorNotificaciones;

@@ -32,6 +32,7 @@ void AplicarAtributos(const CEvaluadorReglas& reglas, uint32_t uIDJugador, SBata
     if (desc.m_uUnidades != 0)
         batallon.Atributos = desc;
 }
+
 /// Adds the troops the building definitions enable, in turn: each kind's variant of the province's initial
 /// country, or of the owner's nation for a commander.
 void AddTropasHabilitadas(const CEstadoJuego& estado, const sProvincia& provincia, uint32_t uIDJugador,
@@ -52,7 +53,7 @@ void AddTropasHabilitadas(const CEstadoJuego& estado, const sProvincia& provinci
     for (const uint32_t uIdxConstruccion : construcciones)
     {
         const sDefConstruccion* pDef = pDefs->GetDef(uIdxConstruccion);
-            if (pDef == nullptr)
+        if (pDef == nullptr)
             continue;
         for (const CKeyedPoolList::SNode* p = pDef->setTropasHabilitadas.GetFirst(); p != nullptr;
              p = p->m_pNext)

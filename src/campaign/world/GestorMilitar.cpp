@@ -155,6 +155,10 @@ bool svcGestorMilitar::Init(CProc* pParent, CEvaluadorConflictos* pEvaluadorConf
     m_svcEvaluadorConflictos = pEvaluadorConflictos;
     m_svcGestorDiplomacia = pGestorDiplomacia;
     m_bInit = true;
+    // A loaded game, or the campaign built again after a battle, resumes a player's turn without its start
+    // hooks: what stands grouped now stood so when the turn began, or has its movement entry.
+    if (m_Servicios.pEstado != nullptr && m_Servicios.pEstado->GetDatosMapa().m_bFirstInitDone)
+        AnotarAgrupados();
     return true;
 }
 
@@ -171,6 +175,11 @@ void svcGestorMilitar::Shutdown()
 }
 
 void svcGestorMilitar::OnInicioTurnoJugador(uint32_t /*uIDJugador*/)
+{
+    AnotarAgrupados();
+}
+
+void svcGestorMilitar::AnotarAgrupados()
 {
     for (const CFlota* pFlota : m_Flotas)
     {

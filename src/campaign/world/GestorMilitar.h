@@ -399,6 +399,8 @@ private:
     TBarco* Barco(uint32_t uID) const;
     /// Kills the group's proc; null does nothing.
     static void Matar(CAgrupacionMilitar* pAgrupacion);
+    /// Adds every group's units to the sets of those grouped when the turn began.
+    void AnotarAgrupados();
     /// The proc of the factory key bound to the record; null, with the proc killed, when it does not bind.
     CAgrupacionMilitar* CrearObjeto(const char* pszClave, uint32_t uID) const;
     /// The first military building (kind 0) or port (kind 3) of the province, of any owner; 0 when none.
@@ -423,16 +425,15 @@ public:
 
     /// Disbands every ship of the fleet that the rules allow, crediting each refund to the owner.
     virtual void LicenciarFlota(uint32_t uIDFlota);
-    /// Puts the unit into the group when it belongs to the group's owner, fits and stands there.
-    virtual bool InsertarEfectivo(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/, uint32_t /*uIDEfectivo*/)
-    {
-        return false;
-    }
-    /// Takes the unit out of the group.
-    virtual bool ExtraerEfectivo(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/, uint32_t /*uIDEfectivo*/)
-    {
-        return false;
-    }
+    /// Puts the unit into the group when it belongs to the group's owner, fits and stands in the group's
+    /// province: a lodged unit as a transfer (an army's through the province's barracks), one of another
+    /// group of that province as a move between them. False, changing nothing, when refused.
+    virtual bool InsertarEfectivo(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDEfectivo);
+    /// Takes the unit out of the group into the building of the group's province that lodges its kind (a
+    /// battalion into the barracks, a ship into the port of the coast), when that building takes it. A
+    /// commander never leaves its army. False, changing nothing, when refused: a unit is never left
+    /// outside every group and building.
+    virtual bool ExtraerEfectivo(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDEfectivo);
     /// Heals the battalion, or repairs the ship, when the rules allow, charging the owner: the
     /// reinforcement and the repair the player's own dialogs order.
     virtual bool CurarBatallon(uint32_t uIDBatallon) { return ReforzarBatallon(uIDBatallon); }

@@ -14,6 +14,7 @@
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 namespace
@@ -111,6 +112,41 @@ bool svcGestorMilitar::MoverEfectivoAAgrupacion(uint32_t uTipo, uint32_t uIDOrig
     if (uTipo == 0 && m_Servicios.pMapa != nullptr)
         m_Servicios.pMapa->ParaTodasProvinciasTerrestres(5);
     return true;
+}
+
+bool svcGestorMilitar::InsertarEfectivo(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDEfectivo)
+{
+    const CAgrupacionMilitar* pAgrupacion = GetAgrupacion(uTipo, uIDAgrupacion);
+    if (pAgrupacion == nullptr || pAgrupacion->ContieneEfectivo(uIDEfectivo))
+        return false;
+    const uint32_t uIDOrigen = GetIDAgrupacionDeEfectivo(uTipo, uIDEfectivo);
+    if (uIDOrigen == 0)
+        return TransferirEfectivo(uTipo, uIDAgrupacion, uIDEfectivo);
+    // Out of another group only where both stand: a move does not reach the neighbours from here.
+    const CAgrupacionMilitar* pOrigen = GetAgrupacion(uTipo, uIDOrigen);
+    return pOrigen != nullptr && pOrigen->GetIDProvincia() == pAgrupacion->GetIDProvincia() &&
+           MoverEfectivoAAgrupacion(uTipo, uIDOrigen, uIDEfectivo, uIDAgrupacion);
+}
+
+bool svcGestorMilitar::ExtraerEfectivo(uint32_t uTipo, uint32_t uIDAgrupacion, uint32_t uIDEfectivo)
+{
+    const CAgrupacionMilitar* pAgrupacion = GetAgrupacion(uTipo, uIDAgrupacion);
+    if (pAgrupacion == nullptr || m_Servicios.pMapa == nullptr ||
+        GetIDAgrupacionDeEfectivo(uTipo, uIDEfectivo) != uIDAgrupacion)
+        return false;
+    if (uTipo == 0)
+    {
+        if (GetEjercito(uIDAgrupacion)->GetIDMando() == uIDEfectivo)
+            return false;
+        auto* pCuartel = dynamic_cast<CEdificioMilitar*>(
+            m_Servicios.pMapa->GetEdificio(GetIDEdificioDeProvincia(pAgrupacion->GetIDProvincia(), 0)));
+        return pCuartel != nullptr && pCuartel->Acuartelar(uIDEfectivo, true, true);
+    }
+    const CProvincia* pMar = m_Servicios.pMapa->GetProvincia(pAgrupacion->GetIDProvincia());
+    auto* pPuerto = pMar != nullptr ? dynamic_cast<CEdificioPuerto*>(m_Servicios.pMapa->GetEdificio(
+                                          GetIDEdificioDeProvincia(pMar->GetIDProvinciaCostera(), 3)))
+                                    : nullptr;
+    return pPuerto != nullptr && pPuerto->Amarrar(uIDEfectivo, true);
 }
 
 bool svcGestorMilitar::PuedeIntercambiar(uint32_t uTipo, uint32_t uIDAgrupacion1, uint32_t uIDEfectivo1,

@@ -530,6 +530,7 @@ void CAIGestionJugadorHumanoMapa::MostrarVentanaFinJuego(uint32_t uResultado)
         return;
     }
     AbrirVentana(m_UIInfo.uIdUIFinJuegoGestion, nullptr);
+    m_pEntorno->MostrarFinJuego(m_UIInfo.uIdUIFinJuegoGestion, uResultado);
 }
 
 void CAIGestionJugadorHumanoMapa::AbrirFinJuegoEnciclopedia()

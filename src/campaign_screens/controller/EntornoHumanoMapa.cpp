@@ -6,6 +6,8 @@
 #include "app/services/GestorVentanaTutorial.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/news/UIC_DlgEconomia.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
@@ -13,8 +15,8 @@
 #include "core/containers/KeyedPoolList.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ProcTree.h"
-#include "core/script/SVariant.h"
 #include "core/runtime/FourCC.h"
+#include "core/script/SVariant.h"
 #include "graphics/camera/Camera.h"
 #include "platform/Log.h"
 #include "ui/framework/scripting/UIC_VideoSecuencia.h"
@@ -88,11 +90,25 @@ public:
             pDiplomacia->SetJugador(uIDJugador);
         // The window's dialog starts hidden in its definition: showing the interface leaves it so.
         pControl->SetActive(true);
-        // Shown again after the troop selector, the diplomacy window has restored its offer: it waits no more.
+        // Shown again after the troop selector, the diplomacy window has restored its offer: it waits no
+        // more.
         if (pDiplomacia != nullptr)
             pDiplomacia->SetEsperaTropas(false);
         if (auto* pArbol = dynamic_cast<CUIC_VentanaTecnologias*>(pControl))
             pArbol->SetJugador(uIDJugador);
+    }
+
+    void MostrarFinJuego(uint32_t uInterfaz, uint32_t uTipo) override
+    {
+        CUI* pUI = Interfaz(uInterfaz);
+        auto* pVentana = pUI != nullptr
+                             ? dynamic_cast<CUIC_VentanaFinJuegoGestion*>(pUI->GetControl(FourCC("V_FJ")))
+                             : nullptr;
+        if (pVentana == nullptr)
+            return;
+        pVentana->SetActive(true);
+        pVentana->SetTipoDialogo(static_cast<int32_t>(uTipo));
+        pVentana->Mostrar();
     }
 
     void MostrarInformacionEjercitos(uint32_t uInterfaz, uint32_t uIDJugador, uint32_t uModo,
@@ -296,11 +312,13 @@ public:
     {
         // The script reads its variables when the sequence starts, that is when its control is shown.
         CUI* pUI = Interfaz(m_uMapa);
-        if (auto* pSecuencia = pUI != nullptr ? dynamic_cast<CUIC_VideoSecuencia*>(pUI->GetControl(FourCC("VSFJ")))
-                                              : nullptr)
+        if (auto* pSecuencia = pUI != nullptr
+                                   ? dynamic_cast<CUIC_VideoSecuencia*>(pUI->GetControl(FourCC("VSFJ")))
+                                   : nullptr)
             for (const auto& [sNombre, sValor] : variables)
             {
-                const bool bNumero = !sValor.empty() && sValor.find_first_not_of("0123456789") == std::string::npos;
+                const bool bNumero =
+                    !sValor.empty() && sValor.find_first_not_of("0123456789") == std::string::npos;
                 pSecuencia->SetScriptGlobal(bNumero ? SVariant(std::stod(sValor)) : SVariant(sValor.c_str()),
                                             sNombre.c_str());
             }
@@ -383,8 +401,9 @@ private:
     CUIC_VentanaInformacionEjercitos* VentanaEjercitos(uint32_t uInterfaz) const
     {
         CUI* pUI = Interfaz(uInterfaz);
-        return pUI != nullptr ? dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pUI->GetControl(FourCC("V_IE")))
-                              : nullptr;
+        return pUI != nullptr
+                   ? dynamic_cast<CUIC_VentanaInformacionEjercitos*>(pUI->GetControl(FourCC("V_IE")))
+                   : nullptr;
     }
     CUIC_VentanaQuest* VentanaQuest(uint32_t uInterfaz) const
     {

@@ -48,6 +48,9 @@ public:
     /// Shows the interface's armies information window for the player: mode 0 only to look, 1 to choose
     /// garrisoned units, with those units chosen beforehand and only the kinds asked for permitted (none:
     /// every kind).
+    /// The end-of-campaign window 'V_FJ' of the interface filled for the result (0 won or best score, 1
+    /// another's best score, 2 the final statistics).
+    virtual void MostrarFinJuego(uint32_t /*uInterfaz*/, uint32_t /*uTipo*/) {}
     virtual void MostrarInformacionEjercitos(uint32_t uInterfaz, uint32_t uIDJugador, uint32_t uModo,
                                              const SSeleccion& preseleccion) = 0;
     /// The units chosen in the armies information window.
@@ -89,8 +92,8 @@ public:
     virtual void OnBarcoCurado(uint32_t uIDBarco) = 0;
     virtual void OnEdificioDestruido(uint32_t uIDEdificio) = 0;
     /// The organisation window's result: two units exchanged, or one moved, between armies.
-    virtual void OnEfectivosIntercambiados(uint32_t uIDEjercito1, uint32_t uIDBatallon1, uint32_t uIDEjercito2,
-                                           uint32_t uIDBatallon2) = 0;
+    virtual void OnEfectivosIntercambiados(uint32_t uIDEjercito1, uint32_t uIDBatallon1,
+                                           uint32_t uIDEjercito2, uint32_t uIDBatallon2) = 0;
     virtual void OnEfectivoMovido(uint32_t uIDOrigen, uint32_t uIDBatallon, uint32_t uIDDestino) = 0;
     /// A new army left a barracks: the tutorial's script learns its ID and its manager is told.
     virtual void AvisarEjercitoDesacuartelado(uint32_t uIDEjercito) = 0;

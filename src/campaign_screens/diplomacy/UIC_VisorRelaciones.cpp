@@ -74,13 +74,12 @@ void CUIC_VisorRelaciones::Refresh()
     if (pJugadores != nullptr && pRelaciones != nullptr)
     {
         const uint32_t uLocal = pJugadores->GetIDJugadorLocalHumano();
-        for (size_t i = 0; i < pJugadores->GetNumJugadores(); ++i)
-            if (const CJugador* pJugador = pJugadores->GetJugadorAt(i))
-            {
-                const uint32_t uID = pJugador->GetIDJugador();
-                if (uID != uLocal && !pJugadores->IsJugadorEliminado(uID))
-                    otros.push_back({uID, pRelaciones->GetHostilidad(uLocal, uID)});
-            }
+        std::vector<uint32_t> ids;
+        pJugadores->GetIDsJugadores(ids);
+        for (const uint32_t uID : ids)
+            if (uID != uLocal && pJugadores->GetJugador(uID) != nullptr &&
+                !pJugadores->IsJugadorEliminado(uID))
+                otros.push_back({uID, pRelaciones->GetHostilidad(uLocal, uID)});
     }
     const SResumenRelaciones resumen = ResumirRelaciones(otros);
     RefrescarLado(resumen.hostiles, "TJH", "TPH", m_apBanderasHostiles, m_PosHostiles);
@@ -97,15 +96,17 @@ void CUIC_VisorRelaciones::Refresh()
         }
 }
 
-void CUIC_VisorRelaciones::RefrescarLado(const std::vector<SJugadorRelacion>& jugadores, const char* pszNombre,
-                                         const char* pszValor, std::array<CUIC_Bitmap*, 2>& banderas,
+void CUIC_VisorRelaciones::RefrescarLado(const std::vector<SJugadorRelacion>& jugadores,
+                                         const char* pszNombre, const char* pszValor,
+                                         std::array<CUIC_Bitmap*, 2>& banderas,
                                          const std::array<SPunto, 2>& posiciones)
 {
     const svcGestorJugadores* pJugadores = m_Jugadores.Get();
     for (uint32_t n = 0; n < 2; ++n)
     {
-        const CJugador* pJugador =
-            n < jugadores.size() && pJugadores != nullptr ? pJugadores->GetJugador(jugadores[n].uIDJugador) : nullptr;
+        const CJugador* pJugador = n < jugadores.size() && pJugadores != nullptr
+                                       ? pJugadores->GetJugador(jugadores[n].uIDJugador)
+                                       : nullptr;
         if (pJugador == nullptr)
         {
             SetTexto(Id(pszNombre, n), StrHandle(" "));

@@ -5,7 +5,9 @@
 
 #include "CursorWindowBlock.h"
 #include "HudWorld.h"
+#include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
+#include "battle/hud/screen/TroopSelector.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "core/script/ScriptHost.h"
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace

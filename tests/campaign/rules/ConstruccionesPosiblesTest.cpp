@@ -114,8 +114,9 @@ TEST_F(ConstruccionesPosiblesTest, AGreatPowerBuildsNoTrainingCampInAnAnnexedCou
     Record(m_uFrancia).setPaises.Insert(uPaisSajonia);
     m_World.Construir("CUARTEL_BASICO", m_uFrancia, Prov("MISNIA"));
     Habilitar(m_uFrancia, {"CAMPO_ENTRENAMIENTO"}, {"MANIOBRAS_MILITARES"});
-    EXPECT_EQ(Posibles("MISNIA"), (Lista{"OFICINA_RECAUDACION", "ESCUELA_BASICA", "HOSPITAL_LOCAL",
-                                         "OFICINA_COMERCIAL", "ALMACEN_VIVERES", "CAMPO_ENTRENAMIENTO"}));
+    // France's own training ground in Paris enabled the camp from the start: it comes first.
+    EXPECT_EQ(Posibles("MISNIA"), (Lista{"CAMPO_ENTRENAMIENTO", "OFICINA_RECAUDACION", "ESCUELA_BASICA",
+                                         "HOSPITAL_LOCAL", "OFICINA_COMERCIAL", "ALMACEN_VIVERES"}));
     m_World.GetEstado().GetDatosMapa().GetPais(uPaisSajonia)->state.state = 4;
     EXPECT_EQ(Posibles("MISNIA"), (Lista{"OFICINA_RECAUDACION", "ESCUELA_BASICA", "HOSPITAL_LOCAL",
                                          "OFICINA_COMERCIAL", "ALMACEN_VIVERES"}));

@@ -121,12 +121,12 @@ TEST_F(EstadoJuegoTest, PlayerTakesItsCountryProvincesAndBuildingsAndTheLocalNam
     EXPECT_EQ(m_Estado.GetDatosMapa().GetPais(Pais("FRANCIA"))->uIDJugador, uFrancia);
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("BRETANYA"))->uIDActPais, Pais("FRANCIA"));
     EXPECT_EQ(pJugador->contadorTropasProducidas.size(), m_Sample.m_Defs.GetDefTropas().GetCount());
-    // Two buildings in Ile de France (by province and by capital, twice) and one in Bretanya; the trade
+    // Three buildings in Ile de France (by province and by capital, twice) and one in Bretanya; the trade
     // offices in Dresden and Vienna stand in foreign countries.
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("ILE_DE_FRANCE"))->setConstrucciones.GetCount(),
-              4u);
+              6u);
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("BRETANYA"))->setConstrucciones.GetCount(), 1u);
-    EXPECT_EQ(pJugador->habilitados.construcciones.GetCount(), 4u);
+    EXPECT_EQ(pJugador->habilitados.construcciones.GetCount(), 5u);
     EXPECT_TRUE(pJugador->vHistorialNiveles.empty()) << "no technology tree loaded";
 
     // With the sample's tree, a player starts at its first level.

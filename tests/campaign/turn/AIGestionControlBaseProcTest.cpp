@@ -271,16 +271,19 @@ TEST_F(AIGestionControlBaseProcTest, ANewCampaignOpensThenPlaysEachCampaignTurnI
     EXPECT_EQ(Orden("OnFinTurno", 0), doble(finTurno));
 }
 
-TEST_F(AIGestionControlBaseProcTest, AResumedCampaignStartsTheActingPlayersControllerAtOnce)
+TEST_F(AIGestionControlBaseProcTest, AResumedCampaignStartsTheActingPlayersControllerOnceItStandsWhole)
 {
     m_Estado.GetDatosMapa().m_bFirstInitDone = true;
     ASSERT_TRUE(Start());
     EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
     EXPECT_EQ(m_pProc->GetOrganizadorTurnos().GetJugadorActual(), m_uF);
-    EXPECT_TRUE(!Ctrl(m_uF)->IsSuspended());
-    EXPECT_FALSE(!Ctrl(m_uA)->IsSuspended());
-    EXPECT_TRUE(m_Log.empty());
+    // Not in the step that starts the campaign, where later procs have not started: at the next.
     Pasos(1);
+    EXPECT_TRUE(Ctrl(m_uF)->IsSuspended());
+    Pasos(1);
+    EXPECT_FALSE(Ctrl(m_uF)->IsSuspended());
+    EXPECT_TRUE(Ctrl(m_uA)->IsSuspended());
+    EXPECT_TRUE(m_Log.empty());
     // France's turn ends at its first step; the next step ends it and starts Austria.
     Pasos(1);
     EXPECT_EQ(Tramos(), (std::vector<std::string>{"OnFinTurnoJugador F", "OnPreparaTurnoJugador A",

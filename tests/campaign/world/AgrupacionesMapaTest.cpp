@@ -4,6 +4,7 @@
 #include "app/options/OpcionesJuego.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
 #include "campaign/world/Flota.h"
 #include "campaign/world/GestorJugadores.h"
@@ -334,6 +335,80 @@ TEST_F(AgrupacionesMapaTest, DisbandingAFleetDismissesEveryShipAndTheFleetGoesWi
     for (const uint32_t uBarco : barcos)
         EXPECT_EQ(m_Estado.GetBarco(uBarco), nullptr) << uBarco;
     m_pMilitar->LicenciarFlota(uID); // gone: nothing
+}
+
+TEST_F(AgrupacionesMapaTest, ComputerStepsTakeBattalionsOutIntoTheBarracksAndBackIntoArmiesThere)
+{
+    // France's barracks stand in Île-de-France; Brittany has none.
+    ASSERT_TRUE(m_Servicio.CrearEdificio(m_uFrancia, Provincia("ILE_DE_FRANCE"),
+                                         Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES)));
+    const StrHandle inf("INFANTERIA");
+    CEjercito& grande = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {inf, inf});
+    CEjercito& pequeno = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {inf});
+    CEjercito& fuera = Ejercito(m_uFrancia, "BRETANYA", {inf});
+    CEjercito& austriaco = Ejercito(m_uAustria, "ILE_DE_FRANCE", {inf});
+    const auto primero = [](const CAgrupacionMilitar& g)
+    {
+        CKeyedPoolList l(true);
+        g.GetEfectivos(l);
+        return l.GetFirst()->m_data;
+    };
+    // Grouped when the turn began: going out and back in is no move.
+    m_pMilitar->OnInicioTurnoJugador(m_uFrancia);
+    const uint32_t uA = primero(grande);
+    const uint32_t uB = primero(pequeno);
+    const uint32_t uFuera = primero(fuera);
+    const uint32_t uAustriaco = primero(austriaco);
+    const uint32_t uPequeno = pequeno.GetIDAgrupacion();
+    const uint32_t uGrande = grande.GetIDAgrupacion();
+    // Where the battalion stands afterwards: its army, or 0 in the barracks.
+    const auto donde = [this](uint32_t uID) { return m_pMilitar->GetIDAgrupacionDeEfectivo(0, uID); };
+
+    struct
+    {
+        const char* pszCaso;
+        bool bExtraer;
+        uint32_t uGrupo;
+        uint32_t uEfectivo;
+        bool bHecho;
+        uint32_t uGrupoDespues;
+    } const casos[] = {
+        {"out into the barracks", true, uPequeno, uB, true, 0},
+        {"out of a group it is not in", true, uGrande, uB, false, 0},
+        {"the commander stays", true, uGrande, grande.GetIDMando(), false, uGrande},
+        {"no barracks in Brittany", true, fuera.GetIDAgrupacion(), uFuera, false, fuera.GetIDAgrupacion()},
+        {"not into another player's barracks", true, austriaco.GetIDAgrupacion(), uAustriaco, false,
+         austriaco.GetIDAgrupacion()},
+        {"from the barracks into an army there", false, uGrande, uB, true, uGrande},
+        {"already in it", false, uGrande, uB, false, uGrande},
+        {"from another army there", false, uPequeno, uA, true, uPequeno},
+        {"from an army elsewhere", false, uPequeno, uFuera, false, fuera.GetIDAgrupacion()},
+        {"another player's", false, uPequeno, uAustriaco, false, austriaco.GetIDAgrupacion()},
+        {"a missing group", true, 999999, uA, false, uPequeno},
+    };
+    for (const auto& c : casos)
+    {
+        const bool bHecho = c.bExtraer ? m_pMilitar->ExtraerEfectivo(0, c.uGrupo, c.uEfectivo)
+                                       : m_pMilitar->InsertarEfectivo(0, c.uGrupo, c.uEfectivo);
+        EXPECT_EQ(bHecho, c.bHecho) << c.pszCaso;
+        EXPECT_EQ(donde(c.uEfectivo), c.uGrupoDespues) << c.pszCaso;
+    }
+    // The round trips left no pending movement.
+    EXPECT_FALSE(m_pMilitar->HayMovimientoPendiente(uB, 0));
+    EXPECT_FALSE(m_pMilitar->HayMovimientoPendiente(uA, 0));
+
+    // A full barracks refuses, and the battalion stays in its army.
+    CEdificioMilitar* pCuartel = nullptr;
+    for (CEdificio* p : Terrestre("ILE_DE_FRANCE")->GetEdificios())
+        if (pCuartel == nullptr)
+            pCuartel = dynamic_cast<CEdificioMilitar*>(p);
+    ASSERT_NE(pCuartel, nullptr);
+    for (int i = 0; i < 100 && pCuartel->GetPlazasLibres() > 0; ++i)
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), Provincia("ILE_DE_FRANCE"),
+                                        m_uFrancia);
+    ASSERT_EQ(pCuartel->GetPlazasLibres(), 0u);
+    EXPECT_FALSE(m_pMilitar->ExtraerEfectivo(0, uGrande, uB));
+    EXPECT_EQ(donde(uB), uGrande);
 }
 
 /// Île-de-France's square stands a side east of Brittany's.

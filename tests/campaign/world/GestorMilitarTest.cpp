@@ -51,12 +51,14 @@ public:
         return TVector3{static_cast<float>(uIDProvincia % 1000), 0.0f, 1.0f};
     }
     bool PuedeAlojarAgrupacion(uint32_t uIDJugador) const override { return m_Alojan.count(uIDJugador) != 0; }
+    uint32_t GetIDProvinciaCostera() const override { return m_uCostera; }
     uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override
     {
         return uTipo == 0 && m_Cuarteles.count(uIDJugador) != 0 ? 1 : 0;
     }
 
     uint32_t m_uTipo = 0;
+    uint32_t m_uCostera = 0;
     std::vector<uint32_t> m_Vecinas;
     std::map<uint32_t, std::vector<uint32_t>> m_Grupos;
     std::set<uint32_t> m_Alojan;
@@ -220,6 +222,15 @@ private:
 };
 } // namespace
 
+/// A port of a fixed number of places whose ships moor in the sea of its province's port definition.
+class CPuertoPrueba final : public CEdificioPuerto
+{
+public:
+    uint32_t GetTipo() const override { return 3; }
+    uint32_t GetPlazasLibres() const override { return m_uPlazas; }
+    uint32_t m_uPlazas = 0;
+};
+
 class GestorMilitarTest : public SampleCampaignStateTest
 {
 protected:
@@ -260,6 +271,20 @@ protected:
             m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uProv, m_uFrancia);
         EXPECT_TRUE(m_pMilitar->GetEjercito(uID)->AnyadirEfectivo(uBatallon));
         return uID;
+    }
+
+    /// France's port in the province, known to the map.
+    void Puerto(CPuertoPrueba& puerto, const char* pszProvincia)
+    {
+        const uint32_t uID = m_Estado.GetDatosMapa().CreateConstruccion(
+            Idx("EMBARCADERO", DEFCTX_CONSTRUCCIONES), m_uFrancia, Provincia(pszProvincia));
+        CEdificio::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        servicios.pDefPuertos = &m_Sample.m_Defs.GetDefPuertos();
+        servicios.pGestorMilitar = m_pMilitar.get();
+        puerto.SetServicios(servicios);
+        puerto.Init(uID, false);
+        m_Mapa.m_Edificios[uID] = &puerto;
     }
 
     CArbolMilitar m_Arbol{m_Estado};
@@ -328,6 +353,26 @@ TEST_F(GestorMilitarTest, GroupsMadeThisTurnAndTheTurnStartSets)
     EXPECT_TRUE(m_pMilitar->IsAgrupacionLibre(uEjercito, 0));
     EXPECT_FALSE(m_pMilitar->IsEfectivoAgrupadoInicioTurno(uBarco, 1));
     EXPECT_EQ(m_pMilitar->GetEstadoAgrupacion(uEjercito, 2), 0u);
+}
+
+TEST_F(GestorMilitarTest, AResumedTurnTakesWhatStandsGroupedAsGroupedWhenItBegan)
+{
+    // A loaded game's turn goes on without its start hooks; a new campaign's first turn has them still to
+    // come.
+    const uint32_t uBatallon = RegEj(Ejercito(m_uFrancia)).setBatallones.GetAt(0);
+    const uint32_t uBarco = RegFl(Flota(m_uFrancia)).setBarcos.GetAt(0);
+    for (const bool bReanudada : {false, true})
+    {
+        m_Estado.GetDatosMapa().m_bFirstInitDone = bReanudada;
+        svcGestorMilitar militar(ServiciosMilitaresMuestra(m_Sample, m_Estado, nullptr));
+        ASSERT_TRUE(militar.Init(m_pRaiz, nullptr, nullptr));
+        EXPECT_EQ(militar.IsEfectivoAgrupadoInicioTurno(uBatallon, 0), bReanudada);
+        EXPECT_EQ(militar.IsEfectivoAgrupadoInicioTurno(RegEj(Ejercito(m_uFrancia)).uIDMando, 0), bReanudada);
+        EXPECT_EQ(militar.IsEfectivoAgrupadoInicioTurno(uBarco, 1), bReanudada);
+        for (uint32_t uTipo : {0u, 1u})
+            for (uint32_t i = 0; i < militar.GetNumAgrupaciones(uTipo); ++i)
+                dynamic_cast<CProc*>(militar.GetAgrupacionPorIndice(uTipo, i))->Kill();
+    }
 }
 
 TEST_F(GestorMilitarTest, AFailedCreationLeavesNoRecordAndNoObject)
@@ -850,29 +895,15 @@ TEST_F(GestorMilitarTest, ACapitalHandsItsGarrisonArmiesAndFleetsToTheNewOwner)
     EXPECT_EQ(m_Estado.GetBatallon(uEnCapital)->uIDJugador, m_uPrusia);
 }
 
-/// A port whose ships moor in the sea of its province's port definition.
-class CPuertoPrueba final : public CEdificioPuerto
-{
-public:
-    uint32_t GetTipo() const override { return 3; }
-};
-
 TEST_F(GestorMilitarTest, ACapitalsPortHandsItsMooredShipsToTheNewOwner)
 {
     Inicia();
     // France's capital is taken to be Brittany, whose port moors its ships in the Channel.
     const uint32_t uBretanya = Provincia("BRETANYA");
     m_Mapa.m_Capitales[m_uFrancia] = uBretanya;
-    const uint32_t uIDPuerto = m_Estado.GetDatosMapa().CreateConstruccion(
-        Idx("EMBARCADERO", DEFCTX_CONSTRUCCIONES), m_uFrancia, uBretanya);
     CPuertoPrueba puerto;
-    CEdificio::SServicios servicios;
-    servicios.pEstado = &m_Estado;
-    servicios.pDefPuertos = &m_Sample.m_Defs.GetDefPuertos();
-    puerto.SetServicios(servicios);
-    puerto.Init(uIDPuerto, false);
+    Puerto(puerto, "BRETANYA");
     ASSERT_EQ(puerto.GetIDProvinciaMaritima(), Provincia("CANAL_DE_LA_MANCHA"));
-    m_Mapa.m_Edificios[uIDPuerto] = &puerto;
     const uint32_t uFragata = m_Sample.Barco("FRAGATA", "FRANCIA");
     const uint32_t uAmarrado = m_Estado.AddBarco(m_uFrancia, uFragata, Provincia("CANAL_DE_LA_MANCHA"));
     const uint32_t uLejos = m_Estado.AddBarco(m_uFrancia, uFragata, Provincia("MAR_DEL_NORTE"));
@@ -880,6 +911,39 @@ TEST_F(GestorMilitarTest, ACapitalsPortHandsItsMooredShipsToTheNewOwner)
     m_pMilitar->TraspasarPuertoCapital(m_uPrusia, m_uFrancia);
     EXPECT_EQ(m_Estado.GetBarco(uAmarrado)->uIDJugador, m_uPrusia) << "moored in the capital's port";
     EXPECT_EQ(m_Estado.GetBarco(uLejos)->uIDJugador, m_uFrancia) << "at sea elsewhere";
+    puerto.Stop();
+}
+
+TEST_F(GestorMilitarTest, AShipTakenOutOfItsFleetMoorsAtItsCoastsPortAndComesBack)
+{
+    Inicia();
+    m_pMilitar->OnInicioTurnoJugador(m_uFrancia);
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
+    CPuertoPrueba puerto;
+    Puerto(puerto, "BRETANYA");
+    m_Mapa.Prov(uBretanya);
+    const uint32_t uFlota = Flota(m_uFrancia);
+    const uint32_t uBarco = RegFl(uFlota).setBarcos.GetAt(0);
+    const uint32_t uBarcos = RegFl(uFlota).setBarcos.GetCount();
+    ASSERT_EQ(RegFl(uFlota).actProv.uIDProvincia, uCanal);
+
+    // The Channel names no coast, then the port has no place: the ship stays.
+    m_Mapa.Prov(uCanal, 1);
+    EXPECT_FALSE(m_pMilitar->ExtraerEfectivo(1, uFlota, uBarco));
+    m_Mapa.Prov(uCanal, 1).m_uCostera = uBretanya;
+    EXPECT_FALSE(m_pMilitar->ExtraerEfectivo(1, uFlota, uBarco));
+    EXPECT_EQ(m_pMilitar->GetIDAgrupacionDeEfectivo(1, uBarco), uFlota);
+
+    puerto.m_uPlazas = 1;
+    ASSERT_TRUE(m_pMilitar->ExtraerEfectivo(1, uFlota, uBarco));
+    EXPECT_EQ(m_pMilitar->GetIDAgrupacionDeEfectivo(1, uBarco), 0u);
+    EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(uBarco, 1), uCanal);
+    EXPECT_EQ(RegFl(uFlota).setBarcos.GetCount(), uBarcos - 1);
+    ASSERT_TRUE(m_pMilitar->InsertarEfectivo(1, uFlota, uBarco));
+    EXPECT_EQ(m_pMilitar->GetIDAgrupacionDeEfectivo(1, uBarco), uFlota);
+    EXPECT_EQ(RegFl(uFlota).setBarcos.GetCount(), uBarcos);
+    EXPECT_FALSE(m_pMilitar->HayMovimientoPendiente(uBarco, 1));
     puerto.Stop();
 }
 

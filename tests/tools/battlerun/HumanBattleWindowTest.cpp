@@ -2,8 +2,8 @@
 // (100 ms a frame) and driven by window events pushed through SDL, as a player's mouse and keyboard would.
 // The intro is skipped with Escape; the deployment is played with the mouse (a troop picked up, dragged and
 // placed, the frame compared with a reference picture); then the fight: boxes, a move with its facing, a
-// ranged attack, a formation and the minimap key, with their frames. It needs a display (CI runs it under
-// xvfb-run); without one it skips.
+// ranged attack, a formation, the minimap key and the troop bar's buttons, with their frames. It needs a
+// display (CI runs it under xvfb-run); without one it skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
@@ -22,12 +22,14 @@
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign_screens/battle/UIC_SelectorTropas.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "render/debug/DebugDraw.h"
 #include "support/WindowEvents.h"
 #include "ui/framework/service/UIMsg.h"
+#include "ui/widgets/units/UIC_BotonInfoTropa.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,21 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
     ExpectPicture(bVisible ? "MinimapHidden.bmp" : "MinimapShown.bmp");
     Key(SDL_SCANCODE_M, SDLK_m);
     EXPECT_EQ(pMapa->IsActive(), bVisible);
+
+    // The troop bar holds a button per own troop; a click on one selects that troop on the field.
+    auto* pBarra =
+        dynamic_cast<CUIC_SelectorTropas*>(static_cast<CUI*>(Screen())->GetControl(FourCC("STRO")));
+    ASSERT_NE(pBarra, nullptr);
+    ASSERT_EQ(pBarra->GetInfoTropas().tropas.size(), 2u);
+    for (const uint32_t uID : propias)
+        EXPECT_TRUE(pBarra->HasTropa(uID)) << uID;
+    for (const CUIC_BotonInfoTropa* pBoton : pBarra->GetInfoTropas().tropas)
+    {
+        Click(1, pBoton->GetX() + 20, pBoton->GetY() + 20);
+        Frames(2);
+        EXPECT_EQ(Selection(), std::vector<uint32_t>{pBoton->m_uFliID});
+        EXPECT_TRUE(pBarra->IsSeleccionada(pBoton->m_uFliID));
+    }
 
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";

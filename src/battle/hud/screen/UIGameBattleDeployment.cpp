@@ -268,8 +268,8 @@ void CUIGameBattleMain::PlaceCarriedGroup()
         }
         STroopView view;
         TVector3 point{};
-        if (pTropas->GetTropa(uID, view) &&
-            pCampo->Locate(m_DesplDistrActual[i].x, m_DesplDistrActual[i].z, PassabilityMask(view.uClase), point))
+        if (pTropas->GetTropa(uID, view) && pCampo->Locate(m_DesplDistrActual[i].x, m_DesplDistrActual[i].z,
+                                                           PassabilityMask(view.uClase), point))
             pTropas->PlaceAt(uID, point.x, point.z, view.fAng);
     }
 }

@@ -3,6 +3,7 @@
 #include "battle/hud/screen/UIGameBattleMain.h"
 
 #include "app/StartupConfig.h"
+#include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
 #include "battle/hud/adapters/HudGroups.h"
 #include "battle/hud/adapters/HudTroops.h"
@@ -10,6 +11,7 @@
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
 #include "battle/hud/screen/BattleControlCodes.h"
+#include "battle/hud/screen/TroopSelector.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaEdificio.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "core/math/PickList.h"
@@ -288,11 +290,32 @@ void CUIGameBattleMain::SetLocalPlayer(uint32_t uIDJugador)
         pContador->SetBandos(uAtacante, uDefensor);
     m_uIDJugador = uIDJugador;
     RebuildMinimapIcons();
+    if (ITroopSelector* pSelector = GetTroopSelector())
+    {
+        pSelector->Fill(uIDJugador);
+        if (CUIC* pBarra = CUI::GetControl(kSTRO))
+            pBarra->SetActive(true);
+    }
     m_CtrlsEnabled = 15;
+}
+
+ITroopSelector* CUIGameBattleMain::GetTroopSelector() const
+{
+    auto* pfnSelector = Plugins().pfnTroopSelector;
+    CUIC* pControl = CUI::GetControl(kSTRO);
+    return pfnSelector != nullptr && pControl != nullptr ? pfnSelector(pControl) : nullptr;
 }
 
 void CUIGameBattleMain::RefreshSelection()
 {
+    // The bar marks the selection group's troops in their order.
+    if (ITroopSelector* pSelector = GetTroopSelector())
+    {
+        pSelector->DeseleccionarTodas();
+        if (const IHudGroups* pGrupos = m_Grupos.Get())
+            for (uint32_t i = 0; i < pGrupos->GetNumTropas(ISelectionGroups::kGrupoSeleccion); ++i)
+                pSelector->AlternarSeleccion(pGrupos->GetTropaEnGrupo(ISelectionGroups::kGrupoSeleccion, i));
+    }
     Refresh(true);
     if (auto* pMapa = Control<CUIC_MinBattleMap>(kMMAP); pMapa != nullptr && m_Grupos.Get() != nullptr)
         pMapa->SyncEfectivoSelection(*m_Grupos.Get());
@@ -801,6 +824,8 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
     case 0:
     {
         SendToPlayer(15, uTropa, 3);
+        if (ITroopSelector* pSelector = GetTroopSelector())
+            pSelector->Remove(uTropa);
         if (pBarra != nullptr)
             pBarra->RefreshOrders(m_Grupos.Get(), true);
         UpdateReinforcementButton(true);
@@ -815,6 +840,8 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
         break;
     }
     case 1:
+        if (ITroopSelector* pSelector = GetTroopSelector())
+            pSelector->RefreshTropas();
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT);
             pVict != nullptr && m_ActVentanaInfoCursor == kVentanaTropa && pVict->GetIDTropa() == uTropa)
             pVict->ShowForTroop(m_iSlidePos, pVict->GetFinalPosY(), uTropa);
@@ -850,10 +877,19 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
         ReEvaluate();
         break;
     case 5:
+        if (ITroopSelector* pSelector = GetTroopSelector())
+            pSelector->SetActividadTropa(uTropa, static_cast<uint32_t>(msg.m_P2));
         if (pMapa != nullptr)
             pMapa->SetTroopActivity(uTropa, static_cast<int32_t>(msg.m_P2));
         break;
     case 6:
+        if (ITroopSelector* pSelector = GetTroopSelector())
+        {
+            const float fValor = MsgParamToFloat(msg.m_P2);
+            pSelector->SetValorBarraTropa(uTropa, fValor);
+            if (fValor == 0.0f)
+                pSelector->SetActividadTropa(uTropa, 2);
+        }
         break;
     case 7:
         Refresh(true);

@@ -35,6 +35,8 @@ class CGrxObject;
 class ICamera;
 } // namespace game
 
+class ITroopSelector;
+
 class CUIGameBattleMain final : public CUI,
                                 public CNetListener,
                                 public IBattleScreen,
@@ -191,6 +193,8 @@ public:
     void SetAllowDrag(bool bAllow) { m_DragInfo.m_bAllowDrag = bAllow; }
     void RefreshSelection() override;
     void Refresh(bool bFull);
+    /// The troop bar 'STRO' as its plug-in reads it; null without one.
+    ITroopSelector* GetTroopSelector() const;
     /// On when the local player has reinforcements; otherwise off unless bKeep.
     void UpdateReinforcementButton(bool bKeep);
     void EnableControls(uint32_t uBits);

@@ -3,6 +3,7 @@
 #include "battle/hud/adapters/HudGroups.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
+#include "battle/hud/screen/TroopSelector.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/math/Ray.h"
 #include "core/runtime/FourCC.h"
@@ -218,7 +219,8 @@ void CUIGameBattleMain::ClearSelection()
 {
     HighlightModule(false, 0, 0);
     HideCursorWindow(false);
-    // No troop selector stands between the HUD and the selection group: its marks are the group.
+    if (ITroopSelector* pSelector = GetTroopSelector())
+        pSelector->DeseleccionarTodas();
     if (IHudGroups* pGrupos = m_Grupos.Get())
         pGrupos->ClearGroup(ISelectionGroups::kGrupoSeleccion);
     if (auto* pMapa = dynamic_cast<CUIC_MinBattleMap*>(CUI::GetControl(kMMAP)))
@@ -231,6 +233,8 @@ void CUIGameBattleMain::ClearSelection()
 
 void CUIGameBattleMain::UnselectAll()
 {
+    if (ITroopSelector* pSelector = GetTroopSelector())
+        pSelector->DeseleccionarTodas();
     if (IHudGroups* pGrupos = m_Grupos.Get())
         pGrupos->ClearGroup(ISelectionGroups::kGrupoSeleccion);
     Refresh(false);

@@ -19,8 +19,8 @@
 
 namespace
 {
-constexpr uint32_t kBatallon = 0;
-constexpr uint32_t kBarco = 1;
+constexpr uint32_t kFuenteBatallon = 0;
+constexpr uint32_t kFuenteBarco = 1;
 
 class CFuenteInfoEfectivos final : public IFuenteInfoEfectivos
 {
@@ -57,12 +57,12 @@ public:
         }
         if (m_pMilitar != nullptr)
         {
-            out.hNombre = m_pMilitar->GetNombreCompletoEfectivo(uIDBatallon, kBatallon);
-            out.uExperiencia = m_pMilitar->GetExperienciaEfectivo(uIDBatallon, kBatallon);
+            out.hNombre = m_pMilitar->GetNombreCompletoEfectivo(uIDBatallon, kFuenteBatallon);
+            out.uExperiencia = m_pMilitar->GetExperienciaEfectivo(uIDBatallon, kFuenteBatallon);
             out.uRango = m_pMilitar->GetRangoBatallon(uIDBatallon);
-            out.uTipo = m_pMilitar->GetTipoEfectivo(uIDBatallon, kBatallon);
-            out.uIDProvincia = m_pMilitar->GetIDProvinciaEfectivo(uIDBatallon, kBatallon);
-            out.uIDPropietario = m_pMilitar->GetIDJugadorDeAgrupacion(kBatallon, uIDBatallon);
+            out.uTipo = m_pMilitar->GetTipoEfectivo(uIDBatallon, kFuenteBatallon);
+            out.uIDProvincia = m_pMilitar->GetIDProvinciaEfectivo(uIDBatallon, kFuenteBatallon);
+            out.uIDPropietario = m_pMilitar->GetIDJugadorDeAgrupacion(kFuenteBatallon, uIDBatallon);
             out.uIDEjercito = m_pMilitar->GetIDEjercitoDeBatallon(uIDBatallon);
         }
         if (m_pModelo != nullptr)
@@ -108,13 +108,13 @@ public:
         if (m_pMilitar != nullptr)
         {
             if (pBarco != nullptr)
-                out.hNombre = m_pMilitar->GetNombreCompletoEfectivo(uIDBarco, kBarco);
-            out.uExperiencia = m_pMilitar->GetExperienciaEfectivo(uIDBarco, kBarco);
+                out.hNombre = m_pMilitar->GetNombreCompletoEfectivo(uIDBarco, kFuenteBarco);
+            out.uExperiencia = m_pMilitar->GetExperienciaEfectivo(uIDBarco, kFuenteBarco);
             const int32_t iTripulacion = m_pMilitar->GetTipoTripulacionBarco(uIDBarco);
             out.uTripulacion = iTripulacion > 0 ? static_cast<uint32_t>(iTripulacion) : 0;
-            out.uIDProvincia = m_pMilitar->GetIDProvinciaEfectivo(uIDBarco, kBarco);
+            out.uIDProvincia = m_pMilitar->GetIDProvinciaEfectivo(uIDBarco, kFuenteBarco);
             if (pBarco != nullptr)
-                out.uIDPropietario = m_pMilitar->GetIDJugadorDeAgrupacion(kBarco, uIDBarco);
+                out.uIDPropietario = m_pMilitar->GetIDJugadorDeAgrupacion(kFuenteBarco, uIDBarco);
         }
         if (const sDefBarco* pDef = m_pBarcos != nullptr ? m_pBarcos->GetDef(out.uIdxDef) : nullptr)
         {

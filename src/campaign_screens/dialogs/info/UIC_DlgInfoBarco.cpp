@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr uint32_t kTipoBarco = 1;
+constexpr uint32_t kTipoDeBarco = 1;
 } // namespace
 
 void CUIC_DlgInfoBarco::Show(uint32_t uIDJugador, uint32_t uID)
@@ -63,7 +63,7 @@ bool CUIC_DlgInfoBarco::PuedeLicenciar() const
 {
     const IFuenteInfoEfectivos::SBarco barco = Fuente().GetBarco(m_uIDBarco, m_bComercial);
     return barco.bExiste && EsLocalHumano(barco.uIDPropietario) &&
-           Fuente().PuedeLicenciar(kTipoBarco, m_uIDBarco);
+           Fuente().PuedeLicenciar(kTipoDeBarco, m_uIDBarco);
 }
 
 bool CUIC_DlgInfoBarco::PuedeCurar() const

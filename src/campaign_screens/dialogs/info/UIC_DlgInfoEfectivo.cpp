@@ -2,6 +2,7 @@
 // healing requests they send after the player's confirmation.
 #include "campaign_screens/dialogs/info/UIC_DlgInfoEfectivo.h"
 
+#include "campaign_screens/dialogs/HabilitarControl.h"
 #include "campaign_screens/dialogs/info/ImagenEfectivo.h"
 #include "campaign_screens/dialogs/production/PestanyasProduccion.h"
 #include "core/procs/ObjectFactory.h"
@@ -20,23 +21,10 @@ namespace
 {
 constexpr uint32_t kBLIN = FourCC("BLIN");
 constexpr uint32_t kBCUR = FourCC("BCUR");
-constexpr uint32_t kTextosCombate[] = {FourCC("WTDE"), FourCC("WTCA"), FourCC("WTPU"), FourCC("WTRA")};
+constexpr uint32_t kTextosCombateInfo[] = {FourCC("WTDE"), FourCC("WTCA"), FourCC("WTPU"), FourCC("WTRA")};
 constexpr uint32_t kTipoBatallon = 0;
 /// The Yes/No buttons of the common message box.
 constexpr uint32_t kBotonesSiNo = 4;
-
-void HabilitarBoton(CUIC_Dialogo& dlg, uint32_t uId, bool bHabilitar)
-{
-    CUIC* pCtrl = dlg.GetButton(uId);
-    if (pCtrl == nullptr)
-        pCtrl = dlg.GetControl(uId);
-    if (pCtrl == nullptr)
-        return;
-    if (bHabilitar)
-        pCtrl->Resume();
-    else
-        pCtrl->Suspend();
-}
 } // namespace
 
 CUIC_DlgInfoEfectivo::CUIC_DlgInfoEfectivo(CProc* pParent) : CUIC_DlgInfoObjGestion(pParent) {}
@@ -65,9 +53,9 @@ void CUIC_DlgInfoEfectivo::RefreshIfShowing(uint32_t uID)
 
 void CUIC_DlgInfoEfectivo::UpdateButtons()
 {
-    HabilitarBoton(*this, kBLIN, PuedeLicenciar());
+    HabilitarControl(*this, kBLIN, PuedeLicenciar());
     if (GetMsgCurar() != 0)
-        HabilitarBoton(*this, kBCUR, PuedeCurar());
+        HabilitarControl(*this, kBCUR, PuedeCurar());
 }
 
 void CUIC_DlgInfoEfectivo::Enviar(uint32_t uMsg)
@@ -141,17 +129,17 @@ void CUIC_DlgInfoEfectivo::MostrarExperiencia(uint32_t uExperiencia, uint32_t uU
 
 void CUIC_DlgInfoEfectivo::MostrarCombate(const uint32_t* pValores, const char* pszSufijoAlcance)
 {
-    for (size_t i = 0; i < std::size(kTextosCombate); ++i)
+    for (size_t i = 0; i < std::size(kTextosCombateInfo); ++i)
     {
         if (pValores == nullptr)
         {
-            SetTexto(kTextosCombate[i], " ");
+            SetTexto(kTextosCombateInfo[i], " ");
             continue;
         }
         std::string texto = std::to_string(pValores[i]);
         if (i == 3)
             texto += pszSufijoAlcance;
-        SetTexto(kTextosCombate[i], texto);
+        SetTexto(kTextosCombateInfo[i], texto);
     }
 }
 

@@ -24,7 +24,7 @@
 
 namespace
 {
-std::vector<uint32_t> Lista(const CKeyedPoolList& set)
+std::vector<uint32_t> ListaDeConjunto(const CKeyedPoolList& set)
 {
     std::vector<uint32_t> out;
     for (const CKeyedPoolList::SNode* p = set.GetFirst(); p != nullptr; p = p->m_pNext)
@@ -32,7 +32,7 @@ std::vector<uint32_t> Lista(const CKeyedPoolList& set)
     return out;
 }
 
-template <class TDef> IFuenteProduccion::SDefinicion Definicion(const TDef* pDef, const StrHandle& hImagen)
+template <class TDef> IFuenteProduccion::SDefinicion DefinicionDe(const TDef* pDef, const StrHandle& hImagen)
 {
     IFuenteProduccion::SDefinicion out;
     if (pDef == nullptr)
@@ -86,10 +86,11 @@ public:
     {
         if (uUnidad == UNIDAD_TROPA)
             return m_pTropas != nullptr
-                       ? Definicion(m_pTropas->GetDef(uIdx), m_pTropas->GetTexturaBoton(uIdx))
+                       ? DefinicionDe(m_pTropas->GetDef(uIdx), m_pTropas->GetTexturaBoton(uIdx))
                        : SDefinicion();
         const sDefBarco* pDef = m_pBarcos != nullptr ? m_pBarcos->GetDef(uIdx) : nullptr;
-        SDefinicion out = Definicion(pDef, pDef != nullptr ? m_pBarcos->GetTexturaBoton(uIdx) : StrHandle());
+        SDefinicion out =
+            DefinicionDe(pDef, pDef != nullptr ? m_pBarcos->GetTexturaBoton(uIdx) : StrHandle());
         if (pDef != nullptr)
         {
             out.porcentajes[0] = pDef->uPorcDefensa;
@@ -107,7 +108,7 @@ public:
         CKeyedPoolList set(true);
         if (pCuartel != nullptr)
             pCuartel->GetTropasHabilitadas(set);
-        return Lista(set);
+        return ListaDeConjunto(set);
     }
     std::vector<uint32_t> GetBarcosProducibles(uint32_t uIDJugador, uint32_t uIDProvincia,
                                                bool bMilitares) const override
@@ -115,7 +116,7 @@ public:
         CKeyedPoolList set(true);
         if (m_pJugadores != nullptr)
             m_pJugadores->GetBarcosHabilitadosJugador(uIDJugador, uIDProvincia, set, bMilitares);
-        return Lista(set);
+        return ListaDeConjunto(set);
     }
     std::vector<uint32_t> GetCola(uint32_t uUnidad, uint32_t uIDJugador, uint32_t uIDProductor) const override
     {
@@ -180,7 +181,7 @@ public:
     SDefinicion GetDefEdificio(uint32_t uIdx) const override
     {
         return m_pConstrucciones != nullptr
-                   ? Definicion(m_pConstrucciones->GetDef(uIdx), m_pConstrucciones->GetIDFromIdx(uIdx))
+                   ? DefinicionDe(m_pConstrucciones->GetDef(uIdx), m_pConstrucciones->GetIDFromIdx(uIdx))
                    : SDefinicion();
     }
     std::vector<uint32_t> GetConstruccionesPosibles(uint32_t uIDJugador, uint32_t uIDProvincia) const override
@@ -188,7 +189,7 @@ public:
         CKeyedPoolList set(true);
         if (m_pReglas != nullptr)
             m_pReglas->GetConstruccionesPosibles(uIDJugador, uIDProvincia, set, 0);
-        return Lista(set);
+        return ListaDeConjunto(set);
     }
     bool PuedeConstruirEdificio(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdx) const override
     {

@@ -5,6 +5,7 @@
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign_screens/dialogs/HabilitarControl.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/FourCC.h"
@@ -31,20 +32,6 @@ constexpr uint32_t kVisorLRelease = 61;
 
 constexpr uint32_t kTextosInfo[] = {FourCC("WTNS"), FourCC("WPIN"), FourCC("WTCD"), FourCC("WTCC"),
                                     FourCC("WTCR"), FourCC("WTCP"), FourCC("WTIT")};
-
-/// Suspends or resumes a control whether the definition made it a button or a plain control.
-void Habilitar(CUIC_Dialogo& dlg, uint32_t uId, bool bHabilitar)
-{
-    CUIC* pCtrl = dlg.GetButton(uId);
-    if (pCtrl == nullptr)
-        pCtrl = dlg.GetControl(uId);
-    if (pCtrl == nullptr)
-        return;
-    if (bHabilitar)
-        pCtrl->Resume();
-    else
-        pCtrl->Suspend();
-}
 } // namespace
 
 CUIC_DlgProduccion::CUIC_DlgProduccion(CProc* pParent) : CUIC_Dialogo(pParent) {}
@@ -184,8 +171,8 @@ void CUIC_DlgProduccion::ActualizarBotonesPaso()
     const bool bOtra = std::any_of(m_vecProv.begin(), m_vecProv.end(),
                                    [this](uint32_t uProv)
                                    { return uProv != m_uIDProductor && PuedeProducir(uProv, m_uIDJugador); });
-    Habilitar(*this, FourCC("NEXT"), bOtra);
-    Habilitar(*this, FourCC("PREV"), bOtra);
+    HabilitarControl(*this, FourCC("NEXT"), bOtra);
+    HabilitarControl(*this, FourCC("PREV"), bOtra);
 }
 
 void CUIC_DlgProduccion::Siguiente()

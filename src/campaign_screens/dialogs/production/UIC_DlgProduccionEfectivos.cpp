@@ -17,16 +17,14 @@
 
 namespace
 {
-using namespace produccion;
+constexpr uint32_t kTextosCombateUnidad[] = {FourCC("WTDE"), FourCC("WTCA"), FourCC("WTPU"), FourCC("WTRA")};
 
-constexpr uint32_t kTextosCombate[] = {FourCC("WTDE"), FourCC("WTCA"), FourCC("WTPU"), FourCC("WTRA")};
-
-bool ExisteEstilo(const std::string& nombre)
+bool ExisteEstiloUnidad(const std::string& nombre)
 {
     return UIStyleExists(UI_STYLE_BITMAP, StrHandle(nombre.c_str()));
 }
 
-std::string Texto(const StrHandle& h)
+std::string TextoUnidad(const StrHandle& h)
 {
     return h ? h.Text() : "";
 }
@@ -36,7 +34,7 @@ bool CUIC_DlgProduccionEfectivos::Start(const CSBNode& params)
 {
     if (!CUIC_DlgProduccion::Start(params))
         return false;
-    m_ActProductor = PRODUCTOR_NINGUNO;
+    m_ActProductor = produccion::PRODUCTOR_NINGUNO;
     m_uIDCuartel = 0;
     m_uIDPtoMilitar = 0;
     m_uIDPtoComercial = 0;
@@ -74,7 +72,8 @@ uint32_t CUIC_DlgProduccionEfectivos::Unidad() const
 
 bool CUIC_DlgProduccionEfectivos::EsPuerto() const
 {
-    return m_ActProductor == PRODUCTOR_PUERTO_MILITAR || m_ActProductor == PRODUCTOR_PUERTO_COMERCIAL;
+    return m_ActProductor == produccion::PRODUCTOR_PUERTO_MILITAR ||
+           m_ActProductor == produccion::PRODUCTOR_PUERTO_COMERCIAL;
 }
 
 void CUIC_DlgProduccionEfectivos::Abrir(uint32_t uIDProvincia, uint32_t uIDJugador)
@@ -92,11 +91,11 @@ void CUIC_DlgProduccionEfectivos::Abrir(uint32_t uIDProvincia, uint32_t uIDJugad
     CUIC_DlgProduccion::Abrir(uIDProvincia, uIDJugador);
     if (auto* pNivel = dynamic_cast<CUIC_BarraProgresoDiscreta*>(GetControl(FourCC("BDXP"))))
         pNivel->SetValue(0);
-    const EProductor productor =
-        ElegirProductor(iModo, m_uIDCuartel != 0, m_uIDPtoMilitar != 0, m_uIDPtoComercial != 0, iAnterior);
+    const produccion::EProductor productor = produccion::ElegirProductor(
+        iModo, m_uIDCuartel != 0, m_uIDPtoMilitar != 0, m_uIDPtoComercial != 0, iAnterior);
     // A province without a producer for the mode sends no order to a producer left from before.
-    if (productor == PRODUCTOR_NINGUNO)
-        m_ActProductor = PRODUCTOR_NINGUNO;
+    if (productor == produccion::PRODUCTOR_NINGUNO)
+        m_ActProductor = produccion::PRODUCTOR_NINGUNO;
     else
         SeleccionarProductor(productor);
     SetTextoProvincia();
@@ -126,20 +125,21 @@ bool CUIC_DlgProduccionEfectivos::PuedeProducir(uint32_t uIDProvincia, uint32_t 
 
 void CUIC_DlgProduccionEfectivos::SeleccionarProductor(int32_t iProductor)
 {
-    if (m_ActProductor >= PRODUCTOR_CUARTEL && m_ActProductor <= PRODUCTOR_PUERTO_COMERCIAL)
+    if (m_ActProductor >= produccion::PRODUCTOR_CUARTEL &&
+        m_ActProductor <= produccion::PRODUCTOR_PUERTO_COMERCIAL)
     {
         RemoveIconos(VISOR_PRODUCIBLES);
         RemoveIconos(VISOR_COLA);
-        m_ActProductor = PRODUCTOR_NINGUNO;
+        m_ActProductor = produccion::PRODUCTOR_NINGUNO;
         SetTextoProvincia();
     }
     m_ActProductor = iProductor;
     const IFuenteProduccion& fuente = Fuente();
-    const bool bTropas = iProductor == PRODUCTOR_CUARTEL;
+    const bool bTropas = iProductor == produccion::PRODUCTOR_CUARTEL;
     const std::vector<uint32_t> producibles =
         bTropas ? fuente.GetTropasProducibles(m_uIDCuartel)
                 : fuente.GetBarcosProducibles(m_uIDJugador, m_uIDProvincia,
-                                              iProductor == PRODUCTOR_PUERTO_MILITAR);
+                                              iProductor == produccion::PRODUCTOR_PUERTO_MILITAR);
     const std::vector<uint32_t> cola = fuente.GetCola(Unidad(), m_uIDJugador, GetIDProductor());
     const uint32_t uTipos = bTropas
                                 ? TiposTropas(producibles)
@@ -160,7 +160,7 @@ void CUIC_DlgProduccionEfectivos::SeleccionarProductor(int32_t iProductor)
 
 bool CUIC_DlgProduccionEfectivos::ActualizarPestanyas(uint32_t uTiposCuartel, bool bTropas)
 {
-    SEntradaPestanyas entrada;
+    produccion::SEntradaPestanyas entrada;
     entrada.bCuartel = m_uIDCuartel != 0;
     entrada.bPuertoMilitar = m_uIDPtoMilitar != 0;
     entrada.bPuertoComercial = m_uIDPtoComercial != 0;
@@ -168,13 +168,11 @@ bool CUIC_DlgProduccionEfectivos::ActualizarPestanyas(uint32_t uTiposCuartel, bo
     entrada.uTiposCuartel = uTiposCuartel;
     entrada.uActual = GetEnlaceActual();
     entrada.bTropas = bTropas;
-    const SPestanyas pestanyas = ElegirPestanyas(entrada);
+    const produccion::SPestanyas pestanyas = produccion::ElegirPestanyas(entrada);
     if (auto* pGrupo = dynamic_cast<CUIC_GestorCheckBox*>(GetControl(FourCC("G_CB"))))
-        for (const uint32_t uPestanya : {kINFA, kCABA, kARTI, kMAND, kBARC})
-            if (pestanyas.Habilitada(uPestanya))
-                pGrupo->EnableById(uPestanya);
-            else
-                pGrupo->DisableById(uPestanya);
+        for (const uint32_t uPestanya :
+             {produccion::kINFA, produccion::kCABA, produccion::kARTI, produccion::kMAND, produccion::kBARC})
+            pestanyas.Habilitada(uPestanya) ? pGrupo->EnableById(uPestanya) : pGrupo->DisableById(uPestanya);
     MostrarEnlace(pestanyas.uElegida, true);
     if (pestanyas.uElegida == GetEnlaceActual())
         return false;
@@ -208,28 +206,28 @@ uint32_t CUIC_DlgProduccionEfectivos::TiposTropas(const std::vector<uint32_t>& t
 bool CUIC_DlgProduccionEfectivos::PasaPestanya(uint32_t uIdx) const
 {
     return (Fuente().GetDefUnidad(IFuenteProduccion::UNIDAD_TROPA, uIdx).tipo &
-            MascaraPestanya(GetEnlaceActual())) != 0;
+            produccion::MascaraPestanya(GetEnlaceActual())) != 0;
 }
 
 std::string CUIC_DlgProduccionEfectivos::BaseIcono(uint32_t uIdx) const
 {
-    const std::string base = Texto(Fuente().GetDefUnidad(Unidad(), uIdx).hImagen);
-    if (!base.empty() && ExisteEstilo(base + "_BTN_NORMAL") && ExisteEstilo(base + "_BTN_SELECCIONADO") &&
-        ExisteEstilo(base + "_BTN_PULSADO"))
+    const std::string base = TextoUnidad(Fuente().GetDefUnidad(Unidad(), uIdx).hImagen);
+    if (!base.empty() && ExisteEstiloUnidad(base + "_BTN_NORMAL") &&
+        ExisteEstiloUnidad(base + "_BTN_SELECCIONADO") && ExisteEstiloUnidad(base + "_BTN_PULSADO"))
         return base;
     return EsPuerto() ? "DEFAULT_BARCO" : "DEFAULT_TROPA";
 }
 
 void CUIC_DlgProduccionEfectivos::RellenarProducibles()
 {
-    if (m_uIDJugador == 0 || m_ActProductor == PRODUCTOR_NINGUNO)
+    if (m_uIDJugador == 0 || m_ActProductor == produccion::PRODUCTOR_NINGUNO)
         return;
     const IFuenteProduccion& fuente = Fuente();
-    const bool bTropas = m_ActProductor == PRODUCTOR_CUARTEL;
+    const bool bTropas = m_ActProductor == produccion::PRODUCTOR_CUARTEL;
     const std::vector<uint32_t> producibles =
         bTropas ? fuente.GetTropasProducibles(m_uIDCuartel)
                 : fuente.GetBarcosProducibles(m_uIDJugador, m_uIDProvincia,
-                                              m_ActProductor == PRODUCTOR_PUERTO_MILITAR);
+                                              m_ActProductor == produccion::PRODUCTOR_PUERTO_MILITAR);
     RemoveIconos(VISOR_PRODUCIBLES);
     for (const uint32_t uIdx : producibles)
         if (!bTropas || PasaPestanya(uIdx))
@@ -238,7 +236,7 @@ void CUIC_DlgProduccionEfectivos::RellenarProducibles()
 
 void CUIC_DlgProduccionEfectivos::RellenarCola()
 {
-    if (m_uIDJugador == 0 || m_ActProductor == PRODUCTOR_NINGUNO)
+    if (m_uIDJugador == 0 || m_ActProductor == produccion::PRODUCTOR_NINGUNO)
         return;
     const std::vector<uint32_t> cola = Fuente().GetCola(Unidad(), m_uIDJugador, GetIDProductor());
     QuitarProduccion();
@@ -258,8 +256,8 @@ void CUIC_DlgProduccionEfectivos::MostrarProduccion(const std::vector<uint32_t>&
         bool bCreada = false;
         if (m_pIconoEfectivo == nullptr && def.bExiste)
         {
-            std::string base = Texto(def.hImagen);
-            if (base.empty() || !ExisteEstilo(base + "_BTN_NORMAL"))
+            std::string base = TextoUnidad(def.hImagen);
+            if (base.empty() || !ExisteEstiloUnidad(base + "_BTN_NORMAL"))
                 base = uUnidad == IFuenteProduccion::UNIDAD_BARCO ? "DEFAULT_BARCO" : "DEFAULT_TROPA";
             CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams params = m_paramsBarra;
             CUIC_Bitmap::sUICBitmapInitParams estilo;
@@ -326,11 +324,11 @@ uint32_t CUIC_DlgProduccionEfectivos::GetIDProductor() const
 {
     switch (m_ActProductor)
     {
-    case PRODUCTOR_CUARTEL:
+    case produccion::PRODUCTOR_CUARTEL:
         return m_uIDCuartel;
-    case PRODUCTOR_PUERTO_MILITAR:
+    case produccion::PRODUCTOR_PUERTO_MILITAR:
         return m_uIDPtoMilitar;
-    case PRODUCTOR_PUERTO_COMERCIAL:
+    case produccion::PRODUCTOR_PUERTO_COMERCIAL:
         return m_uIDPtoComercial;
     default:
         return m_uIDProductor;
@@ -339,63 +337,64 @@ uint32_t CUIC_DlgProduccionEfectivos::GetIDProductor() const
 
 uint32_t CUIC_DlgProduccionEfectivos::GetMsgProducir() const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO)
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO)
         return 0;
     return EsPuerto() ? 80 : 79;
 }
 
 uint32_t CUIC_DlgProduccionEfectivos::GetMsgCancelar() const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO)
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO)
         return 0;
     return EsPuerto() ? 83 : 82;
 }
 
 std::string CUIC_DlgProduccionEfectivos::GetTextoNombre(int32_t, uint32_t uIdx) const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO)
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO)
         return "";
-    return Texto(Fuente().GetDefUnidad(Unidad(), uIdx).hName);
+    return TextoUnidad(Fuente().GetDefUnidad(Unidad(), uIdx).hName);
 }
 
 std::string CUIC_DlgProduccionEfectivos::GetTextoDescripcion(int32_t visor, uint32_t uIdx, uint32_t) const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO || (visor != VISOR_PRODUCIBLES && visor != VISOR_COLA))
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO ||
+        (visor != VISOR_PRODUCIBLES && visor != VISOR_COLA))
         return "";
-    return Texto(Fuente().GetDefUnidad(Unidad(), uIdx).hDescShort);
+    return TextoUnidad(Fuente().GetDefUnidad(Unidad(), uIdx).hDescShort);
 }
 
 std::string CUIC_DlgProduccionEfectivos::GetTextoDinero(int32_t, uint32_t uIdx, uint32_t) const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO || !Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO || !Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
         return "";
     return std::to_string(Fuente().GetCoste(Unidad(), m_uIDJugador, uIdx).iDinero);
 }
 
 std::string CUIC_DlgProduccionEfectivos::GetTextoComida(int32_t, uint32_t uIdx, uint32_t) const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO || !Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO || !Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
         return "";
     return std::to_string(Fuente().GetGasto(Unidad(), m_uIDJugador, uIdx).iComida);
 }
 
 std::string CUIC_DlgProduccionEfectivos::GetTextoMatPrimas(int32_t, uint32_t uIdx, uint32_t) const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO || !Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO || !Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
         return "";
     return std::to_string(Fuente().GetCoste(Unidad(), m_uIDJugador, uIdx).iMatPrimas);
 }
 
 std::string CUIC_DlgProduccionEfectivos::GetTextoPoblacion(int32_t, uint32_t uIdx, uint32_t) const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO || !Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO || !Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
         return "";
     return std::to_string(Fuente().GetCoste(Unidad(), m_uIDJugador, uIdx).iPoblacion);
 }
 
 std::string CUIC_DlgProduccionEfectivos::GetTextoTurnos(int32_t, uint32_t uIdx, uint32_t) const
 {
-    if (m_ActProductor == PRODUCTOR_NINGUNO)
+    if (m_ActProductor == produccion::PRODUCTOR_NINGUNO)
         return "1";
     if (!Fuente().GetDefUnidad(Unidad(), uIdx).bExiste)
         return "";
@@ -410,31 +409,31 @@ void CUIC_DlgProduccionEfectivos::MostrarInfo(int32_t visor, uint32_t uIdx, uint
     const IFuenteProduccion& fuente = Fuente();
     uint32_t valores[4] = {};
     bool bValores = false;
-    if (m_ActProductor == PRODUCTOR_CUARTEL)
+    if (m_ActProductor == produccion::PRODUCTOR_CUARTEL)
     {
         const IFuenteProduccion::SDefinicion def = fuente.GetDefUnidad(IFuenteProduccion::UNIDAD_TROPA, uIdx);
         // Commanders, whatever their rank, have no ratings of their own.
-        if (def.bExiste && !EsMando(def.tipo))
+        if (def.bExiste && !produccion::EsMando(def.tipo))
             bValores = fuente.GetIndicesTropa(
                 def.tipo,
                 fuente.GetNivelEntrenamiento(IFuenteProduccion::UNIDAD_TROPA, m_uIDJugador, m_uIDProvincia),
                 valores);
     }
-    else if (m_ActProductor == PRODUCTOR_PUERTO_MILITAR)
+    else if (m_ActProductor == produccion::PRODUCTOR_PUERTO_MILITAR)
     {
         const IFuenteProduccion::SDefinicion def = fuente.GetDefUnidad(IFuenteProduccion::UNIDAD_BARCO, uIdx);
         bValores = def.bExiste;
         std::copy(std::begin(def.porcentajes), std::end(def.porcentajes), std::begin(valores));
     }
     if (bValores)
-        for (size_t i = 0; i < std::size(kTextosCombate); ++i)
-            SetNumero(kTextosCombate[i], valores[i]);
+        for (size_t i = 0; i < std::size(kTextosCombateUnidad); ++i)
+            SetNumero(kTextosCombateUnidad[i], valores[i]);
 }
 
 void CUIC_DlgProduccionEfectivos::LimpiarInfo()
 {
     CUIC_DlgProduccion::LimpiarInfo();
-    for (const uint32_t uId : kTextosCombate)
+    for (const uint32_t uId : kTextosCombateUnidad)
         SetTexto(uId, " ");
 }
 
@@ -447,10 +446,11 @@ void CUIC_DlgProduccionEfectivos::OnChildMessage(sUIMsg& msg)
         if (msg.uMsg != MSG_GAME_CHECKBOX_PUSHED)
             return;
         const uint32_t uPestanya = msg.Param(1);
-        if (uPestanya == kBARC && m_ActProductor == PRODUCTOR_CUARTEL && m_uIDPtoMilitar != 0)
-            SeleccionarProductor(PRODUCTOR_PUERTO_MILITAR);
-        else if (EsPestanyaTropa(uPestanya) && EsPuerto() && m_uIDCuartel != 0)
-            SeleccionarProductor(PRODUCTOR_CUARTEL);
+        if (uPestanya == produccion::kBARC && m_ActProductor == produccion::PRODUCTOR_CUARTEL &&
+            m_uIDPtoMilitar != 0)
+            SeleccionarProductor(produccion::PRODUCTOR_PUERTO_MILITAR);
+        else if (produccion::EsPestanyaTropa(uPestanya) && EsPuerto() && m_uIDCuartel != 0)
+            SeleccionarProductor(produccion::PRODUCTOR_CUARTEL);
         MostrarEnlace(uPestanya, true);
         if (uPestanya != GetEnlaceActual())
         {

@@ -538,6 +538,68 @@ TEST_F(BattleScreenTest, ControlsAreSuspendedAndResumedByTheirBits)
     EXPECT_EQ(m_pScreen->GetCtrlsEnabled(), 2u);
 }
 
+namespace
+{
+/// A troop bar that writes down what the screen asks of it.
+class CSelectorAnotado final : public CUIC, public ITroopSelector
+{
+public:
+    explicit CSelectorAnotado(CProc* pParent) : CUIC(pParent) {}
+    bool Start(const CSBNode& params) override { return CUIC::Start(params); }
+    void Fill(uint32_t u) override { Nota("fill", u); }
+    bool AlternarSeleccion(uint32_t u) override { return Nota("toggle", u), true; }
+    uint32_t SeleccionarUna(uint32_t u) override { return Nota("only", u), u; }
+    void Deseleccionar(uint32_t u) override { Nota("unselect", u); }
+    void DeseleccionarTodas() override { m_Log.push_back("none"); }
+    void Remove(uint32_t u) override { Nota("remove", u); }
+    void SetActividadTropa(uint32_t u, uint32_t a) override { Nota("activity", u, std::to_string(a)); }
+    void SetBajasTropa(uint32_t u, uint32_t b) override { Nota("casualties", u, std::to_string(b)); }
+    void SetValorBarraTropa(uint32_t u, float f) override { Nota("value", u, std::to_string(f)); }
+    void RefreshTropas() override { m_Log.push_back("refresh"); }
+    bool HasTropa(uint32_t) const override { return true; }
+    bool IsSeleccionada(uint32_t) const override { return false; }
+    std::vector<std::string> Tomar() { return std::exchange(m_Log, {}); }
+
+private:
+    void Nota(const char* psz, uint32_t u, const std::string& extra = "")
+    {
+        m_Log.push_back(std::string(psz) + " " + std::to_string(u) + (extra.empty() ? "" : " " + extra));
+    }
+    std::vector<std::string> m_Log;
+};
+} // namespace
+
+TEST_F(BattleScreenTest, TheTroopBarListsThePlayerFollowsTheSelectionAndEachTroop)
+{
+    CObjectFactory::RegisterCreator("UIC_SELECTORTROPAS", &CreateProcOf<CSelectorAnotado>);
+    Plugins().pfnTroopSelector = [](CUIC* p) -> ITroopSelector*
+    { return dynamic_cast<CSelectorAnotado*>(p); };
+    Open("[ .TIPO \"UIC_SELECTORTROPAS\" .ID 'STRO' .PARAMS [ ] ]");
+    auto* pBarra = dynamic_cast<CSelectorAnotado*>(m_pScreen->GetControl(FourCC("STRO")));
+    ASSERT_NE(pBarra, nullptr);
+    ASSERT_EQ(m_pScreen->GetTroopSelector(), pBarra);
+    EXPECT_EQ(pBarra->Tomar(), std::vector<std::string>{"fill 1"});
+    EXPECT_TRUE(pBarra->IsActive());
+
+    // The selection group's troops, marked again in their order.
+    World().Select({4, 2});
+    m_pScreen->RefreshSelection();
+    EXPECT_EQ(pBarra->Tomar(), (std::vector<std::string>{"none", "toggle 4", "toggle 2"}));
+    m_pScreen->UnselectAll();
+    EXPECT_EQ(pBarra->Tomar(), std::vector<std::string>{"none"});
+
+    World().Select({});
+    Send(0, 4);
+    EXPECT_EQ(pBarra->Tomar(), (std::vector<std::string>{"remove 4", "none"}));
+    Send(5, 2, 3);
+    Send(6, 2, MsgParamFromFloat(0.5f));
+    Send(6, 2, MsgParamFromFloat(0.0f));
+    Send(1, 2);
+    EXPECT_EQ(pBarra->Tomar(), (std::vector<std::string>{"activity 2 3", "value 2 0.500000",
+                                                         "value 2 0.000000", "activity 2 2", "refresh"}));
+    Plugins().pfnTroopSelector = nullptr;
+}
+
 TEST_F(BattleScreenTest, TheDefaultSequenceStateHidesBothSidesAndTheBattleControls)
 {
     Open(WindowControl());

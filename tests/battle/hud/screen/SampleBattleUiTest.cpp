@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -89,9 +91,16 @@ protected:
 TEST_F(SampleBattleUiTest, TheBarAndWindowsBuildWholeOverTheSampleArt)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BTNTROPA), 4u);
-    for (const char* pszStyle : {"DEFAULT", "NEUTRAL_INFANTERIA", "NEUTRAL_CABALLERIA", "NEUTRAL_ARTILLERIA"})
+    // The default, the three neutral kinds and each great power's three kinds.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BTNTROPA), 19u);
+    std::vector<std::string> estilos = {"DEFAULT", "NEUTRAL_INFANTERIA", "NEUTRAL_CABALLERIA",
+                                        "NEUTRAL_ARTILLERIA"};
+    for (const char* pszPais : {"FRANCIA", "AUSTRIA", "PRUSIA", "RUSIA", "GRAN_BRETANYA"})
+        for (const char* pszTropa : {"INFANTERIA", "CABALLERIA", "ARTILLERIA"})
+            estilos.push_back(std::string(pszPais) + "_" + pszTropa);
+    for (const std::string& estilo : estilos)
     {
+        const char* pszStyle = estilo.c_str();
         CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams record;
         ASSERT_TRUE(
             CopyUIStyle(UI_STYLE_BTNTROPA, StrHandle(std::string(pszStyle) + "_BTN_INFO_TROPA"), record));
@@ -105,7 +114,8 @@ TEST_F(SampleBattleUiTest, TheBarAndWindowsBuildWholeOverTheSampleArt)
     controls.Init(m_pRecorder, m_pHolder);
     ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/batalla.sb")));
     EXPECT_EQ(controls.GetCount(), 10u) << "every control of the file started, the five network dialogs too";
-    for (const uint32_t uId : {FourCC("EJRE"), FourCC("ECRE"), FourCC("SEED"), FourCC("PDRP"), FourCC("DISC")})
+    for (const uint32_t uId :
+         {FourCC("EJRE"), FourCC("ECRE"), FourCC("SEED"), FourCC("PDRP"), FourCC("DISC")})
     {
         const CUIC* pDialogo = controls.GetControl(uId);
         ASSERT_NE(pDialogo, nullptr) << FourCCToString(uId);
