@@ -103,7 +103,7 @@ public:
     bool EsOperativo() const;
     virtual void SetUsable(bool bUsable);
     void SetVisible(bool bVisible);
-    void SetResaltado(bool bResaltado);
+    virtual void SetResaltado(bool bResaltado);
     void Seleccionar();
     void Deseleccionar();
     bool FiguraSeleccionada() const;

@@ -139,7 +139,7 @@ public:
     void GetPuertosAlcanzables(uint32_t uIDJugador, uint32_t uIdxPuerto, std::vector<uint32_t>& out) const;
     void GetDestinosPosibles(uint32_t uIDJugador, uint32_t uIdxDefBarco, uint32_t uIdxPuerto,
                              std::vector<uint32_t>& out) const;
-    void GetDestinosFlota(uint32_t uIDJugador, uint32_t uIDBarco, std::vector<uint32_t>& out) const;
+    virtual void GetDestinosFlota(uint32_t uIDJugador, uint32_t uIDBarco, std::vector<uint32_t>& out) const;
     /// Appends the capitals the player's land trade reaches, leaving out those whose province it holds.
     void GetDestinosTerrestres(uint32_t uIDJugador, std::vector<uint32_t>& out) const
     {
