@@ -368,6 +368,76 @@ TEST_F(DiplomaticPricesTest, SendingAProposalCommitsWhatItOffersAndJoinsTheTurns
     aSajonia.uIDJugadorReceptor = m_uSajonia;
     EXPECT_TRUE(Francia().CanSendMessage(aSajonia));
 }
+
+TEST_F(DiplomaticPricesTest, FoodIsBoughtFromTheCheapestSellerTheRulesAllowAtTwiceItsPriceOrForTheBudgetLeft)
+{
+    // France (peaceful annexation) may trade with Saxony, in its first influence ring, but not with Austria,
+    // outside its scope. Both produce 1000 (p = 100) at the same hostility (R = 0.75); Saxony's food is worth
+    // 2 money, Austria's as given per case.
+    ServiciosMapa();
+    ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
+    const std::unique_ptr<CEvaluadorReglas> pReglas = ReglasConDefiniciones(); // technologies by name
+    ASSERT_NE(pReglas, nullptr);
+    Record(m_uFrancia).tecnologiasInvestigadas.Insert(m_Sample.Idx("ANEXION_PACIFICA", DEFCTX_TECNOLOGIAS));
+    // Presidents find the rules when they are built.
+    const auto Reconstruir = [this](std::unique_ptr<CAIGestion_President>& p, uint32_t uJugador)
+    {
+        m_Control.m_Presidentes.erase(uJugador);
+        p.reset();
+        p = Presidente(uJugador);
+    };
+    Reconstruir(m_pAustria, m_uAustria);
+    auto pSajonia = Presidente(m_uSajonia);
+    ASSERT_TRUE(m_pAustria && pSajonia);
+    SetEconomia(*pSajonia, 1.0f, 1.0f, 2.0f, 1000);
+    const bool bAustriaAntes = m_uAustria < m_uSajonia;
+    struct
+    {
+        const char* szCaso;
+        float fComidaAustria;
+        int32_t iNecesarias;
+        int32_t iPresupuesto;
+        bool bPropuesta;
+        int32_t iComida;
+        int32_t iDinero;
+    } const kCasos[] = {
+        // 100 units: Saxony asks (100 + 200) * 0.75 = 225, Austria at food 1 (100 + 100) * 0.75 = 150; the
+        // cheaper Austria comes first and is passed over.
+        {"the cheaper seller refused by the rules", 1.0f, 100, 5000, true, 100, 450},
+        // (300 / 0.75 * 0.5 - 100) / 2 = 50 units for at most the whole budget.
+        {"the budget buys fewer units", 3.0f, 1000, 300, true, 50, 300},
+        {"fewer units needed than the minimum quantity", 3.0f, 49, 5000, false, 0, 0},
+        {"a budget buying fewer than the minimum", 3.0f, 1000, 298, false, 0, 0},
+        // An equal offer makes the same key: the lower identifier keeps it, even where it is then refused.
+        {"the same offer from both", 2.0f, 100, 5000, !bAustriaAntes, 100, 450},
+    };
+    for (const auto& c : kCasos)
+    {
+        SetEconomia(*m_pAustria, 1.0f, 1.0f, c.fComidaAustria, 1000);
+        Reconstruir(m_pFrancia, m_uFrancia); // a new turn's empty message list
+        ASSERT_TRUE(m_pFrancia);
+        std::set<uint32_t> candidatos{m_uAustria, m_uSajonia};
+        Francia().BuyResource(2, c.iNecesarias, c.iPresupuesto, candidatos);
+        TAIGestionMensajesTurno::const_iterator it;
+        TAIGestionMensajesTurno::const_iterator fin;
+        m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
+        m_pFrancia->GetMensajesDiplomaticosTurnoEnd(fin);
+        if (!c.bPropuesta)
+        {
+            EXPECT_EQ(it, fin) << c.szCaso;
+            continue;
+        }
+        ASSERT_EQ(std::distance(it, fin), 1) << c.szCaso;
+        EXPECT_EQ(it->tipo, D::MD_TRATOCOMERCIALESPECIAL) << c.szCaso;
+        EXPECT_EQ(it->uIDJugadorReceptor, m_uSajonia) << c.szCaso;
+        EXPECT_EQ(it->intercambio.recursos.iComida, c.iComida) << c.szCaso;
+        EXPECT_EQ(it->oferta.recursos.iDinero, c.iDinero) << c.szCaso;
+        EXPECT_EQ(candidatos.size(), 2u) << "a seller may be asked again for the other resource";
+    }
+    m_Control.m_Presidentes.clear(); // before the rules they hold go
+    m_pFrancia.reset();
+    m_pAustria.reset();
+}
 } // namespace
 
 namespace
