@@ -369,27 +369,62 @@ TEST_F(DiplomaticPricesTest, SendingAProposalCommitsWhatItOffersAndJoinsTheTurns
     EXPECT_TRUE(Francia().CanSendMessage(aSajonia));
 }
 
-TEST_F(DiplomaticPricesTest, FoodIsBoughtFromTheCheapestSellerTheRulesAllowAtTwiceItsPriceOrForTheBudgetLeft)
+/// France (peaceful annexation) may trade with Saxony, in its first influence ring, but not with Austria,
+/// outside its scope. Both produce 1000 (p = 100) at the same hostility (R = 0.75); Saxony's food is worth 2
+/// money.
+class DiplomaticTradingTest : public DiplomaticPricesTest
 {
-    // France (peaceful annexation) may trade with Saxony, in its first influence ring, but not with Austria,
-    // outside its scope. Both produce 1000 (p = 100) at the same hostility (R = 0.75); Saxony's food is worth
-    // 2 money, Austria's as given per case.
-    ServiciosMapa();
-    ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
-    const std::unique_ptr<CEvaluadorReglas> pReglas = ReglasConDefiniciones(); // technologies by name
-    ASSERT_NE(pReglas, nullptr);
-    Record(m_uFrancia).tecnologiasInvestigadas.Insert(m_Sample.Idx("ANEXION_PACIFICA", DEFCTX_TECNOLOGIAS));
-    // Presidents find the rules when they are built.
-    const auto Reconstruir = [this](std::unique_ptr<CAIGestion_President>& p, uint32_t uJugador)
+protected:
+    void SetUp() override
+    {
+        DiplomaticPricesTest::SetUp();
+        ServiciosMapa();
+        ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
+        m_pReglas = ReglasConDefiniciones(); // technologies by name
+        ASSERT_NE(m_pReglas, nullptr);
+        Record(m_uFrancia)
+            .tecnologiasInvestigadas.Insert(m_Sample.Idx("ANEXION_PACIFICA", DEFCTX_TECNOLOGIAS));
+        Reconstruir(m_pAustria, m_uAustria);
+        m_pSajonia = Presidente(m_uSajonia);
+        ASSERT_TRUE(m_pAustria && m_pSajonia);
+        SetEconomia(*m_pSajonia, 1.0f, 1.0f, 2.0f, 1000);
+    }
+    void TearDown() override
+    {
+        m_Control.m_Presidentes.clear(); // before the rules they hold go
+        m_pFrancia.reset();
+        m_pAustria.reset();
+        m_pSajonia.reset();
+        DiplomaticPricesTest::TearDown();
+    }
+    /// Presidents find the rules when they are built.
+    void Reconstruir(std::unique_ptr<CAIGestion_President>& p, uint32_t uJugador)
     {
         m_Control.m_Presidentes.erase(uJugador);
         p.reset();
         p = Presidente(uJugador);
-    };
-    Reconstruir(m_pAustria, m_uAustria);
-    auto pSajonia = Presidente(m_uSajonia);
-    ASSERT_TRUE(m_pAustria && pSajonia);
-    SetEconomia(*pSajonia, 1.0f, 1.0f, 2.0f, 1000);
+    }
+    /// France on a new turn, with no proposals yet.
+    void NuevoTurno()
+    {
+        Reconstruir(m_pFrancia, m_uFrancia);
+        ASSERT_TRUE(m_pFrancia);
+    }
+    std::vector<TMensajeDiplomatico> Propuestas() const
+    {
+        TAIGestionMensajesTurno::const_iterator it;
+        TAIGestionMensajesTurno::const_iterator fin;
+        m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
+        m_pFrancia->GetMensajesDiplomaticosTurnoEnd(fin);
+        return {it, fin};
+    }
+
+    std::unique_ptr<CEvaluadorReglas> m_pReglas;
+    std::unique_ptr<CAIGestion_President> m_pSajonia;
+};
+
+TEST_F(DiplomaticTradingTest, FoodIsBoughtFromTheCheapestSellerTheRulesAllowAtTwiceItsPriceOrForTheBudgetLeft)
+{
     const bool bAustriaAntes = m_uAustria < m_uSajonia;
     struct
     {
@@ -414,29 +449,67 @@ TEST_F(DiplomaticPricesTest, FoodIsBoughtFromTheCheapestSellerTheRulesAllowAtTwi
     for (const auto& c : kCasos)
     {
         SetEconomia(*m_pAustria, 1.0f, 1.0f, c.fComidaAustria, 1000);
-        Reconstruir(m_pFrancia, m_uFrancia); // a new turn's empty message list
-        ASSERT_TRUE(m_pFrancia);
+        NuevoTurno();
         std::set<uint32_t> candidatos{m_uAustria, m_uSajonia};
         Francia().BuyResource(2, c.iNecesarias, c.iPresupuesto, candidatos);
-        TAIGestionMensajesTurno::const_iterator it;
-        TAIGestionMensajesTurno::const_iterator fin;
-        m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
-        m_pFrancia->GetMensajesDiplomaticosTurnoEnd(fin);
+        const std::vector<TMensajeDiplomatico> propuestas = Propuestas();
         if (!c.bPropuesta)
         {
-            EXPECT_EQ(it, fin) << c.szCaso;
+            EXPECT_TRUE(propuestas.empty()) << c.szCaso;
             continue;
         }
-        ASSERT_EQ(std::distance(it, fin), 1) << c.szCaso;
-        EXPECT_EQ(it->tipo, D::MD_TRATOCOMERCIALESPECIAL) << c.szCaso;
-        EXPECT_EQ(it->uIDJugadorReceptor, m_uSajonia) << c.szCaso;
-        EXPECT_EQ(it->intercambio.recursos.iComida, c.iComida) << c.szCaso;
-        EXPECT_EQ(it->oferta.recursos.iDinero, c.iDinero) << c.szCaso;
+        ASSERT_EQ(propuestas.size(), 1u) << c.szCaso;
+        const TMensajeDiplomatico& m = propuestas[0];
+        EXPECT_EQ(m.tipo, D::MD_TRATOCOMERCIALESPECIAL) << c.szCaso;
+        EXPECT_EQ(m.uIDJugadorReceptor, m_uSajonia) << c.szCaso;
+        EXPECT_EQ(m.intercambio.recursos.iComida, c.iComida) << c.szCaso;
+        EXPECT_EQ(m.oferta.recursos.iDinero, c.iDinero) << c.szCaso;
         EXPECT_EQ(candidatos.size(), 2u) << "a seller may be asked again for the other resource";
     }
-    m_Control.m_Presidentes.clear(); // before the rules they hold go
-    m_pFrancia.reset();
-    m_pAustria.reset();
+}
+
+TEST_F(DiplomaticTradingTest, FoodIsSoldForWhatTheBuyerWouldPayWithinItsMoneyAndTheBuyerIsNotAskedAgain)
+{
+    // Austria at food 1 would take more units for the same money; the rules refuse it either way.
+    SetEconomia(*m_pAustria, 1.0f, 1.0f, 1.0f, 1000);
+    struct
+    {
+        const char* szCaso;
+        int32_t iUnidades;
+        int32_t iQuerido;
+        int32_t iDineroSajonia;
+        bool bPropuesta;
+        int32_t iComida;
+        int32_t iDinero;
+    } const kCasos[] = {
+        // (500 / max(0.75, 1) - 100) / 2 = 200 units, for which Saxony would pay 200 * 2 - 100 = 300.
+        {"what the money wanted buys", 1000, 500, 10000, true, 200, 300},
+        {"fewer units to sell", 120, 500, 10000, true, 120, 140},
+        {"Saxony's money caps the payment", 1000, 500, 250, true, 200, 250},
+        {"fewer units than the minimum", 1000, 190, 10000, false, 0, 0},
+        {"a buyer without money", 1000, 500, 0, false, 0, 0},
+    };
+    for (const auto& c : kCasos)
+    {
+        Record(m_uSajonia).riquezas.iDinero = c.iDineroSajonia;
+        NuevoTurno();
+        std::set<uint32_t> candidatos{m_uAustria, m_uSajonia};
+        Francia().SellResource(2, c.iUnidades, c.iQuerido, candidatos);
+        const std::vector<TMensajeDiplomatico> propuestas = Propuestas();
+        if (!c.bPropuesta)
+        {
+            EXPECT_TRUE(propuestas.empty()) << c.szCaso;
+            EXPECT_EQ(candidatos.size(), 2u) << c.szCaso;
+            continue;
+        }
+        ASSERT_EQ(propuestas.size(), 1u) << c.szCaso;
+        const TMensajeDiplomatico& m = propuestas[0];
+        EXPECT_EQ(m.uIDJugadorReceptor, m_uSajonia) << c.szCaso;
+        EXPECT_EQ(m.oferta.recursos.iComida, c.iComida) << c.szCaso;
+        EXPECT_EQ(m.intercambio.recursos.iDinero, c.iDinero) << c.szCaso;
+        EXPECT_EQ(candidatos, std::set<uint32_t>{m_uAustria})
+            << c.szCaso << ": a buyer is not offered the other resource";
+    }
 }
 } // namespace
 
