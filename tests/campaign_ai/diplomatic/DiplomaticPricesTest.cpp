@@ -468,6 +468,59 @@ TEST_F(DiplomaticTradingTest, FoodIsBoughtFromTheCheapestSellerTheRulesAllowAtTw
     }
 }
 
+TEST_F(DiplomaticTradingTest, EachTurnBuysWhatIsScarceWithTheMoneyToSpareAndSellsSurplusForMoneyThatIsScarce)
+{
+    // France's record over the evaluation turns: 1000 money earned; 300 food and 300 raw materials spent
+    // beyond income, 400 raw materials earned beyond spending, or 500 money spent, by case. The problematic
+    // level is 1.
+    struct SPropuesta
+    {
+        int32_t iMatPrimas;
+        int32_t iComida;
+        int32_t iDinero;
+        bool bVende;
+    };
+    struct
+    {
+        const char* szCaso;
+        float v0, v1, v2;
+        std::vector<SPropuesta> propuestas;
+    } const kCasos[] = {
+        // Half of the 1000 for each: food (500 / 0.75 * 0.5 - 100) / 2 = 116 units at twice
+        // (100 + 232) * 0.75, raw materials worth 1 to Saxony 233 units; food first.
+        {"both scarce: the budget halved", 0.5f, 2.0f, 2.0f, {{0, 116, 498, false}, {233, 0, 498, false}}},
+        // All 1000 for raw materials: the 300 needed at twice (100 + 300) * 0.75.
+        {"only raw materials scarce", 0.5f, 2.0f, 0.5f, {{300, 0, 600, false}}},
+        // Money scarce: 400 spare raw materials, which Saxony takes for (500 - 100) / 1 units and pays 300.
+        {"money scarce: surplus sold", 2.0f, 0.5f, 2.0f, {{400, 0, 300, true}}},
+        {"money worth exactly 1: neither", 1.0f, 2.0f, 2.0f, {}},
+    };
+    Record(m_uFrancia).riquezas = sRiquezas(10000, 1000, 1000, 0, 0, 0);
+    Record(m_uSajonia).riquezas.iDinero = 10000;
+    for (const auto& c : kCasos)
+    {
+        NuevoTurno();
+        SetEconomia(*m_pFrancia, c.v0, c.v1, c.v2, 1000);
+        TAIGestionEconomicReport& e = Economia(*m_pFrancia);
+        e.ingresosVR = c.v0 < 1.0f ? sRiquezas(1000, 0, 0, 0, 0, 0) : sRiquezas(0, 400, 0, 0, 0, 0);
+        e.gastosVR = c.v0 < 1.0f ? sRiquezas(0, 300, 300, 0, 0, 0) : sRiquezas(500, 0, 0, 0, 0, 0);
+        Francia().TradeResources();
+        const std::vector<TMensajeDiplomatico> propuestas = Propuestas();
+        ASSERT_EQ(propuestas.size(), c.propuestas.size()) << c.szCaso;
+        for (size_t i = 0; i < propuestas.size(); ++i)
+        {
+            const TMensajeDiplomatico& m = propuestas[i];
+            const SPropuesta& x = c.propuestas[i];
+            const TRecursosIntercambio& bienes = x.bVende ? m.oferta : m.intercambio;
+            const TRecursosIntercambio& dinero = x.bVende ? m.intercambio : m.oferta;
+            EXPECT_EQ(m.uIDJugadorReceptor, m_uSajonia) << c.szCaso << ", Austria out of scope";
+            EXPECT_EQ(bienes.recursos.iMatPrimas, x.iMatPrimas) << c.szCaso << " " << i;
+            EXPECT_EQ(bienes.recursos.iComida, x.iComida) << c.szCaso << " " << i;
+            EXPECT_EQ(dinero.recursos.iDinero, x.iDinero) << c.szCaso << " " << i;
+        }
+    }
+}
+
 TEST_F(DiplomaticTradingTest, FoodIsSoldForWhatTheBuyerWouldPayWithinItsMoneyAndTheBuyerIsNotAskedAgain)
 {
     // Austria at food 1 would take more units for the same money; the rules refuse it either way.
