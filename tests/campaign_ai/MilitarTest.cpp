@@ -851,3 +851,34 @@ TEST_F(MilitarTest, BattalionsForSendingGoLeastExperiencedFirstUpToTheReceiversF
     m_Mapa.m_Objetos[uViena] = pAntesViena;
     m_pFrancia.reset(); // before the service it holds goes
 }
+
+TEST_F(MilitarTest, AGarrisonIsDisbandedOnlyWhenFoodIsShort)
+{
+    CAIGestion_Militar& m = Militar();
+    CAIGestion_InfluenceGraph& g = m.GetGrafo();
+    PonerGuarnicion(g, 9401, m_uFrancia, NuevoNodo(g, m_uFrancia));
+    g.GetTablaGuarniciones().Get(9401).iComida = 10;
+    m_Control.m_Presidentes[m_uFrancia] = m_pFrancia.get(); // the evaluator reads its economic report
+    auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pFrancia->GetMinister(MINISTER_ECONOMIC));
+    TAIGestionEconomicReport& economia = CAIGestionReportTestAccess::Data(pEconomico->GetReportData());
+    const int32_t iStock = m_pJugadores->GetJugador(m_uFrancia)->GetRiqueza(sRiquezas::KIND_COMIDA);
+    const int32_t iConsumo = g.GetComidaTotal();
+    for (const int32_t iBalance : {0, -1})
+    {
+        economia.produccion.iComida = iBalance - iStock + iConsumo;
+        m.GetEvaluador().Evaluar(m.GetSituacionActual(), CAIGestion_EvaluadorSituacionMilitar::kTodo);
+        std::vector<TAIGestionAction> pase;
+        m.BuscarMejorAccion(pase);
+        ASSERT_EQ(pase.size(), 1u);
+        if (iBalance == 0)
+        {
+            EXPECT_EQ(pase[0].tipo, TA_NULL) << "food not short";
+            continue;
+        }
+        EXPECT_EQ(pase[0].tipo, TA_LICENCIAR_EFECTIVO);
+        EXPECT_EQ(pase[0].uPalabras[0], 9401u);
+        EXPECT_EQ(pase[0].uPalabras[1], 0u);
+        EXPECT_EQ(pase[0].uPalabras[2], 1u) << "a garrisoned battalion";
+    }
+    m_Control.m_Presidentes.clear();
+}
