@@ -594,9 +594,8 @@ private:
             CNetPeer* pPeer = GetNetPeer();
             return pPeer != nullptr && pPeer->IsInSession() && pPeer->EnumPlayers() >= uCuantos;
         };
-        return EsperarEnRed(hecho) ||
-               Fallo(sError, "the session did not reach " + sCuantos + " players within " +
-                                 std::to_string(kSegundosDeRed) + " s");
+        return EsperarEnRed(hecho) || Fallo(sError, "the session did not reach " + sCuantos + " players within " +
+                                                    std::to_string(kSegundosDeRed) + " s");
     }
 
     /// Frames until the condition holds or the network's wait is over; true when it holds.
@@ -676,8 +675,7 @@ private:
         {
             // Time for another run to reach the same page, where nothing on this one shows it.
             uint32_t uSegundos = 0;
-            if (!IdDe(args[0], uSegundos) || uSegundos == 0 ||
-                uSegundos > static_cast<uint32_t>(kSegundosDeRed))
+            if (!IdDe(args[0], uSegundos) || uSegundos == 0 || uSegundos > static_cast<uint32_t>(kSegundosDeRed))
                 return Fallo(sError, "wait seconds takes 1 to " + std::to_string(kSegundosDeRed));
             const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(uSegundos);
             EsperarEnRed([limite] { return std::chrono::steady_clock::now() >= limite; });
@@ -722,9 +720,8 @@ private:
                 const CUIC* pUno = Control(uId);
                 return pUno != nullptr && TextoDeControl(pUno, sTexto) && sTexto == sQuerido;
             };
-            return EsperarEnRed(muestra) ||
-                   Fallo(sError, args[0] + " did not show \"" + sQuerido + "\" within " +
-                                     std::to_string(kSegundosDeRed) + " s");
+            return EsperarEnRed(muestra) || Fallo(sError, args[0] + " did not show \"" + sQuerido + "\" within " +
+                                                              std::to_string(kSegundosDeRed) + " s");
         }
         if (sVerbo == "click" || sVerbo == "dblclick")
         {
@@ -738,7 +735,7 @@ private:
         {
             // A click on the slider's start or end button: one step.
             const auto* pSlider = dynamic_cast<const CUIC_Slider*>(pControl);
-            const CUIC* pBoton = pSlider == nullptr   ? nullptr
+            const CUIC* pBoton = pSlider == nullptr        ? nullptr
                                  : args[1] == "start" ? pSlider->GetStartButton()
                                  : args[1] == "end"   ? pSlider->GetEndButton()
                                                       : nullptr;
