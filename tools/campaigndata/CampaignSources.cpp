@@ -17,6 +17,7 @@
 #include "core/files/ChunkStream.h"
 #include "core/sb/SBParser.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -187,6 +188,7 @@ public:
     bool Load(const std::filesystem::path& folder, const std::filesystem::path& shared);
     void Write(CByteStream& out);
     void CheckMap(const std::filesystem::path& path);
+    void CheckTexts(const std::filesystem::path& folder);
 
     /// Reports a fault once, however many definitions of a record meet it.
     void Error(const std::string& file, uint32_t uLine, const std::string& message)
@@ -1153,6 +1155,53 @@ void CCompiler::CheckMap(const std::filesystem::path& path)
 }
 } // namespace
 
+void CCompiler::CheckTexts(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> languages;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_directory(error))
+            languages.push_back(entry.path());
+    if (error || languages.empty())
+    {
+        Error(folder.string(), 0, "no language folders of texts");
+        return;
+    }
+    std::sort(languages.begin(), languages.end());
+    for (const std::filesystem::path& language : languages)
+    {
+        std::set<std::string> keys;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(language, error))
+            if (entry.is_regular_file(error) && entry.path().extension() == ".sb")
+                files.push_back(entry.path());
+        for (const std::filesystem::path& file : files)
+        {
+            SKindSource texts;
+            if (!LoadKind(file, texts))
+                continue;
+            for (const CSBNode& list : texts.records)
+                for (uint32_t i = 0; i < list.GetCount(); ++i)
+                {
+                    const CSBNode entry = list.GetChildAt(i);
+                    for (uint32_t k = 0; k < entry.GetCount(); ++k)
+                        keys.insert(entry.GetChildAt(k).GetKeyHandle().Text());
+                }
+        }
+        for (const EKind eKind : {KIND_COUNTRY, KIND_PROVINCE})
+            for (const CSBNode& record : m_Kinds[eKind].records)
+                for (const char* pszKey : {"NAME", "DESC"})
+                {
+                    const CSBNode text = record.GetChild(pszKey);
+                    const std::string key = text.GetText("");
+                    if (!key.empty() && keys.count(key) == 0)
+                        Error(m_Kinds[eKind].sFile, text.GetLine(),
+                              "record " + Quoted(record.GetKeyHandle().Text()) + ": " + Quoted(pszKey) + " " +
+                                  Quoted(key.c_str()) + " has no text in " + language.filename().string());
+                }
+    }
+}
+
 bool CompileCampaignSources(const std::filesystem::path& folder, std::vector<uint8_t>& out,
                             std::vector<std::string>& errors, const SCampaignSourceOptions& options)
 {
@@ -1165,6 +1214,8 @@ bool CompileCampaignSources(const std::filesystem::path& folder, std::vector<uin
     // The map is read against sources whose references all resolve.
     if (!compiler.HasErrors() && !options.map.empty())
         compiler.CheckMap(options.map);
+    if (!compiler.HasErrors() && !options.texts.empty())
+        compiler.CheckTexts(options.texts);
     if (compiler.HasErrors())
         return false;
     out = stream.Bytes();

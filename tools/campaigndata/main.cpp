@@ -17,6 +17,7 @@ namespace
 {
 constexpr const char* kUsage =
     "usage: corvessa-campaigndata build SOURCES OUT [--shared FOLDER] [--map MAP]\n"
+    "                                    [--texts FOLDER]\n"
     "       corvessa-campaigndata tree SOURCE OUT\n"
     "       corvessa-campaigndata dump DATA_DIR FILE [--tree TREE_FILE] [--balance BALANCE_FILE]\n"
     "       corvessa-campaigndata rules DATA_DIR FILE NODE\n"
@@ -32,6 +33,8 @@ constexpr const char* kUsage =
     "       campaign map's source MAP (as campaignmap reads it): every neighbour of a province, capital or\n"
     "       port names it back, every province is reached from the first through neighbours and is drawn\n"
     "       on the map, and every building place and capital position lies on its own province's cells.\n"
+    "       With --texts, every country's and province's NAME and DESC must be a text key in each language\n"
+    "       folder of FOLDER (its .sb files, '.ENTRADAS [ [ .KEY \"text\" ] ... ]').\n"
     "tree   reads the technology tree source SOURCE (GROUPS, then BRANCHES with their NODES, DESTINATIONS\n"
     "       and RELATIONS) and writes the tree file OUT; unknown keys, unknown names and node boxes that\n"
     "       touch are faults, printed as 'file:line: message'; nothing is written and it exits with 1.\n"
@@ -74,16 +77,18 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool bTree = argc == 4 && std::strcmp(argv[1], "tree") == 0;
-    // build SOURCES OUT, then --shared FOLDER and --map MAP, each at most once, any order.
+    // build SOURCES OUT, then --shared FOLDER, --map MAP and --texts FOLDER, each at most once, any order.
     SCampaignSourceOptions options;
     bool bBuild = argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "build") == 0;
     for (int i = 4; bBuild && i + 1 < argc; i += 2)
     {
-        const bool bShared = std::strcmp(argv[i], "--shared") == 0;
-        std::filesystem::path& target = bShared ? options.shared : options.map;
-        bBuild = (bShared || std::strcmp(argv[i], "--map") == 0) && target.empty() && argv[i + 1][0] != '\0';
+        std::filesystem::path* pTarget = std::strcmp(argv[i], "--shared") == 0  ? &options.shared
+                                         : std::strcmp(argv[i], "--map") == 0   ? &options.map
+                                         : std::strcmp(argv[i], "--texts") == 0 ? &options.texts
+                                                                                : nullptr;
+        bBuild = pTarget != nullptr && pTarget->empty() && argv[i + 1][0] != '\0';
         if (bBuild)
-            target = argv[i + 1];
+            *pTarget = argv[i + 1];
     }
     const bool bRules = argc == 5 && std::strcmp(argv[1], "rules") == 0;
     // dump DATA_DIR FILE, then --tree TREE_FILE and --balance BALANCE_FILE, each at most once, any order.

@@ -1,5 +1,5 @@
-// The Europe campaign's sources compile with their map checks, and a fault in any of them, or in the map,
-// fails the build at the file and line of the fault.
+// The Europe campaign's sources compile with their map and text checks, and a fault in any of them, or in
+// the map, fails the build at the file and line of the fault.
 #include "CampaignSources.h"
 
 #include "support/BuildFolders.h"
@@ -43,7 +43,8 @@ struct SEuropeCopy
     {
         std::vector<uint8_t> bytes{1};
         const bool bCompiled = CompileCampaignSources(
-            folder.Path(), bytes, errors, {CORVESSA_CAMPAIGN_SOURCES, folder.Path() / "map" / "mapa.txt"});
+            folder.Path(), bytes, errors,
+            {CORVESSA_CAMPAIGN_SOURCES, folder.Path() / "map" / "mapa.txt", CORVESSA_SAMPLE_TEXTS});
         EXPECT_EQ(bCompiled, !bytes.empty());
         return bCompiled;
     }
@@ -149,6 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"ATLANTIDA\" is in the legend but is no province"},
         SMapFault{"ProvinceTwiceInTheLegend", "map/mapa.txt", "\nMAP\n", "\nzz SICILIA\nMAP\n", "zz SICILIA",
                   "province \"SICILIA\" is in the legend twice"},
+        SMapFault{"NameWithoutText", "provinces.sb", "\"PROV_IRLANDA\"", "\"PROV_HIBERNIA\"", "PROV_HIBERNIA",
+                  "record \"IRLANDA\": \"NAME\" \"PROV_HIBERNIA\" has no text in English"},
+        SMapFault{"CountryDescriptionWithoutText", "countries.sb", "\"PAIS_SUECIA_DESC\"",
+                  "\"PAIS_SUECIA_HISTORIA\"", "PAIS_SUECIA_HISTORIA",
+                  "record \"SUECIA\": \"DESC\" \"PAIS_SUECIA_HISTORIA\" has no text in English"},
         SMapFault{"UnknownCode", "map/mapa.txt", "\nMAP\nat", "\nMAP\nqq", "qq", "unknown code 'qq'"},
         SMapFault{"HalfACell", "map/mapa.txt", "\nMAP\nat", "\nMAP\n.at", ".atat",
                   "the row is not whole cells of 2 characters"}),
