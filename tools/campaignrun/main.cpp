@@ -10,19 +10,19 @@
 // --data searches FOLDER before the data folder the game runs in: a campaign of its own (its start file,
 // definitions and map) over the sample's common data.
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
-// of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the
-// history's events and battles, then "turn T date "TEXT" hash XXXXXXXX" with the state's hash, so that a
-// loaded game can be compared with the one that went on, and the run ends with "end turn T". --save-at saves
-// the game to FILE during turn N, once its first player's turn has opened, as a human saves; --load enters
-// the campaign from a save instead of a new one, and the set-up file then gives only the turns to play. The
-// start prints one line per army and fleet; --orders applies a file of military orders (OrdenesMilitares.h)
-// once the turn each waits for has opened (the first turn played unless the file names another), so that what
-// they change reaches that turn's history, between the players' wealth and the groups and wealth they leave;
-// its diplomatic orders (OrdenesDiplomaticas.h) are applied among them in line order. Orders waiting for a
-// turn the run does not play are bad input. A diplomatic state's event names the other side and the state,
-// and the notices the players received during a turn print, as they come, before its line as "notice T PLAYER
-// TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders (OrdenesProduccion.h) are
-// given once their player's turn of their turn has opened. --screenshot (with
+// of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
+// events and battles, then "turn T date "TEXT" hash XXXXXXXX" with the state's hash, so that a loaded game
+// can be compared with the one that went on, and the run ends with "end turn T". --save-at saves the game to
+// FILE during turn N, once its first player's turn has opened, as a human saves; --load enters the campaign
+// from a save instead of a new one, and the set-up file then gives only the turns to play. The start prints
+// one line per army and fleet; --orders applies a file of military orders (OrdenesMilitares.h) once the
+// turn each waits for has opened (the first turn played unless the file names another), so that what they
+// change reaches that turn's history, between the players' wealth and the groups and wealth they leave; its
+// diplomatic orders (OrdenesDiplomaticas.h) are applied among them in line order. Orders waiting for a turn
+// the run does not play are bad input. A diplomatic state's event names the other side and the state, and
+// the notices the players received during a turn print, as they come, before its line as
+// "notice T PLAYER TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders
+// (OrdenesProduccion.h) are given once their player's turn of their turn has opened. --screenshot (with
 // --window) writes the frame in which the third player of turn TURN opens its turn, the turn viewer showing
 // who has played, as a PNG or a BMP file as its name ends; with --human, --screenshot-step takes instead the
 // frame drawn at that step of the human's turn in turn TURN (counted as its events are), so that what the
@@ -34,45 +34,48 @@
 // --human plays that player's definition as the local human at the campaign map, its turns ended only by
 // its own events: --input gives them as timed UI events (HumanoMapaRun.h), those of a battle it chooses to
 // fight among them.
-// Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER
-// PARTNER" (BodasVistas.h); a won quest's reward period, when it runs out, as "quest-end T QUEST PLAYER"
-// (QuestsVistas.h); a new merchant ship as "merchant T PLAYER SHIP" (MercantesVistos.h).
+// Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER PARTNER"
+// (BodasVistas.h); a won quest's reward period, when it runs out, as "quest-end T QUEST PLAYER" (QuestsVistas.h);
+// a new merchant ship as "merchant T PLAYER SHIP" (MercantesVistos.h).
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
 #include "AvisosVistos.h"
 #include "BarrasVistas.h"
 #include "BodasVistas.h"
+#include "MercantesVistos.h"
+#include "QuestsVistas.h"
 #include "CampaignSetup.h"
+#include "core/files/FileSystem.h"
 #include "CampanaCarga.h"
 #include "GamePlugins.h"
 #include "GruposRegistro.h"
 #include "HumanoMapaRun.h"
-#include "MercantesVistos.h"
 #include "OrdenesDiplomaticas.h"
 #include "OrdenesMilitares.h"
 #include "OrdenesProduccion.h"
 #include "ProcSearch.h"
-#include "QuestsVistas.h"
 #include "RunSteps.h"
 #include "Screenshot.h"
-#include "core/files/FileSystem.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
 #include "app/Startup.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
-#include "campaign/defs/CampaignDefs.h"
-#include "campaign/defs/IdxDefsConverter.h"
-#include "campaign/defs/JugadorDefs.h"
 #include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/JugadorDefs.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/PartidaGuardada.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/turn/AIGestionControlBaseProc.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
 #include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GestorCalendario.h"
@@ -88,16 +91,13 @@
 #include "platform/CrtRand.h"
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
-#include "ui/framework/service/ControlInterfaces.h"
-#include "ui/framework/service/UI.h"
-#include "ui/framework/windows/UIC_MessageBox.h"
 
 #include <cstdio>
+#include <set>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -123,7 +123,7 @@ struct SOpciones
     int64_t iPasoFoto = -1;  ///< the human's step of the screenshot; -1: the third player's opening
     std::string sFoto;
     bool bBatallas = false;
-    std::string sRutas;  ///< the player whose routes are drawn; empty: none
+    std::string sRutas; ///< the player whose routes are drawn; empty: none
     std::string sBarras; ///< the province whose comparison chart is shown close; empty: none
     std::string sHumano; ///< the player definition played at the map; empty: none
     std::string sEntrada;
@@ -134,12 +134,11 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     if (!sMotivo.empty())
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
-    std::fprintf(
-        sMotivo.empty() ? stdout : stderr,
-        "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
-        "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] "
-        "[--human PLAYER [--input FILE]] [--data FOLDER]\n",
-        pszPrograma);
+    std::fprintf(sMotivo.empty() ? stdout : stderr,
+                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
+                 "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] "
+                 "[--human PLAYER [--input FILE]] [--data FOLDER]\n",
+                 pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
 
@@ -175,8 +174,7 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         else if (sArg == "--human" || sArg == "--input")
         {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return Uso(argv[0],
-                           sArg == "--human" ? "--human needs a player" : "--input needs an events file");
+                return Uso(argv[0], sArg == "--human" ? "--human needs a player" : "--input needs an events file");
             (sArg == "--human" ? opciones.sHumano : opciones.sEntrada) = argv[++i];
         }
         else if (sArg == "--data")
@@ -260,8 +258,8 @@ std::set<std::pair<uint32_t, uint32_t>> g_BatallasLibradas;
 void AnotarBatalla(void* pContexto, const THistBatalla& batalla, bool bLibrada)
 {
     if (bLibrada)
-        g_BatallasLibradas.insert(
-            {static_cast<const CEstadoJuego*>(pContexto)->GetDatosMapa().m_uActTurn, batalla.uIDProv});
+        g_BatallasLibradas.insert({static_cast<const CEstadoJuego*>(pContexto)->GetDatosMapa().m_uActTurn,
+                                   batalla.uIDProv});
 }
 
 CBodasVistas g_Bodas;
@@ -279,8 +277,7 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
     {
         for (const THistEventos& evento : pEntrada->histEventos)
         {
-            std::printf("event %u %s %d", uTurno, estado.GetIDDefJugador(evento.uIDJugador).Text(),
-                        evento.tipo);
+            std::printf("event %u %s %d", uTurno, estado.GetIDDefJugador(evento.uIDJugador).Text(), evento.tipo);
             if (evento.tipo == THistEventos::ESTADO_DIPLOMATICO)
                 std::printf(" %s %s", estado.GetIDDefJugador(evento.estadoDiplomatico.uIDJugDest).Text(),
                             NombreEstadoDiplomatico(evento.estadoDiplomatico.estado));
@@ -310,8 +307,8 @@ bool GuardarSiToca(const SOpciones& opciones, CEstadoJuego& estado, bool& bGuard
 {
     const CDatosMapaGestion& datos = estado.GetDatosMapa();
     const TInfoActBloqueTurno& act = datos.m_InfoActBloqueTurno;
-    if (bGuardado || opciones.iGuardarEn != static_cast<int64_t>(datos.m_uActTurn) ||
-        act.iIdxActBloque != 0 || act.iIdxActJugador != 0)
+    if (bGuardado || opciones.iGuardarEn != static_cast<int64_t>(datos.m_uActTurn) || act.iIdxActBloque != 0 ||
+        act.iIdxActJugador != 0)
         return true;
     bGuardado = true;
     const uint32_t uTurno = datos.m_uActTurn;
@@ -334,9 +331,8 @@ bool FotoSiToca(const SOpciones& opciones, const CEstadoJuego& estado, const CHu
     const CDatosMapaGestion& datos = estado.GetDatosMapa();
     if (bHecha || opciones.iTurnoFoto != static_cast<int64_t>(datos.m_uActTurn))
         return true;
-    if (opciones.iPasoFoto >= 0
-            ? pHumano == nullptr || pHumano->PasosEnTurno(datos.m_uActTurn) < opciones.iPasoFoto
-            : datos.m_InfoActBloqueTurno.iIdxActBloque < 2)
+    if (opciones.iPasoFoto >= 0 ? pHumano == nullptr || pHumano->PasosEnTurno(datos.m_uActTurn) < opciones.iPasoFoto
+                                : datos.m_InfoActBloqueTurno.iIdxActBloque < 2)
         return true;
     bHecha = true;
     IGrxDevice* pDevice = GetGrxDevice();
@@ -346,8 +342,7 @@ bool FotoSiToca(const SOpciones& opciones, const CEstadoJuego& estado, const CHu
         return false;
     }
     if (opciones.iPasoFoto >= 0)
-        std::printf("screenshot turn %u step %lld\n", datos.m_uActTurn,
-                    static_cast<long long>(opciones.iPasoFoto));
+        std::printf("screenshot turn %u step %lld\n", datos.m_uActTurn, static_cast<long long>(opciones.iPasoFoto));
     else
         std::printf("screenshot turn %u\n", datos.m_uActTurn);
     return true;
@@ -363,7 +358,7 @@ struct SOrdenesRun
     CLogicaGestionBaseProc* pLogica = nullptr;
     const CCampaignDefs* pDefs = nullptr;
     STurnoJugadorVisto vistoProduccion;
-    uint32_t uPrimero = 1;             ///< the first turn played, that of the orders before any turn line
+    uint32_t uPrimero = 1; ///< the first turn played, that of the orders before any turn line
     CHumanoMapaRun* pHumano = nullptr; ///< the human at the map, with --human
 
     bool Vacias() const { return militares.empty() && diplomaticas.empty() && produccion.empty(); }
@@ -397,8 +392,7 @@ bool Ordenes(const SOrdenesRun& run, uint32_t uTurno, CEstadoJuego& estado)
         return true;
     CLogicaGestionBaseProc& logica = *run.pLogica;
     auto* pMilitar = static_cast<svcGestorMilitar*>(logica.GetServicio(ELogicaServicio::GestorMilitar));
-    auto* pDiplomacia =
-        static_cast<svcGestorDiplomacia*>(logica.GetServicio(ELogicaServicio::GestorDiplomacia));
+    auto* pDiplomacia = static_cast<svcGestorDiplomacia*>(logica.GetServicio(ELogicaServicio::GestorDiplomacia));
     auto* pHerederos = static_cast<svcGestorHerederos*>(logica.GetServicio(ELogicaServicio::GestorHerederos));
     const auto* pCompositor = static_cast<const svcCompositorMsgDiplomaticos*>(
         logica.GetServicio(ELogicaServicio::CompositorMsgDiplomaticos));
@@ -415,15 +409,15 @@ bool Ordenes(const SOrdenesRun& run, uint32_t uTurno, CEstadoJuego& estado)
     size_t j = 0;
     while (i < militares.size() || j < diplomaticas.size())
     {
-        const bool bMilitar = j >= diplomaticas.size() ||
-                              (i < militares.size() && militares[i].uLinea < diplomaticas[j].uLinea);
-        if (bMilitar
-                ? !AplicarOrdenesMilitares(
-                      run.sFichero, {militares[i++]}, *pMilitar, estado, sError,
-                      static_cast<svcGestorComercial*>(logica.GetServicio(ELogicaServicio::GestorComercial)),
-                      static_cast<svcMapaGestion*>(logica.GetServicio(ELogicaServicio::MapaGestion)))
-                : !AplicarOrdenDiplomatica(run.sFichero, diplomaticas[j++], *pDiplomacia, pHerederos,
-                                           pCompositor, estado, sError))
+        const bool bMilitar =
+            j >= diplomaticas.size() || (i < militares.size() && militares[i].uLinea < diplomaticas[j].uLinea);
+        if (bMilitar ? !AplicarOrdenesMilitares(run.sFichero, {militares[i++]}, *pMilitar, estado, sError,
+                                                static_cast<svcGestorComercial*>(
+                                                    logica.GetServicio(ELogicaServicio::GestorComercial)),
+                                                static_cast<svcMapaGestion*>(
+                                                    logica.GetServicio(ELogicaServicio::MapaGestion)))
+                     : !AplicarOrdenDiplomatica(run.sFichero, diplomaticas[j++], *pDiplomacia, pHerederos,
+                                                pCompositor, estado, sError))
         {
             std::fprintf(stderr, "%s\n", sError.c_str());
             return false;
@@ -483,8 +477,7 @@ void ResponderConflictos(bool bBatallas, CHumanoMapaRun* pHumano, const CEstadoJ
                     pCaja->Close();
     // --battles hands land conflicts only to the battle mode; a conflict at sea is resolved automatically.
     if (uPregunta == FourCC("DG_1") || uPregunta == FourCC("DG_2"))
-        pControl->OnMensajeUI(uPregunta, kCerrar,
-                              bBatallas && uPregunta == FourCC("DG_1") ? kLibrar : kAutomatica);
+        pControl->OnMensajeUI(uPregunta, kCerrar, bBatallas && uPregunta == FourCC("DG_1") ? kLibrar : kAutomatica);
     else if (uPregunta == FourCC("PAEN"))
         pControl->OnMensajeUI(uPregunta, kCerrar, CAIGestionControlBaseProc::kRespuestaSi);
     else if (uPregunta == FourCC("PMNE") || uPregunta == FourCC("DGPP") || uPregunta == FourCC("PLCT"))
@@ -521,8 +514,7 @@ bool RutasSiToca(const SOpciones& opciones, CLogicaGestionBaseProc& logica, cons
     auto* pComercial = static_cast<svcGestorComercial*>(logica.GetServicio(ELogicaServicio::GestorComercial));
     if (uIDJugador == 0 || pComercial == nullptr)
     {
-        std::fprintf(stderr, "campaignrun: --routes %s names no player of the campaign\n",
-                     opciones.sRutas.c_str());
+        std::fprintf(stderr, "campaignrun: --routes %s names no player of the campaign\n", opciones.sRutas.c_str());
         return false;
     }
     uTurnoRutas = uTurno;
@@ -604,7 +596,9 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
             }
         }
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
+        {
             ImprimeTurno(estado, calendario, uImpreso, avisos);
+        }
         if (uImpreso < uPrimero + uTurnos)
             ComercioSiToca(*ordenes.pLogica, estado, avisos);
         if (!RutasSiToca(opciones, *ordenes.pLogica, estado, uTurnoRutas))
@@ -612,8 +606,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         if (!opciones.sBarras.empty() && uTurnoBarras != estado.GetDatosMapa().m_uActTurn)
         {
             uTurnoBarras = estado.GetDatosMapa().m_uActTurn;
-            auto* pMapa =
-                static_cast<svcMapaGestion*>(ordenes.pLogica->GetServicio(ELogicaServicio::MapaGestion));
+            auto* pMapa = static_cast<svcMapaGestion*>(ordenes.pLogica->GetServicio(ELogicaServicio::MapaGestion));
             if (!MostrarBarrasProvincia(opciones.sBarras, pMapa))
                 return 1;
         }
@@ -644,9 +637,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     if (!opciones.sFoto.empty() && !bFoto)
     {
         if (opciones.iPasoFoto >= 0)
-            std::fprintf(
-                stderr, "campaignrun: the human's turn %lld never reached step %lld: no screenshot\n",
-                static_cast<long long>(opciones.iTurnoFoto), static_cast<long long>(opciones.iPasoFoto));
+            std::fprintf(stderr, "campaignrun: the human's turn %lld never reached step %lld: no screenshot\n",
+                         static_cast<long long>(opciones.iTurnoFoto), static_cast<long long>(opciones.iPasoFoto));
         else
             std::fprintf(stderr, "campaignrun: turn %lld's third player never played: no screenshot\n",
                          static_cast<long long>(opciones.iTurnoFoto));
@@ -679,10 +671,9 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     }
     SOrdenesRun ordenes;
     ordenes.sFichero = !opciones.sOrdenes.empty() ? opciones.sOrdenes : campana.sOrdenes;
-    if (!ordenes.sFichero.empty() &&
-        (!LeerOrdenesMilitares(ordenes.sFichero, ordenes.militares, sError) ||
-         !LeerOrdenesDiplomaticas(ordenes.sFichero, ordenes.diplomaticas, sError) ||
-         !LeerOrdenesProduccion(ordenes.sFichero, ordenes.produccion, sError)))
+    if (!ordenes.sFichero.empty() && (!LeerOrdenesMilitares(ordenes.sFichero, ordenes.militares, sError) ||
+                                      !LeerOrdenesDiplomaticas(ordenes.sFichero, ordenes.diplomaticas, sError) ||
+                                      !LeerOrdenesProduccion(ordenes.sFichero, ordenes.produccion, sError)))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -838,9 +829,8 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s: orders wait for a turn, and no turn is played\n", ordenes.sFichero.c_str());
         return 1;
     }
-    return iTurnos > 0
-               ? Turnos(opciones, pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos), ordenes)
-               : 0;
+    return iTurnos > 0 ? Turnos(opciones, pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos), ordenes)
+                       : 0;
 }
 } // namespace
 
