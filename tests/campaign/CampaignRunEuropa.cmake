@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun plays the Europe campaign (its own folder searched first) with every player a computer: two
 # runs print the same turns and write the same decision log; the definitions are the Europe map's, each
-# player's first end line counts the provinces that map gives it, every great power researches and France
-# declares war on Saxony.
+# player's first end line counts the provinces that map gives it, every great power researches, and France,
+# Austria and Prussia declare war on minor countries.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -29,7 +29,7 @@ if(NOT first_out MATCHES "start date \"January 1805\"\n.*turn ${TURNS} date \"[^
     message(FATAL_ERROR "not ${TURNS} turns played:\n${first_out}")
 endif()
 foreach(expected IN ITEMS
-        "campaign definitions: \"campaign/europa.dat\": 6 players, 14 countries, 52 provinces, 13 capitals, 18 ports"
+        "campaign definitions: \"campaign/europa.dat\": 13 players, 14 countries, 52 provinces, 13 capitals, 18 ports"
         # The land each great power starts with on this map, and Saxony's.
         "ai T1 JUG_GRAN_BRETANYA end executed [0-9]+ refused [0-9]+ provinces 3 armies 1\n"
         "ai T1 JUG_FRANCIA end executed [0-9]+ refused [0-9]+ provinces 5 armies 2\n"
@@ -37,6 +37,9 @@ foreach(expected IN ITEMS
         "ai T1 JUG_PRUSIA end executed [0-9]+ refused [0-9]+ provinces 5 armies 2\n"
         "ai T1 JUG_RUSIA end executed [0-9]+ refused [0-9]+ provinces 4 armies 1\n"
         "ai T1 JUG_SAJONIA end executed [0-9]+ refused [0-9]+ provinces 2 armies 1\n"
+        "ai T1 JUG_ESPANYA end executed [0-9]+ refused [0-9]+ provinces 3 armies 1\n"
+        "ai T1 JUG_PORTUGAL end executed [0-9]+ refused [0-9]+ provinces 1 armies 1\n"
+        "ai T1 JUG_IMPERIO_OTOMANO end executed [0-9]+ refused [0-9]+ provinces 3 armies 1\n"
         "ai T[0-9]+ JUG_GRAN_BRETANYA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]"
         "ai T[0-9]+ JUG_FRANCIA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]"
         "ai T[0-9]+ JUG_AUSTRIA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]"
@@ -46,6 +49,9 @@ foreach(expected IN ITEMS
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first_log}")
     endif()
 endforeach()
-if(NOT first_out MATCHES "event [0-9]+ JUG_FRANCIA [0-9]+ JUG_SAJONIA war\n")
-    message(FATAL_ERROR "France never declares war on Saxony:\n${first_out}")
-endif()
+foreach(war IN ITEMS "JUG_FRANCIA [0-9]+ JUG_SAJONIA" "JUG_FRANCIA [0-9]+ JUG_ESPANYA" "JUG_PRUSIA [0-9]+ JUG_DINAMARCA"
+        "JUG_AUSTRIA [0-9]+ JUG_DOS_SICILIAS")
+    if(NOT first_out MATCHES "event [0-9]+ ${war} war\n")
+        message(FATAL_ERROR "no war ${war}:\n${first_out}")
+    endif()
+endforeach()
