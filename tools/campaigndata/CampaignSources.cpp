@@ -1188,7 +1188,7 @@ void CCompiler::CheckTexts(const std::filesystem::path& folder)
                         keys.insert(entry.GetChildAt(k).GetKeyHandle().Text());
                 }
         }
-        for (const EKind eKind : {KIND_COUNTRY, KIND_PROVINCE})
+        for (const EKind eKind : {KIND_COUNTRY, KIND_PROVINCE, KIND_PLAYER})
             for (const CSBNode& record : m_Kinds[eKind].records)
                 for (const char* pszKey : {"NAME", "DESC"})
                 {
