@@ -1,6 +1,9 @@
 // The compiler of the campaign sources: one table of kinds, one filling function per record type.
 #include "CampaignSources.h"
 
+#include "MapChecks.h"
+#include "MapSource.h"
+
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
@@ -14,6 +17,7 @@
 #include "core/files/ChunkStream.h"
 #include "core/sb/SBParser.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -181,8 +185,10 @@ class CCompiler final
 public:
     explicit CCompiler(std::vector<std::string>& errors) : m_Errors(errors) {}
 
-    bool Load(const std::filesystem::path& folder);
+    bool Load(const std::filesystem::path& folder, const std::filesystem::path& shared);
     void Write(CByteStream& out);
+    void CheckMap(const std::filesystem::path& path);
+    void CheckTexts(const std::filesystem::path& folder);
 
     /// Reports a fault once, however many definitions of a record meet it.
     void Error(const std::string& file, uint32_t uLine, const std::string& message)
@@ -1062,10 +1068,16 @@ void CCompiler::MakeVariants(uint32_t uKind)
     }
 }
 
-bool CCompiler::Load(const std::filesystem::path& folder)
+bool CCompiler::Load(const std::filesystem::path& folder, const std::filesystem::path& shared)
 {
     for (uint32_t k = 0; k < KIND_COUNT; ++k)
-        LoadKind(folder / kKinds[k].pszFile, m_Kinds[k]);
+    {
+        std::filesystem::path path = folder / kKinds[k].pszFile;
+        std::error_code error;
+        if (!shared.empty() && !std::filesystem::exists(path, error))
+            path = shared / kKinds[k].pszFile;
+        LoadKind(path, m_Kinds[k]);
+    }
     // The game finds the landing-stage building by this identifier over every kind at once, and the kinds
     // written before the buildings would take it.
     const StrHandle hEmbarcadero("EMBARCADERO");
@@ -1120,17 +1132,90 @@ void CCompiler::Write(CByteStream& out)
     chunks.BeginWriteChunk(static_cast<uint32_t>(CCampaignDefs::CHUNK_END));
     chunks.EndWriteChunk();
 }
+
+void CCompiler::CheckMap(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof())
+    {
+        Error(path.string(), 0, "the file cannot be read");
+        return;
+    }
+    SMapSource map;
+    if (!ParseMapSource(path.string(), text, map, m_Errors))
+        return;
+    const auto Records = [this](EKind eKind) {
+        return SSourceRecordsRef{m_Kinds[eKind].sFile, m_Kinds[eKind].records};
+    };
+    CheckSourcesAgainstMap(
+        map, {Records(KIND_PROVINCE), Records(KIND_CAPITAL), Records(KIND_PORT), Records(KIND_LOCATOR)},
+        [this](const std::string& file, uint32_t uLine, const std::string& message)
+        { Error(file, uLine, message); });
+}
 } // namespace
 
+void CCompiler::CheckTexts(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> languages;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_directory(error))
+            languages.push_back(entry.path());
+    if (error || languages.empty())
+    {
+        Error(folder.string(), 0, "no language folders of texts");
+        return;
+    }
+    std::sort(languages.begin(), languages.end());
+    for (const std::filesystem::path& language : languages)
+    {
+        std::set<std::string> keys;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(language, error))
+            if (entry.is_regular_file(error) && entry.path().extension() == ".sb")
+                files.push_back(entry.path());
+        for (const std::filesystem::path& file : files)
+        {
+            SKindSource texts;
+            if (!LoadKind(file, texts))
+                continue;
+            for (const CSBNode& list : texts.records)
+                for (uint32_t i = 0; i < list.GetCount(); ++i)
+                {
+                    const CSBNode entry = list.GetChildAt(i);
+                    for (uint32_t k = 0; k < entry.GetCount(); ++k)
+                        keys.insert(entry.GetChildAt(k).GetKeyHandle().Text());
+                }
+        }
+        for (const EKind eKind : {KIND_COUNTRY, KIND_PROVINCE, KIND_PLAYER})
+            for (const CSBNode& record : m_Kinds[eKind].records)
+                for (const char* pszKey : {"NAME", "DESC"})
+                {
+                    const CSBNode text = record.GetChild(pszKey);
+                    const std::string key = text.GetText("");
+                    if (!key.empty() && keys.count(key) == 0)
+                        Error(m_Kinds[eKind].sFile, text.GetLine(),
+                              "record " + Quoted(record.GetKeyHandle().Text()) + ": " + Quoted(pszKey) + " " +
+                                  Quoted(key.c_str()) + " has no text in " + language.filename().string());
+                }
+    }
+}
+
 bool CompileCampaignSources(const std::filesystem::path& folder, std::vector<uint8_t>& out,
-                            std::vector<std::string>& errors)
+                            std::vector<std::string>& errors, const SCampaignSourceOptions& options)
 {
     out.clear();
     CCompiler compiler(errors);
-    if (!compiler.Load(folder))
+    if (!compiler.Load(folder, options.shared))
         return false;
     CByteStream stream;
     compiler.Write(stream);
+    // The map is read against sources whose references all resolve.
+    if (!compiler.HasErrors() && !options.map.empty())
+        compiler.CheckMap(options.map);
+    if (!compiler.HasErrors() && !options.texts.empty())
+        compiler.CheckTexts(options.texts);
     if (compiler.HasErrors())
         return false;
     out = stream.Bytes();

@@ -16,7 +16,8 @@
 namespace
 {
 constexpr const char* kUsage =
-    "usage: corvessa-campaigndata build SOURCES OUT\n"
+    "usage: corvessa-campaigndata build SOURCES OUT [--shared FOLDER] [--map MAP]\n"
+    "                                    [--texts FOLDER]\n"
     "       corvessa-campaigndata tree SOURCE OUT\n"
     "       corvessa-campaigndata dump DATA_DIR FILE [--tree TREE_FILE] [--balance BALANCE_FILE]\n"
     "       corvessa-campaigndata rules DATA_DIR FILE NODE\n"
@@ -27,7 +28,13 @@ constexpr const char* kUsage =
     "writes\n"
     "       the campaign definitions file OUT; troop and ship kinds become one definition per country of\n"
     "       their COUNTRIES, with that country's OVERRIDES; on any fault it prints\n"
-    "       'file:line: record \"ID\": message' lines, writes nothing and exits with 1.\n"
+    "       'file:line: record \"ID\": message' lines, writes nothing and exits with 1. With --shared, a\n"
+    "       source file SOURCES lacks is read from FOLDER. With --map, the sources are checked against the\n"
+    "       campaign map's source MAP (as campaignmap reads it): every neighbour of a province, capital or\n"
+    "       port names it back, every province is reached from the first through neighbours and is drawn\n"
+    "       on the map, and every building place and capital position lies on its own province's cells.\n"
+    "       With --texts, every country's, province's and player's NAME and DESC must be a text key in each\n"
+    "       language folder of FOLDER (its .sb files, '.ENTRADAS [ [ .KEY \"text\" ] ... ]').\n"
     "tree   reads the technology tree source SOURCE (GROUPS, then BRANCHES with their NODES, DESTINATIONS\n"
     "       and RELATIONS) and writes the tree file OUT; unknown keys, unknown names and node boxes that\n"
     "       touch are faults, printed as 'file:line: message'; nothing is written and it exits with 1.\n"
@@ -46,12 +53,12 @@ constexpr const char* kUsage =
     "       'rules: loaded'; when a file fails it prints 'file:0: lacks \"SECTION\"' (or 'cannot be read')\n"
     "       and exits with 1.\n";
 
-int Build(const char* pszSources, const char* pszOut, bool bTree)
+int Build(const char* pszSources, const char* pszOut, bool bTree, const SCampaignSourceOptions& options)
 {
     std::vector<uint8_t> bytes;
     std::vector<std::string> errors;
     const bool bCompiled = bTree ? CompileTechTreeSource(pszSources, bytes, errors)
-                                 : CompileCampaignSources(pszSources, bytes, errors);
+                                 : CompileCampaignSources(pszSources, bytes, errors, options);
     if (!bCompiled)
     {
         for (const std::string& error : errors)
@@ -70,7 +77,19 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool bTree = argc == 4 && std::strcmp(argv[1], "tree") == 0;
-    const bool bBuild = argc == 4 && std::strcmp(argv[1], "build") == 0;
+    // build SOURCES OUT, then --shared FOLDER, --map MAP and --texts FOLDER, each at most once, any order.
+    SCampaignSourceOptions options;
+    bool bBuild = argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "build") == 0;
+    for (int i = 4; bBuild && i + 1 < argc; i += 2)
+    {
+        std::filesystem::path* pTarget = std::strcmp(argv[i], "--shared") == 0  ? &options.shared
+                                         : std::strcmp(argv[i], "--map") == 0   ? &options.map
+                                         : std::strcmp(argv[i], "--texts") == 0 ? &options.texts
+                                                                                : nullptr;
+        bBuild = pTarget != nullptr && pTarget->empty() && argv[i + 1][0] != '\0';
+        if (bBuild)
+            *pTarget = argv[i + 1];
+    }
     const bool bRules = argc == 5 && std::strcmp(argv[1], "rules") == 0;
     // dump DATA_DIR FILE, then --tree TREE_FILE and --balance BALANCE_FILE, each at most once, any order.
     std::string balanceFile;
@@ -92,7 +111,7 @@ int main(int argc, char** argv)
     StrHandleTableInit();
     int iResult = 0;
     if (bBuild || bTree)
-        iResult = Build(argv[2], argv[3], bTree);
+        iResult = Build(argv[2], argv[3], bTree, options);
     else if (bRules)
         iResult = DumpCampaignRules(argv[2], argv[3], argv[4], std::cout, std::cerr) ? 0 : 1;
     else

@@ -187,8 +187,8 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
     const size_t uErrors = errors.size();
     const auto uRows = static_cast<uint32_t>(source.vRows.size());
     uint32_t uColumns = 0;
-    for (const std::string& row : source.vRows)
-        uColumns = std::max(uColumns, static_cast<uint32_t>(row.size()));
+    for (size_t r = 0; r < source.vRows.size(); ++r)
+        uColumns = std::max(uColumns, static_cast<uint32_t>(MapColumns(source, r)));
     if (uRows == 0 || uColumns == 0 || !(source.fCell > 0.0f))
     {
         errors.push_back(Where(source.path, source.iLegendLine) + "the map has no cells");
@@ -229,16 +229,14 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
         std::vector<SCell> cells;
         std::vector<SCell> references;
         for (uint32_t r = 0; r < uRows; ++r)
-            for (uint32_t c = 0; c < source.vRows[r].size(); ++c)
+            for (uint32_t c = 0; c < MapColumns(source, r); ++c)
             {
-                const char ch = source.vRows[r][c];
-                if (ch == it->cCode)
-                    cells.push_back({r, c});
-                else if (ch == it->cCode - 'a' + 'A')
-                {
-                    cells.push_back({r, c});
+                bool bReference = false;
+                if (MapCellAt(source, r, c, bReference) != &*it)
+                    continue;
+                cells.push_back({r, c});
+                if (bReference)
                     references.push_back({r, c});
-                }
             }
         if (cells.empty())
         {

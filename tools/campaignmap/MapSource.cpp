@@ -16,15 +16,62 @@ bool IsLower(char c)
     return c >= 'a' && c <= 'z';
 }
 
-const SMapLegendEntry* FindCode(const SMapSource& source, char c)
+/// A code as the legend writes it: a lower-case letter, then lower-case letters or digits.
+bool IsLegendCode(const std::string& code, uint32_t uWidth)
 {
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (code.size() != uWidth || !IsLower(code[0]))
+        return false;
+    for (const char c : code)
+        if (!IsLower(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
+
+/// The legend entry of a cell's code, its first letter in either case.
+const SMapLegendEntry* FindCode(const SMapSource& source, std::string code, bool& bReference)
+{
+    bReference = !code.empty() && code[0] >= 'A' && code[0] <= 'Z';
+    if (bReference)
+        code[0] = static_cast<char>(code[0] - 'A' + 'a');
     for (const SMapLegendEntry& entry : source.vLegend)
-        if (entry.cCode == lower)
+        if (entry.code == code)
             return &entry;
     return nullptr;
 }
+
+bool IsEmptyCell(const std::string& code)
+{
+    return code.find_first_not_of('.') == std::string::npos;
+}
 } // namespace
+
+size_t MapColumns(const SMapSource& source, size_t uRow)
+{
+    return uRow < source.vRows.size() ? source.vRows[uRow].size() / source.uCodeWidth : 0;
+}
+
+const SMapLegendEntry* MapCellAt(const SMapSource& source, size_t uRow, size_t uColumn, bool& bReference)
+{
+    bReference = false;
+    if (uColumn >= MapColumns(source, uRow))
+        return nullptr;
+    const std::string code = source.vRows[uRow].substr(uColumn * source.uCodeWidth, source.uCodeWidth);
+    return IsEmptyCell(code) ? nullptr : FindCode(source, code, bReference);
+}
+
+const SMapLegendEntry* MapProvinceAt(const SMapSource& source, float x, float z)
+{
+    if (!(source.fCell > 0.0f) || !std::isfinite(x) || !std::isfinite(z) || x < 0.0f || z < 0.0f)
+        return nullptr;
+    const double dRowFromSouth = std::floor(static_cast<double>(z) / source.fCell);
+    const double dColumn = std::floor(static_cast<double>(x) / source.fCell);
+    if (dRowFromSouth >= static_cast<double>(source.vRows.size()) ||
+        dColumn >= static_cast<double>(kMaxMapColumns))
+        return nullptr;
+    bool bReference = false;
+    return MapCellAt(source, source.vRows.size() - 1 - static_cast<size_t>(dRowFromSouth),
+                     static_cast<size_t>(dColumn), bReference);
+}
 
 bool ParseMapSource(const std::string& path, const std::string& text, SMapSource& source,
                     std::vector<std::string>& errors)
@@ -59,12 +106,21 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
                                  " cells");
                 return false;
             }
-            for (const char c : line)
-                if (c != '.' && FindCode(source, c) == nullptr)
+            if (line.size() % source.uCodeWidth != 0)
+                errors.push_back(Where(path, iLine) + "the row is not whole cells of " +
+                                 std::to_string(source.uCodeWidth) + " characters");
+            for (size_t i = 0; i + source.uCodeWidth <= line.size(); i += source.uCodeWidth)
+            {
+                const std::string code = line.substr(i, source.uCodeWidth);
+                bool bReference = false;
+                if (!IsEmptyCell(code) && FindCode(source, code, bReference) == nullptr)
                 {
-                    errors.push_back(Where(path, iLine) + "unknown character '" + std::string(1, c) + "'");
+                    errors.push_back(Where(path, iLine) +
+                                     (source.uCodeWidth == 1 ? "unknown character '" : "unknown code '") +
+                                     code + "'");
                     break;
                 }
+            }
             source.vRows.push_back(line);
             source.vRowLines.push_back(iLine);
             continue;
@@ -81,6 +137,15 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
             source.fCell = f;
             iCellLine = iLine;
         }
+        else if (first == "CODES" && section == ESection::kHeader)
+        {
+            uint32_t uWidth = 0;
+            std::string rest;
+            if (!(words >> uWidth) || (words >> rest) || uWidth < 1 || uWidth > 2)
+                errors.push_back(Where(path, iLine) + "CODES is 1 or 2 characters a cell");
+            else
+                source.uCodeWidth = uWidth;
+        }
         else if (first == "LEGEND" && section == ESection::kHeader)
         {
             section = ESection::kLegend;
@@ -95,10 +160,14 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
         {
             std::string key;
             std::string rest;
-            if (first.size() != 1 || !IsLower(first[0]) || !(words >> key) || (words >> rest))
+            bool bReference = false;
+            if (!IsLegendCode(first, source.uCodeWidth) || !(words >> key) || (words >> rest))
                 errors.push_back(Where(path, iLine) +
-                                 "a legend line is one lower-case letter and a province key");
-            else if (FindCode(source, first[0]) != nullptr)
+                                 (source.uCodeWidth == 1
+                                      ? "a legend line is one lower-case letter and a province key"
+                                      : "a legend line is a lower-case code of " +
+                                            std::to_string(source.uCodeWidth) + " and a province key"));
+            else if (FindCode(source, first, bReference) != nullptr)
                 errors.push_back(Where(path, iLine) + "'" + first + "' is in the legend twice");
             else
             {
@@ -106,11 +175,12 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
                     if (entry.key == key)
                         errors.push_back(Where(path, iLine) + "province \"" + key +
                                          "\" is in the legend twice");
-                source.vLegend.push_back({first[0], key, iLine});
+                source.vLegend.push_back({first[0], first, key, iLine});
             }
         }
         else
-            errors.push_back(Where(path, iLine) + "expected CELL, LEGEND or MAP, not \"" + first + "\"");
+            errors.push_back(Where(path, iLine) + "expected CELL, CODES, LEGEND or MAP, not \"" + first +
+                             "\"");
     }
     if (iCellLine == 0)
         errors.push_back(Where(path, 1) + "no CELL size");

@@ -40,10 +40,11 @@ constexpr const char* kUsage =
     "    Game/GameModes/Gestion/Comercio/RutasComerciales: a ribbon named 'A-B' for every pair of\n"
     "    neighbouring capitals and of neighbouring ports, from the first reference cell of the capital's\n"
     "    province and the last reference cell of the port's.\n"
-    "MAP holds 'CELL size' (world units of a cell's side), 'LEGEND' and its lines 'letter KEY' (a\n"
-    "lower-case letter per province, by its definition key), then 'MAP' and rows of letters, the first row\n"
-    "the northmost (largest z); an upper-case letter marks a reference cell of its province, '.' is no\n"
-    "province; lines starting with '#' are comments. Every province of DEFS must be drawn. On any fault it\n"
+    "MAP holds 'CELL size' (world units of a cell's side), optionally 'CODES 2' (two characters a cell, a\n"
+    "letter then a letter or digit), 'LEGEND' and its lines 'code KEY' (a lower-case code per province, by\n"
+    "its definition key), then 'MAP' and rows of codes, the first row the northmost (largest z); a code\n"
+    "whose letter is upper case marks a reference cell of its province, dots are no province; lines\n"
+    "starting with '#' are comments. Every province of DEFS must be drawn. On any fault it\n"
     "prints 'file:line: message' lines, writes nothing and exits with 1.\n";
 
 /// Files larger than this are no definitions or map of ours.

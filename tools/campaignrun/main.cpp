@@ -5,7 +5,10 @@
 //
 //   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
 //               [--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--human PLAYER [--input FILE]]
+//               [--data FOLDER]
 //
+// --data searches FOLDER before the data folder the game runs in: a campaign of its own (its start file,
+// definitions and map) over the sample's common data.
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
 // events and battles, then "turn T date "TEXT" hash XXXXXXXX" with the state's hash, so that a loaded game
@@ -43,6 +46,7 @@
 #include "MercantesVistos.h"
 #include "QuestsVistas.h"
 #include "CampaignSetup.h"
+#include "core/files/FileSystem.h"
 #include "CampanaCarga.h"
 #include "GamePlugins.h"
 #include "GruposRegistro.h"
@@ -123,6 +127,7 @@ struct SOpciones
     std::string sBarras; ///< the province whose comparison chart is shown close; empty: none
     std::string sHumano; ///< the player definition played at the map; empty: none
     std::string sEntrada;
+    std::string sDatos; ///< a folder searched before the game's own; empty: none
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -132,7 +137,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
                  "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] "
-                 "[--human PLAYER [--input FILE]]\n",
+                 "[--human PLAYER [--input FILE]] [--data FOLDER]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -171,6 +176,14 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return Uso(argv[0], sArg == "--human" ? "--human needs a player" : "--input needs an events file");
             (sArg == "--human" ? opciones.sHumano : opciones.sEntrada) = argv[++i];
+        }
+        else if (sArg == "--data")
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return Uso(argv[0], "--data needs a folder");
+            opciones.sDatos = argv[++i];
+            if (opciones.sDatos.back() != '/')
+                opciones.sDatos += '/';
         }
         else if (sArg == "--orders")
         {
@@ -640,6 +653,8 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     pasos.SetAnimarEscena(true);
     SGameRunOptions run;
     run.pClock = pasos.Reloj();
+    if (!opciones.sDatos.empty())
+        AddSearchPath(opciones.sDatos);
     CGameRun juego(run);
     const char* const argumentos[] = {pszPrograma};
     if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)

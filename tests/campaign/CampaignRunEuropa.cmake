@@ -1,0 +1,57 @@
+cmake_minimum_required(VERSION 3.25)
+# campaignrun plays the Europe campaign (its own folder searched first) with every player a computer: two
+# runs print the same turns and write the same decision log; the definitions are the Europe map's, each
+# player's first end line counts the provinces that map gives it, every great power researches, and France,
+# Austria and Prussia declare war on minor countries.
+#   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
+set(ENV{CORVESSA_HEADLESS} 1)
+
+function(play out_result log_result)
+    execute_process(COMMAND "${RUN}" "${EUROPA}/campana.sb" --data "${EUROPA}" --turns ${TURNS}
+                    WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "campaignrun ended with ${rc}:\n${out}\n${log}")
+    endif()
+    # Only the decision log and the definitions' counts: other log lines may carry what differs between runs.
+    string(REGEX MATCHALL "(ai T|campaign definitions: )[^\n]*\n" lines "${log}")
+    string(JOIN "" kept ${lines})
+    set(${out_result} "${out}" PARENT_SCOPE)
+    set(${log_result} "${kept}" PARENT_SCOPE)
+endfunction()
+
+play(first_out first_log)
+play(second_out second_log)
+if(NOT first_out STREQUAL second_out OR NOT first_log STREQUAL second_log)
+    message(FATAL_ERROR "two runs differ:\n${first_out}\n${first_log}\n----\n${second_out}\n${second_log}")
+endif()
+math(EXPR last "${TURNS} + 1")
+if(NOT first_out MATCHES "start date \"January 1805\"\n.*turn ${TURNS} date \"[^\"]+\" hash [0-9A-F]+\nend turn ${last}\n")
+    message(FATAL_ERROR "not ${TURNS} turns played:\n${first_out}")
+endif()
+foreach(expected IN ITEMS
+        "campaign definitions: \"campaign/europa.dat\": 13 players, 14 countries, 52 provinces, 13 capitals, 18 ports"
+        # The land each great power starts with on this map, and Saxony's.
+        "ai T1 JUG_GRAN_BRETANYA end executed [0-9]+ refused [0-9]+ provinces 3 armies 1\n"
+        "ai T1 JUG_FRANCIA end executed [0-9]+ refused [0-9]+ provinces 5 armies 2\n"
+        "ai T1 JUG_AUSTRIA end executed [0-9]+ refused [0-9]+ provinces 6 armies 1\n"
+        "ai T1 JUG_PRUSIA end executed [0-9]+ refused [0-9]+ provinces 5 armies 2\n"
+        "ai T1 JUG_RUSIA end executed [0-9]+ refused [0-9]+ provinces 4 armies 1\n"
+        "ai T1 JUG_SAJONIA end executed [0-9]+ refused [0-9]+ provinces 2 armies 1\n"
+        "ai T1 JUG_ESPANYA end executed [0-9]+ refused [0-9]+ provinces 3 armies 1\n"
+        "ai T1 JUG_PORTUGAL end executed [0-9]+ refused [0-9]+ provinces 1 armies 1\n"
+        "ai T1 JUG_IMPERIO_OTOMANO end executed [0-9]+ refused [0-9]+ provinces 3 armies 1\n"
+        "ai T[0-9]+ JUG_GRAN_BRETANYA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]"
+        "ai T[0-9]+ JUG_FRANCIA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]"
+        "ai T[0-9]+ JUG_AUSTRIA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]"
+        "ai T[0-9]+ JUG_PRUSIA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]"
+        "ai T[0-9]+ JUG_RUSIA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]")
+    if(NOT first_log MATCHES "${expected}")
+        message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first_log}")
+    endif()
+endforeach()
+foreach(war IN ITEMS "JUG_FRANCIA [0-9]+ JUG_SAJONIA" "JUG_FRANCIA [0-9]+ JUG_ESPANYA" "JUG_PRUSIA [0-9]+ JUG_DINAMARCA"
+        "JUG_AUSTRIA [0-9]+ JUG_DOS_SICILIAS")
+    if(NOT first_out MATCHES "event [0-9]+ ${war} war\n")
+        message(FATAL_ERROR "no war ${war}:\n${first_out}")
+    endif()
+endforeach()
