@@ -1,5 +1,7 @@
 #include "HumanoMapaRun.h"
 
+#include "MapaVista.h"
+
 #include "ProcSearch.h"
 #include "ProduccionVista.h"
 #include "RatonMapa.h"
@@ -299,19 +301,6 @@ CUIC_VentanaQuest* VentanaQuestCon(const CProcTree& arbol, uint32_t uEmisor)
 namespace
 {
 /// The text a control of the dialog shows; "-" when the dialog has no such text control.
-std::string TextoDe(const CUIC_Dialogo& dialogo, uint32_t uId)
-{
-    const CUIC* pControl = dialogo.GetControl(uId);
-    StrHandle hTexto;
-    if (const auto* pTexto = dynamic_cast<const CUIC_Text*>(pControl))
-        hTexto = pTexto->GetTextInfo().hText;
-    else if (const auto* pAjustado = dynamic_cast<const CUIC_WrapText*>(pControl))
-        hTexto = pAjustado->GetRawText();
-    else
-        return "-";
-    return hTexto ? hTexto.Text() : "";
-}
-
 /// What the conflict dialog or the statistics show as they open.
 void ImprimirDialogo(uint32_t uTurno, const CUIC_Dialogo& dialogo)
 {
@@ -553,6 +542,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
     verDiplomacia();
     verEjercitos();
     m_Produccion.Ver(*pArbol, estado, uTurno);
+    m_Mapa.Ver(*pArbol, uTurno);
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !m_Eventos[m_uSiguiente].bBatalla &&
            !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
@@ -572,6 +562,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             verCaja();
             verArbol();
             verNoticias();
+            m_Mapa.Ver(*pArbol, uTurno);
             continue;
         }
         const auto* pLogica = FindLiveProc<CLogicaGestionBaseProc>(&pArbol->GetRoot());
@@ -588,14 +579,14 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                            : nullptr;
         const bool bIcono = pProduccion != nullptr && msg.uMsg >= MSG_GAME_VISOR_MATRIZ_SELECT &&
                             msg.uMsg <= MSG_GAME_VISOR_MATRIZ_LRELEASE;
-        // A check box group's event names the box by its four-letter code, and so does the construction
-        // panel's request the dialog it opens; a production grid's event names its icon by what it stands
-        // for.
+        // A check box group's event names the box by its four-letter code (the map's mode and statistics
+        // buttons too), and so does the construction panel's request the dialog it opens; a production grid's
+        // event names its icon by what it stands for.
         for (const auto& [uParam, sNombre] : evento.nombres)
             msg.Param(uParam) =
                 bIcono && uParam == 1 ? ClaveIconoProduccion(*pProduccion, estado, msg.uSender, sNombre)
-                : (pGrupo != nullptr || msg.uSender == FourCC("GCPR") ||
-                   (msg.uSender == FourCC("PCON") && uParam == 1)) &&
+                : (pGrupo != nullptr || msg.uSender == FourCC("GCPR") || msg.uSender == FourCC("GBMO") ||
+                   msg.uSender == FourCC("GBME") || (msg.uSender == FourCC("PCON") && uParam == 1)) &&
                         sNombre.size() == 4
                     ? CodigoCaja(sNombre)
                     : Resolver(estado, pTecnologias, sNombre);
@@ -634,5 +625,6 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verDiplomacia();
         verEjercitos();
         m_Produccion.Ver(*pArbol, estado, uTurno);
+        m_Mapa.Ver(*pArbol, uTurno);
     }
 }

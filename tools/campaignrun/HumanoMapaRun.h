@@ -1,7 +1,8 @@
 // The local human played at the campaign map by campaignrun --human: timed UI events read from a file
 // ("TURN STEP MESSAGE SENDER VALUES...", the step counted from the opening of the human's turn in that
 // campaign turn; a value written as a name is the army or fleet of that name, the technology of that key,
-// else the name's handle, as provinces are known) are handed to the map screen, or to the controller while
+// else the name's handle, as provinces are known; the map's mode and statistics buttons, sent by 'GBMO' and
+// 'GBME', are named by their four-letter codes) are handed to the map screen, or to the controller while
 // no screen exists, each printed as "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints
 // as "box TURN KIND". While the technology tree is open, events go to it (or to its conversion dialog while
 // that is up), and its opening and closing print as "tree TURN open" and "tree TURN closed". While the news
@@ -23,9 +24,11 @@
 // battle that the human fights in that turn, its step counted from the battle player's first step: it goes
 // to that player and prints as "battle-ui TURN MESSAGE SENDER P1 P2 P3 P4"; an answer to the deployment box
 // ('MBDT'), the retreat box ('MBRE') or the result window ('VRES') waits, whatever its step, until that box
-// is open. Events to the production dialogs and what they show: ProduccionVista.h.
+// is open. Events to the production dialogs and what they show: ProduccionVista.h; what the map's information
+// dialogs and statistics show: MapaVista.h.
 #pragma once
 
+#include "MapaVista.h"
 #include "ProduccionVista.h"
 #include "ui/framework/service/UIMsg.h"
 
@@ -97,5 +100,6 @@ private:
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
     int64_t m_iPasoBatalla = -1;   ///< steps since the human's battle began; -1 while none is fought
     CProduccionVista m_Produccion;
+    CMapaVista m_Mapa;
     std::string m_sError;
 };
