@@ -25,7 +25,7 @@ file(MAKE_DIRECTORY "${dir}")
 file(WRITE "${dir}/sin_destino.txt" "# a drag without its province\n1 3 mapdrag Davout\n")
 file(WRITE "${dir}/boton.txt" "1 3 mapclick Davout left\n")
 file(WRITE "${dir}/nadie.txt" "1 3 48 CMBG 1\n1 4 mapclick Nadie\n")
-foreach(case IN ITEMS "sin_destino.txt|2|a group and a province" "boton.txt|1|maybe \"right\""
+foreach(case IN ITEMS "sin_destino.txt|2|a group, a province" "boton.txt|1|maybe \"right\""
                       "nadie.txt|2|Nadie names no army, fleet, building of the player or province")
     string(REPLACE "|" ";" parts "${case}")
     list(GET parts 0 name)

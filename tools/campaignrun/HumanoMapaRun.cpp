@@ -102,14 +102,15 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
             const bool bArrastre = sRaton == "mapdrag";
             if (!palabras.empty())
                 evento.sObjeto = palabras[0];
-            if (bArrastre && palabras.size() == 2)
+            if (bArrastre && palabras.size() >= 2)
                 evento.sDestino = palabras[1];
             evento.bDerecho = !bArrastre && palabras.size() == 2 && palabras[1] == "right";
-            const size_t uEsperadas = bArrastre || evento.bDerecho ? 2 : 1;
+            evento.bSostenido = bArrastre && palabras.size() == 3 && palabras[2] == "held";
+            const size_t uEsperadas = evento.bSostenido ? 3 : bArrastre || evento.bDerecho ? 2 : 1;
             if (*pFin != '\0' || iPaso < 0 || iPaso > INT32_MAX || palabras.size() != uEsperadas)
             {
                 sError = sFichero + ":" + std::to_string(uLinea) + ": " +
-                         (bArrastre ? "mapdrag wants a step, a group and a province"
+                         (bArrastre ? "mapdrag wants a step, a group, a province and maybe \"held\""
                                     : "mapclick wants a step, a name and maybe \"right\"");
                 return false;
             }

@@ -15,8 +15,8 @@
 // waits, whatever its step, until that question is open in its turn, and goes to the question's dialog (to
 // the driver where no dialog is shown), a button hidden or suspended there being an error; questions no event
 // answers are answered by campaignrun. The lines
-// "TURN STEP mapclick NAME [right]" and "TURN STEP mapdrag GROUP PROVINCE" play the pointer on the map screen
-// (RatonMapa.h); what the screen forwards to the controller then prints as a "ui" line, its own mouse
+// "TURN STEP mapclick NAME [right]" and "TURN STEP mapdrag GROUP PROVINCE [held]" play the pointer on the map
+// screen (RatonMapa.h); what the screen forwards to the controller then prints as a "ui" line, its own mouse
 // moves, presses and drags aside. As the conflict dialog opens, what it shows prints as "conflict TURN
 // ATTACKERS DEFENDERS cells A R D retreat yes|no" (both sides' sizes, the cells of its three grids and
 // whether the retreat button answers); as the statistics open, "statistics TURN CASUALTIES1 CASUALTIES2
@@ -46,10 +46,11 @@ struct SEventoHumano
     std::vector<std::pair<uint32_t, std::string>> nombres; ///< values given by name, by parameter number
     /// A pointer event on the map ("mapclick", "mapdrag"; RatonMapa.h) instead of a message; empty for none.
     std::string sRaton;
-    std::string sObjeto;  ///< the group or province pressed
-    std::string sDestino; ///< the province a drag ends on
-    bool bDerecho = false; ///< the right button
-    bool bBatalla = false; ///< an event of the battle fought in the turn, its step counted from its start
+    std::string sObjeto;     ///< the group or province pressed
+    std::string sDestino;    ///< the province a drag ends on
+    bool bDerecho = false;   ///< the right button
+    bool bSostenido = false; ///< a drag whose button is not released
+    bool bBatalla = false;   ///< an event of the battle fought in the turn, its step counted from its start
 };
 
 class CEstadoJuego;

@@ -257,7 +257,8 @@ bool JugarRatonMapa(const SEventoHumano& evento, const CEstadoJuego& estado, CUI
                        desde->y + (hasta->y - desde->y) * i / kPasosArrastre};
         Raton(mapa, MSG_MOUSE_L_DRAG, p);
     }
-    Raton(mapa, MSG_MOUSE_L_RELEASE, *hasta);
+    if (!evento.bSostenido)
+        Raton(mapa, MSG_MOUSE_L_RELEASE, *hasta);
     return true;
 }
 
