@@ -62,6 +62,14 @@ bool AntesDeAnterior(const std::vector<SEventoHumano>& eventos, const SEventoHum
             return evento.uTurno < it->uTurno || (evento.uTurno == it->uTurno && evento.uPaso < it->uPaso);
     return false;
 }
+
+/// A place in a grid: a whole number from 1.
+bool PosicionValida(const std::string& s)
+{
+    char* pFin = nullptr;
+    const long long i = std::strtoll(s.c_str(), &pFin, 10);
+    return !s.empty() && *pFin == '\0' && i >= 1 && i <= 1000;
+}
 } // namespace
 
 bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& eventos, std::string& sError)
@@ -89,7 +97,7 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         // A pointer event: the step, then what it presses (and where a drag ends).
         const std::streampos inicio = in.tellg();
         std::string sPaso, sRaton;
-        if (in >> sPaso >> sRaton && (sRaton == "mapclick" || sRaton == "mapdrag"))
+        if (in >> sPaso >> sRaton && (sRaton == "mapclick" || sRaton == "mapdrag" || sRaton == "orgdrag"))
         {
             SEventoHumano evento;
             evento.uTurno = static_cast<uint32_t>(iTurno);
@@ -100,18 +108,25 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
             for (std::string sPalabra; in >> sPalabra;)
                 palabras.push_back(sPalabra);
             const bool bArrastre = sRaton == "mapdrag";
+            const bool bOrganizacion = sRaton == "orgdrag";
             if (!palabras.empty())
                 evento.sObjeto = palabras[0];
-            if (bArrastre && palabras.size() >= 2)
+            if ((bArrastre || bOrganizacion) && palabras.size() >= 2)
                 evento.sDestino = palabras[1];
-            evento.bDerecho = !bArrastre && palabras.size() == 2 && palabras[1] == "right";
+            evento.bDerecho = !bArrastre && !bOrganizacion && palabras.size() == 2 && palabras[1] == "right";
             evento.bSostenido = bArrastre && palabras.size() == 3 && palabras[2] == "held";
             const size_t uEsperadas = evento.bSostenido ? 3 : bArrastre || evento.bDerecho ? 2 : 1;
-            if (*pFin != '\0' || iPaso < 0 || iPaso > INT32_MAX || palabras.size() != uEsperadas)
+            const bool bBien = bOrganizacion ? (palabras.size() == 1 || palabras.size() == 2) &&
+                                                   PosicionValida(evento.sObjeto) &&
+                                                   (palabras.size() == 1 || PosicionValida(evento.sDestino))
+                                             : palabras.size() == uEsperadas;
+            if (*pFin != '\0' || iPaso < 0 || iPaso > INT32_MAX || !bBien)
             {
-                sError = sFichero + ":" + std::to_string(uLinea) + ": " +
-                         (bArrastre ? "mapdrag wants a step, a group, a province and maybe \"held\""
-                                    : "mapclick wants a step, a name and maybe \"right\"");
+                sError =
+                    sFichero + ":" + std::to_string(uLinea) + ": " +
+                    (bArrastre       ? "mapdrag wants a step, a group, a province and maybe \"held\""
+                     : bOrganizacion ? "orgdrag wants a step, a battalion's place from 1 and maybe another"
+                                     : "mapclick wants a step, a name and maybe \"right\"");
                 return false;
             }
             evento.uPaso = static_cast<uint32_t>(iPaso);

@@ -44,11 +44,12 @@ struct SEventoHumano
     sUIMsg msg;
     uint32_t uLinea = 0;
     std::vector<std::pair<uint32_t, std::string>> nombres; ///< values given by name, by parameter number
-    /// A pointer event on the map ("mapclick", "mapdrag"; RatonMapa.h) instead of a message; empty for none.
+    /// A pointer event on the map ("mapclick", "mapdrag", "orgdrag"; RatonMapa.h) instead of a message; empty
+    /// for none.
     std::string sRaton;
-    std::string sObjeto;     ///< the group or province pressed
-    std::string sDestino;    ///< the province a drag ends on
-    bool bDerecho = false;   ///< the right button
+    std::string sObjeto;   ///< the group or province pressed; for "orgdrag" the battalion's place
+    std::string sDestino;  ///< the province a drag ends on; for "orgdrag" the other army's battalion's place
+    bool bDerecho = false; ///< the right button
     bool bSostenido = false; ///< a drag whose button is not released
     bool bBatalla = false;   ///< an event of the battle fought in the turn, its step counted from its start
 };

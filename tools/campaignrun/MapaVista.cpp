@@ -8,6 +8,7 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
+#include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "core/procs/ProcTree.h"
@@ -113,4 +114,27 @@ void CMapaVista::Ver(const CProcTree& arbol, uint32_t uTurno)
                     pszReferencia != nullptr ? pszReferencia : "-", sEtiquetas.c_str());
     }
     m_uEstadistica = uEstadistica;
+
+    // The organisation window, printed as it opens, as a battalion passes or changes place, and as it closes.
+    const auto* pOrganizacion =
+        dynamic_cast<const CUIC_VentanaOrganizacionEjercitos*>(pMapa->GetControl(FourCC("VOEJ")));
+    std::string sOrganizacion;
+    if (pOrganizacion != nullptr && pOrganizacion->IsActive() && pOrganizacion->IsSetEjercitos())
+    {
+        sOrganizacion = "organisation " + std::to_string(uTurno);
+        for (const auto& [pEjercito, uTexto] : {std::pair{&pOrganizacion->GetEjerDrag(), FourCC("TORG")},
+                                                std::pair{&pOrganizacion->GetEjerDest(), FourCC("TDST")}})
+        {
+            sOrganizacion += " \"" + TextoDe(*pOrganizacion, uTexto) + "\" [";
+            for (const auto& batallon : pEjercito->batallones)
+                sOrganizacion += (&batallon == &pEjercito->batallones.front() ? "" : " ") +
+                                 std::to_string(batallon.uIDBatallon);
+            sOrganizacion += "]";
+        }
+    }
+    if (sOrganizacion != m_sOrganizacion)
+        std::printf("%s\n", !sOrganizacion.empty()
+                                ? sOrganizacion.c_str()
+                                : ("organisation " + std::to_string(uTurno) + " closed").c_str());
+    m_sOrganizacion = sOrganizacion;
 }

@@ -3,7 +3,9 @@
 // "info TURN DIALOG OBJECT "NAME"" followed, for a land province, by its money production ("R/B") and for
 // a building by the building it upgrades to; a statistic chosen in the statistics mode prints as "stats TURN
 // BUTTON bars N PROVINCE LABEL..." (the provinces whose comparison chart shows, then the labels of the chart
-// of the province the bars compare against).
+// of the province the bars compare against); the army organisation window prints as it opens and as its
+// armies change as "organisation TURN "COMMANDER" [BATTALION...] "COMMANDER" [BATTALION...]" (each army's
+// commander as the window names him, then the battalions it shows, in order) and as it closes.
 #pragma once
 
 #include <cstdint>
@@ -25,4 +27,5 @@ private:
     uint32_t m_uDialogo = 0; ///< the information dialog last printed; 0 when none is open
     uint32_t m_uObjeto = 0;
     uint32_t m_uEstadistica = 0; ///< the statistic last printed; 0 outside the statistics mode
+    std::string m_sOrganizacion; ///< the organisation window's last line; empty while it is closed
 };

@@ -15,6 +15,7 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/world/Provincia.h"
+#include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/PickMapa.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
@@ -22,6 +23,8 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "ui/framework/controls/UIC_ZonaSensible.h"
+#include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
 #include <cmath>
 #include <cstdio>
@@ -224,11 +227,76 @@ void Raton(CUIGameGestMapa& mapa, uint32_t uMsg, const SPunto& p)
     msg.Param(2) = static_cast<uint32_t>(p.y);
     mapa.OnUIMessage(msg);
 }
+/// The middle of the other army's grid cell showing that key, or of its first empty cell for key 0.
+std::optional<SPunto> PuntoCelda(const CUIC_VisorMatrizCtrls& visor, uint32_t uKey)
+{
+    for (const CUIC_ZonaSensible* pZona : visor.GetZones())
+        if (pZona != nullptr && pZona->m_uFliID == uKey)
+        {
+            const SUIRect& r = pZona->GetRect();
+            return SPunto{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        }
+    return std::nullopt;
+}
+
+void MensajeVisor(CUIC_VentanaOrganizacionEjercitos& ventana, uint32_t uMsg, uint32_t uVisor, uint32_t uKey,
+                  const SPunto& p)
+{
+    sUIMsg msg;
+    msg.uMsg = uMsg;
+    msg.uSender = uVisor;
+    msg.Param(1) = uKey;
+    msg.Param(4) = static_cast<uint32_t>(p.x);
+    msg.Param(5) = static_cast<uint32_t>(p.y);
+    ventana.OnChildMessage(msg);
+}
+
+/// The dragged army's battalion at the first place, dragged onto the other army's battalion at the second
+/// place, or onto its first empty cell, as the window's grids tell a drag.
+bool JugarOrganizacion(const SEventoHumano& evento, const CEstadoJuego& estado, CUIGameGestMapa& mapa,
+                       std::string& sError)
+{
+    std::printf("map %u orgdrag %s %s\n", estado.GetDatosMapa().m_uActTurn, evento.sObjeto.c_str(),
+                evento.sDestino.empty() ? "free" : evento.sDestino.c_str());
+    auto* pVentana = dynamic_cast<CUIC_VentanaOrganizacionEjercitos*>(mapa.GetControl(FourCC("VOEJ")));
+    if (pVentana == nullptr || !pVentana->IsActive() || !pVentana->IsSetEjercitos())
+    {
+        sError = "the army organisation window is not open";
+        return false;
+    }
+    const auto* pOrigen = dynamic_cast<const CUIC_VisorMatrizCtrls*>(pVentana->GetControl(FourCC("VEDR")));
+    const auto* pDestino = dynamic_cast<const CUIC_VisorMatrizCtrls*>(pVentana->GetControl(FourCC("VEDE")));
+    const auto& batallones = pVentana->GetEjerDrag().batallones;
+    const auto& otros = pVentana->GetEjerDest().batallones;
+    const size_t uPlaza = std::stoul(evento.sObjeto);
+    const size_t uOtra = evento.sDestino.empty() ? 0 : std::stoul(evento.sDestino);
+    if (pOrigen == nullptr || pDestino == nullptr || uPlaza > batallones.size() || uOtra > otros.size())
+    {
+        sError = "the organisation window shows no battalion at that place";
+        return false;
+    }
+    const uint32_t uKey = batallones[uPlaza - 1].uIDVisorKey;
+    const auto desde = PuntoCelda(*pOrigen, uKey);
+    const auto hasta = PuntoCelda(*pDestino, uOtra != 0 ? otros[uOtra - 1].uIDVisorKey : 0);
+    if (!desde || !hasta)
+    {
+        sError = uOtra != 0 || !desde ? "the battalion does not show in its grid"
+                                      : "the other army has no empty cell";
+        return false;
+    }
+    MensajeVisor(*pVentana, MSG_GAME_VISOR_MATRIZ_BEGINLDRAG, FourCC("VEDR"), uKey, *desde);
+    MensajeVisor(*pVentana, MSG_GAME_VISOR_MATRIZ_ONVISORLEAVE, FourCC("VEDR"), 0, *hasta);
+    MensajeVisor(*pVentana, MSG_GAME_VISOR_MATRIZ_ONVISORENTER, FourCC("VEDE"), 0, *hasta);
+    MensajeVisor(*pVentana, MSG_GAME_VISOR_MATRIZ_ENDLDRAG, FourCC("VEDR"), uKey, *hasta);
+    return true;
+}
 } // namespace
 
 bool JugarRatonMapa(const SEventoHumano& evento, const CEstadoJuego& estado, CUIGameGestMapa& mapa,
                     std::string& sError)
 {
+    if (evento.sRaton == "orgdrag")
+        return JugarOrganizacion(evento, estado, mapa, sError);
     std::printf("map %u %s %s %s\n", estado.GetDatosMapa().m_uActTurn, evento.sRaton.c_str(),
                 evento.sObjeto.c_str(), Lugar(estado, mapa, evento.sObjeto).c_str());
     const auto desde = Punto(estado, mapa, evento.sObjeto, sError);
