@@ -11,6 +11,8 @@
 #include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
+#include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
+#include "campaign_screens/panels/UIC_DlgVisorEdificios.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/campaign/GrxBarChart.h"
@@ -137,4 +139,43 @@ void CMapaVista::Ver(const CProcTree& arbol, uint32_t uTurno)
                                 ? sOrganizacion.c_str()
                                 : ("organisation " + std::to_string(uTurno) + " closed").c_str());
     m_sOrganizacion = sOrganizacion;
+
+    // The contents dialog, printed as what it shows changes.
+    const auto* pContenido =
+        dynamic_cast<const CUIC_DlgContenidoPoliticoMilitar*>(pMapa->GetControl(FourCC("DCPM")));
+    std::string sContenido;
+    if (pContenido != nullptr && pContenido->GetContextInfo().tipoContenido != 0)
+    {
+        const auto& contexto = pContenido->GetContextInfo();
+        const char* pszNombre =
+            contexto.uIDObjContext != 0 ? StrHandleGetText(contexto.uIDObjContext) : nullptr;
+        sContenido =
+            "contents " + std::to_string(uTurno) + " " + std::to_string(contexto.tipoContenido) + " ";
+        if (contexto.tipoContenido == CUIC_DlgContenidoPoliticoMilitar::CONTENIDO_EDIFICIOS_PROVINCIA)
+        {
+            const auto* pVisor =
+                dynamic_cast<const CUIC_DlgVisorEdificios*>(pContenido->GetControl(FourCC("DLED")));
+            size_t uHechos = 0, uListados = 0;
+            for (uint32_t uGrupo = CUIC_DlgVisorEdificios::GRUPO_ERA1;
+                 pVisor != nullptr && uGrupo <= CUIC_DlgVisorEdificios::GRUPO_NEUT; ++uGrupo)
+                for (const auto& edificio : pVisor->GetGrupo(uGrupo))
+                {
+                    ++uListados;
+                    uHechos += edificio.bConstruido ? 1 : 0;
+                }
+            sContenido += std::string(pszNombre != nullptr ? pszNombre : "?") + " buildings " +
+                          std::to_string(uHechos) + "/" + std::to_string(uListados);
+        }
+        else
+        {
+            sContenido += std::to_string(contexto.uIDObjContext) + " [";
+            for (const auto& info : pContenido->GetInfo())
+                sContenido +=
+                    (&info == &pContenido->GetInfo().front() ? "" : " ") + std::to_string(info.uIDIcon);
+            sContenido += "]";
+        }
+    }
+    if (!sContenido.empty() && sContenido != m_sContenido)
+        std::printf("%s\n", sContenido.c_str());
+    m_sContenido = sContenido;
 }

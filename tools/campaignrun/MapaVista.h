@@ -5,7 +5,9 @@
 // BUTTON bars N PROVINCE LABEL..." (the provinces whose comparison chart shows, then the labels of the chart
 // of the province the bars compare against); the army organisation window prints as it opens and as its
 // armies change as "organisation TURN "COMMANDER" [BATTALION...] "COMMANDER" [BATTALION...]" (each army's
-// commander as the window names him, then the battalions it shows, in order) and as it closes.
+// commander as the window names him, then the battalions it shows, in order) and as it closes; the contents
+// dialog prints what it shows as that changes: "contents TURN 1 PROVINCE buildings BUILT/LISTED" for a
+// province's buildings (of its eras' groups), "contents TURN KIND OBJECT [UNIT...]" for the other kinds.
 #pragma once
 
 #include <cstdint>
@@ -28,4 +30,5 @@ private:
     uint32_t m_uObjeto = 0;
     uint32_t m_uEstadistica = 0; ///< the statistic last printed; 0 outside the statistics mode
     std::string m_sOrganizacion; ///< the organisation window's last line; empty while it is closed
+    std::string m_sContenido;    ///< the contents dialog's last line; empty while it shows nothing
 };
