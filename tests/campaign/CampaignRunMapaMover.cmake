@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun with France played by the pointer on the map (Pruebas/mapa_mover.txt): in turn 2 Davout is
 # dragged from Paris onto Brittany, the drop reaching the controller as the move command from 'PCEC', and in
-# turn 3 he stands in Brittany. Pointer lines that do not read, or name nothing on the map, fail with the
-# file and line.
+# turn 3 he stands in Brittany. Pointer lines that do not read, name nothing on the map, or drag in an
+# organisation window that is not open, fail with the file and line.
 #   RUN: campaignrun; DATA: the sample data folder.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
 set(ENV{CORVESSA_HEADLESS} 1)
@@ -25,8 +25,11 @@ file(MAKE_DIRECTORY "${dir}")
 file(WRITE "${dir}/sin_destino.txt" "# a drag without its province\n1 3 mapdrag Davout\n")
 file(WRITE "${dir}/boton.txt" "1 3 mapclick Davout left\n")
 file(WRITE "${dir}/nadie.txt" "1 3 48 CMBG 1\n1 4 mapclick Nadie\n")
-foreach(case IN ITEMS "sin_destino.txt|2|a group and a province" "boton.txt|1|maybe \"right\""
-                      "nadie.txt|2|Nadie names no army, fleet or province")
+file(WRITE "${dir}/plaza_cero.txt" "# no battalion has place 0\n1 3 orgdrag 0\n")
+file(WRITE "${dir}/sin_ventana.txt" "1 3 48 CMBG 1\n1 4 orgdrag 1\n")
+foreach(case IN ITEMS "sin_destino.txt|2|a group, a province" "boton.txt|1|maybe \"right\""
+                      "nadie.txt|2|Nadie names no army, fleet, building of the player or province"
+                      "plaza_cero.txt|2|a battalion's place from 1" "sin_ventana.txt|2|organisation window is not open")
     string(REPLACE "|" ";" parts "${case}")
     list(GET parts 0 name)
     list(GET parts 1 line)

@@ -1147,6 +1147,7 @@ TEST_F(HumanMapControllerTest, MapOrdersByEventTypeReachTheServicesAndTheScreenS
         {6, {9, 810}, {}, 0, 160, {9, 810}}, // an invasion is confirmed first
         {6, {9, 610}, {}, 0, 167, {}},       // a partner's land without passage
         {6, {0, 450}, {}, 0, 0, {}},         // no army, no order
+        {6, {9, 0, 743, 394}, {}, 0, 0, {}}, // an army dropped on another army: no province, no order
         {113, {9, 21}, {"orden 113 3 9 21"}, 1, 0, {}},
         {113, {9, 0}, {"orden 113 3 9 0"}, 0, 0, {}},
         {115, {31, 32}, {}, 1, 0, {}}, // the screen joined the fleets: nothing to order

@@ -327,6 +327,57 @@ TEST_F(DlgContenidoLlenadoTest, DraggingAShipReportsTheFleetAndASecondDragWaits)
         EXPECT_EQ(enviado.Param(10), 5000u);
     }
 }
+TEST_F(DlgContenidoLlenadoTest, AnArmyDraggedOffItsShipIsSentAsALandingWithItsArmyAndFleet)
+{
+    // A frigate that carries up to two armies shows them as the small pictures beside it.
+    const uint32_t uFragata = m_pSample->Barco("FRAGATA", "FRANCIA");
+    const_cast<sDefBarco*>(m_pSample->m_Defs.GetDefBarcos().GetDef(uFragata))->uMaxTropas = 2;
+    Batallon(10, m_uMariscal, 0x40000);
+    m_Estado.GetListaEjercitos().Insert(40)->uIDMando = 10;
+    TBarco* pBarco = Barco(500, uFragata);
+    pBarco->uIDFlota = 60;
+    pBarco->setEjercitos = {40};
+    m_Militar.m_Flotas[60].m_Efectivos = {500};
+    CUIC_DlgContenidoPoliticoMilitar* pPanel = Panel();
+    ASSERT_NE(pPanel, nullptr);
+    ASSERT_TRUE(pPanel->ShowFlota(60, 3));
+    ASSERT_EQ(pPanel->Info().size(), 1u);
+    auto* pCelda = dynamic_cast<CBarcoIconVisorMatrizObj*>(pPanel->Info()[0].pIcon);
+    ASSERT_NE(pCelda, nullptr);
+    const CIconVisorMatrizObj* pEjercito = pCelda->GetSecondary(1);
+    ASSERT_NE(pEjercito, nullptr);
+
+    // Pressed on the army's picture, the drag is the army's landing: kind 6, the army and its fleet.
+    int32_t iX = 0, iY = 0;
+    pEjercito->GetBaseImagePos(iX, iY);
+    iX += 2;
+    iY += 2;
+    pCelda->OnLClick(iX, iY);
+    const auto enviar = [pPanel, iX, iY](uint32_t uMsg, uint32_t uKey)
+    {
+        sUIMsg msg;
+        msg.uMsg = uMsg;
+        msg.uSender = FourCC("VMBA");
+        msg.Param(1) = uKey;
+        msg.Param(4) = static_cast<uint32_t>(iX);
+        msg.Param(5) = static_cast<uint32_t>(iY);
+        pPanel->OnChildMessage(msg);
+    };
+    enviar(MSG_GAME_VISOR_MATRIZ_BEGINLDRAG, pPanel->Info()[0].uKey);
+    EXPECT_EQ(pPanel->GetContextInfo().tipoContenido, CUIC_DlgContenidoPoliticoMilitar::CONTENIDO_DESEMBARCO);
+    enviar(MSG_GAME_VISOR_MATRIZ_ENDLDRAG, pPanel->Info()[0].uKey);
+    ASSERT_EQ(m_pReceptor->m_Mensajes.size(), 2u);
+    for (const sUIMsg& enviado : m_pReceptor->m_Mensajes)
+    {
+        EXPECT_EQ(enviado.Param(1), 6u);
+        EXPECT_EQ(enviado.Param(3), 500u);
+        EXPECT_EQ(enviado.Param(4), 40u) << "the army carried";
+        EXPECT_EQ(enviado.Param(7), 60u) << "the fleet it leaves";
+    }
+    EXPECT_EQ(m_pReceptor->m_Mensajes[1].uMsg, 76u);
+    EXPECT_EQ(pPanel->GetContextInfo().tipoContenido, CUIC_DlgContenidoPoliticoMilitar::CONTENIDO_FLOTA)
+        << "the fleet is shown again once the landing is dropped";
+}
 TEST_F(DlgContenidoLlenadoTest, ATypedNameRenamesTheArmyCutToASavedStringAndAnEmptyOneChangesNothing)
 {
     Batallon(10, m_uMariscal, 0x40000);

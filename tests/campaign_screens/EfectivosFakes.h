@@ -23,7 +23,9 @@ class CEjercitoContado final : public CEjercito
 {
 public:
     uint32_t GetNumEfectivos() const override { return m_uNum; }
+    bool ContieneEfectivo(uint32_t uIDEfectivo) const override { return m_Miembros.Contains(uIDEfectivo); }
     uint32_t m_uNum = 0;
+    CIdSet m_Miembros; ///< the battalions and commander it holds
 };
 
 /// The military service reading the state it is given; tests override the groups they need.

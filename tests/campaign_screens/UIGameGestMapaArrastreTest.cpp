@@ -4,6 +4,8 @@
 #include "../ui/FakeSound.h"
 #include "../ui/UIFixture.h"
 #include "CajaPick.h"
+#include "campaign/defs/MapDefs.h"
+#include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
@@ -20,6 +22,7 @@
 #include "graphics/camera/RayPicker.h"
 #include "support/FakeMundoComercio.h"
 #include "support/GameCameraStage.h"
+#include "support/SampleCampaign.h"
 #include "ui/framework/controls/UIC_Text.h"
 
 #include <algorithm>
@@ -65,7 +68,9 @@ public:
     const TBarco* GetBarco(uint32_t) const override { return nullptr; }
     uint32_t GetCheats() const override { return m_dwCheats; }
     void SetCheats(uint32_t dwCheats) override { m_dwCheats = dwCheats; }
+    const CDatosMapaGestion* GetDatosMapaGestion() const override { return m_pDatos; }
     uint32_t m_dwCheats = 0;
+    const CDatosMapaGestion* m_pDatos = nullptr;
 };
 
 /// The player's barracks, known by its definition's name.
@@ -624,6 +629,34 @@ TEST_F(UIGameGestMapaArrastreTest, TheHoveredBuildingNamesItselfInTheTooltipUnti
     Raton(pPantalla, MSG_MOUSE_MOVE, kXLejana, kYAjeno);
     EXPECT_EQ(pPantalla->GetInfoInteract().objType, 13);
     EXPECT_FALSE(pTooltip->IsActive());
+}
+
+TEST_F(UIGameGestMapaArrastreTest, AHoveredCapitalNamesItsDefinitionInTheTooltip)
+{
+    CSampleCampaign sample;
+    const svcDefCapitales& defs = sample.m_Defs.GetDefCapitales();
+    const sDefCapital* pDef = defs.GetAt(0);
+    ASSERT_NE(pDef, nullptr);
+    CDatosMapaGestion::SServicios servicios;
+    servicios.pDefCapitales = &defs;
+    CDatosMapaGestion datos(servicios);
+    const uint32_t uIDCapital = datos.CreateCapital(pDef->uIdxIDThis);
+    ASSERT_NE(uIDCapital, 0u);
+    m_Estado.m_pDatos = &datos;
+    m_pTree->AddServiceTo<svcDefCapitales>(m_pHolder, const_cast<svcDefCapitales*>(&defs));
+    Mapa();
+    CajaEn(kXVecina, kYAjeno, CUIGameGestMapa::PICK_CAPITAL, uIDCapital);
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    auto* pTooltip = dynamic_cast<CUIC_Text*>(pPantalla->GetControl(FourCC("GTTP")));
+    ASSERT_NE(pTooltip, nullptr);
+
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXVecina, kYAjeno);
+    EXPECT_EQ(pPantalla->GetInfoInteract().objType, static_cast<int32_t>(CUIGameGestMapa::PICK_CAPITAL));
+    EXPECT_EQ(pPantalla->GetInfoInteract().uIDObj, uIDCapital);
+    EXPECT_TRUE(pTooltip->IsActive());
+    EXPECT_STREQ(pTooltip->GetTextInfo().hText.Text(), pDef->hName.Text());
+    m_Estado.m_pDatos = nullptr;
 }
 
 TEST_F(UIGameGestMapaArrastreTest,

@@ -33,6 +33,8 @@ public:
         if (p == nullptr)
             return nullptr;
         m_Ejercitos[uID].m_uNum = p->setBatallones.GetCount();
+        if (m_bCeden)
+            m_Ejercitos[uID].m_Miembros = p->setBatallones;
         return &m_Ejercitos[uID];
     }
     uint32_t GetIDEjercitoDeBatallon(uint32_t uIDBatallon) const override
@@ -45,6 +47,7 @@ public:
     }
     CEstadoJuego& m_Estado;
     mutable std::map<uint32_t, CEjercitoContado> m_Ejercitos;
+    bool m_bCeden = false; ///< the armies know their battalions, and so may give them up
 };
 
 std::string VisorOrganizacion(const char* pszId, int iX)
@@ -68,13 +71,14 @@ protected:
         m_uInfanteria = m_pSample->Tropa("INFANTERIA", "FRANCIA");
         m_uMariscal = m_pSample->Tropa("MARISCAL", "FRANCIA");
         std::string estilos;
-        for (const char* psz : {"DEFAULT_TROPA_BTN_NORMAL", "DEFAULT_TROPA_BTN_SELECCIONADO", "DEFAULT_TROPA_IMG_NORMAL",
-                                "DEFAULT_SLOT_IMG_NORMAL"})
+        for (const char* psz : {"DEFAULT_TROPA_BTN_NORMAL", "DEFAULT_TROPA_BTN_SELECCIONADO",
+                                "DEFAULT_TROPA_IMG_NORMAL", "DEFAULT_SLOT_IMG_NORMAL"})
             estilos += std::string("[ .KEY \"") + psz + "\" .PARAMS [ .FILE \"t.png\" .SX 32 .SY 32 ] ] ";
         ASSERT_TRUE(LoadStyleTable(ParseSbText(estilos), UI_STYLE_BITMAP));
-        ASSERT_TRUE(LoadStyleTable(ParseSbText("[ .KEY \"TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL\" .PARAMS [ .TEXT \"x\" ] ] "
-                                               "[ .KEY \"TEXT_BATALLON_NUMUNIDADES_IMG_NORMAL\" .PARAMS [ .TEXT \"x\" ] ]"),
-                                   UI_STYLE_TEXT));
+        ASSERT_TRUE(LoadStyleTable(
+            ParseSbText("[ .KEY \"TEXT_BATALLON_NUMUNIDADES_BTN_NORMAL\" .PARAMS [ .TEXT \"x\" ] ] "
+                        "[ .KEY \"TEXT_BATALLON_NUMUNIDADES_IMG_NORMAL\" .PARAMS [ .TEXT \"x\" ] ]"),
+            UI_STYLE_TEXT));
         m_pReceptor = new CReceptorMensajes(nullptr);
         m_pTree->AddServiceTo<svcEstadoJuego>(m_pReceptor, &m_Estado);
         m_pTree->AddServiceTo<svcGestorMilitar>(m_pReceptor, &m_Militar);
@@ -90,7 +94,10 @@ protected:
         m_pSample.reset();
         ClearUIStyles();
     }
-    void Batallon(uint32_t uID, uint32_t uIdxDef, uint32_t uTipo) { EscribirBatallon(m_Estado, uID, uIdxDef, uTipo); }
+    void Batallon(uint32_t uID, uint32_t uIdxDef, uint32_t uTipo)
+    {
+        EscribirBatallon(m_Estado, uID, uIdxDef, uTipo);
+    }
     void Ejercito(uint32_t uID, uint32_t uMando, std::initializer_list<uint32_t> batallones)
     {
         Batallon(uMando, m_uMariscal, 0x40000);
@@ -180,7 +187,8 @@ TEST_F(VentanaOrganizacionTest, LoadingShowsCommandersBattalionsAndFreePlaces)
     const CBatallonIconVisorMatrizObj* pOficial = pVentana->GetEjerDrag().oficial.pOficial;
     ASSERT_NE(pOficial, nullptr);
     EXPECT_EQ(pVentana->GetEjerDrag().oficial.uIDOficial, 10u);
-    EXPECT_STREQ(pOficial->GetText(0)->GetTextInfo().hText.Text(), "2") << "the commander shows his army's size";
+    EXPECT_STREQ(pOficial->GetText(0)->GetTextInfo().hText.Text(), "2")
+        << "the commander shows his army's size";
     EXPECT_TRUE(pVentana->IsActive());
 
     EXPECT_FALSE(pVentana->SetEjercitos(40, 99)) << "an army without a record";
@@ -209,7 +217,8 @@ TEST_F(VentanaOrganizacionTest, ADropOnAnotherArmysBattalionAsksForAnExchangeAnd
 
     // Onto battalion 21 of the other army; a second begin meanwhile is ignored.
     Mensaje(pVentana, MSG_GAME_VISOR_MATRIZ_BEGINLDRAG, "VEDR", uKey11);
-    Mensaje(pVentana, MSG_GAME_VISOR_MATRIZ_BEGINLDRAG, "VEDR", pVentana->GetEjerDrag().batallones[1].uIDVisorKey);
+    Mensaje(pVentana, MSG_GAME_VISOR_MATRIZ_BEGINLDRAG, "VEDR",
+            pVentana->GetEjerDrag().batallones[1].uIDVisorKey);
     Mensaje(pVentana, MSG_GAME_VISOR_MATRIZ_ONVISORENTER, "VEDE");
     Mensaje(pVentana, MSG_GAME_VISOR_MATRIZ_ENDLDRAG, "VEDR", uKey11, iX, iY);
     ASSERT_EQ(m_pReceptor->m_Mensajes.size(), 1u);
@@ -228,6 +237,19 @@ TEST_F(VentanaOrganizacionTest, ADropOnAnotherArmysBattalionAsksForAnExchangeAnd
     EXPECT_EQ(m_pReceptor->m_Mensajes[1].uMsg, static_cast<uint32_t>(MSG_GAME_VISOR_MATRIZ_ENDLDRAG));
     EXPECT_EQ(m_pReceptor->m_Mensajes[1].uSender, FourCC("VOEJ"));
     EXPECT_EQ(m_Sound.m_Calls.back(), "play S_FXUI_DROP_ELEMENTO_VENTANA_INTERCAMBIO");
+
+    // Onto free space of the other army, from an army that may give it up: the insertion.
+    m_Militar.m_bCeden = true;
+    Mensaje(pVentana, MSG_GAME_VISOR_MATRIZ_BEGINLDRAG, "VEDR", uKey11);
+    Mensaje(pVentana, MSG_GAME_VISOR_MATRIZ_ONVISORENTER, "VEDE");
+    Mensaje(pVentana, MSG_GAME_VISOR_MATRIZ_ENDLDRAG, "VEDR", uKey11, 5000, 5000);
+    ASSERT_EQ(m_pReceptor->m_Mensajes.size(), 3u);
+    const sUIMsg& insercion = m_pReceptor->m_Mensajes[2];
+    EXPECT_EQ(insercion.uMsg, 72u);
+    EXPECT_EQ(insercion.uSender, FourCC("VOEJ"));
+    EXPECT_EQ(insercion.Param(1), 40u);
+    EXPECT_EQ(insercion.Param(2), 11u);
+    EXPECT_EQ(insercion.Param(3), 41u);
 }
 
 TEST_F(VentanaOrganizacionTest, TheCampaignsAnswersMoveTheIconsAndAnUnknownBattalionChangesNothing)

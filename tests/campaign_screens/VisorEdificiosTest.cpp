@@ -68,6 +68,9 @@ public:
     {
         if (uIDJugador == kTercero && m_uDepartamento != 0)
             set.Insert(m_uDepartamento);
+        if (uIDJugador == m_uGobernante)
+            for (const uint32_t uIdx : m_Terminados)
+                set.Insert(uIdx);
     }
     const CCapital* GetCapital() const override { return m_bCapital ? &m_Capital : nullptr; }
     uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override
@@ -82,6 +85,7 @@ public:
     uint32_t m_uGobernante = kLocal;
     std::vector<uint32_t> m_Cola;
     std::vector<StrHandle> m_Hechos;
+    std::vector<uint32_t> m_Terminados; ///< the ruler's finished buildings, by definition index
     uint32_t m_uDepartamento = 0;
     bool m_bCapital = false;
     bool m_bGobierno = true;
@@ -259,6 +263,7 @@ TEST_F(VisorEdificiosTest, AProvinceOfTheViewerShowsHisErasWithTheFirstConstruct
     CProvinciaVisor& provincia = m_Mapa.m_Provincia;
     provincia.m_Cola = {Idx("CONSULADO"), Idx("CUARTEL_AVANZADO")};
     provincia.m_Hechos = {StrHandle("OFICINA_RECAUDACION")};
+    provincia.m_Terminados = {Idx("PERIODICO")};
     CUIC_DlgVisorEdificios* v = Visor();
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(v->Show(kLocal, &provincia));
@@ -281,6 +286,10 @@ TEST_F(VisorEdificiosTest, AProvinceOfTheViewerShowsHisErasWithTheFirstConstruct
     ASSERT_NE(pAvanzado, nullptr);
     EXPECT_TRUE(pBasico->bConstruido);
     EXPECT_FALSE(pBasico->pIcono->GetShowBar());
+    const auto* pPeriodico = Busca(era1, Idx("PERIODICO"));
+    ASSERT_NE(pPeriodico, nullptr);
+    EXPECT_TRUE(pPeriodico->bConstruido) << "a building standing in the province";
+    EXPECT_EQ(pPeriodico->pIcono->GetState(), CIconVisorMatrizObj::STATE_SELECT);
     EXPECT_FALSE(pAvanzado->bConstruido);
     ASSERT_TRUE(pAvanzado->pIcono->GetShowBar()) << "the construction in progress";
     EXPECT_EQ(pAvanzado->pIcono->GetBarra()->GetValue(), 46u);

@@ -1,5 +1,7 @@
 #include "HumanoMapaRun.h"
 
+#include "MapaVista.h"
+
 #include "ProcSearch.h"
 #include "ProduccionVista.h"
 #include "RatonMapa.h"
@@ -61,6 +63,14 @@ bool AntesDeAnterior(const std::vector<SEventoHumano>& eventos, const SEventoHum
             return evento.uTurno < it->uTurno || (evento.uTurno == it->uTurno && evento.uPaso < it->uPaso);
     return false;
 }
+
+/// A place in a grid: a whole number from 1.
+bool PosicionValida(const std::string& s)
+{
+    char* pFin = nullptr;
+    const long long i = std::strtoll(s.c_str(), &pFin, 10);
+    return !s.empty() && *pFin == '\0' && i >= 1 && i <= 1000;
+}
 } // namespace
 
 bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& eventos, std::string& sError)
@@ -88,7 +98,7 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         // A pointer event: the step, then what it presses (and where a drag ends).
         const std::streampos inicio = in.tellg();
         std::string sPaso, sRaton;
-        if (in >> sPaso >> sRaton && (sRaton == "mapclick" || sRaton == "mapdrag"))
+        if (in >> sPaso >> sRaton && (sRaton == "mapclick" || sRaton == "mapdrag" || sRaton == "orgdrag"))
         {
             SEventoHumano evento;
             evento.uTurno = static_cast<uint32_t>(iTurno);
@@ -99,17 +109,25 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
             for (std::string sPalabra; in >> sPalabra;)
                 palabras.push_back(sPalabra);
             const bool bArrastre = sRaton == "mapdrag";
+            const bool bOrganizacion = sRaton == "orgdrag";
             if (!palabras.empty())
                 evento.sObjeto = palabras[0];
-            if (bArrastre && palabras.size() == 2)
+            if ((bArrastre || bOrganizacion) && palabras.size() >= 2)
                 evento.sDestino = palabras[1];
-            evento.bDerecho = !bArrastre && palabras.size() == 2 && palabras[1] == "right";
-            const size_t uEsperadas = bArrastre || evento.bDerecho ? 2 : 1;
-            if (*pFin != '\0' || iPaso < 0 || iPaso > INT32_MAX || palabras.size() != uEsperadas)
+            evento.bDerecho = !bArrastre && !bOrganizacion && palabras.size() == 2 && palabras[1] == "right";
+            evento.bSostenido = bArrastre && palabras.size() == 3 && palabras[2] == "held";
+            const size_t uEsperadas = evento.bSostenido ? 3 : bArrastre || evento.bDerecho ? 2 : 1;
+            const bool bBien = bOrganizacion ? (palabras.size() == 1 || palabras.size() == 2) &&
+                                                   PosicionValida(evento.sObjeto) &&
+                                                   (palabras.size() == 1 || PosicionValida(evento.sDestino))
+                                             : palabras.size() == uEsperadas;
+            if (*pFin != '\0' || iPaso < 0 || iPaso > INT32_MAX || !bBien)
             {
-                sError = sFichero + ":" + std::to_string(uLinea) + ": " +
-                         (bArrastre ? "mapdrag wants a step, a group and a province"
-                                    : "mapclick wants a step, a name and maybe \"right\"");
+                sError =
+                    sFichero + ":" + std::to_string(uLinea) + ": " +
+                    (bArrastre       ? "mapdrag wants a step, a group, a province and maybe \"held\""
+                     : bOrganizacion ? "orgdrag wants a step, a battalion's place from 1 and maybe another"
+                                     : "mapclick wants a step, a name and maybe \"right\"");
                 return false;
             }
             evento.uPaso = static_cast<uint32_t>(iPaso);
@@ -300,19 +318,6 @@ CUIC_VentanaQuest* VentanaQuestCon(const CProcTree& arbol, uint32_t uEmisor)
 namespace
 {
 /// The text a control of the dialog shows; "-" when the dialog has no such text control.
-std::string TextoDe(const CUIC_Dialogo& dialogo, uint32_t uId)
-{
-    const CUIC* pControl = dialogo.GetControl(uId);
-    StrHandle hTexto;
-    if (const auto* pTexto = dynamic_cast<const CUIC_Text*>(pControl))
-        hTexto = pTexto->GetTextInfo().hText;
-    else if (const auto* pAjustado = dynamic_cast<const CUIC_WrapText*>(pControl))
-        hTexto = pAjustado->GetRawText();
-    else
-        return "-";
-    return hTexto ? hTexto.Text() : "";
-}
-
 /// What the conflict dialog or the statistics show as they open.
 void ImprimirDialogo(uint32_t uTurno, const CUIC_Dialogo& dialogo)
 {
@@ -564,6 +569,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
     verEjercitos();
     verFin();
     m_Produccion.Ver(*pArbol, estado, uTurno);
+    m_Mapa.Ver(*pArbol, uTurno);
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !m_Eventos[m_uSiguiente].bBatalla &&
            !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
@@ -583,6 +589,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             verCaja();
             verArbol();
             verNoticias();
+            m_Mapa.Ver(*pArbol, uTurno);
             continue;
         }
         const auto* pLogica = FindLiveProc<CLogicaGestionBaseProc>(&pArbol->GetRoot());
@@ -599,14 +606,14 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
                            : nullptr;
         const bool bIcono = pProduccion != nullptr && msg.uMsg >= MSG_GAME_VISOR_MATRIZ_SELECT &&
                             msg.uMsg <= MSG_GAME_VISOR_MATRIZ_LRELEASE;
-        // A check box group's event names the box by its four-letter code, and so does the construction
-        // panel's request the dialog it opens; a production grid's event names its icon by what it stands
-        // for.
+        // A check box group's event names the box by its four-letter code (the map's mode and statistics
+        // buttons too), and so does the construction panel's request the dialog it opens; a production grid's
+        // event names its icon by what it stands for.
         for (const auto& [uParam, sNombre] : evento.nombres)
             msg.Param(uParam) =
                 bIcono && uParam == 1 ? ClaveIconoProduccion(*pProduccion, estado, msg.uSender, sNombre)
-                : (pGrupo != nullptr || msg.uSender == FourCC("GCPR") ||
-                   (msg.uSender == FourCC("PCON") && uParam == 1)) &&
+                : (pGrupo != nullptr || msg.uSender == FourCC("GCPR") || msg.uSender == FourCC("GBMO") ||
+                   msg.uSender == FourCC("GBME") || (msg.uSender == FourCC("PCON") && uParam == 1)) &&
                         sNombre.size() == 4
                     ? CodigoCaja(sNombre)
                     : Resolver(estado, pTecnologias, sNombre);
@@ -646,5 +653,6 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verEjercitos();
         verFin();
         m_Produccion.Ver(*pArbol, estado, uTurno);
+        m_Mapa.Ver(*pArbol, uTurno);
     }
 }

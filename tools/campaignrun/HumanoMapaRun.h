@@ -1,7 +1,8 @@
 // The local human played at the campaign map by campaignrun --human: timed UI events read from a file
 // ("TURN STEP MESSAGE SENDER VALUES...", the step counted from the opening of the human's turn in that
 // campaign turn; a value written as a name is the army or fleet of that name, the technology of that key,
-// else the name's handle, as provinces are known) are handed to the map screen, or to the controller while
+// else the name's handle, as provinces are known; the map's mode and statistics buttons, sent by 'GBMO' and
+// 'GBME', are named by their four-letter codes) are handed to the map screen, or to the controller while
 // no screen exists, each printed as "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints
 // as "box TURN KIND". While the technology tree is open, events go to it (or to its conversion dialog while
 // that is up), and its opening and closing print as "tree TURN open" and "tree TURN closed". While the news
@@ -15,8 +16,8 @@
 // waits, whatever its step, until that question is open in its turn, and goes to the question's dialog (to
 // the driver where no dialog is shown), a button hidden or suspended there being an error; questions no event
 // answers are answered by campaignrun. The lines
-// "TURN STEP mapclick NAME [right]" and "TURN STEP mapdrag GROUP PROVINCE" play the pointer on the map screen
-// (RatonMapa.h); what the screen forwards to the controller then prints as a "ui" line, its own mouse
+// "TURN STEP mapclick NAME [right]" and "TURN STEP mapdrag GROUP PROVINCE [held]" play the pointer on the map
+// screen (RatonMapa.h); what the screen forwards to the controller then prints as a "ui" line, its own mouse
 // moves, presses and drags aside. As the conflict dialog opens, what it shows prints as "conflict TURN
 // ATTACKERS DEFENDERS cells A R D retreat yes|no" (both sides' sizes, the cells of its three grids and
 // whether the retreat button answers); as the statistics open, "statistics TURN CASUALTIES1 CASUALTIES2
@@ -24,9 +25,11 @@
 // battle that the human fights in that turn, its step counted from the battle player's first step: it goes
 // to that player and prints as "battle-ui TURN MESSAGE SENDER P1 P2 P3 P4"; an answer to the deployment box
 // ('MBDT'), the retreat box ('MBRE') or the result window ('VRES') waits, whatever its step, until that box
-// is open. Events to the production dialogs and what they show: ProduccionVista.h.
+// is open. Events to the production dialogs and what they show: ProduccionVista.h; what the map's information
+// dialogs and statistics show: MapaVista.h.
 #pragma once
 
+#include "MapaVista.h"
 #include "ProduccionVista.h"
 #include "ui/framework/service/UIMsg.h"
 
@@ -42,12 +45,14 @@ struct SEventoHumano
     sUIMsg msg;
     uint32_t uLinea = 0;
     std::vector<std::pair<uint32_t, std::string>> nombres; ///< values given by name, by parameter number
-    /// A pointer event on the map ("mapclick", "mapdrag"; RatonMapa.h) instead of a message; empty for none.
+    /// A pointer event on the map ("mapclick", "mapdrag", "orgdrag"; RatonMapa.h) instead of a message; empty
+    /// for none.
     std::string sRaton;
-    std::string sObjeto;  ///< the group or province pressed
-    std::string sDestino; ///< the province a drag ends on
+    std::string sObjeto;   ///< the group or province pressed; for "orgdrag" the battalion's place
+    std::string sDestino;  ///< the province a drag ends on; for "orgdrag" the other army's battalion's place
     bool bDerecho = false; ///< the right button
-    bool bBatalla = false; ///< an event of the battle fought in the turn, its step counted from its start
+    bool bSostenido = false; ///< a drag whose button is not released
+    bool bBatalla = false;   ///< an event of the battle fought in the turn, its step counted from its start
 };
 
 class CEstadoJuego;
@@ -99,5 +104,6 @@ private:
     uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
     int64_t m_iPasoBatalla = -1;   ///< steps since the human's battle began; -1 while none is fought
     CProduccionVista m_Produccion;
+    CMapaVista m_Mapa;
     std::string m_sError;
 };

@@ -4,8 +4,8 @@
 // order and the start date.
 //
 //   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
-//               [--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--human PLAYER [--input FILE]]
-//               [--data FOLDER]
+//               [--screenshot TURN FILE [--screenshot-step STEP]]... [--battles] [--human PLAYER [--input
+//               FILE]] [--data FOLDER]
 //
 // --data searches FOLDER before the data folder the game runs in: a campaign of its own (its start file,
 // definitions and map) over the sample's common data.
@@ -26,7 +26,8 @@
 // --window) writes the frame in which the third player of turn TURN opens its turn, the turn viewer showing
 // who has played, as a PNG or a BMP file as its name ends; with --human, --screenshot-step takes instead the
 // frame drawn at that step of the human's turn in turn TURN (counted as its events are), so that what the
-// events before it opened shows. A set-up's "ORDENES" names an orders file played
+// events before it opened shows; each --screenshot takes a picture of its own, its --screenshot-step after
+// it. A set-up's "ORDENES" names an orders file played
 // when the command line names none. Each battle of a closed turn prints
 // "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
 // to the battle mode, fought by both computer players, answering the driver's questions as a user would.
@@ -92,6 +93,7 @@
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -119,9 +121,14 @@ struct SOpciones
     std::string sGuardar;
     std::string sCargar;
     std::string sOrdenes;
-    int64_t iTurnoFoto = -1; ///< -1: no screenshot
-    int64_t iPasoFoto = -1;  ///< the human's step of the screenshot; -1: the third player's opening
-    std::string sFoto;
+    struct SFoto
+    {
+        int64_t iTurno = 0;
+        int64_t iPaso = -1; ///< the human's step of the screenshot; -1: the third player's opening
+        std::string sFichero;
+        bool bHecha = false;
+    };
+    std::vector<SFoto> fotos;
     bool bBatallas = false;
     std::string sRutas; ///< the player whose routes are drawn; empty: none
     std::string sBarras; ///< the province whose comparison chart is shown close; empty: none
@@ -208,9 +215,9 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             const long long iValor = i + 2 < argc ? std::strtoll(argv[i + 1], &pFin, 10) : -1;
             if (i + 2 >= argc || pFin == argv[i + 1] || *pFin != '\0' || iValor < 1 || iValor > INT32_MAX)
                 return Uso(argv[0], "--screenshot needs a turn from 1 and a picture file");
-            opciones.iTurnoFoto = iValor;
-            opciones.sFoto = argv[i + 2];
-            if (!TieneExtension(opciones.sFoto, ".png") && !TieneExtension(opciones.sFoto, ".bmp"))
+            opciones.fotos.push_back({iValor, -1, argv[i + 2], false});
+            if (!TieneExtension(opciones.fotos.back().sFichero, ".png") &&
+                !TieneExtension(opciones.fotos.back().sFichero, ".bmp"))
                 return Uso(argv[0], "--screenshot writes a .png or a .bmp file");
             i += 2;
         }
@@ -220,7 +227,9 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             const long long iValor = i + 1 < argc ? std::strtoll(argv[i + 1], &pFin, 10) : -1;
             if (i + 1 >= argc || pFin == argv[i + 1] || *pFin != '\0' || iValor < 0 || iValor > INT32_MAX)
                 return Uso(argv[0], "--screenshot-step needs a step from 0");
-            opciones.iPasoFoto = iValor;
+            if (opciones.fotos.empty())
+                return Uso(argv[0], "--screenshot-step times the --screenshot of a --human run");
+            opciones.fotos.back().iPaso = iValor;
             ++i;
         }
         else if (sArg == "--turns")
@@ -239,9 +248,10 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
     }
     if (opciones.sCampana.empty())
         return Uso(argv[0], "no set-up file");
-    if (!opciones.sFoto.empty() && !opciones.bVentana)
+    if (!opciones.fotos.empty() && !opciones.bVentana)
         return Uso(argv[0], "--screenshot draws only with --window");
-    if (opciones.iPasoFoto >= 0 && (opciones.sFoto.empty() || opciones.sHumano.empty()))
+    if (opciones.sHumano.empty() && std::any_of(opciones.fotos.begin(), opciones.fotos.end(),
+                                                [](const SOpciones::SFoto& f) { return f.iPaso >= 0; }))
         return Uso(argv[0], "--screenshot-step times the --screenshot of a --human run");
     if (!opciones.sRutas.empty() && !opciones.bVentana)
         return Uso(argv[0], "--routes draws only with --window");
@@ -325,26 +335,30 @@ bool GuardarSiToca(const SOpciones& opciones, CEstadoJuego& estado, bool& bGuard
 /// The picture asked for: the frame in which the turn's third player has opened its turn (each player is a
 /// block of the turn), so that the turn viewer shows players that have played and players still to come;
 /// with a step, the frame of that step of the human's turn.
-bool FotoSiToca(const SOpciones& opciones, const CEstadoJuego& estado, const CHumanoMapaRun* pHumano,
-                bool& bHecha)
+bool FotoSiToca(std::vector<SOpciones::SFoto>& fotos, const CEstadoJuego& estado,
+                const CHumanoMapaRun* pHumano)
 {
     const CDatosMapaGestion& datos = estado.GetDatosMapa();
-    if (bHecha || opciones.iTurnoFoto != static_cast<int64_t>(datos.m_uActTurn))
-        return true;
-    if (opciones.iPasoFoto >= 0 ? pHumano == nullptr || pHumano->PasosEnTurno(datos.m_uActTurn) < opciones.iPasoFoto
-                                : datos.m_InfoActBloqueTurno.iIdxActBloque < 2)
-        return true;
-    bHecha = true;
-    IGrxDevice* pDevice = GetGrxDevice();
-    if (pDevice == nullptr || !GuardarFoto(*pDevice, opciones.sFoto))
+    for (SOpciones::SFoto& foto : fotos)
     {
-        std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", opciones.sFoto.c_str());
-        return false;
+        if (foto.bHecha || foto.iTurno != static_cast<int64_t>(datos.m_uActTurn))
+            continue;
+        if (foto.iPaso >= 0 ? pHumano == nullptr || pHumano->PasosEnTurno(datos.m_uActTurn) < foto.iPaso
+                            : datos.m_InfoActBloqueTurno.iIdxActBloque < 2)
+            continue;
+        foto.bHecha = true;
+        IGrxDevice* pDevice = GetGrxDevice();
+        if (pDevice == nullptr || !GuardarFoto(*pDevice, foto.sFichero))
+        {
+            std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", foto.sFichero.c_str());
+            return false;
+        }
+        if (foto.iPaso >= 0)
+            std::printf("screenshot turn %u step %lld\n", datos.m_uActTurn,
+                        static_cast<long long>(foto.iPaso));
+        else
+            std::printf("screenshot turn %u\n", datos.m_uActTurn);
     }
-    if (opciones.iPasoFoto >= 0)
-        std::printf("screenshot turn %u step %lld\n", datos.m_uActTurn, static_cast<long long>(opciones.iPasoFoto));
-    else
-        std::printf("screenshot turn %u\n", datos.m_uActTurn);
     return true;
 }
 
@@ -538,6 +552,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     }
     uint32_t uOrdenes = uPrimero - 1;
     uint32_t uImpreso = uPrimero;
+    std::vector<SOpciones::SFoto> fotos = opciones.fotos;
     // A loaded game's notices were received before it was saved.
     CAvisosVistos avisos;
     avisos.Tomar(estado, nullptr);
@@ -550,7 +565,6 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     bool bSinGuardar = false;
     vigilancia.SetTrasInicioJugador(
         [&] { bSinGuardar = bSinGuardar || !GuardarSiToca(opciones, estado, bGuardado); });
-    bool bFoto = false;
     uint32_t uTurnoRutas = 0;
     uint32_t uTurnoBarras = 0;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
@@ -623,7 +637,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         if (uImpreso < uPrimero + uTurnos)
             avisos.Tomar(estado, &uImpreso);
         if (bSinGuardar || !GuardarSiToca(opciones, estado, bGuardado) ||
-            !FotoSiToca(opciones, estado, ordenes.pHumano, bFoto))
+            !FotoSiToca(fotos, estado, ordenes.pHumano))
             return 1;
         std::fflush(stdout);
     }
@@ -634,14 +648,17 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
                      opciones.sEntrada.c_str(), pPendiente->uLinea, pPendiente->uTurno, pPendiente->uPaso);
         return 1;
     }
-    if (!opciones.sFoto.empty() && !bFoto)
+    for (const SOpciones::SFoto& foto : fotos)
     {
-        if (opciones.iPasoFoto >= 0)
-            std::fprintf(stderr, "campaignrun: the human's turn %lld never reached step %lld: no screenshot\n",
-                         static_cast<long long>(opciones.iTurnoFoto), static_cast<long long>(opciones.iPasoFoto));
+        if (foto.bHecha)
+            continue;
+        if (foto.iPaso >= 0)
+            std::fprintf(stderr,
+                         "campaignrun: the human's turn %lld never reached step %lld: no screenshot\n",
+                         static_cast<long long>(foto.iTurno), static_cast<long long>(foto.iPaso));
         else
             std::fprintf(stderr, "campaignrun: turn %lld's third player never played: no screenshot\n",
-                         static_cast<long long>(opciones.iTurnoFoto));
+                         static_cast<long long>(foto.iTurno));
         return 1;
     }
     return 0;

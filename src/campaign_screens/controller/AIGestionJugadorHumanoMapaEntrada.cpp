@@ -235,8 +235,9 @@ void CAIGestionJugadorHumanoMapa::OrdenMapa(const sUIMsg& msg)
     switch (msg.uMsg)
     {
     case kMovimientoMapa:
-        // Value 1 the army, value 2 the target province; a move without an army is no order.
-        if (msg.Param(1) != 0)
+        // Value 1 the army, value 2 the target province; a move without an army is no order, and neither is
+        // one without a province (an army dropped on another, which opens the organisation window).
+        if (msg.Param(1) != 0 && msg.Param(2) != 0)
             OrdenMovimientoEjercito(msg.Param(1), msg.Param(2));
         break;
     case kMovimientoEjercito:

@@ -207,6 +207,8 @@ public:
     /// The trade fleet under the point; null when none.
     CFlotaComercial* PickFlotaComercial(float x, float y) const;
     const sFlotaComercialDragInfo& GetFlotaComercialDrag() const { return m_ActFlotaComercialDrag; }
+    /// The player's trade routes drawn as the screen's player sees them, or none when it may not.
+    void MostrarRutasJugador(uint32_t uIDJugador);
     /// The routes of the player (the route owner of the tooltips) read again from the trade service.
     void LlenarTablasRutas(uint32_t uIDJugador);
     /// The object under the point is hovered: groups the player may see, the player's barracks and ports.
@@ -369,6 +371,8 @@ private:
     /// The route tooltip of a land (kind 10) or sea (11) route between its two ends; false when the route
     /// is not shown.
     bool MostrarTooltipRuta(uint32_t uTipo, uint32_t uIdxA, uint32_t uIdxB);
+    /// While the contents dialog shows a group or a building, its owner's capital province is selected.
+    void SeleccionarCapitalDeContexto();
     /// The owner of the province the contents dialog shows, else the player.
     uint32_t PropietarioRutas() const;
     /// The dragged trade fleet's drop, on the hovered object.

@@ -8,6 +8,7 @@
 #include "campaign/world/FlotaComercial.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "campaign/world/comercio/MundoComercio.h"
@@ -16,6 +17,7 @@
 #include "campaign_screens/map/RutaTooltipMapa.h"
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
+#include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "core/runtime/FourCC.h"
 #include "core/text/TextTables.h"
 #include "ui/framework/controls/UIC_Text.h"
@@ -61,6 +63,52 @@ uint32_t CUIGameGestMapa::PropietarioRutas() const
             pProvincia != nullptr && pProvincia->GetIDJugador() != 0)
             return pProvincia->GetIDJugador();
     return m_uIDJugador;
+}
+
+void CUIGameGestMapa::MostrarRutasJugador(uint32_t uIDJugador)
+{
+    svcGestorComercial* pComercio = m_Comercio.Get();
+    if (pComercio == nullptr)
+        return;
+    const IMundoComercio* pMundo = pComercio->GetMundo();
+    if (uIDJugador != 0 && pMundo != nullptr && pMundo->PuedeVerRutas(m_uIDJugador, uIDJugador))
+        pComercio->MostrarRutas(uIDJugador, m_uIDJugador);
+    else
+        pComercio->OcultarRutas();
+}
+
+void CUIGameGestMapa::SeleccionarCapitalDeContexto()
+{
+    const auto* pContenido = Control<CUIC_DlgContenidoPoliticoMilitar>(FourCC("DCPM"));
+    svcMapaGestion* pMapa = m_Mapa.Get();
+    const svcGestorMilitar* pMilitar = m_Militar.Get();
+    if (pContenido == nullptr || pMapa == nullptr)
+        return;
+    using D = CUIC_DlgContenidoPoliticoMilitar;
+    const D::sContextInfo& info = pContenido->GetContextInfo();
+    uint32_t uDueno = 0;
+    switch (info.tipoContenido)
+    {
+    case D::CONTENIDO_BATALLONES_EDIFICIO:
+    case D::CONTENIDO_BARCOS_EDIFICIO:
+        if (const CEdificio* pEdificio = pMapa->GetEdificio(info.uIDObjContext); pEdificio != nullptr)
+            uDueno = pEdificio->GetIDJugador();
+        break;
+    case D::CONTENIDO_EJERCITO:
+    case D::CONTENIDO_FLOTA:
+        if (pMilitar != nullptr)
+            uDueno = pMilitar->GetAgrupacionVirtual(info.tipoContenido == D::CONTENIDO_EJERCITO ? 0 : 1,
+                                                    info.uIDObjContext);
+        break;
+    default:
+        return;
+    }
+    const uint32_t uCapital = uDueno != 0 ? pMapa->GetIDProvinciaCapitalJugador(uDueno) : 0;
+    if (uCapital == 0)
+        return;
+    SetContexto(0, uCapital);
+    if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(FourCC("PCON")); pConstruccion != nullptr)
+        pConstruccion->SetProvincia(uCapital, m_uIDJugador);
 }
 
 void CUIGameGestMapa::LlenarTablasRutas(uint32_t uIDJugador)

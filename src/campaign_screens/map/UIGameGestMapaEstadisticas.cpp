@@ -386,8 +386,10 @@ void CUIGameGestMapa::SetMapMode(uint32_t uModo)
     case 1:
         if (pLeyenda != nullptr)
             pLeyenda->Reset();
+        SeleccionarCapitalDeContexto();
         LimpiarMapa();
         ActualizarParpadeo(true);
+        MostrarRutasJugador(m_uIDJugadorParpadeoAct);
         break;
     case 2:
         if (pLeyenda != nullptr)

@@ -181,13 +181,7 @@ bool CUIGameGestMapa::RatonComercial(sUIMsg& msg)
         }
         // The owner of the province shown: its routes drawn as the player sees them, its countries flashing.
         ActualizarParpadeo(true);
-        if (svcGestorComercial* pComercio = m_Comercio.Get(); pComercio != nullptr)
-        {
-            if (m_uIDJugadorParpadeoAct != 0)
-                pComercio->MostrarRutas(m_uIDJugadorParpadeoAct, m_uIDJugador);
-            else
-                pComercio->OcultarRutas();
-        }
+        MostrarRutasJugador(m_uIDJugadorParpadeoAct);
         break;
     }
     default:

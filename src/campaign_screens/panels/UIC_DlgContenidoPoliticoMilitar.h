@@ -116,6 +116,7 @@ public:
     sContextInfo& ContextInfo() { return m_ContextInfo; }
     const sContextInfo& GetContextInfo() const { return m_ContextInfo; }
     std::vector<sInfoIcon>& Info() { return m_Info; }
+    const std::vector<sInfoIcon>& GetInfo() const { return m_Info; }
     /// The officer button shown with an army's battalions, a child control of the dialog; null for none.
     void SetBotonOficial(CUIC* pBoton);
     CUIC* GetBotonOficial() const { return m_pBotonOficial; }

@@ -226,6 +226,9 @@ bool CUIC_DlgVisorEdificios::AddIconos(SGrupo& grupo, uint32_t uIDJugador, const
     const bool bVisible = (uLocal != 0 && uIDJugador == uLocal) ||
                           (pReglas != nullptr && pReglas->PuedeEspiarProvincia(uLocal, provincia.GetID()));
     const uint32_t uPrimera = PrimeraDeColaVisor(provincia, uIDJugador);
+    // What stands: the province's finished buildings of the player, and what the province answers for.
+    CKeyedPoolList terminados(true);
+    provincia.GetEdificiosTerminadosJugador(uIDJugador, terminados, 3, 4, false);
     for (const CKeyedPoolList::SNode* pNodo = defs.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
     {
         const uint32_t uIdx = pNodo->m_data;
@@ -235,7 +238,8 @@ bool CUIC_DlgVisorEdificios::AddIconos(SGrupo& grupo, uint32_t uIDJugador, const
                                               pDef != nullptr ? pDef->hName : StrHandle());
         if (pIcono == nullptr)
             return false;
-        const bool bConstruido = bVisible && hID && provincia.TieneEdificio(uIDJugador, hID, true);
+        const bool bConstruido =
+            bVisible && hID && (terminados.Contains(uIdx) || provincia.TieneEdificio(uIDJugador, hID, true));
         pIcono->SetState(bConstruido ? CIconVisorMatrizObj::STATE_SELECT : CIconVisorMatrizObj::STATE_NORMAL);
         const bool bBarra = !bConstruido && bVisible && uIdx == uPrimera;
         pIcono->SetShowBar(bBarra);
