@@ -25,7 +25,6 @@
 #include "campaign/world/MallaProvincia.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/PosicionesMapa.h"
-#include "campaign/world/ProcMapa.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 
@@ -43,35 +42,44 @@ uint32_t MaterialMapa(uint32_t uMaterial)
 }
 } // namespace
 
-CProvincia::CProvincia() = default;
-
-CProvincia::~CProvincia() = default;
-
-void CProvincia::Enlazar(CProc* pProc)
+CProvincia::CProvincia() : CProc(SFueraDelArbol{})
 {
-    m_pProc = pProc;
-    m_Servicios.pEngine = Plugins().pCampaignEngine;
-    CProcTree* pTree = pProc != nullptr ? pProc->GetTree() : nullptr;
-    if (pTree == nullptr)
-        return;
-    m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
-    m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
-    m_Servicios.pConverter = pTree->FindService<svcIdxDefsConverter>();
-    m_Servicios.pDefProvincias = pTree->FindService<svcDefProvincias>();
-    m_Servicios.pDefPaises = pTree->FindService<svcDefPaises>();
-    m_Servicios.pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
-    m_Servicios.pGestorJugadores = pTree->FindService<svcGestorJugadores>();
-    m_Servicios.pGestorMilitar = pTree->FindService<svcGestorMilitar>();
-    m_Servicios.pMapa = pTree->FindService<svcMapaGestion>();
-    m_Servicios.pRelaciones = pTree->FindService<svcGestorRelaciones>();
-    m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
-    m_Servicios.pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
-    m_Servicios.pLocalizador = pTree->FindService<svcDefLocalizadorConstrucciones>();
-    m_Servicios.pGenTropas = pTree->FindService<svcGeneradorTropas>();
-    m_Servicios.pGenBarcos = pTree->FindService<svcGeneradorBarcos>();
-    m_Servicios.pGenConstrucciones = pTree->FindService<svcGeneradorConstrucciones>();
-    m_Servicios.pGenTecnologias = pTree->FindService<svcGeneradorTecnologias>();
-    m_Servicios.pTutorial = pTree->FindService<svcGestorVentanaTutorial>();
+    TomarServicios();
+}
+
+CProvincia::CProvincia(CProc* pParent) : CProc(pParent)
+{
+    TomarServicios();
+}
+
+void CProvincia::TomarServicios()
+{
+    // Outside a tree the object draws nothing, as the services it would draw with are not there either.
+    m_Servicios.pEngine = EnArbol() ? Plugins().pCampaignEngine : nullptr;
+    m_Servicios.pEstado = m_Estado.Get();
+    m_Servicios.pPosiciones = m_Posiciones.Get();
+    m_Servicios.pConverter = m_Converter.Get();
+    m_Servicios.pDefProvincias = m_DefProvincias.Get();
+    m_Servicios.pDefPaises = m_DefPaises.Get();
+    m_Servicios.pDefConstrucciones = m_DefConstrucciones.Get();
+    m_Servicios.pGestorJugadores = m_GestorJugadores.Get();
+    m_Servicios.pGestorMilitar = m_GestorMilitar.Get();
+    m_Servicios.pMapa = m_Mapa.Get();
+    m_Servicios.pRelaciones = m_Relaciones.Get();
+}
+
+CProvincia::~CProvincia()
+{
+    CProvincia::Stop();
+}
+
+std::vector<const void*> CProvincia::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios;
+    AppendLinkedServices(servicios, m_Posiciones, m_Converter, m_DefProvincias, m_DefPaises,
+                         m_DefConstrucciones, m_Estado, m_GestorJugadores, m_GestorMilitar, m_RayPicker,
+                         m_Mapa, m_Relaciones, m_Comercial);
+    return servicios;
 }
 
 sProvincia* CProvincia::Record() const
@@ -107,7 +115,8 @@ uint32_t CProvincia::GetIDPaisPertenencia() const
     const CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
     for (const sPais* pPais = mapa.FirstPais(); pPais != nullptr; pPais = mapa.NextPais(pPais))
         if (pPais->setProvAmpliadas.Contains(m_uIDProvincia) ||
-            (pPais->setProvIniciales.Contains(m_uIDProvincia) && !pPais->setProvPerdidas.Contains(m_uIDProvincia)))
+            (pPais->setProvIniciales.Contains(m_uIDProvincia) &&
+             !pPais->setProvPerdidas.Contains(m_uIDProvincia)))
             return pPais->uIDThis;
     return 0;
 }
@@ -166,7 +175,8 @@ uint32_t CProvincia::GetIDJugadorImperio() const
                                    : nullptr;
     if (pImperio != nullptr && pImperio->HasProvincia(m_uIDProvincia))
         return uImperio;
-    const SJugador* pInicial = p->uIDInitPais != 0 ? m_Servicios.pEstado->GetJugadorDePais(p->uIDInitPais) : nullptr;
+    const SJugador* pInicial =
+        p->uIDInitPais != 0 ? m_Servicios.pEstado->GetJugadorDePais(p->uIDInitPais) : nullptr;
     return pInicial != nullptr ? pInicial->uIDJugador : 0;
 }
 
@@ -223,7 +233,8 @@ bool CProvincia::Init(uint32_t uIDProvincia)
     bool bOk = pRecord != nullptr && CrearFigura();
     if (bOk && pRecord->uIDCapital != 0)
     {
-        CProc* pProc = m_pProc != nullptr ? CObjectFactory::Create("CAPITAL_MAPA_GESTION", m_pProc) : nullptr;
+        CProc* pProc =
+            GetProc() != nullptr ? CObjectFactory::Create("CAPITAL_MAPA_GESTION", GetProc()) : nullptr;
         m_pCapital = dynamic_cast<CCapital*>(pProc);
         bOk = m_pCapital != nullptr && m_pCapital->Init(pRecord->uIDCapital);
     }
@@ -239,7 +250,7 @@ bool CProvincia::Init(uint32_t uIDProvincia)
     if (!bOk)
     {
         if (m_pCapital != nullptr)
-            MatarObjetoMapa(m_pCapital);
+            m_pCapital->Kill();
         m_pCapital = nullptr;
         Stop();
         return false;
@@ -272,8 +283,8 @@ bool CProvincia::CrearFigura()
         m_Servicios.pDefProvincias != nullptr ? m_Servicios.pDefProvincias->GetDef(GetIdxIDDef()) : nullptr;
     if (pDef == nullptr)
         return m_Servicios.pEngine == nullptr;
-    if (!m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoProvincia, pDef->hGrxObj, pDef->hGrxFile, pDef->hVolFile,
-                        0, GetTipoProvincia(), m_uIDProvincia))
+    if (!m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoProvincia, pDef->hGrxObj, pDef->hGrxFile,
+                        pDef->hVolFile, 0, GetTipoProvincia(), m_uIDProvincia))
         return false;
     SetModoColor(0);
     return true;
@@ -344,7 +355,8 @@ void CProvincia::AddAgrupacion(uint32_t uIDAgrupacion)
 
 void CProvincia::RemoveAgrupacion(uint32_t uIDAgrupacion)
 {
-    static constexpr uint32_t kOrden[] = {CAT_ALIADOS, CAT_ENEMIGOS, CAT_PERMISO_PASO, CAT_PROPIOS, CAT_NEUTRALES};
+    static constexpr uint32_t kOrden[] = {CAT_ALIADOS, CAT_ENEMIGOS, CAT_PERMISO_PASO, CAT_PROPIOS,
+                                          CAT_NEUTRALES};
     for (uint32_t uCategoria : kOrden)
         if (m_Agrupaciones[uCategoria].Remove(uIDAgrupacion))
             return;
@@ -400,7 +412,8 @@ float CProvincia::GetAlpha() const
     if (!m_bVisGeoPorJugLocal)
         return 1.0f;
     const sProvincia* p = Record();
-    const sPais* pInicial = p != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(p->uIDInitPais) : nullptr;
+    const sPais* pInicial =
+        p != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(p->uIDInitPais) : nullptr;
     return IsInvadida() || (pInicial != nullptr && pInicial->state.state == 2) ? kAlphaOcupada : 1.0f;
 }
 
@@ -411,8 +424,9 @@ void CProvincia::SetModoColor(uint32_t uModo)
         SetSeleccion(false);
     if (uModo == 0 && !m_bVisGeoPorJugLocal && !m_bVisMilitarPorJugLocal)
     {
-        const uint32_t uLocal =
-            m_Servicios.pGestorJugadores != nullptr ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano() : 0;
+        const uint32_t uLocal = m_Servicios.pGestorJugadores != nullptr
+                                    ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano()
+                                    : 0;
         if (uLocal == 0 || GetIDJugador() != uLocal)
             uModo = 3;
     }
@@ -421,11 +435,13 @@ void CProvincia::SetModoColor(uint32_t uModo)
         m_Servicios.pDefPaises != nullptr ? m_Servicios.pDefPaises->GetDef(GetIdxDefPaisColores()) : nullptr;
     if (uModo <= 2 && pDef != nullptr)
     {
-        const sDefPais::sInfoColor& color =
-            uModo == 0 ? pDef->clrNormal : uModo == 1 ? pDef->clrSeleccionado : pDef->clrIluminado;
+        const sDefPais::sInfoColor& color = uModo == 0   ? pDef->clrNormal
+                                            : uModo == 1 ? pDef->clrSeleccionado
+                                                         : pDef->clrIluminado;
         m_Figura.SetColor(static_cast<float>((color.color >> 16) & 0xFF) / 255.0f * fAlpha,
                           static_cast<float>((color.color >> 8) & 0xFF) / 255.0f * fAlpha,
-                          static_cast<float>(color.color & 0xFF) / 255.0f * fAlpha, MaterialMapa(color.material));
+                          static_cast<float>(color.color & 0xFF) / 255.0f * fAlpha,
+                          MaterialMapa(color.material));
     }
     else
     {
@@ -489,13 +505,15 @@ void CProvincia::SetVisibilidadMilitar(bool bVisible)
     {
         CKeyedPoolList grupos(true);
         GetTodasAgrupaciones(grupos);
-        const uint32_t uLocal =
-            m_Servicios.pGestorJugadores != nullptr ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano() : 0;
+        const uint32_t uLocal = m_Servicios.pGestorJugadores != nullptr
+                                    ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano()
+                                    : 0;
         for (const CKeyedPoolList::SNode* p = grupos.GetFirst(); p != nullptr; p = p->m_pNext)
             if (CAgrupacionMilitar* pGrupo = Agrupacion(p->m_data))
             {
                 // Out of sight on the plain map, the local player still sees its own groups.
-                const bool bPropio = !bVisible && iModo == 0 && uLocal != 0 && pGrupo->GetIDJugador() == uLocal;
+                const bool bPropio =
+                    !bVisible && iModo == 0 && uLocal != 0 && pGrupo->GetIDJugador() == uLocal;
                 pGrupo->SetVisible(bVisible || bPropio, (bVisible && !bAntes) || bPropio ? kFundidoMs : 0.0f);
             }
     }
@@ -540,8 +558,8 @@ void CProvincia::RellenarBandos(TInfoConflicto& conflicto, const CKeyedPoolList&
         }
     }
     const sProvincia* pRecord = Record();
-    if (bGuarnicion && pRecord != nullptr && conflicto.uIDJugDefensor == GetIDJugador() && pRecord->uIDCapital != 0 &&
-        pRecord->efectivoMilitar.setElementos.GetCount() != 0)
+    if (bGuarnicion && pRecord != nullptr && conflicto.uIDJugDefensor == GetIDJugador() &&
+        pRecord->uIDCapital != 0 && pRecord->efectivoMilitar.setElementos.GetCount() != 0)
     {
         conflicto.setJugDefensores.Insert(conflicto.uIDJugDefensor);
         for (uint32_t uID : pRecord->efectivoMilitar.setElementos)
@@ -648,8 +666,9 @@ bool CProvincia::IsDuracionAsedioCumplida() const
 uint32_t CProvincia::GetIdxIDDefCapital() const
 {
     const sProvincia* p = Record();
-    const sCapital* pCapital =
-        p != nullptr && p->uIDCapital != 0 ? m_Servicios.pEstado->GetDatosMapa().GetCapital(p->uIDCapital) : nullptr;
+    const sCapital* pCapital = p != nullptr && p->uIDCapital != 0
+                                   ? m_Servicios.pEstado->GetDatosMapa().GetCapital(p->uIDCapital)
+                                   : nullptr;
     return pCapital != nullptr ? pCapital->uIdxIDDefThis : 0;
 }
 
@@ -663,9 +682,11 @@ void CProvincia::TerminarAsedio()
     {
         const SJugador* pDefensor = m_Servicios.pEstado->GetJugadorDePais(p->uIDInitPais);
         const uint32_t uDefensor = pDefensor != nullptr ? pDefensor->uIDJugador : 0;
-        const sPais* pCasa = pDefensor != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(pDefensor->uIDPaisInicial)
-                                                  : nullptr;
-        const std::vector<uint32_t> params = {GetIdxIDDefCapital(), pCasa != nullptr ? pCasa->uIdxIDDefThis : 0};
+        const sPais* pCasa = pDefensor != nullptr
+                                 ? m_Servicios.pEstado->GetDatosMapa().GetPais(pDefensor->uIDPaisInicial)
+                                 : nullptr;
+        const std::vector<uint32_t> params = {GetIdxIDDefCapital(),
+                                              pCasa != nullptr ? pCasa->uIdxIDDefThis : 0};
         if (uDefensor != 0)
         {
             pJugadores->AddNotificacion(uDefensor, uDefensor, 3, StrHandle("NG_ASEDIOCANCELADO_INVADIDO"), {},
@@ -673,7 +694,8 @@ void CProvincia::TerminarAsedio()
             CKeyedPoolList aliados(true);
             if (m_Servicios.pRelaciones != nullptr)
                 m_Servicios.pRelaciones->GetProtectoresMutuos(uDefensor, aliados);
-            for (const CKeyedPoolList::SNode* pNodo = aliados.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+            for (const CKeyedPoolList::SNode* pNodo = aliados.GetFirst(); pNodo != nullptr;
+                 pNodo = pNodo->m_pNext)
                 pJugadores->AddNotificacion(pNodo->m_data, uDefensor, 2,
                                             StrHandle("NG_ASEDIOCANCELADO_ALIADOINVADIDO"), params, {});
         }
