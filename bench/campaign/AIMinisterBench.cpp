@@ -1,19 +1,27 @@
 // The ministers' judgement of one order on the generated campaign of the AI turn benchmark: per order kind,
 // the four ministers' preference and the named minister's check of the order, as a share of one second per
-// order; and the economic report's update for the president's player.
+// order; the economic report's update for the president's player; the military preference of a building
+// order against one evaluation of the situation; the diplomatic preference and check of a message order
+// against the bare what-if of its messages; and one player's resource trading, as a share of one second.
 #include "CampanaIABench.h"
+#include "GoalReport.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign_ai/Minister.h"
+#include "campaign_ai/ministers/diplomatic/Diplomatic.h"
+#include "campaign_ai/ministers/economic/Economic.h"
 #include "campaign_ai/ministers/militar/Militar.h"
 #include "campaign_ai/reports/EconomicReport.h"
+#include "campaign_ai/reports/ReportTestAccess.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "platform/Log.h"
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string_view>
 
 namespace
@@ -105,11 +113,6 @@ template <class F> void ConCampana(benchmark::State& state, F&& cuerpo)
             state.SkipWithError("the sample's rules, AI definitions, script or president did not start");
         else
         {
-            // The map's own queries (the countries by class) read the state and the country definitions.
-            svcMapaGestion::SServicios mapa;
-            mapa.pEstado = &c.pMundo->GetEstado();
-            mapa.pDefPaises = &c.defs.GetDefPaises();
-            c.pMundo->svcMapaGestion::SetServicios(mapa);
             // The reports as a turn leaves them.
             c.Turno();
             cuerpo(c);
@@ -174,6 +177,100 @@ void BM_MilitarConstruccion(benchmark::State& state)
                });
 }
 
+/// Case 0: the bare what-if of a message order, the diplomacy's virtual state pushed, the same messages
+/// applied and the state popped; case 1: the diplomatic minister's preference for the order; case 2: its
+/// check of the order. The goal is cases 1 and 2 at most twice case 0.
+void BM_DiplomaticoMensaje(benchmark::State& state)
+{
+    ConCampana(
+        state,
+        [&state](SCampanaIA& c)
+        {
+            auto* pDiplomatico =
+                dynamic_cast<CAIGestion_Diplomatic*>(c.pPresidente->GetMinister(MINISTER_DIPLOMATIC));
+            if (pDiplomatico == nullptr || c.pDiplomacia == nullptr)
+            {
+                state.SkipWithError("the diplomatic minister or the diplomacy service did not start");
+                return;
+            }
+            // A war on a player the president's is at peace with: every check runs to its end.
+            TAIGestionOrder orden = Orden(c, TO_ENVIAR_MENSAJE_DIPLOMATICO);
+            orden.enviarMensaje.mensajes[0].uIDJugadorReceptor = c.potencias.size() > 2 ? c.potencias[2] : 0;
+            svcGestorDiplomacia& dip = *c.pDiplomacia;
+            uint32_t uStatus = 0;
+            for (auto _ : state)
+            {
+                switch (state.range(0))
+                {
+                case 0:
+                    dip.PushEstadoVirtual();
+                    for (TMensajeDiplomatico m : orden.enviarMensaje.mensajes)
+                        if (m.tipo == svcGestorDiplomacia::MD_DECLARACIONGUERRA)
+                            dip.DeclararGuerra(m.uIDJugadorEmisor, m.uIDJugadorReceptor, true, true, false,
+                                               false);
+                        else
+                            dip.AplicarMensajeDiplomatico(m);
+                    dip.PopEstadoVirtual();
+                    break;
+                case 1:
+                    benchmark::DoNotOptimize(pDiplomatico->EvaluatePreference(orden));
+                    break;
+                default:
+                    pDiplomatico->EvaluateOrder(uStatus, orden);
+                    benchmark::DoNotOptimize(uStatus);
+                    break;
+                }
+            }
+            // The check's answer, so that a check that stops at its first rule shows.
+            state.counters["status"] = static_cast<double>(uStatus);
+        });
+}
+
+/// The diplomatic minister's buying and selling of resources for the president's player, each pass on a
+/// new turn of its president (the turn's spending and messages cleared outside the timing). The other
+/// players have no computer president here, so no partner has prices to sell at: the pass weighs its
+/// candidates and quantities and sends nothing (the proposals counter says so).
+void BM_DiplomaticoComercio(benchmark::State& state)
+{
+    ConCampana(
+        state,
+        [&state](SCampanaIA& c)
+        {
+            auto* pDiplomatico =
+                dynamic_cast<CAIGestion_Diplomatic*>(c.pPresidente->GetMinister(MINISTER_DIPLOMATIC));
+            if (pDiplomatico == nullptr)
+            {
+                state.SkipWithError("the diplomatic minister did not start");
+                return;
+            }
+            // Trade treaties want peaceful annexation researched. The economy is set by hand: money worth
+            // half what it should, raw materials and food twice, so that the player buys both.
+            c.pMundo->GetEstado()
+                .GetJugador(c.potencias[0])
+                ->tecnologiasInvestigadas.Insert(c.defs.GetIdxDefsConverter().GetIdxFromID(
+                    StrHandle("ANEXION_PACIFICA"), DEFCTX_TECNOLOGIAS));
+            auto* pEconomico =
+                static_cast<CAIGestion_Economic*>(c.pPresidente->GetMinister(MINISTER_ECONOMIC));
+            TAIGestionEconomicReport& informe = CAIGestionReportTestAccess::Data(pEconomico->GetReportData());
+            informe.VRs.vRiqueza[0] = 0.5f;
+            informe.VRs.vRiqueza[1] = 2.0f;
+            informe.VRs.vRiqueza[2] = 2.0f;
+            for (auto _ : state)
+            {
+                state.PauseTiming();
+                c.pPresidente->BeginTurn();
+                state.ResumeTiming();
+                pDiplomatico->TradeResources();
+            }
+            // The proposals of the last pass, so that a pass that finds nobody to trade with shows.
+            TAIGestionMensajesTurno::const_iterator it;
+            TAIGestionMensajesTurno::const_iterator fin;
+            c.pPresidente->GetMensajesDiplomaticosTurnoBegin(it);
+            c.pPresidente->GetMensajesDiplomaticosTurnoEnd(fin);
+            state.counters["proposals"] = static_cast<double>(std::distance(it, fin));
+        });
+}
+
 void BM_InformeEconomico(benchmark::State& state)
 {
     ConCampana(state,
@@ -207,3 +304,15 @@ BENCHMARK(BM_JuicioOrden)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InformeEconomico)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MilitarConstruccion)->ArgName("building")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiplomaticoMensaje)->ArgName("minister")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// A fixed count: the turn's reset between passes is paused, and a pass that finds little to do would
+// otherwise be repeated for a long time.
+BENCHMARK(BM_DiplomaticoComercio)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+const bool g_bGoals =
+    bench::AddRatioGoal("BM_MilitarConstruccion/building:1", "BM_MilitarConstruccion/building:0", 2.0) &&
+    bench::AddRatioGoal("BM_DiplomaticoMensaje/minister:1", "BM_DiplomaticoMensaje/minister:0", 2.0) &&
+    bench::AddRatioGoal("BM_DiplomaticoMensaje/minister:2", "BM_DiplomaticoMensaje/minister:0", 2.0);
+} // namespace

@@ -2,8 +2,10 @@
 // sample's AI definitions and script over a generated campaign (the sample's map and players with seeded
 // armies, fleets, buildings and two wars), the president of a great power with money to spend. Reported as
 // a share of one second, with counters: the script calls of a turn, the orders accepted and refused, and the
-// action steps the decision log records.
+// action steps the decision log records. Beside it, the ministers' planning frame of the turn alone (its
+// state 13), with the military minister's passes, tests, evaluations, odds and derived-table computations.
 #include "CampanaIABench.h"
+#include "GoalReport.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/ministers/militar/Militar.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
@@ -86,6 +88,73 @@ void BM_AITurnoCompleto(benchmark::State& state)
     StrHandleTableShutdown();
     platform::LogSetSink(anterior);
 }
+
+/// What the military minister counts, its evaluator's odds and its graph's derived tables, at one moment.
+struct SCuentaMilitar
+{
+    explicit SCuentaMilitar(CAIGestion_Militar& m)
+        : k(m.GetContadores()),
+          uOdds(m.GetEvaluador().GetMemo().uLlamadas + uint64_t{m.GetEvaluador().GetLlamadasOddsNaval()}),
+          uDerivadas(m.GetGrafo().GetRecalculosDerivadas())
+    {
+    }
+    CAIGestion_Militar::SContadores k;
+    uint64_t uOdds;
+    uint64_t uDerivadas;
+};
+
+void BM_AIPlanificacionTurno(benchmark::State& state)
+{
+    platform::LogSink anterior = platform::LogSetSink([](std::string_view) {});
+    StrHandleTableInit();
+    CreateMsgRegistry();
+    {
+        SCampanaIA c;
+        auto* pMilitar = c.bPresidente
+                             ? dynamic_cast<CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR))
+                             : nullptr;
+        if (!c.bReglas || !c.bDefs || !c.bServicio || pMilitar == nullptr)
+            state.SkipWithError(
+                "the sample's rules, AI definitions, script or military minister did not start");
+        else
+        {
+            c.Turno(); // the reports and the first picture, outside the timing
+            const SCuentaMilitar antes(*pMilitar);
+            uint32_t& uTurno = c.pMundo->GetEstado().GetDatosMapa().m_uActTurn;
+            const uint32_t uPrimero = uTurno;
+            for (auto _ : state)
+            {
+                // A new campaign turn, then the frame that lets every minister plan it.
+                ++uTurno;
+                for (int32_t i = 0; i < MINISTER_COUNT; ++i)
+                    if (CAIGestion_Minister* pMinistro = c.pPresidente->GetMinister(i))
+                        pMinistro->Update();
+            }
+            const double dTurnos = uTurno > uPrimero ? static_cast<double>(uTurno - uPrimero) : 1.0;
+            const SCuentaMilitar despues(*pMilitar);
+            state.counters["share_of_1s"] = benchmark::Counter(
+                1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+            state.counters["passes"] = static_cast<double>(despues.k.uPases - antes.k.uPases) / dTurnos;
+            state.counters["tests"] = static_cast<double>(despues.k.uPruebas - antes.k.uPruebas) / dTurnos;
+            state.counters["evaluations"] =
+                static_cast<double>(despues.k.uEvaluaciones - antes.k.uEvaluaciones) / dTurnos;
+            state.counters["odds_calls"] = static_cast<double>(despues.uOdds - antes.uOdds) / dTurnos;
+            state.counters["derived_tables"] =
+                static_cast<double>(despues.uDerivadas - antes.uDerivadas) / dTurnos;
+            state.counters["graph_nodes"] = static_cast<double>(pMilitar->GetGrafo().GetNodes().size());
+        }
+    }
+    DestroyMsgRegistry();
+    StrHandleTableShutdown();
+    platform::LogSetSink(anterior);
+}
 } // namespace
 
 BENCHMARK(BM_AITurnoCompleto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AIPlanificacionTurno)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+// One computer player's whole turn at most one second.
+const bool g_bGoals = bench::AddTimeGoal("BM_AITurnoCompleto", 1e6);
+} // namespace

@@ -48,6 +48,22 @@ struct SCampanaIA
             pMundo->m_Guerras.insert({potencias[2], potencias[3]});
         }
         estado.GetDatosMapa().m_uActTurn = 1;
+        // The map's own queries (neighbours, the countries by class) read the state and the country
+        // definitions; the graph asks for the neighbours when the president starts.
+        svcMapaGestion::SServicios servMapa;
+        servMapa.pEstado = &estado;
+        servMapa.pDefPaises = &defs.GetDefPaises();
+        pMundo->svcMapaGestion::SetServicios(servMapa);
+        // Every player reaches the whole map, so that the military minister has provinces to plan over and
+        // the diplomatic rules find every other player within reach.
+        const CDatosMapaGestion& mapa = estado.GetDatosMapa();
+        for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        {
+            for (const sProvincia* q = mapa.FirstProvincia(); q != nullptr; q = mapa.NextProvincia(q))
+                pMundo->m_Alcanzables[p->uIDJugador].insert(q->uIDThis);
+            for (const sPais* q = mapa.FirstPais(); q != nullptr; q = mapa.NextPais(q))
+                pMundo->m_AlcancePaises[{p->uIDJugador, 1}].insert(q->uIDThis);
+        }
 
         SystemRegistryInit();
         pArbol = CProcTree::Init();
@@ -72,7 +88,19 @@ struct SCampanaIA
         Definiciones<svcDefBarcos>(defs.GetDefBarcos());
         control.m_pEvaluadorConflictos = &m;
         pArbol->AddServiceTo<IAIGestionControl>(pRaiz, &control);
-        pReglas = std::make_unique<CEvaluadorReglas>(CEvaluadorReglas::SServicios());
+        // The rules know the definitions (costs, technologies by key) and the state.
+        CEvaluadorReglas::SServicios servReglas;
+        servReglas.pDefJugadores = &defs.GetDefJugadores();
+        servReglas.pEstadoJuego = &estado;
+        servReglas.pDefTropas = &defs.GetDefTropas();
+        servReglas.pDefBarcos = &defs.GetDefBarcos();
+        servReglas.pDefConstrucciones = &defs.GetDefConstrucciones();
+        servReglas.pDefTecnologias = &defs.GetDefTecnologias();
+        servReglas.pDefPuertos = &defs.GetDefPuertos();
+        servReglas.pDefProvincias = &defs.GetDefProvincias();
+        servReglas.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+        servReglas.pDefPaises = &defs.GetDefPaises();
+        pReglas = std::make_unique<CEvaluadorReglas>(servReglas);
         const auto f = [](const char* pszNombre)
         { return StrHandle((std::string("Game/GameModes/Gestion/Reglas/") + pszNombre).c_str()); };
         bReglas = pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),

@@ -103,8 +103,7 @@ bool CAIGestion_President::StepTurn(bool bIA, bool& bRespuesta)
     static const bool kTrue = true;
     static const bool kFalse = false;
     const int32_t s = m_EstadoTurno;
-    const bool bSeguir =
-        s != ET_IDLE && s != ET_EJECUTAR_INCIDENCIA && s != ET_EJECUTAR_INICIATIVA && s != ET_CERRAR;
+    const bool bSeguir = s != ET_IDLE && s != ET_EJECUTAR_INCIDENCIA && s != ET_EJECUTAR_INICIATIVA && s != ET_CERRAR;
     switch (s)
     {
     case ET_INICIO:
@@ -127,8 +126,7 @@ bool CAIGestion_President::StepTurn(bool bIA, bool& bRespuesta)
         if (bIA)
         {
             m_ColaOrdenes.Clear();
-            CallScript(s == ET_GENERAR_INCIDENCIAS ? "generate_incidencias" : "generate_iniciativas",
-                       nullptr);
+            CallScript(s == ET_GENERAR_INCIDENCIAS ? "generate_incidencias" : "generate_iniciativas", nullptr);
         }
         m_EstadoTurno = s + 1;
         break;
@@ -226,8 +224,7 @@ void CAIGestion_President::TomarOrdenes(bool bIniciativas, bool bIA)
         uint32_t uStatus = CAIGestion_Minister::kStatusNo;
         if (pMinistro != nullptr)
             pMinistro->EvaluateOrder(uStatus, orden);
-        const int32_t iHucha =
-            bIniciativas ? (IsQuestOrigin(orden.origen) ? TH_QUESTS : TH_INICIATIVAS) : TH_INCIDENCIAS;
+        const int32_t iHucha = bIniciativas ? (IsQuestOrigin(orden.origen) ? TH_QUESTS : TH_INICIATIVAS) : TH_INCIDENCIAS;
         IAIGestion_Hucha* pHucha = GetHucha(iHucha);
         if (uStatus == CAIGestion_Minister::kStatusOk)
         {
@@ -276,9 +273,9 @@ TAIGestionAction CAIGestion_President::ConvertOrderToAction(const TAIGestionOrde
         action.uPalabras[0] = orden.atacarJugador.uIDJugador;
         break;
     case TO_CONSTRUIR_EDIFICIO:
-        action.construye.uIDDonde = m_Economic.ElegirEmplazamiento(orden.construirEdificio.uIDPais,
-                                                                   orden.construirEdificio.uIdxEdificio,
-                                                                   orden.construirEdificio.bForce);
+        action.construye.uIDDonde =
+            m_Economic.ElegirEmplazamiento(orden.construirEdificio.uIDPais, orden.construirEdificio.uIdxEdificio,
+                                           orden.construirEdificio.bForce);
         action.construye.uIdxConstruible = orden.construirEdificio.uIdxEdificio;
         break;
     case TO_FORMAR_BATALLON:
@@ -286,8 +283,7 @@ TAIGestionAction CAIGestion_President::ConvertOrderToAction(const TAIGestionOrde
         uint32_t uCuartel = 0;
         if (m_svcMapaGestion.Get() != nullptr)
         {
-            const uint32_t uCapital =
-                m_svcMapaGestion->GetProvinciaCapitalDePais(orden.formarBatallon.uIDPais);
+            const uint32_t uCapital = m_svcMapaGestion->GetProvinciaCapitalDePais(orden.formarBatallon.uIDPais);
             const CProvincia* pCapital = uCapital != 0 ? m_svcMapaGestion->GetProvincia(uCapital) : nullptr;
             uCuartel = pCapital != nullptr ? pCapital->GetIDEdificioDeTipo(0, 0) : 0;
         }
@@ -300,8 +296,7 @@ TAIGestionAction CAIGestion_President::ConvertOrderToAction(const TAIGestionOrde
         action.curarEfectivo.tipoAgruapcion = orden.curarEfectivo.tipoAgrupacion;
         break;
     case TO_ENVIAR_MENSAJE_DIPLOMATICO:
-        action.mensajesDiplomaticos.assign(orden.enviarMensaje.mensajes.begin(),
-                                           orden.enviarMensaje.mensajes.end());
+        action.mensajesDiplomaticos.assign(orden.enviarMensaje.mensajes.begin(), orden.enviarMensaje.mensajes.end());
         break;
     case TO_GENERAR_RUTA_MARITIMA:
         action.generarRutaMaritima.uIDFlota = orden.generarRutaMaritima.uIDFlota;

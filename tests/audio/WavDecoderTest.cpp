@@ -141,7 +141,7 @@ std::ostream& operator<<(std::ostream& out, const SBadWav& c)
     return out << c.pszName;
 }
 
-const SBadWav kUnreadable[] = {
+const SBadWav kUnreadableWav[] = {
     {"NoFmt", [] { return BuildRiffWave({DataChunk(Ramp16(10, 1))}); }},
     {"NoData", [] { return BuildRiffWave({FmtChunk(1, 44100, 16)}); }},
     {"NotPcm",
@@ -204,7 +204,7 @@ TEST_P(WavUnreadableTest, IsRefused)
     EXPECT_EQ(OpenDecoderOnStream(stream.Get()), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wav, WavUnreadableTest, testing::ValuesIn(kUnreadable),
+INSTANTIATE_TEST_SUITE_P(Wav, WavUnreadableTest, testing::ValuesIn(kUnreadableWav),
                          [](const testing::TestParamInfo<SBadWav>& param) { return param.param.pszName; });
 
 TEST(WavDecoder, ReadsExactlyTheRangeAskedAndRefusesRangesOutside)

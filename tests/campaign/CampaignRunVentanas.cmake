@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # next-turn button, then in turn 13 the news window opens, shows its economy page with the global graphs and its
 # diplomatic page, and closes through its close button, and the economy window and then the armies
 # information window open and close, the quest window opens, shows its first quest and closes, and the
-# diplomacy window offers Saxony a protection pact, shows Saxony's answer and closes, before the turn ends.
+# diplomacy window offers Great Britain an armistice, shows Britain's answer and closes, before the turn
+# ends.
 #   RUN: campaignrun; DATA: the sample data folder.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
 set(ENV{CORVESSA_HEADLESS} 1)
@@ -25,7 +26,7 @@ expect_in_order("${out}" "ui 12 25 BPTU" "turn 12 " "ui 13 25 BBNO 0 0 0 0\n" "n
                 "ui 13 25 VIEJ 0 0 0 0\n" "armies 13 open " "ui 13 48 V_IE 129 0 0 0\n" "armies 13 closed\n"
                 "ui 13 25 PMGQ 0 0 0 0\n" "quests 13 open\n" "ui 13 60 MTQS 1 0 0 0\n"
                 "quest 13 shown QUEST_ALIANZA_SAJONA\n" "ui 13 48 V_QS 129 0 0 0\n" "quests 13 closed\n"
-                "ui 13 25 PMGD 0 0 0 0\n" "diplomacy 13 open\n" "diplomacy 13 proposal CBPR receivers "
-                "ui 13 41 SPOR 100 0 0 0\n" "ui 13 25 BTEN 0 0 0 0\n" "diplomacy 13 box DRMD \"Saxony "
+                "ui 13 25 PMGD 0 0 0 0\n" "diplomacy 13 open\n" "diplomacy 13 proposal CBAR receivers "
+                "ui 13 41 SPOR 100 0 0 0\n" "ui 13 25 BTEN 0 0 0 0\n" "diplomacy 13 box DRMD \"Great Britain "
                 "ui 13 48 DRMD 128 0 0 0\n" "diplomacy 13 closed\n"
                 "ui 13 25 BPTU" "turn 13 " "end turn 14\n")

@@ -24,9 +24,8 @@
 
 namespace
 {
-constexpr const char* kOtrasDefs =
-    ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
-    ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]";
+constexpr const char* kOtrasDefs = ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+                                   ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]";
 
 /// A province held by the player of its country.
 class CProvinciaDe final : public CProvincia
@@ -77,10 +76,9 @@ protected:
         }
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
         m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs);
-        m_Dir.Write("defs.sb",
-                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        m_Dir.Write("defs.sb", ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                               ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                               ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
         ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
         Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&m_Sample.m_Defs.GetDefTropas()));
         m_pFrancia = Construir<CAIGestion_President>();
@@ -258,8 +256,7 @@ TEST_F(MilitarTest, WhatIfsLeaveTheDiplomaticStateAndThePictureAsTheyWere)
         << "its own defensive level";
 
     // A building and a technology tried: the province and the player are left as they were.
-    const uint32_t uProvincia =
-        m_Mapa.GetProvinciaCapitalDePais(m_pJugadores->GetJugador(m_uFrancia)->GetIDPais());
+    const uint32_t uProvincia = m_Mapa.GetProvinciaCapitalDePais(m_pJugadores->GetJugador(m_uFrancia)->GetIDPais());
     const CProvincia* pProvincia = static_cast<const svcMapaGestion&>(m_Mapa).GetProvincia(uProvincia);
     ASSERT_NE(pProvincia, nullptr);
     const size_t uNodos = m.GetGrafo().GetNodes().size();

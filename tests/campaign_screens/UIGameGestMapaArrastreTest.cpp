@@ -6,14 +6,19 @@
 #include "CajaPick.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/FlotaComercial.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "core/containers/KeyedPoolList.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/RayPicker.h"
+#include "support/FakeMundoComercio.h"
 #include "support/GameCameraStage.h"
 #include "ui/framework/controls/UIC_Text.h"
 
@@ -36,6 +41,7 @@ namespace arrastre_pantalla_test
 constexpr uint32_t kJugador = 3;
 constexpr uint32_t kEjercito = 7;
 constexpr uint32_t kEjercitoAjeno = 8;
+constexpr uint32_t kEjercitoJunto = 6;
 constexpr uint32_t kOrigen = 100;
 constexpr uint32_t kVecina = 200;
 constexpr uint32_t kLejana = 300;
@@ -43,9 +49,14 @@ constexpr uint32_t kCuartel = 400;
 constexpr uint32_t kIdxCuartel = 12;
 constexpr uint32_t kCuartelConSitio = 401;
 constexpr uint32_t kBatallon = 55;
+constexpr uint32_t kFlotaComercial = 70;
+constexpr uint32_t kFlotaComercialAjena = 71;
+constexpr uint32_t kPuerto = 450;
+constexpr uint32_t kIdxPuerto = 4;
 // Screen points over the army, the neighbouring province and the far one.
 constexpr int32_t kXEjercito = 300, kXVecina = 520, kXLejana = 760, kYFila = 384;
 constexpr int32_t kXAjeno = 300, kYAjeno = 250;
+constexpr int32_t kXJunto = 160;
 
 class CArrastreEstado final : public svcEstadoJuego
 {
@@ -73,6 +84,65 @@ public:
     bool PuedeAcuartelar(uint32_t, bool, bool) const override { return true; }
 };
 
+/// A port a trade fleet may open a route to; it records its highlight.
+class CPuertoComercialFalso final : public CEdificio
+{
+public:
+    uint32_t GetID() const override { return kPuerto; }
+    StrHandle GetNombreDef() const override { return StrHandle("Dock"); }
+    void SetResaltado(bool bResaltado) override { m_bLuz = bResaltado; }
+    bool m_bLuz = false;
+};
+
+/// A trade fleet that records what the screen does with its model.
+class CFlotaComercialFalsa final : public CFlotaComercial
+{
+public:
+    explicit CFlotaComercialFalsa(uint32_t uDueno) : m_uDueno(uDueno) {}
+    uint32_t GetIDJugador() const override { return m_uDueno; }
+    bool SetResaltado(bool bResaltado) override
+    {
+        m_bLuz = bResaltado;
+        return true;
+    }
+    void RestaurarEscala() override { ++m_uEscalas; }
+    TVector3 GetPosicionFigura() const override { return {}; }
+    void SetPosicion(const TVector3& pos) override { m_vPos = pos; }
+    void RestaurarPosicion() override { ++m_uVueltas; }
+    uint32_t m_uDueno;
+    bool m_bLuz = false;
+    uint32_t m_uEscalas = 0, m_uVueltas = 0;
+    TVector3 m_vPos{};
+};
+
+/// The trade service over a small fake world: the player's trade fleet may sail to one port; the routes it
+/// opens are recorded.
+class CArrastreComercio final : public svcGestorComercial
+{
+public:
+    CFlotaComercial* GetFlotaComercial(uint32_t uID) const override
+    {
+        return uID == kFlotaComercial ? &m_Flota : uID == kFlotaComercialAjena ? &m_Ajena : nullptr;
+    }
+    void GetDestinosFlota(uint32_t uIDJugador, uint32_t uID, std::vector<uint32_t>& out) const override
+    {
+        if (uIDJugador == kJugador && uID == kFlotaComercial)
+            out.push_back(kIdxPuerto);
+    }
+    bool EsDestinoFlota(uint32_t uIDJugador, uint32_t uID, uint32_t uIdx) const override
+    {
+        return uIDJugador == kJugador && uID == kFlotaComercial && uIdx == kIdxPuerto;
+    }
+    bool GenerarRutaMaritima(uint32_t uIDJugador, uint32_t uID, uint32_t uIdx) override
+    {
+        m_Rutas.push_back({uIDJugador, uID, uIdx});
+        return true;
+    }
+    mutable CFlotaComercialFalsa m_Flota{kJugador};
+    mutable CFlotaComercialFalsa m_Ajena{9};
+    std::vector<std::array<uint32_t, 3>> m_Rutas;
+};
+
 /// Three provinces in a row; from the army's province only its neighbour is reached.
 class CArrastreMapa final : public svcMapaGestion
 {
@@ -82,13 +152,21 @@ public:
     {
         if (uIDEdificio == kCuartelConSitio)
             return &m_CuartelConSitio;
+        if (uIDEdificio == kPuerto)
+            return &m_Puerto;
         return uIDEdificio == kCuartel ? &m_Cuartel : nullptr;
+    }
+    const CEdificio* GetEdificioPuertoPorIdx(uint32_t uIdx) const override
+    {
+        return uIdx == kIdxPuerto ? &m_Puerto : nullptr;
     }
     CCuartelFalso m_Cuartel;
     CCuartelConSitio m_CuartelConSitio;
+    mutable CPuertoComercialFalso m_Puerto;
     uint32_t GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uID) const override
     {
-        return uTipo == 0 && (uID == kEjercito || uID == kEjercitoAjeno) ? kOrigen : 0;
+        return uTipo == 0 && (uID == kEjercito || uID == kEjercitoAjeno || uID == kEjercitoJunto) ? kOrigen
+                                                                                                  : 0;
     }
     void GetProvinciasAlcanzables(uint32_t uIDProvincia, uint32_t uMascara, uint32_t uProfundidad,
                                   CKeyedPoolList& provincias) const override
@@ -123,8 +201,16 @@ class CArrastreMilitar final : public svcGestorMilitar
 public:
     uint32_t GetAgrupacionVirtual(uint32_t uTipo, uint32_t uID) const override
     {
-        return uTipo == 0 && uID == kEjercito ? kJugador : uTipo == 0 && uID == kEjercitoAjeno ? 9 : 0;
+        if (uTipo != 0)
+            return 0;
+        return uID == kEjercito || uID == kEjercitoJunto ? kJugador : uID == kEjercitoAjeno ? 9 : 0;
     }
+    using svcGestorMilitar::GetAgrupacion;
+    const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const override
+    {
+        return uTipo == 0 && uID == kEjercito ? &m_Ejercito : nullptr;
+    }
+    CEjercito m_Ejercito; ///< the live army 7, without a figure
     uint32_t GetNumEfectivos(uint32_t uTipo, uint32_t uID) const override
     {
         return uTipo == 0 && uID == kEjercito ? 2 : 0;
@@ -196,6 +282,8 @@ protected:
         m_pTree->AddServiceTo<svcGestorMilitar>(m_pHolder, &m_Militar);
         m_pTree->AddServiceTo<game::ICamera>(m_pHolder, &m_Camara);
         m_pTree->AddServiceTo<CRayPicker>(m_pHolder, &m_Picker);
+        m_pTree->AddServiceTo<svcGestorComercial>(m_pHolder, &m_Comercio);
+        m_Comercio.SetMundo(&m_MundoComercio);
         m_Mapa.SetMapMode(0);
     }
     void TearDown() override
@@ -215,11 +303,17 @@ protected:
         const float t = -rayo.origin.y / rayo.direction.y;
         return rayo.origin + rayo.direction * t;
     }
-    void Caja(const TVector3& vMin, const TVector3& vMax, uint32_t uTipo, uint32_t uID)
+    void Caja(const TVector3& vMin, const TVector3& vMax, uint32_t uTipo, uint32_t uID, uint32_t uID2 = 0)
     {
         m_Cajas.push_back(std::make_unique<CCajaPick>(vMin, vMax));
-        ASSERT_NE(m_Picker.RegisterPickSource(m_Cajas.back().get(), m_Cajas.back().get(), uTipo, uID, 0),
+        ASSERT_NE(m_Picker.RegisterPickSource(m_Cajas.back().get(), m_Cajas.back().get(), uTipo, uID, uID2),
                   nullptr);
+    }
+    /// A box on the ground around the screen point, as a figure's or building's pick volume.
+    void CajaEn(int32_t x, int32_t y, uint32_t uTipo, uint32_t uID, uint32_t uID2 = 0)
+    {
+        const TVector3 p = Suelo(x, y);
+        Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, uTipo, uID, uID2);
     }
     /// The provinces side by side across the screen's row, the armies on the first one.
     void Mapa()
@@ -238,10 +332,7 @@ protected:
         franja(fCorte2, fCorte2 + fLado, kLejana);
         for (const auto& [iX, iY, uID] :
              {std::tuple{kXEjercito, kYFila, kEjercito}, {kXAjeno, kYAjeno, kEjercitoAjeno}})
-        {
-            const TVector3 p = Suelo(iX, iY);
-            Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EJERCITO, uID);
-        }
+            CajaEn(iX, iY, CUIGameGestMapa::PICK_EJERCITO, uID);
     }
     CUIGameGestMapa* Abrir(const std::string& extra = "")
     {
@@ -291,6 +382,8 @@ protected:
     CArrastreEstado m_Estado;
     CArrastreMapa m_Mapa;
     CArrastreMilitar m_Militar;
+    CFakeMundoComercio m_MundoComercio;
+    CArrastreComercio m_Comercio;
     COyente m_Oyente;
     CHolder* m_pHolder = nullptr;
 };
@@ -389,6 +482,31 @@ TEST_F(UIGameGestMapaArrastreTest, RefusedDropsAndForeignArmies)
     Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
     EXPECT_EQ(pPantalla->GetDragAgrup().tipo, 2u);
     EXPECT_TRUE(m_Oyente.m_Msgs.empty());
+}
+TEST_F(UIGameGestMapaArrastreTest, ADraggedArmyHoversOverAnotherOfItsPlayerAndIsDroppedOnIt)
+{
+    Mapa();
+    CajaEn(kXJunto, kYFila, CUIGameGestMapa::PICK_EJERCITO, kEjercitoJunto);
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    Pulsar(pPantalla, kXEjercito, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXEjercito, kYFila);
+    ASSERT_EQ(pPantalla->GetDragAgrup().tipo, 0u);
+    EXPECT_FALSE(m_Militar.m_Ejercito.IsSobreDestino());
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXJunto, kYFila);
+    EXPECT_EQ(pPantalla->GetInfoInteract().uIDObj, kEjercitoJunto);
+    EXPECT_TRUE(m_Militar.m_Ejercito.IsSobreDestino()) << "the dragged army is told it may be dropped here";
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYFila);
+    EXPECT_FALSE(m_Militar.m_Ejercito.IsSobreDestino());
+
+    // Dropped on it: the organisation window's command, with no province, for the dragged army.
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXJunto, kYFila);
+    m_Oyente.m_Msgs.clear();
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXJunto, kYFila);
+    ASSERT_EQ(Enviados(), (std::vector<std::string>{"PCEC 6"}));
+    EXPECT_EQ(m_Oyente.m_Msgs.back().Param(1), kEjercito);
+    EXPECT_EQ(m_Oyente.m_Msgs.back().Param(2), 0u);
+    EXPECT_FALSE(m_Militar.m_Ejercito.IsSobreDestino());
 }
 TEST_F(UIGameGestMapaArrastreTest, TheDragFollowsTheCameraUnderTheStillMouse)
 {
@@ -489,8 +607,7 @@ TEST_F(UIGameGestMapaArrastreTest, TheCommercialModeForwardsTheMouseAndDragsNoAr
 TEST_F(UIGameGestMapaArrastreTest, TheHoveredBuildingNamesItselfInTheTooltipUntilTheMouseLeavesIt)
 {
     Mapa();
-    const TVector3 p = Suelo(kXVecina, kYAjeno);
-    Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel);
+    CajaEn(kXVecina, kYAjeno, CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel);
     CUIGameGestMapa* pPantalla = Abrir();
     ASSERT_NE(pPantalla, nullptr);
     auto* pTooltip = dynamic_cast<CUIC_Text*>(pPantalla->GetControl(FourCC("GTTP")));
@@ -513,8 +630,7 @@ TEST_F(UIGameGestMapaArrastreTest,
        ARightReleaseOnAnOwnBuildingOpensItsKindsDialogUntilThatBuildingIsDestroyed)
 {
     Mapa();
-    const TVector3 p = Suelo(kXVecina, kYAjeno);
-    Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel);
+    CajaEn(kXVecina, kYAjeno, CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel);
     CUIGameGestMapa* pPantalla = Abrir(R"([ .TIPO "UIC_DLGINFOEDIFICIO" .ID 'DLIE' .PARAMS [ .ACTIVO FALSE
         .FONDO [ .FILE "pic.png" .X 0 .Y 0 .SX 256 .SY 128 ] .IMG [ .FILE "x" .SX 32 .SY 32 ] .RUTA "Info/"
         .RESOURCE_ICON [ .FILE "pic.png" .SX 16 .SY 16 ] ] ])");
@@ -548,9 +664,7 @@ TEST_F(UIGameGestMapaArrastreTest,
 TEST_F(UIGameGestMapaArrastreTest, ABattalionDraggedOutOfTheContentsPanelReachesTheControllerWithWhatTakesIt)
 {
     Mapa();
-    const TVector3 p = Suelo(kXVecina, kYAjeno);
-    Caja({p.x - 60, 0, p.z - 60}, {p.x + 60, 20, p.z + 60}, CUIGameGestMapa::PICK_EDIFICIO_MILITAR,
-         kCuartelConSitio);
+    CajaEn(kXVecina, kYAjeno, CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartelConSitio);
     CUIGameGestMapa* pPantalla = Abrir(R"([ .TIPO "UIC_DLGINFOEDIFICIO" .ID 'DLIE' .PARAMS [ .ACTIVO FALSE
         .FONDO [ .FILE "pic.png" .X 0 .Y 0 .SX 256 .SY 128 ] .IMG [ .FILE "x" .SX 32 .SY 32 ] .RUTA "Info/"
         .RESOURCE_ICON [ .FILE "pic.png" .SX 16 .SY 16 ] ] ])");
@@ -623,5 +737,151 @@ TEST_F(UIGameGestMapaArrastreTest, ABattalionDraggedOutOfTheContentsPanelReaches
     EXPECT_TRUE(pDialogo->IsActive());
     EXPECT_EQ(pDialogo->GetIDObj(), kIdxCuartel);
     EXPECT_TRUE(m_Oyente.m_Msgs.empty());
+}
+
+/// The route tooltip of the commercial mode, with its rows for the levels.
+constexpr const char* kTooltipsRuta =
+    R"([ .TIPO "UIC_GESTORTOOLTIPDINAMICO" .ID 'GTDI' .PARAMS [ .X 700 .Y 500
+    .FONDO [ .FILE "pic.png" .SX 240 .SY 60 ]
+    .ESTILOS [ [ .ID 0 .TIMEOUT -1 .CONTROLES [ [ .TIPO "UIC_TEXT" .ID 'TT_0' .PARAMS [ .TEXT " " ] ] ] ]
+        [ .ID 'LYRU' .TIMEOUT -1 .CONTROLES [ [ .TIPO "UIC_TEXT" .ID 'WTTI' .PARAMS [ .TEXT " " ] ]
+            [ .TIPO "UIC_TEXT" .ID 'WTPA' .PARAMS [ .TEXT " " ] ] [ .TIPO "UIC_TEXT" .ID 'WTES' .PARAMS [ .TEXT " " ] ]
+            [ .TIPO "UIC_TEXT" .ID 'WTO1' .PARAMS [ .TEXT " " ] ] [ .TIPO "UIC_TEXT" .ID 'WTN1' .PARAMS [ .TEXT "1" ] ]
+            [ .TIPO "UIC_TEXT" .ID 'WTO2' .PARAMS [ .TEXT " " ] ] [ .TIPO "UIC_TEXT" .ID 'WTN2' .PARAMS [ .TEXT "2" ] ]
+            [ .TIPO "UIC_TEXT" .ID 'WTO3' .PARAMS [ .TEXT " " ] ] [ .TIPO "UIC_TEXT" .ID 'WTN3' .PARAMS [ .TEXT "3" ] ]
+            [ .TIPO "UIC_TEXT" .ID 'WTCO' .PARAMS [ .TEXT " " ] ] [ .TIPO "UIC_TEXT" .ID 'WTPF' .PARAMS [ .TEXT " " ] ] ] ] ] ] ])";
+
+TEST_F(UIGameGestMapaArrastreTest, ARouteBetweenDiscoveredEndsShowsItsValuesByLevelItsStateAndItsTaxes)
+{
+    // Capital 1 of the player in the army's province, capital 2 of player 9 next door, capital 3 of player 9
+    // far away and undiscovered; the player trades at capital 2, its routes at level 2.
+    auto& m = m_MundoComercio;
+    m.m_Jugadores = {kJugador, 9};
+    m.Capital(1, kOrigen, 500, kJugador);
+    m.Capital(2, kVecina, 600, 9);
+    m.Capital(3, kLejana, 600, 9);
+    m.Unir(RUTA_TERRESTRE, 1, 2);
+    m.Unir(RUTA_TERRESTRE, 1, 3);
+    m.m_CapitalInicial = {{kJugador, 1}, {9, 2}};
+    m.m_Presencia = {{kJugador, kVecina}, {kJugador, kLejana}};
+    m.Conoce(kJugador, {kOrigen, kVecina});
+    m.m_ValorPais = {{500, 100}, {600, 60}};
+    m.m_uNivelRuta = 2;
+    m.m_fValorPuntos = 1.0f;
+    m_Comercio.GetComercioInternacional(kJugador); // the countries' trade values of the turn
+    Mapa();
+    for (const auto& [iX, uB] : {std::pair{kXVecina, 2u}, {kXLejana, 3u}})
+        CajaEn(iX, kYAjeno, CUIGameGestMapa::PICK_RUTA_TERRESTRE, 1, uB);
+    CUIGameGestMapa* pPantalla = Abrir(kTooltipsRuta);
+    ASSERT_NE(pPantalla, nullptr);
+    auto* pGestor = dynamic_cast<CUIC_GestorToolTipDinamico*>(pPantalla->GetControl(FourCC("GTDI")));
+    ASSERT_NE(pGestor, nullptr);
+    const auto texto = [pGestor](uint32_t uId)
+    {
+        const auto* p = dynamic_cast<const CUIC_Text*>(pGestor->GetControlEstilo(FourCC("LYRU"), uId));
+        return p != nullptr ? std::string(p->GetTextInfo().hText.Text()) : std::string("?");
+    };
+    const auto color = [pGestor](uint32_t uId)
+    {
+        const auto* p = dynamic_cast<const CUIC_Text*>(pGestor->GetControlEstilo(FourCC("LYRU"), uId));
+        return p != nullptr ? p->GetTextInfo().defaultColor : 0u;
+    };
+    m_Mapa.SetMapMode(1);
+
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXVecina, kYAjeno);
+    ASSERT_EQ(pPantalla->GetInfoInteract().objType,
+              static_cast<int32_t>(CUIGameGestMapa::PICK_RUTA_TERRESTRE));
+    EXPECT_TRUE(pGestor->IsShown());
+    EXPECT_EQ(pGestor->GetEstiloActual(), FourCC("LYRU"));
+    EXPECT_EQ(texto(FourCC("WTTI")), "CAP_1 - CAP_2") << "ends without a name show their identifiers";
+    // S = 160 trade points at 1 money each; the levels' factors 0.5, 0.75 and 1.
+    EXPECT_EQ(texto(FourCC("WTO1")), "80");
+    EXPECT_EQ(texto(FourCC("WTO2")), "120");
+    EXPECT_EQ(texto(FourCC("WTO3")), "160");
+    EXPECT_EQ(color(FourCC("WTO2")), 0xFFFFFFFFu) << "the active route's level";
+    EXPECT_EQ(color(FourCC("WTN2")), 0xFFFFFFFFu);
+    EXPECT_EQ(color(FourCC("WTO1")), 0xFF808080u);
+    EXPECT_EQ(color(FourCC("WTN3")), 0xFF808080u);
+    EXPECT_EQ(texto(FourCC("WTES")), "LTEXT_UI_ACTIVA_NIVEL 2");
+    // Player 9 takes a tenth of the route's money at its end: the tax line shows it as a charge.
+    EXPECT_EQ(texto(FourCC("WTCO")), "LTEXT_UI_RECAUDACION_IMPUESTOS : -12");
+    EXPECT_EQ(texto(FourCC("WTPF")), "LTEXT_UI_RECAUDACION_CONTRABANDO : 0");
+
+    // A route to an undiscovered end shows nothing, and leaving the route hides the tooltip.
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXLejana, kYAjeno);
+    EXPECT_EQ(pPantalla->GetInfoInteract().objType, 13);
+    EXPECT_EQ(pGestor->GetEstiloActual(), 0u);
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXVecina, kYAjeno);
+    EXPECT_EQ(pGestor->GetEstiloActual(), FourCC("LYRU"));
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXLejana, kYFila);
+    EXPECT_EQ(pGestor->GetEstiloActual(), 0u);
+}
+
+TEST_F(UIGameGestMapaArrastreTest, ATradeFleetDraggedOntoAPortItMaySailToOpensTheRouteElseItGoesBack)
+{
+    Mapa();
+    constexpr int32_t kYMar = 150;
+    const TVector3 vFlota = Suelo(kXAjeno, kYMar), vPuerto = Suelo(kXVecina, kYAjeno);
+    CajaEn(kXAjeno, kYMar, CUIGameGestMapa::PICK_FLOTA, kFlotaComercial);
+    CajaEn(kXVecina, kYAjeno, CUIGameGestMapa::PICK_EDIFICIO_4, kPuerto);
+    CajaEn(kXLejana, kYMar, CUIGameGestMapa::PICK_FLOTA, kFlotaComercialAjena);
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    m_Mapa.SetMapMode(1);
+    CFlotaComercialFalsa& flota = m_Comercio.m_Flota;
+
+    // Hovered, the trade fleet lights; a port is no target before a drag.
+    Raton(pPantalla, MSG_MOUSE_MOVE, kXVecina, kYAjeno);
+    EXPECT_EQ(pPantalla->GetInfoInteract().objType, 13) << "a port outside a trade fleet's drag";
+    Pulsar(pPantalla, kXAjeno, kYMar);
+    EXPECT_TRUE(flota.m_bLuz);
+    ASSERT_EQ(pPantalla->GetInfoMouseClick().uIDAgrupClick, kFlotaComercial);
+
+    // Dragged, the ports it may sail to light and its model follows the mouse; over the port both light.
+    m_Sound.m_Calls.clear();
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXAjeno, kYMar);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYAjeno);
+    EXPECT_EQ(pPantalla->GetFlotaComercialDrag().uIDFlota, kFlotaComercial);
+    EXPECT_EQ(flota.m_uEscalas, 1u);
+    EXPECT_TRUE(m_Mapa.m_Puerto.m_bLuz);
+    EXPECT_NEAR(flota.m_vPos.x, vPuerto.x - vFlota.x, 1.0f);
+    EXPECT_EQ(m_Sound.m_Calls.front(), "play S_FXMOVIMIENTO_COGER_BARCO");
+    EXPECT_EQ(pPantalla->GetInfoInteract().uIDObj, kPuerto);
+    EXPECT_TRUE(flota.m_bLuz) << "over a port it may sail to";
+    EXPECT_TRUE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended());
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXLejana, kYFila);
+    EXPECT_FALSE(flota.m_bLuz);
+    EXPECT_TRUE(m_Mapa.m_Puerto.m_bLuz) << "the port stays lit as a destination";
+    m_Oyente.m_Msgs.clear();
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYAjeno);
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXVecina, kYAjeno);
+    EXPECT_EQ(m_Comercio.m_Rutas,
+              (std::vector<std::array<uint32_t, 3>>{{kJugador, kFlotaComercial, kIdxPuerto}}));
+    EXPECT_EQ(m_Sound.m_Calls.back(), "play S_FXOTROS_RUTA_MARITIMA");
+    EXPECT_FALSE(m_Mapa.m_Puerto.m_bLuz);
+    EXPECT_EQ(flota.m_uVueltas, 0u);
+    EXPECT_EQ(pPantalla->GetFlotaComercialDrag().uIDFlota, 0u);
+    EXPECT_FALSE(pPantalla->GetControl(FourCC("BBNO"))->IsSuspended());
+    EXPECT_EQ(Enviados(), (std::vector<std::string>{"ZMAP 7", "ZMAP 6"}));
+
+    // Dropped on bare sea it goes back to its place; the escape button does the same mid-drag.
+    Pulsar(pPantalla, kXAjeno, kYMar);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXLejana, kYFila);
+    Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXLejana, kYFila);
+    EXPECT_EQ(flota.m_uVueltas, 1u);
+    EXPECT_EQ(m_Comercio.m_Rutas.size(), 1u);
+    Pulsar(pPantalla, kXAjeno, kYMar);
+    Raton(pPantalla, MSG_MOUSE_L_DRAG, kXVecina, kYAjeno);
+    sUIMsg escape;
+    escape.uMsg = MSG_GAME_BUTTON_RELEASE;
+    escape.uSender = FourCC("BESC");
+    pPantalla->OnUIMessage(escape);
+    EXPECT_EQ(flota.m_uVueltas, 2u);
+    EXPECT_FALSE(m_Mapa.m_Puerto.m_bLuz);
+    EXPECT_EQ(pPantalla->GetFlotaComercialDrag().uIDFlota, 0u);
+
+    // Another player's trade fleet is never pressed.
+    Pulsar(pPantalla, kXLejana, kYMar);
+    EXPECT_EQ(pPantalla->GetInfoMouseClick().uIDAgrupClick, 0u);
 }
 } // namespace arrastre_pantalla_test

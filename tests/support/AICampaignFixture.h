@@ -82,8 +82,7 @@ public:
 class CAIStageTecnologias final : public svcGestorTecnologias
 {
 public:
-    uint32_t GetSiguientePasoHacia(uint32_t /*uIDJugador*/, uint32_t uIdx,
-                                   bool /*bPorJugador*/) const override
+    uint32_t GetSiguientePasoHacia(uint32_t /*uIDJugador*/, uint32_t uIdx, bool /*bPorJugador*/) const override
     {
         const auto it = m_Hacia.find(uIdx);
         return it != m_Hacia.end() ? it->second : 0;
@@ -140,11 +139,10 @@ protected:
     {
         const std::string dir = "Game/GameModes/Gestion/Reglas/";
         const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
-                           f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
-                           f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
-                           m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr, &m_Comercio, &m_Quests,
-                           nullptr, nullptr);
+        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
+                           f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                           f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr,
+                           &m_Comercio, &m_Quests, nullptr, nullptr);
     }
     /// Rules that also know the sample's unit, building and technology definitions (their costs), serving in
     /// place of the stage's; null when they do not start.

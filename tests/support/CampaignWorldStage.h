@@ -79,10 +79,7 @@ public:
         const auto found = m_PorProvincia.find(uIDProvincia);
         out = found != m_PorProvincia.end() ? found->second : sRiquezas();
     }
-    void AnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais) override
-    {
-        m_Anexiones.emplace_back(uIDJugador, uIDPais);
-    }
+    void AnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais) override { m_Anexiones.emplace_back(uIDJugador, uIDPais); }
     using svcMapaGestion::GetProvincia;
     const CProvincia* GetProvincia(uint32_t uIDProvincia) const override
     {
@@ -131,14 +128,8 @@ public:
     sRiquezas GetIngresoRutas(uint32_t) const override { return m_Rutas; }
     sRiquezas GetIngresoRutasTerrestres(uint32_t) const override { return m_Rutas; }
     sRiquezas GetIngresoRutasMaritimas(uint32_t) const override { return sRiquezas(); }
-    int32_t GetValorRutaTerrestre(uint32_t, uint32_t, uint32_t, uint32_t) const override
-    {
-        return m_iValorRuta;
-    }
-    int32_t GetValorRutaMaritima(uint32_t, uint32_t, uint32_t, uint32_t) const override
-    {
-        return m_iValorRuta;
-    }
+    int32_t GetValorRutaTerrestre(uint32_t, uint32_t, uint32_t, uint32_t) const override { return m_iValorRuta; }
+    int32_t GetValorRutaMaritima(uint32_t, uint32_t, uint32_t, uint32_t) const override { return m_iValorRuta; }
 
     sRiquezas m_Interior;
     sRiquezas m_Rutas;
@@ -174,10 +165,7 @@ public:
                 return &quest;
         return nullptr;
     }
-    bool DescubreCienciaInmediata(uint32_t uIDJugador) const override
-    {
-        return uIDJugador == m_uCienciaInmediata;
-    }
+    bool DescubreCienciaInmediata(uint32_t uIDJugador) const override { return uIDJugador == m_uCienciaInmediata; }
     void GetQuestsHabilitados(uint32_t uIDJugador, CKeyedPoolList& quests) const override
     {
         for (const CStageQuest& quest : m_Quests)
@@ -206,8 +194,7 @@ public:
     CAIGestionJugadorBase* GetControlador(uint32_t /*uIDJugador*/) override { return nullptr; }
     const CAIGestionJugadorBase* GetControlador(uint32_t /*uIDJugador*/) const override { return nullptr; }
     bool IsStartTurnOfJugPending() const override { return false; }
-    uint32_t NotificarMensajeEmergente(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/,
-                                       uint32_t /*uParam*/) override
+    uint32_t NotificarMensajeEmergente(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, uint32_t /*uParam*/) override
     {
         return 0;
     }
@@ -222,8 +209,7 @@ public:
     }
 
     uint32_t m_uFinTurno = 0;
-    CEvaluadorConflictos* m_pEvaluadorConflictos =
-        nullptr; ///< what the computer players' graphs are built with
+    CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr; ///< what the computer players' graphs are built with
     bool m_bConIA = true;
     bool m_bListo = true;
     std::map<uint32_t, ICampaignAIPresident*> m_Presidentes; ///< by player
@@ -232,15 +218,15 @@ public:
 class CCampaignWorldStage : public SampleCampaignStateTest
 {
 protected:
-    CCampaignWorldStage() : m_Reglas(CEvaluadorReglas::SServicios{})
+    CCampaignWorldStage()
+        : m_Reglas(CEvaluadorReglas::SServicios{})
     {
         SystemRegistryInit();
         m_pTree = CProcTree::Init();
         CreateMsgRegistry();
         CreaMapa();
         m_pRaiz = new CRecordingProc(nullptr, "logica");
-        m_bReglas =
-            m_Reglas.LoadReglasGenerales(StrHandle("Game/GameModes/Gestion/Reglas/ReglasGenerales.sb"));
+        m_bReglas = m_Reglas.LoadReglasGenerales(StrHandle("Game/GameModes/Gestion/Reglas/ReglasGenerales.sb"));
         CCampaignDefs& defs = m_Sample.m_Defs;
         AddServicio<CEstadoJuego>(&m_Estado);
         AddServicio<svcIdxDefsConverter>(&defs.GetIdxDefsConverter());

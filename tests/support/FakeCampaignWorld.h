@@ -103,6 +103,7 @@ public:
     }
 
     uint32_t GetIdxIDDef() const override { return Record().uIdxIDDefThis; }
+    uint32_t GetTipoProvincia() const override;
     uint32_t GetIDPaisInicial() const override { return Record().uIDInitPais; }
     bool IsAsediada() const override { return Record().infoAsedio.uIDJugador != 0; }
     uint32_t GetIDJugadorImperio() const override
@@ -327,6 +328,24 @@ public:
         if (pProvincia == nullptr)
             pProvincia = std::make_unique<CFakeProvincia>(*this, m_Estado, uIDProvincia);
         return pProvincia.get();
+    }
+    /// The armies and fleets whose records stand in the province.
+    void GetAgrupacionesProvincia(uint32_t uIDProvincia, CKeyedPoolList& agrupaciones) const override
+    {
+        for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr; p = m_Estado.NextEjercito(p))
+            if (p->actProv.uIDProvincia == uIDProvincia)
+                agrupaciones.Insert(p->uIDEjercito);
+        for (const TFlota* p = m_Estado.FirstFlota(); p != nullptr; p = m_Estado.NextFlota(p))
+            if (p->actProv.uIDProvincia == uIDProvincia)
+                agrupaciones.Insert(p->uIDFlota);
+    }
+    /// Every province of the state whose definition is of that kind (0 land, 1 sea), in identifier order.
+    void GetProvinciasDeTipo(uint32_t uTipo, CKeyedPoolList& provincias) const override
+    {
+        const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+        for (const sProvincia* p = mapa.FirstProvincia(); p != nullptr; p = mapa.NextProvincia(p))
+            if (GetUbicacionProvincia(p->uIDThis) == uTipo)
+                provincias.Insert(p->uIDThis);
     }
     uint32_t GetUbicacionProvincia(uint32_t uIDProvincia) const override
     {
@@ -1136,6 +1155,11 @@ inline float CFakeProvincia::GetResistencia() const
 {
     const auto found = m_World.m_Resistencias.find(m_uID);
     return found != m_World.m_Resistencias.end() ? found->second : 0.0f;
+}
+
+inline uint32_t CFakeProvincia::GetTipoProvincia() const
+{
+    return m_World.GetUbicacionProvincia(m_uID);
 }
 
 inline void CFakeProvincia::GetProvinciasAdyacentes(CKeyedPoolList& provincias) const

@@ -101,8 +101,7 @@ public:
     virtual bool IsImperioBloqueado(uint32_t uIDJugador) const;
 
     /// Claims the quest for the player with the units handed over; false when it cannot be claimed.
-    virtual bool CobrarQuest(uint32_t uIDJugador, uint32_t uIDQuest, const CIdSet& batallones,
-                             const CIdSet& barcos);
+    virtual bool CobrarQuest(uint32_t uIDJugador, uint32_t uIDQuest, const CIdSet& batallones, const CIdSet& barcos);
     /// A war declared by the player ends the first obligatory peace its active quests gave it.
     virtual void AnularPazObligatoria(uint32_t uIDJugador);
 

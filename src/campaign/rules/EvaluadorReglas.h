@@ -511,6 +511,9 @@ public:
     /// A great power may occupy an occupied country it reaches while its army stands in the capital.
     bool CanOcuparPais(uint32_t uIDJugador, uint32_t uIDPais) const;
     bool IsCapitalVisible(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+    /// The observer may see the player's trade routes: its own always; another's while the observer is in
+    /// play and sees that player's capital.
+    bool PuedeVerRutas(uint32_t uIDObservador, uint32_t uIDJugador) const;
 
     // Retreat.
 

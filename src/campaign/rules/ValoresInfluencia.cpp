@@ -212,4 +212,12 @@ bool CEvaluadorReglas::IsCapitalVisible(uint32_t uIDJugadorA, uint32_t uIDJugado
            PuedePoliticaExterior(uIDJugadorA, m_svcMapaGestion->GetIDProvinciaCapitalJugador(uIDJugadorB));
 }
 
+bool CEvaluadorReglas::PuedeVerRutas(uint32_t uIDObservador, uint32_t uIDJugador) const
+{
+    if (uIDObservador == 0)
+        return false;
+    return uIDObservador == uIDJugador ||
+           (EsJugadorNoEliminado(uIDObservador) && IsCapitalVisible(uIDObservador, uIDJugador));
+}
+
 #include "platform/Safeguards.h"

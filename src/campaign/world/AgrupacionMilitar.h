@@ -130,6 +130,9 @@ public:
     virtual void Deseleccionar();
     bool EstaSeleccionada() const { return m_bSelect; }
     bool IsResaltado() const { return m_bResaltado; }
+    /// While dragged: it hovers over something it may be dropped on. No look of the figure follows it yet.
+    void SetSobreDestino(bool bSobreDestino) { m_bSobreDestino = bSobreDestino; }
+    bool IsSobreDestino() const { return m_bSobreDestino; }
     /// The figure's scale.
     virtual void SetEscala(const TVector3& vEscala);
     void Ampliar();
@@ -195,4 +198,5 @@ private:
     bool m_bVisible = false;
     bool m_bResaltado = false;
     bool m_bSelect = false;
+    bool m_bSobreDestino = false;
 };

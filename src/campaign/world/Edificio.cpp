@@ -8,9 +8,9 @@
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
-#include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/world/DefsNombres.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -162,9 +162,8 @@ std::vector<const void*> CEdificioCapital::GetServiciosEnlazados() const
 
 sConstruccion* CEdificio::Record() const
 {
-    return m_Servicios.pEstado != nullptr
-               ? m_Servicios.pEstado->GetDatosMapa().GetConstruccion(m_uIDConstruccion)
-               : nullptr;
+    return m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetConstruccion(m_uIDConstruccion)
+                                          : nullptr;
 }
 
 const sProvincia* CEdificio::Provincia() const
@@ -200,8 +199,7 @@ uint32_t CEdificio::GetIdxIDDefProvincia() const
 
 uint32_t CEdificio::GetTipo() const
 {
-    return m_Servicios.pDefConstrucciones != nullptr ? m_Servicios.pDefConstrucciones->GetTipo(GetIdxIDDef())
-                                                     : 0;
+    return m_Servicios.pDefConstrucciones != nullptr ? m_Servicios.pDefConstrucciones->GetTipo(GetIdxIDDef()) : 0;
 }
 
 void CEdificio::GetConstruibles(CKeyedPoolList& set, bool bMilitares) const
@@ -337,8 +335,7 @@ void CEdificio::SetPropietario(uint32_t uIDJugador)
 void CEdificio::AjustarNivelATecnologias()
 {
     sConstruccion* pRecord = Record();
-    if (pRecord == nullptr || m_Servicios.pDefTecnologias == nullptr ||
-        m_Servicios.pDefConstrucciones == nullptr)
+    if (pRecord == nullptr || m_Servicios.pDefTecnologias == nullptr || m_Servicios.pDefConstrucciones == nullptr)
         return;
     const CJugador* pJugador = m_Servicios.pGestorJugadores != nullptr
                                    ? m_Servicios.pGestorJugadores->GetJugador(pRecord->uIDJugador)
@@ -389,16 +386,12 @@ uint32_t CEdificio::VarianteDeTipo(uint32_t uTipo)
 {
     switch (uTipo)
     {
-    case 0:
-        return 2;
-    case 5:
-        return 1;
+    case 0: return 2;
+    case 5: return 1;
     case 1:
     case 3:
-    case 4:
-        return 3;
-    default:
-        return 0;
+    case 4: return 3;
+    default: return 0;
     }
 }
 
@@ -406,16 +399,11 @@ uint32_t CEdificio::VolumenDeTipo(uint32_t uTipo)
 {
     switch (uTipo)
     {
-    case 0:
-        return 8;
-    case 1:
-        return 5;
-    case 3:
-        return 6;
-    case 4:
-        return 7;
-    default:
-        return 9;
+    case 0: return 8;
+    case 1: return 5;
+    case 3: return 6;
+    case 4: return 7;
+    default: return 9;
     }
 }
 
@@ -447,9 +435,8 @@ bool CEdificio::CrearFigura()
 
 StrHandle CEdificio::GetNombreDef() const
 {
-    const sDefConstruccion* pDef = m_Servicios.pDefConstrucciones != nullptr
-                                       ? m_Servicios.pDefConstrucciones->GetDef(GetIdxIDDef())
-                                       : nullptr;
+    const sDefConstruccion* pDef =
+        m_Servicios.pDefConstrucciones != nullptr ? m_Servicios.pDefConstrucciones->GetDef(GetIdxIDDef()) : nullptr;
     return pDef != nullptr ? pDef->hName : StrHandle();
 }
 

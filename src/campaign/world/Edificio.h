@@ -116,7 +116,7 @@ public:
     bool EsOperativo() const;
     virtual void SetUsable(bool bUsable);
     void SetVisible(bool bVisible);
-    void SetResaltado(bool bResaltado);
+    virtual void SetResaltado(bool bResaltado);
     void Seleccionar();
     void Deseleccionar();
     bool FiguraSeleccionada() const;
@@ -130,10 +130,7 @@ public:
     /// province's initial country's variant, or the owner's nation's for a commander.
     virtual void GetTropasHabilitadas(CKeyedPoolList& set) const;
     /// Forms a unit of the definition for the owner; 0 when this building forms none.
-    virtual uint32_t FormarUnidad(uint32_t /*uIDJugador*/, uint32_t /*uIdxDef*/, bool /*bAgrupar*/)
-    {
-        return 0;
-    }
+    virtual uint32_t FormarUnidad(uint32_t /*uIDJugador*/, uint32_t /*uIdxDef*/, bool /*bAgrupar*/) { return 0; }
     /// The name of its definition.
     virtual StrHandle GetNombreDef() const;
     /// Where its figure stands in the province: the locator's place for its definition; zero when none.
@@ -222,8 +219,7 @@ public:
     virtual bool Desacuartelar(uint32_t /*uIDBatallon*/, const TVector3& /*punto*/) { return false; }
     /// A free place; a pending transfer of the battalion leads here; with the checks, the battalion stands
     /// in the building's province and its owner holds it, and the building is operative.
-    virtual bool PuedeAcuartelar(uint32_t uIDBatallon, bool bComprobarProvincia,
-                                 bool bComprobarOperativo) const;
+    virtual bool PuedeAcuartelar(uint32_t uIDBatallon, bool bComprobarProvincia, bool bComprobarOperativo) const;
     /// Garrisons the battalion with both checks; false, changing nothing, when refused. A commander leaving
     /// its army removes the army.
     bool Acuartelar(uint32_t uIDBatallon, bool bComprobarProvincia, bool bComprobarOperativo);

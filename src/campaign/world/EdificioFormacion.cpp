@@ -110,8 +110,7 @@ uint32_t CEdificioMilitar::CrearEjercitoConBatallon(uint32_t uIDBatallon, const 
     if (pMilitar == nullptr || !EstaAcuartelado(uIDBatallon))
         return 0;
     const StrHandle hNombre = Servicios().pEstado->GetBatallon(uIDBatallon)->hNombre;
-    const uint32_t uID =
-        pMilitar->CrearEjercito(GetIDJugador(), hNombre, uIDBatallon, GetIDProvincia(), vPosicion);
+    const uint32_t uID = pMilitar->CrearEjercito(GetIDJugador(), hNombre, uIDBatallon, GetIDProvincia(), vPosicion);
     ActualizarIndicadores();
     return uID;
 }
@@ -155,8 +154,7 @@ uint32_t CEdificioMilitar::FormarBatallon(uint32_t uIDJugador, uint32_t uIdxTrop
 
 uint32_t CEdificioPuerto::FormarUnidad(uint32_t uIDJugador, uint32_t uIdxDef, bool bAgrupar)
 {
-    const sDefBarco* pDef =
-        Servicios().pDefBarcos != nullptr ? Servicios().pDefBarcos->GetDef(uIdxDef) : nullptr;
+    const sDefBarco* pDef = Servicios().pDefBarcos != nullptr ? Servicios().pDefBarcos->GetDef(uIdxDef) : nullptr;
     if (pDef == nullptr)
         return 0;
     return EsMercante(pDef->tipo) ? FormarBarcoComercial(uIDJugador, uIdxDef)
@@ -167,8 +165,8 @@ bool CEdificioPuerto::EstaAmarrado(uint32_t uIDBarco) const
 {
     const CEstadoJuego* pEstado = Servicios().pEstado;
     const TBarco* pBarco = pEstado != nullptr ? pEstado->GetBarco(uIDBarco) : nullptr;
-    const sProvincia* pMar =
-        pEstado != nullptr ? pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima()) : nullptr;
+    const sProvincia* pMar = pEstado != nullptr ? pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima())
+                                                : nullptr;
     return pBarco != nullptr && pMar != nullptr && pBarco->uIDJugador == GetIDJugador() &&
            pMar->efectivoMilitar.setElementos.Contains(uIDBarco) && EsOperativo();
 }
@@ -258,8 +256,8 @@ uint32_t CEdificioPuerto::FormarBarcoComercial(uint32_t uIDJugador, uint32_t uId
 
 void CEdificioPuerto::ColocarFlotaComercial(uint32_t uIDBarco)
 {
-    CProvincia* pMar =
-        Servicios().pMapa != nullptr ? Servicios().pMapa->BuscarProvincia(GetIDProvinciaMaritima()) : nullptr;
+    CProvincia* pMar = Servicios().pMapa != nullptr ? Servicios().pMapa->BuscarProvincia(GetIDProvinciaMaritima())
+                                                    : nullptr;
     if (pMar == nullptr)
         return;
     CFlotaComercial* pFlota =

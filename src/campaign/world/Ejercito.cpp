@@ -19,7 +19,7 @@
 
 namespace
 {
-std::string Texto(const StrHandle& h)
+std::string TextoEjercito(const StrHandle& h)
 {
     return h ? std::string(h.Text()) : std::string();
 }
@@ -92,8 +92,8 @@ StrHandle CEjercito::GetNombreCompleto() const
     if (pMando == nullptr || Servicios().pDefTropas == nullptr)
         return {};
     const StrHandle& hClave = Servicios().pDefTropas->GetIDFromIdx(pMando->uIdxIDDef);
-    return StrHandle(Texto(GetLocalizedText(StrHandle("LTEXT_" + Texto(hClave)))) + " " +
-                     Texto(GetLocalizedText(p->hName)));
+    return StrHandle(TextoEjercito(GetLocalizedText(StrHandle("LTEXT_" + TextoEjercito(hClave)))) + " " +
+                     TextoEjercito(GetLocalizedText(p->hName)));
 }
 
 void CEjercito::SetNombre(const StrHandle& hNombre)

@@ -1,6 +1,6 @@
 // CFlotaComercial: the figure of one merchant ship at sea, over the ship's record. The trade service makes
 // one per merchant ship, shows it and moves it along the trade routes; it takes a place in the placement grid
-// of the sea province that lists the ship.
+// of the sea province that lists the ship. What the map screen does with it is virtual, for its tests.
 #pragma once
 
 #include "app/services/ServiceLink.h"
@@ -50,19 +50,19 @@ public:
     /// The figure's visibility and whether it can be picked.
     void SetVisible(bool bVisible);
     /// False without a figure.
-    bool SetResaltado(bool bResaltado);
-    void RestaurarEscala();
-    TVector3 GetPosicionFigura() const;
+    virtual bool SetResaltado(bool bResaltado);
+    virtual void RestaurarEscala();
+    virtual TVector3 GetPosicionFigura() const;
     /// Sets the figure there at once and writes the position into the record.
-    void SetPosicion(const TVector3& pos);
+    virtual void SetPosicion(const TVector3& pos);
     /// The position becomes the one to return to; figure and record go there, and the province shows the
     /// ship.
     void MoverAProvincia(uint32_t uIDProvincia, const TVector3& pos);
     /// Figure and record go back to the position to return to.
-    void RestaurarPosicion();
+    virtual void RestaurarPosicion();
 
     /// 0 without a record.
-    uint32_t GetIDJugador() const;
+    virtual uint32_t GetIDJugador() const;
     /// 0, 1 and 2 for the types 4 to 6; 3 for any other type or without a record.
     uint32_t GetIndiceTipo() const;
     /// The port of the ship's province (its definition index); 0 when none.

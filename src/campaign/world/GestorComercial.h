@@ -1,9 +1,9 @@
 // svcGestorComercial: the campaign's trade service. Routes are the edges of the capital and port graphs,
 // classified for one player whenever they are asked for; at the start of a campaign turn the service computes
 // every player's international trade income, the shares paid to the owners of routes' ends and the friendship
-// of active routes. It also keeps the merchant fleets, opens sea-route destinations and draws the route
-// network. Everything it reads of the campaign goes through an IMundoComercio. Its operations are virtual so
-// that tests of other services can answer in its place.
+// of active routes. It also keeps the merchant fleets, opens sea-route destinations and draws the route network.
+// Everything it reads of the campaign goes through an IMundoComercio. Its operations are virtual so that tests
+// of other services can answer in its place.
 #pragma once
 
 #include "campaign/state/Riquezas.h"
@@ -44,8 +44,7 @@ public:
     using TTablaAmistad = std::map<uint32_t, std::map<uint32_t, float>>;
     using TTablaInfoRutas = std::map<std::pair<uint32_t, uint32_t>, TInfoRutaComercial>;
 
-    /// What the fleets and the drawing use besides the world; any may be null, and what needs it does
-    /// nothing.
+    /// What the fleets and the drawing use besides the world; any may be null, and what needs it does nothing.
     struct SServicios
     {
         CEstadoJuego* pEstado = nullptr;
@@ -97,10 +96,8 @@ public:
 
     // Route values and splits; level 0 computes the level.
 
-    virtual int32_t GetValorRutaTerrestre(uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB,
-                                          uint32_t uNivel) const;
-    virtual int32_t GetValorRutaMaritima(uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB,
-                                         uint32_t uNivel) const;
+    virtual int32_t GetValorRutaTerrestre(uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB, uint32_t uNivel) const;
+    virtual int32_t GetValorRutaMaritima(uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB, uint32_t uNivel) const;
     TRepartoRuta RepartoRutaTerrestre(uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB, uint32_t uEstado,
                                       uint32_t uNivel) const;
     TRepartoRuta RepartoRutaMaritima(uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB, uint32_t uEstado,
@@ -120,13 +117,10 @@ public:
 
     // Sums for the AI.
 
-    virtual int32_t GetValorRutasCapital(uint32_t uIDJugador, uint32_t uIdxCapital,
-                                         uint32_t uIdxDefConstruccion) const;
+    virtual int32_t GetValorRutasCapital(uint32_t uIDJugador, uint32_t uIdxCapital, uint32_t uIdxDefConstruccion) const;
     int32_t GetValorRutasPuerto(uint32_t uIDJugador, uint32_t uIdxPuerto, uint32_t uNivelFlota) const;
-    virtual int32_t GetValorRutasPuertoFlota(uint32_t uIDJugador, uint32_t uIdxPuerto,
-                                             uint32_t uIDBarco) const;
-    virtual int32_t GetValorRutasPuertoBarco(uint32_t uIDJugador, uint32_t uIdxPuerto,
-                                             uint32_t uIdxDefBarco) const;
+    virtual int32_t GetValorRutasPuertoFlota(uint32_t uIDJugador, uint32_t uIdxPuerto, uint32_t uIDBarco) const;
+    virtual int32_t GetValorRutasPuertoBarco(uint32_t uIDJugador, uint32_t uIdxPuerto, uint32_t uIdxDefBarco) const;
 
     // The route network.
 
@@ -145,7 +139,7 @@ public:
     void GetPuertosAlcanzables(uint32_t uIDJugador, uint32_t uIdxPuerto, std::vector<uint32_t>& out) const;
     void GetDestinosPosibles(uint32_t uIDJugador, uint32_t uIdxDefBarco, uint32_t uIdxPuerto,
                              std::vector<uint32_t>& out) const;
-    void GetDestinosFlota(uint32_t uIDJugador, uint32_t uIDBarco, std::vector<uint32_t>& out) const;
+    virtual void GetDestinosFlota(uint32_t uIDJugador, uint32_t uIDBarco, std::vector<uint32_t>& out) const;
     /// Appends the capitals the player's land trade reaches, leaving out those whose province it holds.
     void GetDestinosTerrestres(uint32_t uIDJugador, std::vector<uint32_t>& out) const
     {
@@ -198,10 +192,7 @@ public:
     {
         return GetComercioInterior(uIDJugador, uIDPais);
     }
-    virtual sRiquezas GetIngresoRutas(uint32_t uIDJugador) const
-    {
-        return GetComercioInternacional(uIDJugador);
-    }
+    virtual sRiquezas GetIngresoRutas(uint32_t uIDJugador) const { return GetComercioInternacional(uIDJugador); }
     virtual sRiquezas GetIngresoRutasTerrestres(uint32_t uIDJugador) const
     {
         return GetComercioInternacionalTerrestre(uIDJugador);
@@ -214,19 +205,13 @@ public:
     {
         GetDatosAmistad(uIDJugador, amistad);
     }
-    /// The player's land or sea routes keyed by their two ends, each route under both orders, with its
-    /// status.
-    virtual void GetRutasTerrestres(uint32_t uIDJugador,
-                                    std::map<std::pair<uint32_t, uint32_t>, uint32_t>& out) const;
-    virtual void GetRutasMaritimas(uint32_t uIDJugador,
-                                   std::map<std::pair<uint32_t, uint32_t>, uint32_t>& out) const;
+    /// The player's land or sea routes keyed by their two ends, each route under both orders, with its status.
+    virtual void GetRutasTerrestres(uint32_t uIDJugador, std::map<std::pair<uint32_t, uint32_t>, uint32_t>& out) const;
+    virtual void GetRutasMaritimas(uint32_t uIDJugador, std::map<std::pair<uint32_t, uint32_t>, uint32_t>& out) const;
     /// The merchant ship sails to the port and opens or improves the sea route there.
     virtual bool GenerarRutaMaritima(uint32_t uIDJugador, uint32_t uIDBarco, uint32_t uIdxPuerto);
     /// The trade fleet of a new merchant ship, shown as the map's mode says; null when it could not be made.
-    virtual CFlotaComercial* CrearFlotaComercial(uint32_t uIDBarco)
-    {
-        return CrearFlotaComercial(uIDBarco, false);
-    }
+    virtual CFlotaComercial* CrearFlotaComercial(uint32_t uIDBarco) { return CrearFlotaComercial(uIDBarco, false); }
     virtual CFlotaComercial* GetFlotaComercial(uint32_t uIDBarco) const;
     /// A trade port's indicator: the port is blocked for the player.
     virtual bool GetIndicadorPuerto(uint32_t uIDJugador, uint32_t uIdxPuerto) const
@@ -246,14 +231,12 @@ private:
     static sRiquezas Entrada(const TTablaRiquezas& tabla, uint32_t uIDJugador);
     void AsegurarCalculo() const;
     void VaciarTablas() const;
-    int32_t ValorRuta(uint32_t uTipo, uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB,
-                      uint32_t uNivel) const;
-    TRepartoRuta Reparto(uint32_t uTipo, uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB,
-                         uint32_t uEstado, uint32_t uNivel) const;
+    int32_t ValorRuta(uint32_t uTipo, uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB, uint32_t uNivel) const;
+    TRepartoRuta Reparto(uint32_t uTipo, uint32_t uIDJugador, uint32_t uIdxA, uint32_t uIdxB, uint32_t uEstado,
+                         uint32_t uNivel) const;
     /// The country and its owner at a route's end.
     uint32_t PaisExtremo(uint32_t uTipo, uint32_t uIdx) const;
-    void Rutas(uint32_t uTipo, uint32_t uIDJugador, std::vector<TRutaComercial>& out,
-               uint32_t uMascara) const;
+    void Rutas(uint32_t uTipo, uint32_t uIDJugador, std::vector<TRutaComercial>& out, uint32_t uMascara) const;
     void InfoRutas(uint32_t uTipo, uint32_t uIDJugador, TTablaInfoRutas& out) const;
     int32_t SumaRutas(uint32_t uTipo, uint32_t uIDJugador, uint32_t uIdx, uint32_t uNivel) const;
     void Conocidas(uint32_t uIDJugador, TConocidas& out) const;

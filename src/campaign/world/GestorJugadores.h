@@ -80,14 +80,10 @@ public:
     virtual uint32_t CuentaJugadoresActivos(const CKeyedPoolList& jugadores) const;
     uint32_t CuentaJugadoresAmbitoConNivel(uint32_t uIDJugador, const StrHandle& hNivel) const;
     uint32_t CuentaJugadoresAmbitoConHistorial(uint32_t uIDJugador, uint32_t uIndice) const;
-    virtual bool HasProvinciaEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo,
-                                             uint32_t uIDProvincia) const;
+    virtual bool HasProvinciaEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDProvincia) const;
     virtual bool IsPaisEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDPais) const;
     size_t GetNumJugadores() const { return m_Jugadores.size(); }
-    CJugador* GetJugadorAt(size_t uIndex) const
-    {
-        return uIndex < m_Jugadores.size() ? m_Jugadores[uIndex] : nullptr;
-    }
+    CJugador* GetJugadorAt(size_t uIndex) const { return uIndex < m_Jugadores.size() ? m_Jugadores[uIndex] : nullptr; }
 
     // Forwarders to the player of that identifier.
 

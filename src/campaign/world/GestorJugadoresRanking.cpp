@@ -73,9 +73,8 @@ void svcGestorJugadores::ActualizarPuntuaciones()
     GetSetJugadoresActivos(activos);
     for (const CKeyedPoolList::SNode* p = activos.GetFirst(); p != nullptr; p = p->m_pNext)
     {
-        const uint32_t uPuntos = m_Servicios.pEvaluadorReglas != nullptr
-                                     ? m_Servicios.pEvaluadorReglas->GetPuntuacionJugador(p->m_data)
-                                     : 0;
+        const uint32_t uPuntos =
+            m_Servicios.pEvaluadorReglas != nullptr ? m_Servicios.pEvaluadorReglas->GetPuntuacionJugador(p->m_data) : 0;
         m_Ranking.puntuaciones.emplace_back(uPuntos, p->m_data);
     }
     std::sort(m_Ranking.puntuaciones.begin(), m_Ranking.puntuaciones.end());

@@ -145,19 +145,20 @@ const sRiquezas* CJugador::GetRiquezas() const
 
 int32_t CJugador::GetRiqueza(uint32_t uTipo) const
 {
-    const SJugador* pJugador = Record();
-    if (pJugador == nullptr)
+    // Through the stock's own accessor, so that a player answering from elsewhere answers here too.
+    const sRiquezas* pRiquezas = GetRiquezas();
+    if (pRiquezas == nullptr)
         return 0;
     switch (uTipo)
     {
     case 0:
-        return pJugador->riquezas.iDinero;
+        return pRiquezas->iDinero;
     case 1:
-        return pJugador->riquezas.iMatPrimas;
+        return pRiquezas->iMatPrimas;
     case 2:
-        return pJugador->riquezas.iComida;
+        return pRiquezas->iComida;
     case 3:
-        return pJugador->riquezas.iPoblacion;
+        return pRiquezas->iPoblacion;
     default:
         return 0;
     }

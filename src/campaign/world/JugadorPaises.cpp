@@ -491,7 +491,7 @@ bool CJugador::IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const
 
 uint32_t CJugador::GetNivelAmbitoPais(uint32_t uIDPais, uint32_t uTipo) const
 {
-    if (!IsPaisEnAmbito(uIDPais, uTipo))
+    if (m_Servicios.pEstado == nullptr || !IsPaisEnAmbito(uIDPais, uTipo))
         return kNivelNinguno;
     const uint32_t uNivel = m_Servicios.pEvaluadorReglas != nullptr
                                 ? m_Servicios.pEvaluadorReglas->GetNivelEspionaje(m_uIDJugador, uTipo)

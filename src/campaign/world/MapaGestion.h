@@ -262,7 +262,8 @@ public:
     /// The land province holding the first port whose first ring holds the sea province; 0 when none.
     uint32_t GetIDProvinciaCosteraDe(uint32_t uIDProvincia) const;
     bool HayAgrupacionEn(uint32_t uIDProvincia, uint32_t uIDAgrupacion) const;
-    void GetAgrupacionesProvincia(uint32_t uIDProvincia, CKeyedPoolList& agrupaciones) const;
+    /// The armies and fleets the province object holds.
+    virtual void GetAgrupacionesProvincia(uint32_t uIDProvincia, CKeyedPoolList& agrupaciones) const;
     void SetModoColorProvincia(uint32_t uIDProvincia, uint32_t uModo);
     void SetModoColorProvincias(const CKeyedPoolList& provincias, uint32_t uModo);
     /// Selects or clears every province the country holds, invaded ones aside.

@@ -92,19 +92,14 @@ const char* CProvinciaTerrestre::ClaveDeTipo(uint32_t uTipo)
 {
     switch (uTipo)
     {
-    case 0:
-        return "EDIFICIO_MILITAR";
+    case 0: return "EDIFICIO_MILITAR";
     case 1:
     case 3:
-    case 4:
-        return "EDIFICIO_PUERTO";
+    case 4: return "EDIFICIO_PUERTO";
     case 2:
-    case 6:
-        return "EDIFICIO_MAPA_GESTION";
-    case 5:
-        return "EDIFICIO_CAPITAL";
-    default:
-        return nullptr;
+    case 6: return "EDIFICIO_MAPA_GESTION";
+    case 5: return "EDIFICIO_CAPITAL";
+    default: return nullptr;
     }
 }
 
@@ -185,10 +180,10 @@ uint32_t CProvinciaTerrestre::Construir(uint32_t uIDJugador, uint32_t uIdxDef)
     if (pDefs == nullptr || Record() == nullptr)
         return 0;
     CEdificio* pBase = nullptr;
-    const uint32_t uIdxBase =
-        pDefs->GetTipo(uIdxDef) == 5
-            ? (GetEdificioDeTipo(5) != nullptr ? GetEdificioDeTipo(5)->GetIdxIDDef() : 0)
-            : pDefs->GetIdxPredecesor(uIdxDef);
+    const uint32_t uIdxBase = pDefs->GetTipo(uIdxDef) == 5 ? (GetEdificioDeTipo(5) != nullptr
+                                                                  ? GetEdificioDeTipo(5)->GetIdxIDDef()
+                                                                  : 0)
+                                                            : pDefs->GetIdxPredecesor(uIdxDef);
     if (uIdxBase != 0)
     {
         for (CEdificio* pEdificio : m_Edificios)
@@ -253,8 +248,7 @@ bool CProvinciaTerrestre::CrearBanderaOcupacion()
         return true;
     const SServicios& servicios = Servicios();
     // Kind 1, a model; its volume (kind 12) carries the province.
-    if (!m_Bandera.Crear(servicios.pEngine, 1, StrHandle(kModeloBandera), StrHandle(), StrHandle(), 0, 12,
-                         GetID()))
+    if (!m_Bandera.Crear(servicios.pEngine, 1, StrHandle(kModeloBandera), StrHandle(), StrHandle(), 0, 12, GetID()))
         return false;
     if (m_Bandera.Existe() && m_Bandera.uVolumen == 0)
     {
@@ -263,8 +257,8 @@ bool CProvinciaTerrestre::CrearBanderaOcupacion()
     }
     TVector3 pos{0.0f, 0.0f, 0.0f};
     if (servicios.pLocalizador != nullptr && servicios.pDefConstrucciones != nullptr)
-        pos = servicios.pLocalizador->GetPosicion(
-            servicios.pDefConstrucciones->GetIdxFromID(StrHandle(kDummyBandera)), GetIdxIDDef());
+        pos = servicios.pLocalizador->GetPosicion(servicios.pDefConstrucciones->GetIdxFromID(StrHandle(kDummyBandera)),
+                                                  GetIdxIDDef());
     m_Bandera.SetPosicion(pos);
     if (m_Bandera.Existe() && servicios.pPosiciones != nullptr)
         servicios.pPosiciones->ColocarFigura(&m_Bandera, GetID(), TVector2{pos.x, pos.z}, kRadioBandera);
@@ -397,8 +391,8 @@ uint32_t CProvinciaTerrestre::GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJu
     return 0;
 }
 
-void CProvinciaTerrestre::GetEdificiosDeJugador(uint32_t uIDJugador, CKeyedPoolList& edificios,
-                                                uint32_t uTipo, bool bPorConstructor) const
+void CProvinciaTerrestre::GetEdificiosDeJugador(uint32_t uIDJugador, CKeyedPoolList& edificios, uint32_t uTipo,
+                                                bool bPorConstructor) const
 {
     for (const CEdificio* pEdificio : m_Edificios)
         if ((uTipo == 4 || pEdificio->GetTipo() == uTipo) &&
@@ -459,16 +453,14 @@ bool CProvinciaTerrestre::RellenarConflicto(TInfoConflicto& conflicto, uint32_t 
             if (!invitados.Contains(uID))
                 continue;
             const uint32_t uDueno = GetIDJugadorDeAgrupacion(uID);
-            for (const CKeyedPoolList::SNode* p = invitados.GetFirst(); p != nullptr && uDefensor == 0;
-                 p = p->m_pNext)
+            for (const CKeyedPoolList::SNode* p = invitados.GetFirst(); p != nullptr && uDefensor == 0; p = p->m_pNext)
                 if (p->m_data != uID && IsEnGuerra(uDueno, GetIDJugadorDeAgrupacion(p->m_data)))
                     uDefensor = uDueno;
             if (uDefensor != 0)
                 break;
         }
         for (uint32_t uID : pRecord->efectivoMilitar.listOrdenAgrupaciones)
-            if (uDefensor != 0 && invitados.Contains(uID) &&
-                IsEnGuerra(GetIDJugadorDeAgrupacion(uID), uDefensor))
+            if (uDefensor != 0 && invitados.Contains(uID) && IsEnGuerra(GetIDJugadorDeAgrupacion(uID), uDefensor))
             {
                 uAtacante = GetIDJugadorDeAgrupacion(uID);
                 break;
@@ -490,8 +482,7 @@ bool CProvinciaMaritima::RellenarConflicto(TInfoConflicto& conflicto, uint32_t u
         return false;
     uint32_t uAtacante = 0;
     uint32_t uDefensor = 0;
-    if (const TInfoEncuentroFlotas* pEncuentro =
-            Servicios().pEstado->GetDatosMapa().GetEncuentroEnProvincia(GetID()))
+    if (const TInfoEncuentroFlotas* pEncuentro = Servicios().pEstado->GetDatosMapa().GetEncuentroEnProvincia(GetID()))
     {
         uAtacante = GetIDJugadorDeAgrupacion(pEncuentro->uIDFlota1);
         uDefensor = GetIDJugadorDeAgrupacion(pEncuentro->uIDFlota2);

@@ -286,6 +286,8 @@ public:
                               uint32_t& uEmbarque, uint32_t& uDesembarque) const;
     void EvaluarPar(uint32_t uA, uint32_t uB);
     void CalcularTablasDerivadas();
+    /// How many times the derived tables were computed since the graph was built.
+    uint64_t GetRecalculosDerivadas() const { return m_uRecalculosDerivadas; }
 
 private:
     uint32_t m_id_jugador = 0;
@@ -313,6 +315,7 @@ private:
     TMapaConDefecto<TInfoEdificio> m_mapEdificios;
     TMapaConDefecto<TInfoCapitales> m_mapCapitales;
     TMapaConDefecto<TInfoPuertosJugador> m_mapPuertos;
+    uint64_t m_uRecalculosDerivadas = 0;
     std::vector<uint32_t> m_vTerrestre;
     std::vector<uint32_t> m_vTerrestrePropios;
     std::vector<uint32_t> m_vMaritimo;

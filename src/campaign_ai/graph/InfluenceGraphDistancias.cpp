@@ -275,6 +275,7 @@ void CAIGestion_InfluenceGraph::EvaluarPar(uint32_t uA, uint32_t uB)
 
 void CAIGestion_InfluenceGraph::CalcularTablasDerivadas()
 {
+    ++m_uRecalculosDerivadas;
     m_TablaDistancias.ResetDistanciasAJugador();
     m_TablaDistancias.ClearDistanciasEntrePaises();
     m_TablaDistancias.ResetDistanciasACapital();

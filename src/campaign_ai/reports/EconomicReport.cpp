@@ -43,8 +43,7 @@ bool CAIGestion_EconomicReport::LoadDefs(const StrHandle& hFichero)
         // The values blend over that many turns: fewer than one leaves the blending undefined.
         bOk = iTurnos >= 1;
         if (!bOk)
-            platform::LogLine("economic report: \"" + sFichero +
-                              "\" gives \"NUM_TURNOS_EVALUACION_VR\" below 1");
+            platform::LogLine("economic report: \"" + sFichero + "\" gives \"NUM_TURNOS_EVALUACION_VR\" below 1");
         m_AIDefs.uNumTurnosEvaluacionVR = bOk ? static_cast<uint32_t>(iTurnos) : 0;
     }
     if (bOk)

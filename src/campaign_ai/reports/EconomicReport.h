@@ -93,8 +93,8 @@ public:
     /// Stores the routes under both orders of their ends, with their ends as destinations, and counts the
     /// live ones once.
     static void GuardarRutas(const std::map<TAIGestionExtremosRuta, uint32_t>& rutas,
-                             std::map<TAIGestionExtremosRuta, uint32_t>& destino,
-                             std::set<uint32_t>& destinos, uint32_t& uNumRutas);
+                             std::map<TAIGestionExtremosRuta, uint32_t>& destino, std::set<uint32_t>& destinos,
+                             uint32_t& uNumRutas);
     TPaises::const_iterator GetPaisReport(uint32_t uIDPais) const override;
     const TAIGestionEconomicReport* GetData() const override { return &m_Data; }
     const TAIGestionEconomicReport* GetDataJugador(uint32_t uIDJugador) const override;
@@ -105,9 +105,9 @@ private:
     friend class CAIGestionReportTestAccess; ///< tests fill the record that Update computes
 
     uint32_t GetIDJugador() const;
-    sPorcentajeRiquezas CalcularVRs(bool bAbsoluto, const sRiquezas& ingresoExtra,
-                                    const sRiquezas& gastoExtra, const sRiquezas& cambioIngreso, bool bForzar,
-                                    sRiquezas& ingresos, sRiquezas& gastos);
+    sPorcentajeRiquezas CalcularVRs(bool bAbsoluto, const sRiquezas& ingresoExtra, const sRiquezas& gastoExtra,
+                                    const sRiquezas& cambioIngreso, bool bForzar, sRiquezas& ingresos,
+                                    sRiquezas& gastos);
     /// Income and expenses over the window: recorded, current, projected, less what is paid already.
     void CalcularTotales(const sRiquezas& cambioIngreso, sRiquezas& ingresos, sRiquezas& gastos);
     /// The income of the next N turns: constructions and the research finishing in each turn are assumed

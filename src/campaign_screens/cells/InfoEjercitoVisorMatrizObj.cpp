@@ -21,7 +21,7 @@ namespace
 /// Left click and left double click.
 constexpr uint32_t kEventosZona = 0x50;
 
-bool Vacio(const StrHandle& h)
+bool VacioEjercito(const StrHandle& h)
 {
     return h.Text()[0] == '\0';
 }
@@ -94,7 +94,7 @@ bool CInfoEjercitoVisorMatrizObj::Init(CUIC* pParent, const CSBNode& node, const
          {std::pair{m_pTextMando, info.hNombreMando}, std::pair{m_pTextMandoDisable, info.hNombreMando},
           std::pair{m_pTextProvincia, info.hNombreProvincia},
           std::pair{m_pTextProvinciaDisable, info.hNombreProvincia}})
-        if (pTexto != nullptr && !Vacio(hTexto))
+        if (pTexto != nullptr && !VacioEjercito(hTexto))
             pTexto->SetText(hTexto);
     m_hTip = info.hNombreMando;
     m_vInfoTropas.clear();
@@ -104,7 +104,7 @@ bool CInfoEjercitoVisorMatrizObj::Init(CUIC* pParent, const CSBNode& node, const
     if (m_visorTropas != nullptr)
         for (const TInitInfoTropa& tropa : info.vInfoTropas)
         {
-            if (Vacio(tropa.hIdIconoTropa))
+            if (VacioEjercito(tropa.hIdIconoTropa))
                 break;
             TInitInfoTropa entrada = tropa;
             entrada.idControl =

@@ -12,8 +12,8 @@
 namespace
 {
 /// The value, only when it is of that kind and no larger than the buffer.
-bool LeerValor(platform::HKEY hKey, const char* pszNombre, platform::DWORD uTipo, uint8_t* pDestino,
-               platform::DWORD uTamanyo, platform::DWORD& uLeidos)
+bool LeerValorSalonFama(platform::HKEY hKey, const char* pszNombre, platform::DWORD uTipo, uint8_t* pDestino,
+                        platform::DWORD uTamanyo, platform::DWORD& uLeidos)
 {
     platform::DWORD uTipoLeido = platform::REG_NONE;
     uLeidos = uTamanyo;
@@ -77,13 +77,14 @@ std::optional<SEntradaSalonFama> LeerSalonFama(const std::string& sClaveJuego, u
         uint32_t uPuntos = 0;
         std::array<char, kMaxNombreSalonFama + 1> nombre{};
         platform::DWORD uLeidos = 0;
-        const bool bPuntos = LeerValor(key.GetInnermost(), "Puntos", platform::REG_DWORD,
-                                       reinterpret_cast<uint8_t*>(&uPuntos), sizeof uPuntos, uLeidos) &&
-                             uLeidos == sizeof uPuntos;
+        const bool bPuntos =
+            LeerValorSalonFama(key.GetInnermost(), "Puntos", platform::REG_DWORD,
+                               reinterpret_cast<uint8_t*>(&uPuntos), sizeof uPuntos, uLeidos) &&
+            uLeidos == sizeof uPuntos;
         // A longer name does not fit and counts as absent, as a value of another kind does.
-        const bool bNombre = LeerValor(key.GetInnermost(), "Nombre", platform::REG_SZ,
-                                       reinterpret_cast<uint8_t*>(nombre.data()),
-                                       static_cast<platform::DWORD>(nombre.size()), uLeidos);
+        const bool bNombre = LeerValorSalonFama(key.GetInnermost(), "Nombre", platform::REG_SZ,
+                                                reinterpret_cast<uint8_t*>(nombre.data()),
+                                                static_cast<platform::DWORD>(nombre.size()), uLeidos);
         key.CloseAll();
         if (bPuntos && bNombre)
             return SEntradaSalonFama{

@@ -2,7 +2,6 @@
 #include "campaign_screens/end/UIC_DlgPuntuaciones.h"
 
 #include "app/StartupConfig.h"
-#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "core/text/TextFormat.h"
@@ -15,10 +14,10 @@
 
 namespace
 {
-constexpr uint32_t kEXIT = FourCC("EXIT");
-constexpr uint32_t kNEXT = FourCC("NEXT");
-constexpr uint32_t kBMBR = FourCC("BMBR");
-constexpr uint32_t kBMPE = FourCC("BMPE");
+constexpr uint32_t kSalirPuntuaciones = FourCC("EXIT");
+constexpr uint32_t kSiguientePuntuaciones = FourCC("NEXT");
+constexpr uint32_t kResaltePuntuaciones = FourCC("BMBR");
+constexpr uint32_t kImagenRangoPuntuaciones = FourCC("BMPE");
 constexpr size_t kMaxTextoPuntuacion = 1023;
 
 /// The text, cut at kMaxTextoPuntuacion characters.
@@ -33,32 +32,15 @@ StrHandle TextoCortado(std::u16string texto)
 // ---------------------------------------------------------------------------------------------------------
 // The scores dialog
 
-CUIC_DlgPuntuaciones::CUIC_DlgPuntuaciones(CProc* pParent) : CUIC_Dialogo(pParent) {}
-
-CUIC_DlgPuntuaciones::~CUIC_DlgPuntuaciones() = default;
-
-bool CUIC_DlgPuntuaciones::Start(const CSBNode& params)
-{
-    m_tipoDialogo = CUIC_VentanaFinJuegoGestion::kTipoEstadisticas;
-    if (m_pFuente == nullptr)
-        m_pFuente = CrearFuenteFinJuego(GetTree());
-    return CUIC_Dialogo::Start(params);
-}
-
-void CUIC_DlgPuntuaciones::SetActive(bool bActive)
-{
-    CUIC_Dialogo::SetActive(bActive);
-    if (bActive)
-        Resume();
-}
-
 void CUIC_DlgPuntuaciones::OnChildMessage(sUIMsg& msg)
 {
-    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && (msg.uSender == kEXIT || msg.uSender == kNEXT))
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE &&
+        (msg.uSender == kSalirPuntuaciones || msg.uSender == kSiguientePuntuaciones))
     {
-        if (m_pFuente != nullptr && msg.uSender == kEXIT && (m_tipoDialogo == 0 || m_tipoDialogo == 1))
+        if (m_pFuente != nullptr && msg.uSender == kSalirPuntuaciones &&
+            (m_tipoDialogo == 0 || m_tipoDialogo == 1))
             m_pFuente->SalirAlMenu();
-        if (m_pFuente != nullptr && msg.uSender == kNEXT && m_tipoDialogo == 0)
+        if (m_pFuente != nullptr && msg.uSender == kSiguientePuntuaciones && m_tipoDialogo == 0)
             m_pFuente->ReanudarTurnos();
         SetActive(false);
     }
@@ -143,7 +125,7 @@ void CUIC_DlgPuntuacionesFinal::RellenarClasificacion(uint32_t uIDTexto, const S
     if (pTexto == nullptr)
         return;
     pTexto->SetText(hTexto);
-    CUIC* pResalte = GetControl(kBMBR);
+    CUIC* pResalte = GetControl(kResaltePuntuaciones);
     if (!bResaltar || pResalte == nullptr)
         return;
     pResalte->SetPosition(pTexto->GetX() + pTexto->GetWidth() / 2 - pResalte->GetWidth() / 2, pTexto->GetY());
@@ -189,8 +171,8 @@ void CUIC_DlgPuntuacionesFinal::RegistrarPuntuacion(uint32_t uPuntuacion, const 
     sInfoRango& rango = m_vInfoRangos[*indice];
     QuitarBitmapClasificacion();
     if (rango.bImagen)
-        if ((pBitmapClasificacion = CreateChildBitmap("UIC_BITMAP", this, rango.bmpParamImagen, kBMPE)) !=
-            nullptr)
+        if ((pBitmapClasificacion = CreateChildBitmap("UIC_BITMAP", this, rango.bmpParamImagen,
+                                                      kImagenRangoPuntuaciones)) != nullptr)
             AddControl(pBitmapClasificacion, rango.bmpParamImagen.iXPos, rango.bmpParamImagen.iYPos);
     const StrHandle hNombreTexto = GetLocalizedText(hNombre);
     if (auto* pDesc = dynamic_cast<CUIC_WrapText*>(GetControl(FourCC("DESC"))))
@@ -210,7 +192,7 @@ void CUIC_DlgPuntuacionesFinal::RegistrarPuntuacion(uint32_t uPuntuacion, const 
 void CUIC_DlgPuntuacionesFinal::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
-    if (CUIC* pResalte = GetControl(kBMBR))
+    if (CUIC* pResalte = GetControl(kResaltePuntuaciones))
         pResalte->SetActive(false);
     if (!bActive)
     {
@@ -227,10 +209,10 @@ void CUIC_DlgPuntuacionesFinal::SetActive(bool bActive)
 
 void CUIC_DlgPuntuacionesFinal::OnChildMessage(sUIMsg& msg)
 {
-    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kEXIT)
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kSalirPuntuaciones)
     {
         SetActive(false);
-        sUIMsg cierre = MensajeCierreFinJuego(m_uFliID, kEXIT);
+        sUIMsg cierre = MensajeCierreFinJuego(m_uFliID, kSalirPuntuaciones);
         CUIC_Dialogo::OnChildMessage(cierre);
         return;
     }

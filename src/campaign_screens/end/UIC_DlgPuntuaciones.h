@@ -5,6 +5,7 @@
 
 #include "campaign_screens/end/FuenteFinJuego.h"
 #include "campaign_screens/end/SalonFama.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 
@@ -14,24 +15,14 @@
 #include <string>
 #include <vector>
 
-class CUIC_DlgPuntuaciones final : public CUIC_Dialogo
+class CUIC_DlgPuntuaciones final : public CUIC_DlgFinCampanya
 {
 public:
     static constexpr const char* kFactoryKey = "UIC_DLGPUNTUACIONES";
 
-    explicit CUIC_DlgPuntuaciones(CProc* pParent);
-    ~CUIC_DlgPuntuaciones() override;
+    explicit CUIC_DlgPuntuaciones(CProc* pParent) : CUIC_DlgFinCampanya(pParent) {}
 
-    void SetFuente(std::unique_ptr<IFuenteFinJuego> pFuente) { m_pFuente = std::move(pFuente); }
-    bool Start(const CSBNode& params) override;
-    void SetActive(bool bActive) override;
     void OnChildMessage(sUIMsg& msg) override;
-    void SetTipoDialogo(int32_t iTipo) { m_tipoDialogo = iTipo; }
-    int32_t GetTipoDialogo() const { return m_tipoDialogo; }
-
-private:
-    int32_t m_tipoDialogo = 2;
-    std::unique_ptr<IFuenteFinJuego> m_pFuente;
 };
 
 class CUIC_DlgPuntuacionesFinal final : public CUIC_Dialogo

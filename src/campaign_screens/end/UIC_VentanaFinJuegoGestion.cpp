@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr uint32_t kNEXTFin = FourCC("NEXT");
-constexpr uint32_t kEXITFin = FourCC("EXIT");
+constexpr uint32_t kSiguienteFinJuego = FourCC("NEXT");
+constexpr uint32_t kSalirFinJuego = FourCC("EXIT");
 
 /// A power's player definition, its column digit and its bar, in the order the columns are filled.
 struct SColumnaFinJuego
@@ -44,11 +44,11 @@ sUIMsg MensajeCierreFinJuego(uint32_t uDialogo, uint32_t uBoton)
     return cierre;
 }
 
-CUIC_VentanaFinJuegoGestion::CUIC_VentanaFinJuegoGestion(CProc* pParent) : CUIC_Dialogo(pParent) {}
+CUIC_DlgFinCampanya::CUIC_DlgFinCampanya(CProc* pParent) : CUIC_Dialogo(pParent) {}
 
-CUIC_VentanaFinJuegoGestion::~CUIC_VentanaFinJuegoGestion() = default;
+CUIC_DlgFinCampanya::~CUIC_DlgFinCampanya() = default;
 
-bool CUIC_VentanaFinJuegoGestion::Start(const CSBNode& params)
+bool CUIC_DlgFinCampanya::Start(const CSBNode& params)
 {
     m_tipoDialogo = kTipoEstadisticas;
     if (m_pFuente == nullptr)
@@ -56,7 +56,7 @@ bool CUIC_VentanaFinJuegoGestion::Start(const CSBNode& params)
     return CUIC_Dialogo::Start(params);
 }
 
-void CUIC_VentanaFinJuegoGestion::SetActive(bool bActive)
+void CUIC_DlgFinCampanya::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
     if (bActive)
@@ -94,8 +94,10 @@ void CUIC_VentanaFinJuegoGestion::Mostrar()
                     GetControl(IdCifra(static_cast<char>('1' + i), columna.cColumna))))
                 pTexto->SetText(StrHandle(std::to_string(figuras[i])));
     }
-    CUIC* pNext = GetControl(kNEXTFin) != nullptr ? GetControl(kNEXTFin) : GetButton(kNEXTFin);
-    CUIC* pExit = GetControl(kEXITFin) != nullptr ? GetControl(kEXITFin) : GetButton(kEXITFin);
+    CUIC* pNext = GetControl(kSiguienteFinJuego) != nullptr ? GetControl(kSiguienteFinJuego)
+                                                            : GetButton(kSiguienteFinJuego);
+    CUIC* pExit =
+        GetControl(kSalirFinJuego) != nullptr ? GetControl(kSalirFinJuego) : GetButton(kSalirFinJuego);
     if (m_tipoDialogo == 0 || m_tipoDialogo == 1)
     {
         if (pNext != nullptr)
@@ -114,9 +116,10 @@ void CUIC_VentanaFinJuegoGestion::Mostrar()
 
 void CUIC_VentanaFinJuegoGestion::OnChildMessage(sUIMsg& msg)
 {
-    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && (msg.uSender == kEXITFin || msg.uSender == kNEXTFin))
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE &&
+        (msg.uSender == kSalirFinJuego || msg.uSender == kSiguienteFinJuego))
     {
-        if (msg.uSender == kEXITFin && m_tipoDialogo != kTipoEstadisticas && m_pFuente != nullptr)
+        if (msg.uSender == kSalirFinJuego && m_tipoDialogo != kTipoEstadisticas && m_pFuente != nullptr)
             m_pFuente->ReanudarTurnos();
         sUIMsg cierre = MensajeCierreFinJuego(m_uFliID, msg.uSender);
         CUIC_Dialogo::OnChildMessage(cierre);

@@ -9,30 +9,40 @@
 #include <cstdint>
 #include <memory>
 
-class CUIC_VentanaFinJuegoGestion final : public CUIC_Dialogo
+/// What the end window and the scores dialog share: the dialog type, the source, a start that takes the
+/// final statistics' type and an activation that resumes the dialog.
+class CUIC_DlgFinCampanya : public CUIC_Dialogo
 {
 public:
-    static constexpr const char* kFactoryKey = "UIC_VENTANA_FIN_JUEGO_GESTION";
     /// The final statistics; 0 and 1 are the end of a campaign the player won or lost on score.
     static constexpr int32_t kTipoEstadisticas = 2;
 
-    explicit CUIC_VentanaFinJuegoGestion(CProc* pParent);
-    ~CUIC_VentanaFinJuegoGestion() override;
+    explicit CUIC_DlgFinCampanya(CProc* pParent);
+    ~CUIC_DlgFinCampanya() override;
 
     /// Tests give a table; otherwise Start makes the live one.
     void SetFuente(std::unique_ptr<IFuenteFinJuego> pFuente) { m_pFuente = std::move(pFuente); }
 
     bool Start(const CSBNode& params) override;
     void SetActive(bool bActive) override;
-    void OnChildMessage(sUIMsg& msg) override;
 
     void SetTipoDialogo(int32_t iTipo) { m_tipoDialogo = iTipo; }
     int32_t GetTipoDialogo() const { return m_tipoDialogo; }
-    void Mostrar();
 
-private:
+protected:
     int32_t m_tipoDialogo = kTipoEstadisticas;
     std::unique_ptr<IFuenteFinJuego> m_pFuente;
+};
+
+class CUIC_VentanaFinJuegoGestion final : public CUIC_DlgFinCampanya
+{
+public:
+    static constexpr const char* kFactoryKey = "UIC_VENTANA_FIN_JUEGO_GESTION";
+
+    explicit CUIC_VentanaFinJuegoGestion(CProc* pParent) : CUIC_DlgFinCampanya(pParent) {}
+
+    void OnChildMessage(sUIMsg& msg) override;
+    void Mostrar();
 };
 
 /// The dialog's own close message for a released button of the end dialogs: MSG_GAME_CLOSE_DIALOGO from

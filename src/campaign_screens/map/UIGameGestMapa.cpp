@@ -154,7 +154,7 @@ bool CUIGameGestMapa::ReadUIData(const CSBNode& node)
     m_InfoMouseClick = sInfoMouseClick();
     m_InfoInteract = sInfoInteract();
     m_InfoMapMov = sInfoMapMov();
-    m_ActFlotaComercialDrag = 0;
+    m_ActFlotaComercialDrag = sFlotaComercialDragInfo();
     m_DlgCPoliticoMilitar = sDlgCPoliticoMilitar();
     m_MIContext = 6;
     m_bInZonaMapa = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/services/ServiceLink.h"
+#include "campaign/world/comercio/TiposComercio.h"
 #include "core/math/Vector.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,14 @@ struct SPick;
 class CAgrupacionMilitar;
 class CEvaluadorReglas;
 class CEvaluadorVictoriaDerrota;
+class CFlotaComercial;
 class CUIC_BtnNextTurn;
 class CUIC_GestorToolTipDinamico;
 class CUIC_PanelConstrucciones;
 class CUIC_PanelRiquezas;
 class CUI_LUAGestionManager;
 class svcDefCapitales;
+class svcDefPuertos;
 class svcEstadoJuego;
 class svcGestorComercial;
 class svcGestorDiplomacia;
@@ -108,6 +112,15 @@ public:
         /// The provinces the entry may be dropped on.
         std::vector<uint32_t> setProvValidas;
     };
+    /// The trade fleet being dragged in the commercial mode; none while uIDFlota is 0.
+    struct sFlotaComercialDragInfo
+    {
+        uint32_t uIDFlota = 0;
+        TVector3 vecPos{}; ///< where its model follows the mouse
+        int32_t iXDragPos = 0, iYDragPos = 0;
+        /// The ports it may open a route to, lit while it is dragged: building and port definition index.
+        std::vector<std::pair<uint32_t, uint32_t>> puertos;
+    };
     /// The group pressed with the left button.
     struct sInfoMouseClick
     {
@@ -184,6 +197,18 @@ public:
     /// information dialog.
     void OnContenidoMsg(sUIMsg& msg);
     const sDlgCPoliticoMilitar& GetDlgCPoliticoMilitar() const { return m_DlgCPoliticoMilitar; }
+    // Trade fleets (map mode 1).
+    /// A press on one of the player's trade fleets; true when it counts.
+    bool ClickFlotaComercial(const sUIMsg& msg);
+    /// The pressed trade fleet follows the mouse, the ports it may sail to lit; false without one.
+    bool DragFlotaComercial(const sUIMsg& msg);
+    /// The dragged trade fleet opens a route to the port when allowed, else it goes back to its place.
+    void SoltarFlotaComercial(uint32_t uIDFlota, bool bPermitido, uint32_t uIdxPuerto);
+    /// The trade fleet under the point; null when none.
+    CFlotaComercial* PickFlotaComercial(float x, float y) const;
+    const sFlotaComercialDragInfo& GetFlotaComercialDrag() const { return m_ActFlotaComercialDrag; }
+    /// The routes of the player (the route owner of the tooltips) read again from the trade service.
+    void LlenarTablasRutas(uint32_t uIDJugador);
     /// The object under the point is hovered: groups the player may see, the player's barracks and ports.
     bool UpdateInteract(int32_t iX, int32_t iY);
     /// The hover of a mouse move: while a group is dragged, only over what it may be dropped on.
@@ -293,6 +318,8 @@ public:
         PICK_EDIFICIO_4 = 7,
         PICK_EDIFICIO_MILITAR = 8,
         PICK_EDIFICIO_OTRO = 9,
+        PICK_RUTA_TERRESTRE = 10, ///< the two capitals' definition indexes
+        PICK_RUTA_MARITIMA = 11,  ///< the two ports' definition indexes
     };
 
     /// The kind a building of that building kind registers under.
@@ -339,6 +366,17 @@ private:
     bool EventoTutorial(uint32_t uEvento, uint32_t uID, uint32_t uCodigo);
     /// The political-military mode's map zone mouse; false for what it leaves to the common handling.
     bool RatonPoliticoMilitar(sUIMsg& msg);
+    /// The route tooltip of a land (kind 10) or sea (11) route between its two ends; false when the route
+    /// is not shown.
+    bool MostrarTooltipRuta(uint32_t uTipo, uint32_t uIdxA, uint32_t uIdxB);
+    /// The owner of the province the contents dialog shows, else the player.
+    uint32_t PropietarioRutas() const;
+    /// The dragged trade fleet's drop, on the hovered object.
+    void DropFlotaComercial(int32_t iTipoHover, uint32_t uIDHover);
+    /// The ports lit for the dragged trade fleet go dark.
+    void QuitarResaltadoPuertos();
+    /// The dragged army or fleet hovers over something it may be dropped on, or no longer.
+    void SetSobreDestino(bool bSobreDestino);
     /// The drag's destinations lose their highlight and the group its drag look.
     void QuitarResaltadoDrag();
     /// While an entry of the contents dialog is dragged: the hover only over what it may be dropped on.
@@ -353,7 +391,11 @@ private:
 
     uint32_t m_uIDJugador = 0;
     sDragAgrupInfo m_ActAgrupDrag;
-    uint32_t m_ActFlotaComercialDrag = 0;
+    sFlotaComercialDragInfo m_ActFlotaComercialDrag;
+    /// The route owner's land and sea routes by their two ends, read when the selection or the commercial
+    /// legend changes.
+    std::map<std::pair<uint32_t, uint32_t>, TInfoRutaComercial> m_RutasTerrestres, m_RutasMaritimas;
+    uint32_t m_uIDJugadorRutas = 0;
     sInfoMouseClick m_InfoMouseClick;
     sDlgCPoliticoMilitar m_DlgCPoliticoMilitar;
     sInfoInteract m_InfoInteract;
@@ -397,4 +439,5 @@ private:
     TServiceLink<svcGestorQuests> m_Quests;
     TServiceLink<svcGestorRelaciones> m_Relaciones;
     TServiceLink<svcDefCapitales> m_DefCapitales;
+    TServiceLink<svcDefPuertos> m_DefPuertos;
 };

@@ -10,6 +10,8 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/AgrupacionMilitar.h"
+#include "campaign/world/FlotaComercial.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
@@ -392,6 +394,22 @@ bool CUIGameGestMapa::DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMs
 
 void CUIGameGestMapa::CancelAgrupDrag()
 {
+    // A trade fleet dragged goes back to its place, its ports dark.
+    if (m_ActFlotaComercialDrag.uIDFlota != 0)
+    {
+        if (CFlotaComercial* pFlota = m_Comercio.Get() != nullptr ? m_Comercio.Get()->GetFlotaComercial(
+                                                                        m_ActFlotaComercialDrag.uIDFlota)
+                                                                  : nullptr;
+            pFlota != nullptr)
+        {
+            pFlota->RestaurarEscala();
+            pFlota->SetResaltado(false);
+            pFlota->RestaurarPosicion();
+        }
+        QuitarResaltadoPuertos();
+        m_ActFlotaComercialDrag = sFlotaComercialDragInfo();
+        MostrarPaneles(true);
+    }
     if (m_ActAgrupDrag.tipo <= 1)
     {
         if (CAgrupacionMilitar* pGrupo = AgrupacionArrastrada(); pGrupo != nullptr)

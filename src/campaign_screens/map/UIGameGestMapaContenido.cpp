@@ -188,7 +188,7 @@ void CUIGameGestMapa::OnContenidoMsg(sUIMsg& msg)
         for (const CKeyedPoolList::SNode* p = validas.GetFirst(); p != nullptr; p = p->m_pNext)
             d.setProvValidas.push_back(p->m_data);
         Sonido(uTipo == kCtoGuarnicion || uTipo == kCtoEjercito ? "S_FXUI_COGER_ARRASTAR_TROPA"
-                                                          : "S_FXUI_DRAG_ELEMENTO");
+                                                                : "S_FXUI_DRAG_ELEMENTO");
         ResaltarProvinciasContenido(1);
         EscribirPuntoContenido(msg, ScreenToMapa(static_cast<float>(iX), static_cast<float>(iY)));
         Reenviar(msg);

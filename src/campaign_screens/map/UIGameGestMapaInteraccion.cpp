@@ -7,12 +7,16 @@
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/MapRecords.h"
+#include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Flota.h"
+#include "campaign/world/FlotaComercial.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/map/PickMapa.h"
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "core/math/Ray.h"
 #include "core/procs/ProcTree.h"
@@ -21,11 +25,13 @@
 #include "graphics/camera/RayPicker.h"
 #include "ui/framework/controls/UIC_Text.h"
 
+#include <algorithm>
+
 #include "platform/Safeguards.h"
 
 namespace
 {
-constexpr uint32_t kGTTP = FourCC("GTTP");
+constexpr uint32_t kTooltipMapa = FourCC("GTTP");
 
 const char* SonidoContexto(uint32_t uTipo)
 {
@@ -85,12 +91,13 @@ pick_mapa::SPick CUIGameGestMapa::PickEnPantalla(float x, float y, bool (*pFiltr
     CRay ray;
     if (pPicker == nullptr || !RayoPantalla(x, y, ray))
         return {};
-    // A dragged group would hide what it is dropped on.
-    const bool bArrastre = m_ActAgrupDrag.tipo < 2;
-    return pick_mapa::Pick(*pPicker, ray, pFiltro,
-                           bArrastre ? (m_ActAgrupDrag.tipo == 0 ? PICK_EJERCITO : PICK_FLOTA)
-                                     : pick_mapa::kNada,
-                           bArrastre ? m_ActAgrupDrag.uIDAgrupacion : 0);
+    // A dragged group or trade fleet would hide what it is dropped on.
+    if (m_ActAgrupDrag.tipo < 2)
+        return pick_mapa::Pick(*pPicker, ray, pFiltro, m_ActAgrupDrag.tipo == 0 ? PICK_EJERCITO : PICK_FLOTA,
+                               m_ActAgrupDrag.uIDAgrupacion);
+    if (m_ActFlotaComercialDrag.uIDFlota != 0)
+        return pick_mapa::Pick(*pPicker, ray, pFiltro, PICK_FLOTA, m_ActFlotaComercialDrag.uIDFlota);
+    return pick_mapa::Pick(*pPicker, ray, pFiltro);
 }
 
 uint32_t CUIGameGestMapa::PickProvincia(float x, float y) const
@@ -128,6 +135,7 @@ void CUIGameGestMapa::SetContexto(uint32_t uTipo, uint32_t uID)
             info.tipoContenido = D::CONTENIDO_EDIFICIOS_PROVINCIA;
             pContenido->ShowEdificiosProvincia();
             m_uIDUltimaProvinciaSel = uID;
+            LlenarTablasRutas(PropietarioRutas());
             break;
         }
         case D::CONTENIDO_EJERCITO:
@@ -181,20 +189,69 @@ void ResaltarEdificio(svcMapaGestion* pMapa, uint32_t uIDEdificio, bool bResalta
 }
 } // namespace
 
+void CUIGameGestMapa::SetSobreDestino(bool bSobreDestino)
+{
+    if (CAgrupacionMilitar* pGrupo = AgrupacionArrastrada(); pGrupo != nullptr)
+        pGrupo->SetSobreDestino(bSobreDestino);
+}
+
 void CUIGameGestMapa::CancelInteract(bool bTodo)
 {
     const int32_t iTipo = m_InfoInteract.objType;
     if (iTipo == static_cast<int32_t>(pick_mapa::kNada))
         return;
     const bool bModoMilitar = m_Mapa.Get() == nullptr || m_Mapa.Get()->GetMapMode() == 0;
-    if ((iTipo == static_cast<int32_t>(PICK_EJERCITO) || iTipo == static_cast<int32_t>(PICK_FLOTA)) &&
-        bTodo && bModoMilitar && m_Militar.Get() != nullptr)
-        m_Militar.Get()->SetResaltado(pick_mapa::TipoAgrupacion(static_cast<uint32_t>(iTipo)),
-                                      m_InfoInteract.uIDObj, false);
-    else if (iTipo >= static_cast<int32_t>(PICK_EDIFICIO_1) &&
-             iTipo <= static_cast<int32_t>(PICK_EDIFICIO_OTRO))
+    switch (iTipo)
+    {
+    case PICK_EJERCITO:
+    case PICK_FLOTA:
+        if (!bTodo)
+            break;
+        if (!bModoMilitar)
+        {
+            if (CFlotaComercial* pFlota = m_Comercio.Get() != nullptr
+                                              ? m_Comercio.Get()->GetFlotaComercial(m_InfoInteract.uIDObj)
+                                              : nullptr;
+                pFlota != nullptr)
+                pFlota->SetResaltado(false);
+            break;
+        }
+        if (m_Militar.Get() != nullptr)
+            m_Militar.Get()->SetResaltado(pick_mapa::TipoAgrupacion(static_cast<uint32_t>(iTipo)),
+                                          m_InfoInteract.uIDObj, false);
+        SetSobreDestino(false);
+        break;
+    case PICK_EDIFICIO_1:
+    case PICK_EDIFICIO_4:
+    {
+        // A port the dragged trade fleet may sail to stays lit as its destination.
+        const auto& puertos = m_ActFlotaComercialDrag.puertos;
+        if (std::none_of(puertos.begin(), puertos.end(),
+                         [this](const auto& p) { return p.first == m_InfoInteract.uIDObj; }))
+            ResaltarEdificio(m_Mapa.Get(), m_InfoInteract.uIDObj, false);
+        if (CFlotaComercial* pFlota =
+                m_Comercio.Get() != nullptr && m_ActFlotaComercialDrag.uIDFlota != 0
+                    ? m_Comercio.Get()->GetFlotaComercial(m_ActFlotaComercialDrag.uIDFlota)
+                    : nullptr;
+            pFlota != nullptr)
+            pFlota->SetResaltado(false);
+        break;
+    }
+    case PICK_EDIFICIO_PUERTO:
+    case PICK_EDIFICIO_MILITAR:
+    case PICK_EDIFICIO_OTRO:
         ResaltarEdificio(m_Mapa.Get(), m_InfoInteract.uIDObj, false);
-    if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr)
+        SetSobreDestino(false);
+        break;
+    case PICK_RUTA_TERRESTRE:
+    case PICK_RUTA_MARITIMA:
+        if (auto* pGestor = Control<CUIC_GestorToolTipDinamico>(FourCC("GTDI")); pGestor != nullptr)
+            pGestor->MostrarEstilo(0);
+        break;
+    default:
+        break;
+    }
+    if (auto* pTooltip = Control<CUIC_Text>(kTooltipMapa); pTooltip != nullptr)
     {
         pTooltip->SetText(StrHandle(""));
         pTooltip->SetActive(false);
@@ -219,34 +276,52 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
 {
     const pick_mapa::SPick pick =
         PickEnPantalla(static_cast<float>(iX), static_cast<float>(iY), &FiltroNoProvincia);
+    svcMapaGestion* pMapa = m_Mapa.Get();
+    const bool bModoMilitar = pMapa == nullptr || pMapa->GetMapMode() == 0;
     if (!pick.Hay())
+    {
+        if (!bModoMilitar && (m_InfoInteract.objType == static_cast<int32_t>(PICK_RUTA_TERRESTRE) ||
+                              m_InfoInteract.objType == static_cast<int32_t>(PICK_RUTA_MARITIMA)))
+            if (auto* pGestor = Control<CUIC_GestorToolTipDinamico>(FourCC("GTDI")); pGestor != nullptr)
+                pGestor->MostrarEstilo(0);
         return false;
+    }
     if (static_cast<int32_t>(pick.uTipo) == m_InfoInteract.objType && pick.uID == m_InfoInteract.uIDObj &&
         pick.uID2 == m_InfoInteract.uIDObj2)
     {
-        if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr)
+        if (auto* pTooltip = Control<CUIC_Text>(kTooltipMapa); pTooltip != nullptr)
             pTooltip->SetPosition(iX, iY);
         return true;
     }
     CancelInteract(true);
     StrHandle hTooltip;
-    svcMapaGestion* pMapa = m_Mapa.Get();
     svcGestorMilitar* pMilitar = m_Militar.Get();
-    const bool bModoMilitar = pMapa == nullptr || pMapa->GetMapMode() == 0;
     bool bResultado = false;
     switch (pick.uTipo)
     {
     case PICK_EJERCITO:
     case PICK_FLOTA:
     {
-        // The trade fleets' hover belongs to the commercial mode.
-        if (!bModoMilitar || pMilitar == nullptr)
+        // Outside the political-military mode only trade fleets are hovered, and not while dragging.
+        if (!bModoMilitar)
+        {
+            CFlotaComercial* pFlota =
+                m_Comercio.Get() != nullptr ? m_Comercio.Get()->GetFlotaComercial(pick.uID) : nullptr;
+            if (m_ActAgrupDrag.tipo > 1 && m_ActFlotaComercialDrag.uIDFlota == 0 && pFlota != nullptr)
+            {
+                pFlota->SetResaltado(true);
+                bResultado = true;
+            }
+            break;
+        }
+        if (pMilitar == nullptr)
             break;
         const uint32_t uTipo = pick_mapa::TipoAgrupacion(pick.uTipo);
         if (AgrupacionVisible(uTipo, pick.uID))
         {
             pMilitar->SetResaltado(uTipo, pick.uID, true);
             hTooltip = pMilitar->GetNombreAgrupacion(uTipo, pick.uID);
+            SetSobreDestino(true);
             bResultado = true;
         }
         break;
@@ -264,17 +339,47 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         bResultado = true;
         break;
     }
+    case PICK_EDIFICIO_1:
+    case PICK_EDIFICIO_4:
+    {
+        // Only as a port the dragged trade fleet may sail to.
+        const auto& puertos = m_ActFlotaComercialDrag.puertos;
+        const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(pick.uID) : nullptr;
+        if (bModoMilitar || pEdificio == nullptr ||
+            std::none_of(puertos.begin(), puertos.end(),
+                         [&pick](const auto& p) { return p.first == pick.uID; }))
+            break;
+        if (CFlotaComercial* pFlota = m_Comercio.Get() != nullptr ? m_Comercio.Get()->GetFlotaComercial(
+                                                                        m_ActFlotaComercialDrag.uIDFlota)
+                                                                  : nullptr;
+            pFlota != nullptr)
+            pFlota->SetResaltado(true);
+        ResaltarEdificio(pMapa, pick.uID, true);
+        hTooltip = pEdificio->GetNombreDef();
+        bResultado = true;
+        break;
+    }
     case PICK_EDIFICIO_PUERTO:
     case PICK_EDIFICIO_MILITAR:
     {
         const CEdificio* pEdificio = pMapa != nullptr ? pMapa->GetEdificio(pick.uID) : nullptr;
         if (pEdificio != nullptr && pEdificio->GetIDJugador() == m_uIDJugador)
+        {
             ResaltarEdificio(pMapa, pick.uID, true);
+            SetSobreDestino(true);
+        }
         if (pEdificio != nullptr)
             hTooltip = pEdificio->GetNombreDef();
         bResultado = pEdificio != nullptr;
         break;
     }
+    case PICK_RUTA_TERRESTRE:
+    case PICK_RUTA_MARITIMA:
+        bResultado = MostrarTooltipRuta(pick.uTipo, pick.uID, pick.uID2);
+        if (!bResultado)
+            if (auto* pGestor = Control<CUIC_GestorToolTipDinamico>(FourCC("GTDI")); pGestor != nullptr)
+                pGestor->MostrarEstilo(0);
+        break;
     default:
         break;
     }
@@ -283,7 +388,7 @@ bool CUIGameGestMapa::UpdateInteract(int32_t iX, int32_t iY)
         m_InfoInteract.objType = static_cast<int32_t>(pick.uTipo);
         m_InfoInteract.uIDObj = pick.uID;
         m_InfoInteract.uIDObj2 = pick.uID2;
-        if (auto* pTooltip = Control<CUIC_Text>(kGTTP); pTooltip != nullptr && hTooltip)
+        if (auto* pTooltip = Control<CUIC_Text>(kTooltipMapa); pTooltip != nullptr && hTooltip)
         {
             pTooltip->SetPosition(iX, iY);
             pTooltip->SetText(hTooltip);

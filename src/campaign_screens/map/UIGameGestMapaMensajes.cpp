@@ -94,8 +94,6 @@ void CUIGameGestMapa::OnUIMessage(sUIMsg& msg)
     }
     if (ManejoComun(msg))
         return;
-    // The trade-fleet drags are not built yet: the commercial mode's presses and drags go to the listener
-    // unchanged.
     if (iModo == 0 && msg.uSender == kZMAP && RatonPoliticoMilitar(msg))
         return;
     if (iModo == 1 && msg.uSender == kZMAP && RatonComercial(msg))
@@ -133,12 +131,23 @@ bool CUIGameGestMapa::RatonComercial(sUIMsg& msg)
 {
     const auto x = static_cast<int32_t>(msg.Param(1));
     const auto y = static_cast<int32_t>(msg.Param(2));
+    if (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_CLICK || msg.uMsg == MSG_MOUSE_L_DRAG)
+    {
+        m_iXRaton = x;
+        m_iYRaton = y;
+    }
     switch (msg.uMsg)
     {
     case MSG_MOUSE_MOVE:
         m_bInZonaMapa = true;
         if (!UpdateInteractRaton(x, y))
             CancelInteract(true);
+        break;
+    case MSG_MOUSE_L_CLICK:
+        ClickFlotaComercial(msg);
+        break;
+    case MSG_MOUSE_L_DRAG:
+        DragFlotaComercial(msg);
         break;
     case MSG_MOUSE_ENTER:
         m_bInZonaMapa = true;
@@ -152,10 +161,24 @@ bool CUIGameGestMapa::RatonComercial(sUIMsg& msg)
         break;
     case MSG_MOUSE_L_RELEASE:
     {
-        CancelInteract(true);
-        // Only the bare map selects here: a trade fleet or a building under the mouse keeps the selection.
-        if (!PickEnPantalla(static_cast<float>(x), static_cast<float>(y), &FiltroNoProvincia).Hay())
-            SeleccionarProvinciaEnPantalla(static_cast<float>(x), static_cast<float>(y));
+        if (m_InfoMouseClick.uIDAgrupClick != 0)
+        {
+            // A pressed trade fleet: dropped on what the mouse hovers, when it was dragged.
+            if (m_ActFlotaComercialDrag.uIDFlota != 0)
+                DropFlotaComercial(m_InfoInteract.objType, m_InfoInteract.uIDObj);
+            CancelInteract(true);
+            MostrarPaneles(true);
+            m_ActFlotaComercialDrag = sFlotaComercialDragInfo();
+            m_InfoMouseClick = sInfoMouseClick();
+        }
+        else
+        {
+            CancelInteract(true);
+            // Only the bare map selects here: a trade fleet or a building under the mouse keeps the
+            // selection.
+            if (!PickEnPantalla(static_cast<float>(x), static_cast<float>(y), &FiltroNoProvincia).Hay())
+                SeleccionarProvinciaEnPantalla(static_cast<float>(x), static_cast<float>(y));
+        }
         // The owner of the province shown: its routes drawn as the player sees them, its countries flashing.
         ActualizarParpadeo(true);
         if (svcGestorComercial* pComercio = m_Comercio.Get(); pComercio != nullptr)
@@ -211,6 +234,8 @@ void CUIGameGestMapa::BotonModo(sUIMsg& msg, int32_t iModo)
         return;
     }
     Reenviar(msg);
+    if (bComercial)
+        LlenarTablasRutas(PropietarioRutas());
     if (CUIC* pLeyenda = GetControl(FourCC("LYRC")); pLeyenda != nullptr)
         pLeyenda->SetActive(bComercial);
     if (CUIC* pEstadisticas = GetControl(FourCC("DCME")); pEstadisticas != nullptr)

@@ -281,7 +281,8 @@ bool CUIC_DlgVisorEdificios::RellenarDepartamentos(const CProvincia& provincia)
         if (pJugador == nullptr || uJugador == uLocal || (uInicial != 0 && uJugador == uInicial))
             continue;
         const StrHandle& hDef = pConverter->GetIDFromIdx(pJugador->GetIdxIDDef(), DEFCTX_JUGADORES);
-        const std::string clave = ClaveEdificioVisor(std::string("DPTO_COMERCIAL_") + (hDef ? hDef.Text() : ""));
+        const std::string clave =
+            ClaveEdificioVisor(std::string("DPTO_COMERCIAL_") + (hDef ? hDef.Text() : ""));
         const StrHandle* pNombre = pJugador->GetNombre();
         CIconEdificioObj* pIcono = CrearIcono(StrHandle(clave), pNombre != nullptr ? *pNombre : StrHandle());
         if (pIcono == nullptr)
@@ -290,8 +291,8 @@ bool CUIC_DlgVisorEdificios::RellenarDepartamentos(const CProvincia& provincia)
         provincia.GetEdificiosTerminadosJugador(uJugador, suyos, 3, 4, false);
         const bool bConstruido = uIdxDepartamento != 0 && suyos.Contains(uIdxDepartamento);
         pIcono->SetState(bConstruido ? CIconVisorMatrizObj::STATE_SELECT : CIconVisorMatrizObj::STATE_NORMAL);
-        const bool bBarra =
-            !bConstruido && uIdxDepartamento != 0 && PrimeraDeColaVisor(provincia, uJugador) == uIdxDepartamento;
+        const bool bBarra = !bConstruido && uIdxDepartamento != 0 &&
+                            PrimeraDeColaVisor(provincia, uJugador) == uIdxDepartamento;
         pIcono->SetShowBar(bBarra);
         if (bBarra)
             pIcono->SetPorcentaje(provincia.GetProgresoConstruccion(uJugador, uIdxDepartamento));
@@ -314,8 +315,9 @@ void CUIC_DlgVisorEdificios::CrearIconoGobierno(const CProvincia& provincia)
     const CProvincia* pCapital =
         pMapa->GetProvincia(pMapa->GetProvinciaCapitalDePais(pJugador->GetIDPaisInicial()));
     const CEdificio* pGobierno =
-        pCapital != nullptr ? pCapital->GetEdificio(pCapital->GetIDEdificioDeTipo(kVisorTipoGobierno, uGobernante))
-                            : nullptr;
+        pCapital != nullptr
+            ? pCapital->GetEdificio(pCapital->GetIDEdificioDeTipo(kVisorTipoGobierno, uGobernante))
+            : nullptr;
     if (pGobierno == nullptr)
         return;
     const StrHandle& hClave = pDefs->GetIDFromIdx(pGobierno->GetIdxIDDef());

@@ -99,7 +99,7 @@ protected:
     LogCapture m_Log;
 };
 
-constexpr const char* kGame = R"(
+constexpr const char* kProcsGame = R"(
     .START_PROCS [ [ .NAME "GAME_BASE_PROC" .PARAMS [ .START_PROCS [
         [ .NAME "GAME_MODE_BASE_PROC" .PARAMS [ .START_PROCS [
             [ .NAME "GAME_STARTUP_PROC" .PARAMS [ .START_MODE 'MENU' .NET_START_MODE 'NBAT' ] ] ] ] ] ] ] ] ])";
@@ -110,7 +110,7 @@ TEST_F(GameProcsTest, TheStartupProcStartsTheFirstModeAndLeavesAtTheNextWalk)
     {
         g_bLobby = bLobby;
         CFakeModeBase::s_Started.clear();
-        CProc* pRoot = Build(kGame);
+        CProc* pRoot = Build(kProcsGame);
         ASSERT_NE(pRoot, nullptr);
         EXPECT_EQ(CFakeModeBase::s_Started,
                   (std::vector<uint32_t>{bLobby ? FourCC("NBAT") : FourCC("MENU")}));
@@ -137,7 +137,7 @@ TEST_F(GameProcsTest, TheDemoSwitchStartsTheDemonstrationInPlaceOfTheFirstMode)
         SCOPED_TRACE(c.args.back());
         GetStartupConfig().SetCommandLine(static_cast<int>(c.args.size()), c.args.data());
         CFakeModeBase::s_Started.clear();
-        CProc* pRoot = Build(kGame);
+        CProc* pRoot = Build(kProcsGame);
         ASSERT_NE(pRoot, nullptr);
         EXPECT_EQ(CFakeModeBase::s_Started, (std::vector<uint32_t>{c.uMode}));
         m_pTree->KillProc(pRoot);
@@ -149,7 +149,7 @@ TEST_F(GameProcsTest, TheDemoSwitchStartsTheDemonstrationInPlaceOfTheFirstMode)
 TEST_F(GameProcsTest, AFirstModeThatDoesNotStartLeavesNothingHalfBuilt)
 {
     CFakeModeBase::s_bResult = false;
-    EXPECT_EQ(Build(kGame), nullptr);
+    EXPECT_EQ(Build(kProcsGame), nullptr);
     EXPECT_EQ(Tree(), (Names{}));
     EXPECT_EQ(g_iDestroys, 1) << "the game root released its interfaces";
 }

@@ -210,5 +210,13 @@ TEST_F(ValoresInfluenciaTest, PeacefulAnnexationOccupationAndTheCapitalInView)
     m_World.m_AlcanceProvincias[{m_uFrancia, 1}].insert(m_World.GetIDProvinciaCapitalJugador(m_uAustria));
     m_World.m_Tecnologias[m_uFrancia].insert("POLITICA_EXTERIOR");
     EXPECT_TRUE(m_pEvaluador->IsCapitalVisible(m_uFrancia, m_uAustria));
+
+    // The routes follow the capital's view, for a player still in play; none are seen by player 0.
+    EXPECT_TRUE(m_pEvaluador->PuedeVerRutas(m_uFrancia, m_uAustria));
+    EXPECT_FALSE(m_pEvaluador->PuedeVerRutas(0, 0));
+    m_World.m_Eliminados.insert(m_uFrancia);
+    EXPECT_FALSE(m_pEvaluador->PuedeVerRutas(m_uFrancia, m_uAustria)) << "an eliminated observer";
+    EXPECT_TRUE(m_pEvaluador->PuedeVerRutas(m_uFrancia, m_uFrancia)) << "its own, always";
+    m_World.m_Eliminados.clear();
 }
 } // namespace

@@ -24,14 +24,8 @@ protected:
         return m_Estado.AddBatallonEnProvincia(Tropa(pszKind), Provincia("MOSCOVIA"), m_uRusia);
     }
     /// Every cross-reference holds after the step.
-    void Check(const char* pszStep) const
-    {
-        EXPECT_EQ(CampaignStateFaults(m_Estado), "") << "after " << pszStep;
-    }
-    const CIdSet& Elementos(const char* pszProvincia)
-    {
-        return Prov(pszProvincia).efectivoMilitar.setElementos;
-    }
+    void Check(const char* pszStep) const { EXPECT_EQ(CampaignStateFaults(m_Estado), "") << "after " << pszStep; }
+    const CIdSet& Elementos(const char* pszProvincia) { return Prov(pszProvincia).efectivoMilitar.setElementos; }
 
     uint32_t m_uRusia = 0;
     uint32_t m_uFrancia = 0;
@@ -147,8 +141,7 @@ TEST_F(UnitSequenceTest, FleetsAndMerchantShipsKeepEveryReference)
 
     // A ship joining another fleet leaves the first one.
     const uint32_t uTercero = m_Estado.AddBarco(m_uRusia, uFragata, Provincia("MAR_BALTICO"));
-    const uint32_t uOtraFlota =
-        m_Estado.AddFlota(m_uRusia, uTercero, StrHandle("O"), Provincia("MAR_BALTICO"));
+    const uint32_t uOtraFlota = m_Estado.AddFlota(m_uRusia, uTercero, StrHandle("O"), Provincia("MAR_BALTICO"));
     EXPECT_TRUE(m_Estado.AddBarcoAFlota(uOtraFlota, uSegundo));
     EXPECT_FALSE(m_Estado.GetFlota(uFlota)->setBarcos.Contains(uSegundo));
     Check("changing fleets");
@@ -181,8 +174,7 @@ TEST_F(UnitSequenceTest, FleetsAndMerchantShipsKeepEveryReference)
     for (bool bMantener : {true, false})
     {
         const uint32_t uInsignia = m_Estado.AddBarco(m_uRusia, uFragata, Provincia("MAR_BALTICO"));
-        const uint32_t uOtra =
-            m_Estado.AddFlota(m_uRusia, uInsignia, StrHandle("G"), Provincia("MAR_BALTICO"));
+        const uint32_t uOtra = m_Estado.AddFlota(m_uRusia, uInsignia, StrHandle("G"), Provincia("MAR_BALTICO"));
         const uint32_t uEscolta = m_Estado.AddBarcoEnFlota(uOtra, uFragata);
         m_Estado.RemoveFlota(uOtra, bMantener);
         EXPECT_EQ(m_Estado.GetFlota(uOtra), nullptr);

@@ -373,8 +373,7 @@ TEST_F(SampleSourcesTest, EveryShipVariantAsItsSource)
     // The naval battle's classes: 0 ships of the line, 1 frigates, 2 corvettes, which the five powers buy.
     for (const char* pszPais : {"AUSTRIA", "RUSIA", "PRUSIA", "GRAN_BRETANYA", "FRANCIA"})
     {
-        const sDefBarco* pCorbeta =
-            barcos.GetDef(barcos.GetIdxDefPais(StrHandle("CORBETA"), CountryIndex(pszPais)));
+        const sDefBarco* pCorbeta = barcos.GetDef(barcos.GetIdxDefPais(StrHandle("CORBETA"), CountryIndex(pszPais)));
         ASSERT_NE(pCorbeta, nullptr) << pszPais;
         EXPECT_EQ(pCorbeta->tipo, 2u) << pszPais;
     }
@@ -412,8 +411,7 @@ TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
     // Kind 7: the placement dummies of the occupation flag and the resource bars.
     EXPECT_EQ(tipos, std::set<uint32_t>({0, 1, 2, 3, 4, 5, 6, 7}));
     const uint32_t uCuartel3 = edificios.GetIdxFromID(StrHandle("CUARTEL_ELITE"));
-    EXPECT_STREQ(edificios.GetModeloMapGestion(uCuartel3).Text(),
-                 "Game/GameModes/Gestion/Models3D/Edificio.V3D");
+    EXPECT_STREQ(edificios.GetModeloMapGestion(uCuartel3).Text(), "Game/GameModes/Gestion/Models3D/Edificio.V3D");
     CKeyedPoolList diplomaticos(true);
     edificios.AddEdificiosDiplomaticos(diplomaticos);
     EXPECT_EQ(Names(diplomaticos, DEFCTX_CONSTRUCCIONES),
@@ -440,14 +438,12 @@ TEST_F(SampleSourcesTest, SamplePositionsUseEveryFallback)
         return std::vector<float>{pos.x, pos.y, pos.z};
     };
     EXPECT_EQ(at("CUARTEL_AVANZADO", "ILE_DE_FRANCE"), std::vector<float>({350, 0, 650})) << "own place";
-    EXPECT_EQ(at("CUARTEL_ELITE", "ILE_DE_FRANCE"), std::vector<float>({350, 0, 650}))
-        << "the required one's";
+    EXPECT_EQ(at("CUARTEL_ELITE", "ILE_DE_FRANCE"), std::vector<float>({350, 0, 650})) << "the required one's";
     EXPECT_EQ(at("CUARTEL_ELITE", "BAJA_AUSTRIA"), std::vector<float>({1750, 0, 350})) << "two steps back";
     EXPECT_EQ(at("CUARTEL_ELITE", "BRETANYA"), std::vector<float>({0, 0, 0})) << "nothing in that province";
     EXPECT_EQ(at("PUERTO_COMERCIAL", "BRETANYA"), std::vector<float>({50, 0.5f, 850}));
     EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), std::vector<float>({150, 0.5f, 1150})) << "the landing stage";
-    EXPECT_EQ(at("MINAS_PROFUNDIDAD", "INGLATERRA"), std::vector<float>({0, 0, 0}))
-        << "type 2 has no fallback";
+    EXPECT_EQ(at("MINAS_PROFUNDIDAD", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
     EXPECT_EQ(at("OFICINA_COMERCIAL", "PROVENZA"), std::vector<float>({0, 0, 0})) << "authored at the origin";
     EXPECT_EQ(at("DPTO_INFORMACION", "INGLATERRA"), std::vector<float>({350, 0, 1150}));
 }

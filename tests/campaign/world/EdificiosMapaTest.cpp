@@ -46,8 +46,7 @@ public:
         presencia.Reset();
         presencia.fValorBando = 1.0f;
     }
-    void GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
-                                 const CKeyedPoolList& ejercitos) const override
+    void GetValorCombateEjercito(TPresenciaMilitar& estadisticas, const CKeyedPoolList& ejercitos) const override
     {
         estadisticas.Reset();
         estadisticas.fValorBando = 1.0e9f * static_cast<float>(ejercitos.GetCount());
@@ -180,8 +179,8 @@ TEST_F(EdificiosMapaTest, BarracksGarrisonNewBattalionsAndCommandersLeadANewArmy
     EXPECT_EQ(m_Estado.GetBatallon(uQuieto)->uIDEjercito, 0u);
 
     // Another player's battalion in the garrison leads no army for this building; nor does a loose id.
-    const uint32_t uAjeno =
-        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uBohemia, m_uFrancia);
+    const uint32_t uAjeno = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uBohemia,
+                                                            m_uFrancia);
     EXPECT_FALSE(pCuartel->EstaAcuartelado(uAjeno));
     EXPECT_EQ(pCuartel->CrearEjercitoConBatallon(uAjeno, TVector3{}), 0u);
     EXPECT_EQ(pCuartel->CrearEjercitoConBatallon(0xFFFF, TVector3{}), 0u);
@@ -234,7 +233,8 @@ TEST_F(EdificiosMapaTest, PortsMoorWarshipsFormFleetsAndSetMerchantShipsAtSea)
     EXPECT_TRUE(amarrados.empty());
 
     // A merchant definition makes a merchant ship in the sea, listed by the record and the province alike.
-    const uint32_t uMercante = pAstillero->FormarUnidad(m_uFrancia, Idx("MERCANTE", DEFCTX_BARCOS), false);
+    const uint32_t uMercante =
+        pAstillero->FormarUnidad(m_uFrancia, Idx("MERCANTE", DEFCTX_BARCOS), false);
     ASSERT_NE(uMercante, 0u);
     EXPECT_EQ(m_Estado.GetBarcoComercial(uMercante)->uIDJugador, m_uFrancia);
     EXPECT_TRUE(mar.efectivoComecial.setElementos.Contains(uMercante));
@@ -362,11 +362,10 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingMarksACountryBeingAnnexedWithItsS
     CConflictosArrolladores conflictos;
     const std::string dir = "Game/GameModes/Gestion/Reglas/";
     const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-    ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
-                                f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
-                                f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
-                                &m_Jugadores, &m_Servicio, m_pMilitar.get(), nullptr, &m_Relaciones,
-                                &m_Comercial, nullptr, &conflictos, nullptr));
+    ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
+                              f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                              f("AfinidadRegimenes.sb"), &m_Jugadores, &m_Servicio, m_pMilitar.get(), nullptr,
+                              &m_Relaciones, &m_Comercial, nullptr, &conflictos, nullptr));
     sProvincia& viena = Prov("BAJA_AUSTRIA");
     sPais& austria = *m_Estado.GetDatosMapa().GetPais(viena.uIDInitPais);
     const uint32_t uCapital = viena.uIDCapital;
@@ -475,15 +474,15 @@ TEST_F(EdificiosMapaTest, AProvinceListsItsOwnersStandingBuildingsAndQueuedConst
         uint32_t uRama;
         bool bListado;
     } const kCasos[] = {
-        {m_uAustria, 3, 4, true},  {m_uAustria, 0, 4, true},          {m_uAustria, 0, uRama, true},
-        {m_uAustria, 1, 4, false}, {m_uAustria, 3, uRama + 1, false}, {m_uFrancia, 3, 4, false},
+        {m_uAustria, 3, 4, true},          {m_uAustria, 0, 4, true},  {m_uAustria, 0, uRama, true},
+        {m_uAustria, 1, 4, false},         {m_uAustria, 3, uRama + 1, false},
+        {m_uFrancia, 3, 4, false},
     };
     for (const auto& c : kCasos)
     {
         CKeyedPoolList edificios(true);
         pBohemia->GetEdificiosTerminadosJugador(c.uJugador, edificios, c.uTipo, c.uRama, false);
-        EXPECT_EQ(edificios.Contains(uCuartel), c.bListado)
-            << c.uJugador << " kind " << c.uTipo << " branch " << c.uRama;
+        EXPECT_EQ(edificios.Contains(uCuartel), c.bListado) << c.uJugador << " kind " << c.uTipo << " branch " << c.uRama;
     }
     // So the rules no longer offer a second barracks where one stands.
     CKeyedPoolList posibles(true);

@@ -1,9 +1,9 @@
 // The players service over the sample campaign: players built through the factory, lookups, the active
 // players, the rankings with their ties, the score places, the turn hooks, and a failed start.
-#include "campaign/world/GestorJugadores.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorJugadores.h"
 #include "core/files/FileSystem.h"
 #include "support/CampaignWorldStage.h"
 #include "support/TempDir.h"
@@ -44,8 +44,7 @@ TEST_F(PlayersServiceTest, PlayersAreBuiltInTheStatesOrderAndFoundByEveryKey)
     s.GetIDsJugadores(ids);
     EXPECT_EQ(ids, m_Ids);
     s.GetIDsJugadoresActivos(ids);
-    EXPECT_EQ(ids, (std::vector<uint32_t>{m_Ids[0], m_Ids[1], m_Ids[2], m_Ids[4]}))
-        << "Saxony is no great power";
+    EXPECT_EQ(ids, (std::vector<uint32_t>{m_Ids[0], m_Ids[1], m_Ids[2], m_Ids[4]})) << "Saxony is no great power";
     CKeyedPoolList activos(true);
     s.GetSetJugadoresActivos(activos);
     EXPECT_EQ(s.CuentaJugadoresActivos(activos), 4u);

@@ -9,9 +9,9 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "core/files/FileSystem.h"
+#include "core/text/TextTables.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
-#include "core/text/TextTables.h"
 #include "support/FakeGruposMilitares.h"
 #include "support/RecordingProc.h"
 #include "support/SampleCampaignState.h"
@@ -188,8 +188,7 @@ public:
 class CConflictosValorPrueba final : public CEvaluadorConflictos
 {
 public:
-    void GetValorCombateBatallones(const CKeyedPoolList& batallones,
-                                   TPresenciaMilitar& presencia) const override
+    void GetValorCombateBatallones(const CKeyedPoolList& batallones, TPresenciaMilitar& presencia) const override
     {
         presencia = Suma(batallones);
     }
@@ -197,8 +196,7 @@ public:
     {
         presencia = Suma(barcos);
     }
-    void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t /*uTipo*/,
-                               TPresenciaMilitar& presencia) const override
+    void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t /*uTipo*/, TPresenciaMilitar& presencia) const override
     {
         presencia = TPresenciaMilitar();
         presencia.fValorBando = Valor(uIDEfectivo);
@@ -824,16 +822,15 @@ TEST_F(GestorMilitarTest, DisplayNamesOfUnits)
         ~STextos() { TextTableShutdown(); }
     } textos;
     ASSERT_TRUE(TextTableInit(1, "ninguna_lista.sb"));
-    ASSERT_TRUE(
-        TextTableLoadEntries(ParseSbText(".ENTRADAS [ [ .LTEXT_GENERAL \"General\" ] [ .LTEXT_FRAGATA "
-                                         "\"Frigate\" ] [ .NOMBRE_MANDO \"Blucher\" ] [ .NOMBRE_BARCO "
-                                         "\"Victory\" ] [ .NOMBRE_BATALLON \"Guard\" ] ]"),
-                             false));
+    ASSERT_TRUE(TextTableLoadEntries(ParseSbText(".ENTRADAS [ [ .LTEXT_GENERAL \"General\" ] [ .LTEXT_FRAGATA "
+                                                 "\"Frigate\" ] [ .NOMBRE_MANDO \"Blucher\" ] [ .NOMBRE_BARCO "
+                                                 "\"Victory\" ] [ .NOMBRE_BATALLON \"Guard\" ] ]"),
+                                     false));
     const uint32_t uEjercito = Ejercito(m_uFrancia);
     SBatallon& mando = *m_Estado.GetBatallon(RegEj(uEjercito).uIDMando);
     SBatallon& batallon = *m_Estado.GetBatallon(RegEj(uEjercito).setBatallones.GetAt(0));
-    const uint32_t uBarco =
-        m_Estado.AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("CANAL_DE_LA_MANCHA"));
+    const uint32_t uBarco = m_Estado.AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"),
+                                              Provincia("CANAL_DE_LA_MANCHA"));
     mando.hNombre = StrHandle("NOMBRE_MANDO");
     batallon.hNombre = StrHandle("NOMBRE_BATALLON");
     m_Estado.GetBarco(uBarco)->hNombre = StrHandle("NOMBRE_BARCO");
@@ -965,8 +962,10 @@ TEST_F(GestorMilitarTest, GroupsMadeFromDefinitionKeysSkipUnknownKeys)
     EXPECT_TRUE(m_pMilitar->IsAgrupacionCreadaEnTurno(uEjercito, 0));
 
     const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
-    const uint32_t uFlota = m_pMilitar->CrearFlotaConBarcos(
-        m_uFrancia, {StrHandle("NO_HAY_TAL_BARCO"), StrHandle("FRAGATA"), StrHandle("FRAGATA")}, uCanal);
+    const uint32_t uFlota =
+        m_pMilitar->CrearFlotaConBarcos(m_uFrancia, {StrHandle("NO_HAY_TAL_BARCO"), StrHandle("FRAGATA"),
+                                                     StrHandle("FRAGATA")},
+                                        uCanal);
     ASSERT_NE(uFlota, 0u);
     EXPECT_EQ(RegFl(uFlota).setBarcos.GetCount(), 2u);
     EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(RegFl(uFlota).setBarcos.GetAt(1), 1), uCanal);
@@ -988,8 +987,7 @@ TEST_F(GestorMilitarTest, ARebelArmyIsRaisedUnitByUnitAndLosesMenOneAtATime)
     // Prussia raises rebels in Ile-de-France: their origin is the province's country, not their owner's.
     const uint32_t uIle = Provincia("ILE_DE_FRANCE");
     const uint32_t uMando = m_pMilitar->CrearBatallon(m_uPrusia, uIle, m_Sample.Tropa("GENERAL", "FRANCIA"));
-    const uint32_t uLinea =
-        m_pMilitar->CrearBatallon(m_uPrusia, uIle, m_Sample.Tropa("INFANTERIA", "FRANCIA"));
+    const uint32_t uLinea = m_pMilitar->CrearBatallon(m_uPrusia, uIle, m_Sample.Tropa("INFANTERIA", "FRANCIA"));
     ASSERT_NE(uMando, 0u);
     ASSERT_NE(uLinea, 0u);
     EXPECT_EQ(m_Estado.GetBatallon(uLinea)->uIdxIDDefPaisDonde,

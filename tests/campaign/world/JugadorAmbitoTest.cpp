@@ -24,7 +24,10 @@ namespace
 class CAmbitoProvincia final : public CProvincia
 {
 public:
-    explicit CAmbitoProvincia(uint32_t uIDPuerto) : m_uIDPuerto(uIDPuerto) {}
+    explicit CAmbitoProvincia(uint32_t uIDPuerto)
+        : m_uIDPuerto(uIDPuerto)
+    {
+    }
     uint32_t GetIDEdificioPuerto() const override { return m_uIDPuerto; }
 
 private:
@@ -35,7 +38,10 @@ private:
 class CAmbitoMapa final : public svcMapaGestion
 {
 public:
-    explicit CAmbitoMapa(const CDatosMapaGestion& datos) : m_Datos(datos) {}
+    explicit CAmbitoMapa(const CDatosMapaGestion& datos)
+        : m_Datos(datos)
+    {
+    }
     const CProvincia* GetProvincia(uint32_t uIDProvincia) const override
     {
         const sProvincia* pProvincia = m_Datos.GetProvincia(uIDProvincia);
@@ -69,9 +75,9 @@ protected:
         const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
         ASSERT_TRUE(m_Reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
                                   f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
-                                  f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                                  f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_MapaReglas, &m_Militar,
-                                  nullptr, nullptr, &m_Comercio, &m_Quests, nullptr, nullptr));
+                                  f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                                  m_pJugadores.get(), &m_MapaReglas, &m_Militar, nullptr, nullptr, &m_Comercio,
+                                  &m_Quests, nullptr, nullptr));
     }
     void TearDown() override { m_Reglas.Reset(); }
 
@@ -86,19 +92,15 @@ protected:
     }
 
     /// The player has researched the technology and finished the building in the province.
-    void Mejora(const char* pszDef, const char* pszTecnologia, const char* pszEdificio,
-                const char* pszProvincia)
+    void Mejora(const char* pszDef, const char* pszTecnologia, const char* pszEdificio, const char* pszProvincia)
     {
         Record(Id(pszDef)).tecnologiasInvestigadas.Insert(Idx(pszTecnologia, DEFCTX_TECNOLOGIAS));
-        ASSERT_NE(m_Estado.GetDatosMapa().CreateConstruccion(Idx(pszEdificio, DEFCTX_CONSTRUCCIONES),
-                                                             Id(pszDef), Provincia(pszProvincia)),
+        ASSERT_NE(m_Estado.GetDatosMapa().CreateConstruccion(Idx(pszEdificio, DEFCTX_CONSTRUCCIONES), Id(pszDef),
+                                                             Provincia(pszProvincia)),
                   0u);
     }
     /// Loses its home country and has no army in its capital.
-    void Elimina(const char* pszDef)
-    {
-        Record(Id(pszDef)).setPaises.Remove(Record(Id(pszDef)).uIDPaisInicial);
-    }
+    void Elimina(const char* pszDef) { Record(Id(pszDef)).setPaises.Remove(Record(Id(pszDef)).uIDPaisInicial); }
 
     static std::set<uint32_t> Conjunto(const CKeyedPoolList& lista)
     {
@@ -152,7 +154,7 @@ protected:
     std::unique_ptr<svcGestorJugadores> m_pJugadores;
 };
 
-const std::initializer_list<const char*> kTodosLosPaises = {"FRANCIA", "AUSTRIA",       "PRUSIA",
+const std::initializer_list<const char*> kTodosLosPaises = {"FRANCIA", "AUSTRIA", "PRUSIA",
                                                             "RUSIA",   "GRAN_BRETANYA", "SAJONIA"};
 
 TEST_F(PlayerScopeTest, EachKindReachesTheRingsOfItsEspionageLevel)
@@ -201,15 +203,13 @@ TEST_F(PlayerScopeTest, CountriesOfTheEmpireBringTheirOwnRingsForKindsZeroAndOne
     SJugador& francia = Record(Id("JUG_FRANCIA"));
     francia.setPaises.Insert(Pais("PRUSIA"));
     PaisRec("PRUSIA").state.state = 2;
-    EXPECT_FALSE(J("JUG_FRANCIA").IsPaisEnAmbito(Pais("RUSIA"), 0))
-        << "a country being annexed brings nothing";
+    EXPECT_FALSE(J("JUG_FRANCIA").IsPaisEnAmbito(Pais("RUSIA"), 0)) << "a country being annexed brings nothing";
 
     // Prussia in France's empire brings its second influence ring, Russia, at France's level 1.
     PaisRec("PRUSIA").state.state = 4;
     EXPECT_EQ(Ambito("JUG_FRANCIA", 0), Paises({"FRANCIA", "SAJONIA", "AUSTRIA", "PRUSIA", "RUSIA"}));
     EXPECT_EQ(Ambito("JUG_FRANCIA", 1), Ambito("JUG_FRANCIA", 0));
-    EXPECT_EQ(J("JUG_FRANCIA").GetNivelAmbitoPais(Pais("RUSIA"), 0), 3u)
-        << "in scope, but in none of France's rings";
+    EXPECT_EQ(J("JUG_FRANCIA").GetNivelAmbitoPais(Pais("RUSIA"), 0), 3u) << "in scope, but in none of France's rings";
     EXPECT_EQ(JugadoresAmbito("JUG_FRANCIA", 0),
               (std::set<uint32_t>{Id("JUG_FRANCIA"), Id("JUG_SAJONIA"), Id("JUG_AUSTRIA"), Id("JUG_PRUSIA"),
                                   Id("JUG_RUSIA")}));
@@ -238,8 +238,7 @@ TEST_F(PlayerScopeTest, ProvincesInScopeAreTheCountriesOnesWithTheSeaOfHeldPorts
 
     // An army abroad adds the province where it stands.
     const uint32_t uIdxMando = m_Sample.m_Defs.GetDefTropas().GetDefs().front()->uIdxIDThis;
-    const uint32_t uMando =
-        m_Estado.AddBatallonEnProvincia(uIdxMando, Provincia("MOSCOVIA"), Id("JUG_FRANCIA"));
+    const uint32_t uMando = m_Estado.AddBatallonEnProvincia(uIdxMando, Provincia("MOSCOVIA"), Id("JUG_FRANCIA"));
     ASSERT_NE(m_Estado.AddEjercito(Id("JUG_FRANCIA"), StrHandle("E"), uMando, Provincia("MOSCOVIA")), 0u);
     EXPECT_TRUE(J("JUG_FRANCIA").HasProvinciaEnAmbito(Provincia("MOSCOVIA"), 0));
 }

@@ -47,8 +47,7 @@ TEST_F(MapaProvinciasTest, TheServiceBuildsSeaProvincesFirstWithTheirFiguresCapi
     ASSERT_GT(uMar, 0u);
     for (size_t i = 0; i < provincias.size(); ++i)
         EXPECT_EQ(provincias[i]->GetTipoProvincia(), i < uMar ? 1u : 0u) << i;
-    EXPECT_NE(dynamic_cast<CProvinciaMaritima*>(m_Servicio.BuscarProvincia(Provincia("MAR_BALTICO"))),
-              nullptr);
+    EXPECT_NE(dynamic_cast<CProvinciaMaritima*>(m_Servicio.BuscarProvincia(Provincia("MAR_BALTICO"))), nullptr);
 
     // Every province figure hangs from the fog, and is picked as land (0) or sea (1) under its identifier.
     EXPECT_EQ(m_Engine.ObjetosDeTipo(22).size(), provincias.size());
@@ -100,8 +99,7 @@ TEST_F(MapaProvinciasTest, AProvinceKnowsItsNameAndItsNeighboursInTheDefinitions
 
 TEST_F(MapaProvinciasTest, AFailedLoadLeavesTheServiceHoldingNothing)
 {
-    for (const char* pszModelo :
-         {svcMapaGestion::kDecoracion1, "Game/GameModes/Gestion/Models3D/Capital.V3D"})
+    for (const char* pszModelo : {svcMapaGestion::kDecoracion1, "Game/GameModes/Gestion/Models3D/Capital.V3D"})
     {
         m_Engine.m_FallosCarga = {{pszModelo, true}};
         EXPECT_FALSE(Init()) << pszModelo;
@@ -212,10 +210,8 @@ TEST_F(MapaProvinciasTest, TheGarrisonIsEveryLooseBattalionWhoeverOwnsIt)
     ASSERT_TRUE(Init());
     const auto* pCuartel = dynamic_cast<const CEdificioMilitar*>(Terrestre("BOHEMIA")->GetEdificio(uCuartel));
     ASSERT_NE(pCuartel, nullptr);
-    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), Provincia("BOHEMIA"),
-                                    m_uFrancia);
-    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), Provincia("BOHEMIA"),
-                                    m_uAustria);
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), Provincia("BOHEMIA"), m_uFrancia);
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), Provincia("BOHEMIA"), m_uAustria);
     m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "AUSTRIA"), Provincia("BOHEMIA"), m_uAustria);
     EXPECT_EQ(Terrestre("BOHEMIA")->GetGarrison(true), 3u);
     // Command units are not counted unless all are asked for.
@@ -237,9 +233,7 @@ TEST_F(MapaProvinciasTest, GroupsAreSortedByTheirOwnersRelationToTheHolder)
     CProvinciaTerrestre tierra(pAmbito);
     CProvinciaMaritima mar(pAmbito);
     for (uint32_t uGrupo = 1; uGrupo <= 4; ++uGrupo)
-        m_Estado.GetDatosMapa()
-            .GetProvincia(Provincia("BOHEMIA"))
-            ->efectivoMilitar.setAgrupaciones.Insert(uGrupo);
+        m_Estado.GetDatosMapa().GetProvincia(Provincia("BOHEMIA"))->efectivoMilitar.setAgrupaciones.Insert(uGrupo);
     ASSERT_TRUE(tierra.Init(Provincia("BOHEMIA")));
     ASSERT_TRUE(mar.Init(Provincia("MAR_BALTICO")));
     ASSERT_EQ(tierra.GetIDJugadorImperio(), m_uAustria);
@@ -263,8 +257,7 @@ TEST_F(MapaProvinciasTest, GroupsAreSortedByTheirOwnersRelationToTheHolder)
     EXPECT_TRUE(tierra.HayAgrupacion(4));
     // Without groups of its own, the holder's forces are its garrison alone.
     EXPECT_FALSE(tierra.TieneFuerzasPropias());
-    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), Provincia("BOHEMIA"),
-                                    m_uAustria);
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), Provincia("BOHEMIA"), m_uAustria);
     EXPECT_TRUE(tierra.TieneFuerzasPropias());
 }
 
@@ -290,27 +283,14 @@ TEST_F(MapaProvinciasTest, EntryFollowsTheRelationsOfThoseInTheProvinceAndItsPla
         // No fight: those here at war with the player must all be in mutual protection.
         {"one enemy present", {uPrusia}, {{uF, uPrusia}}, {{uA, uPrusia}}, uF, true},
         {"two enemies apart", {uPrusia}, {{uF, uA}, {uF, uPrusia}}, {{uA, uPrusia}}, uF, true},
-        {"two enemies apart without pact",
-         {uPrusia, uRusia},
-         {{uF, uPrusia}, {uF, uRusia}},
-         {{uA, uPrusia}, {uA, uRusia}},
-         uF,
-         false},
+        {"two enemies apart without pact", {uPrusia, uRusia}, {{uF, uPrusia}, {uF, uRusia}},
+         {{uA, uPrusia}, {uA, uRusia}}, uF, false},
         // A fight: Prussia attacks Austria's army.
         {"a side of the fight", {uA, uPrusia}, {{uA, uPrusia}, {uF, uPrusia}}, {}, uPrusia, true},
-        {"at war with both sides",
-         {uA, uPrusia},
-         {{uA, uPrusia}, {uRusia, uPrusia}, {uRusia, uA}},
-         {},
-         uRusia,
+        {"at war with both sides", {uA, uPrusia}, {{uA, uPrusia}, {uRusia, uPrusia}, {uRusia, uA}}, {}, uRusia,
          false},
         {"at war with one side only", {uA, uPrusia}, {{uA, uPrusia}, {uRusia, uPrusia}}, {}, uRusia, false},
-        {"at war with a bystander",
-         {uA, uPrusia, uF},
-         {{uA, uPrusia}, {uRusia, uF}},
-         {{uA, uF}},
-         uRusia,
-         true},
+        {"at war with a bystander", {uA, uPrusia, uF}, {{uA, uPrusia}, {uRusia, uF}}, {{uA, uF}}, uRusia, true},
     };
     for (const auto& caso : casos)
     {
@@ -467,7 +447,7 @@ TEST_F(MapaProvinciasTest, ColoursAndAlphaFollowVisibilityInvasionAndMode)
     ASSERT_NE(pAustria, nullptr);
     EXPECT_FLOAT_EQ(pFigura->color[0], static_cast<float>((pAustria->clrNormal.color >> 16) & 0xFF) / 255.0f);
     EXPECT_EQ(pFigura->uMaterial, pAustria->clrNormal.material <= 2 ? pAustria->clrNormal.material + 8
-                                                                    : pAustria->clrNormal.material);
+                                                                     : pAustria->clrNormal.material);
 
     // A visible province of a country being annexed is drawn at 0.7.
     m_Estado.GetDatosMapa().GetPais(Pais("AUSTRIA"))->state.state = 2;
@@ -557,8 +537,7 @@ TEST_F(MapaProvinciasTest, ATradeFleetReturnsToWhereItWasLastSent)
 
     const TVector3 destino{120.0f, 0.0f, 340.0f};
     pFlota->MoverAProvincia(Provincia("MAR_DEL_NORTE"), destino);
-    EXPECT_TRUE(
-        m_Servicio.BuscarProvincia(Provincia("MAR_DEL_NORTE"))->GetBarcosComerciales().Contains(uBarco));
+    EXPECT_TRUE(m_Servicio.BuscarProvincia(Provincia("MAR_DEL_NORTE"))->GetBarcosComerciales().Contains(uBarco));
     pFlota->SetPosicion(TVector3{1.0f, 0.0f, 2.0f});
     pFlota->RestaurarPosicion();
     EXPECT_FLOAT_EQ(pFlota->GetPosicionFigura().x, 120.0f);
@@ -739,13 +718,12 @@ TEST_F(MapaProvinciasTest, BuildingRaisesThePlayersLevelOrAddsABuildingAndDestro
     EXPECT_EQ(m_Estado.GetDatosMapa().GetConstruccion(uCuartel)->uIdxIDDefThis, uAvanzado);
     EXPECT_EQ(pBohemia->GetEdificios().size(), 1u);
     // A building of no level below is new.
-    const uint32_t uOficina = m_Servicio.ConstruirEnProvincia(
-        m_uAustria, pBohemia->GetID(), Idx("OFICINA_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+    const uint32_t uOficina =
+        m_Servicio.ConstruirEnProvincia(m_uAustria, pBohemia->GetID(), Idx("OFICINA_COMERCIAL", DEFCTX_CONSTRUCCIONES));
     ASSERT_NE(uOficina, 0u);
     EXPECT_NE(uOficina, uCuartel);
     ASSERT_NE(pBohemia->GetEdificio(uOficina), nullptr);
-    EXPECT_EQ(m_Servicio.ConstruirEnProvincia(m_uAustria, Provincia("MAR_BALTICO"), uAvanzado), 0u)
-        << "at sea";
+    EXPECT_EQ(m_Servicio.ConstruirEnProvincia(m_uAustria, Provincia("MAR_BALTICO"), uAvanzado), 0u) << "at sea";
 
     const uint32_t uFigura = pBohemia->GetEdificio(uOficina)->GetFigura().uObjeto;
     m_Servicio.DestruirEdificioMapa(0, uOficina);

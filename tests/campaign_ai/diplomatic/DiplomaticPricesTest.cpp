@@ -2,11 +2,20 @@
 // on France proposing to Austria with economies set by hand.
 #include "campaign_ai/diplomatic/DiplomaticFixture.h"
 
+#include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/world/Edificio.h"
+#include "campaign/world/Provincia.h"
+#include "core/containers/KeyedPoolList.h"
 #include "core/runtime/Random.h"
+#include "platform/CrtRand.h"
+#include "support/FakeEdificioDe.h"
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +33,15 @@ protected:
         SetEconomia(*m_pAustria, 1.0f, 1.0f, 2.0f, 1000);
         SetEconomia(*m_pFrancia, 1.0f, 1.0f, 1.0f, 1000);
         Hostilidad(50.0f);
+    }
+    /// The map's own queries read the stage's state and the sample's countries; the services given.
+    svcMapaGestion::SServicios ServiciosMapa()
+    {
+        svcMapaGestion::SServicios mapa;
+        mapa.pEstado = &m_Estado;
+        mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
+        m_Mapa.SetServicios(mapa);
+        return mapa;
     }
     void Hostilidad(float h)
     {
@@ -399,8 +417,8 @@ TEST_F(DiplomaticPricesTest, AnAcceptedProposalOfTheHumanForgivesTheReceiversRef
 
 namespace
 {
-/// In the what-if state a message sets its sender's hostility towards its receiver to the value given;
-/// leaving the state puts the hostilities back.
+/// In the what-if state a message sets its sender's hostility towards its receiver to the value given; leaving
+/// the state puts the hostilities back.
 class CDiplomaciaHostil final : public svcGestorDiplomacia
 {
 public:
@@ -417,6 +435,14 @@ public:
             m_Relaciones.m_Hostilidad[{msg.uIDJugadorEmisor, msg.uIDJugadorReceptor}] = m_fHostilidad;
         return true;
     }
+    /// A war sets the hostility both ways.
+    void DeclararGuerra(uint32_t uA, uint32_t uB, bool, bool, bool, bool) override
+    {
+        if (m_Guardadas.empty())
+            return;
+        m_Relaciones.m_Hostilidad[{uA, uB}] = m_fHostilidad;
+        m_Relaciones.m_Hostilidad[{uB, uA}] = m_fHostilidad;
+    }
     float m_fHostilidad = 0.0f;
     std::vector<std::map<std::pair<uint32_t, uint32_t>, float>> m_Guardadas;
 
@@ -428,10 +454,7 @@ private:
 TEST_F(DiplomaticPricesTest, TheRelationDeltaWeighsTheSquaredFriendshipsOfTheMinorNeighboursAfterTheOrder)
 {
     // The map and the rules know the countries; total influence puts every country in France's scope.
-    svcMapaGestion::SServicios mapa;
-    mapa.pEstado = &m_Estado;
-    mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
-    m_Mapa.SetServicios(mapa);
+    ServiciosMapa();
     ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
     m_Estado.SetCheats(0x200);
     CDiplomaciaHostil diplomacia(m_Relaciones);
@@ -490,4 +513,177 @@ TEST_F(DiplomaticPricesTest, TheRelationDeltaWeighsTheSquaredFriendshipsOfTheMin
     EXPECT_EQ(Francia().GetRelationDelta(cobro), 0.0f) << "no such quest";
     m_Relaciones.m_bCambiosEnTabla = false;
     m_pFrancia.reset(); // before the service it holds goes
+}
+
+namespace
+{
+/// Each player's finished buildings in every country are the ones set.
+class CMapaInfluencia final : public svcMapaGestion
+{
+public:
+    void GetEdificiosJugadorEnPais(uint32_t uIDJugador, uint32_t, CKeyedPoolList& edificios,
+                                   uint32_t) const override
+    {
+        for (const auto& [uID, p] : m_Edificios)
+            if (uID / 100 == uIDJugador)
+                edificios.Insert(uID);
+    }
+    using svcMapaGestion::GetEdificio;
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        const auto it = m_Edificios.find(uIDEdificio);
+        return it != m_Edificios.end() ? it->second.get() : nullptr;
+    }
+    void Poner(uint32_t uIDJugador, uint32_t uIdx)
+    {
+        const uint32_t uID = uIDJugador * 100 + static_cast<uint32_t>(m_Edificios.size()) % 100;
+        m_Edificios[uID] = std::make_unique<CEdificioDe>(uIdx);
+    }
+    std::map<uint32_t, std::unique_ptr<CEdificioDe>> m_Edificios;
+};
+} // namespace
+
+TEST_F(DiplomaticPricesTest,
+       AnInfluenceBuildingScoresItsFirstGainOverTheHostilityRankedByTheTurnsToWinTheCountry)
+{
+    // The sample's rules: a consulate gains 5 at once and 0.5 a turn, a newspaper 3 and 0.3, a cultural
+    // centre 8 and 0.8. Hostility is 50 between every pair but where set.
+    CMapaInfluencia influencia;
+    influencia.SetServicios(ServiciosMapa());
+    Servicio<svcMapaGestion>(&influencia);
+    const std::unique_ptr<CEvaluadorReglas> pReglas = ReglasConDefiniciones();
+    ASSERT_NE(pReglas, nullptr);
+    m_pFrancia = Presidente(m_uFrancia);
+    ASSERT_NE(m_pFrancia, nullptr);
+    const uint32_t uConsulado = m_Sample.Idx("CONSULADO", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uPeriodico = m_Sample.Idx("PERIODICO", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uCentro = m_Sample.Idx("CTO_CULTURAL", DEFCTX_CONSTRUCCIONES);
+    ASSERT_TRUE(uConsulado != 0 && uPeriodico != 0 && uCentro != 0);
+    const uint32_t uSajonia = m_pJugadores->GetJugador(m_uSajonia)->GetIDPaisInicial();
+    TAIGestionOrder orden(TO_CONSTRUIR_EDIFICIO, 0, MINISTER_DIPLOMATIC, 0.0f, 0.0f, false, false);
+    orden.construirEdificio = {uConsulado, uSajonia, 0, false};
+    const auto Preferencia = [&](uint32_t uIdx)
+    {
+        orden.construirEdificio.uIdxEdificio = uIdx;
+        return Francia().EvaluatePreference(orden);
+    };
+
+    // Within the consulate's first gain a consulate is all it takes.
+    m_Relaciones.m_Hostilidad[{m_uFrancia, m_uSajonia}] = 5.0f;
+    EXPECT_FLOAT_EQ(Preferencia(uConsulado), 1.0f);
+    EXPECT_FLOAT_EQ(Preferencia(uPeriodico), -1.0f);
+    m_Relaciones.m_Hostilidad[{m_uFrancia, m_uSajonia}] = 50.0f;
+
+    // Beyond it, the gain over the hostility, from +1 for the fastest of the four living players to -1 for
+    // the slowest. Saxony wins nothing in its own country: it ranks first, at -1 turns, like anyone who has
+    // nothing there; equal turns rank the own player after the others.
+    struct
+    {
+        const char* pszCaso;
+        std::vector<std::pair<uint32_t, uint32_t>> edificios; // (player, building)
+        float fTurnos;                                        // France's
+        float fFactor;                                        // of the gain over the hostility
+    } const kCasos[] = {
+        {"nobody builds", {}, -1.0f, -1.0f},
+        {"France the fastest after Saxony",
+         {{m_uFrancia, uConsulado}, {m_uAustria, uPeriodico}, {m_uPrusia, uPeriodico}},
+         100.0f,
+         1.0f / 3.0f},
+        {"Austria faster",
+         {{m_uFrancia, uConsulado}, {m_uAustria, uCentro}, {m_uPrusia, uPeriodico}},
+         100.0f,
+         -1.0f / 3.0f},
+        {"two buildings add up to Austria's pace",
+         {{m_uFrancia, uConsulado}, {m_uFrancia, uPeriodico}, {m_uAustria, uCentro}, {m_uPrusia, uPeriodico}},
+         63.0f,
+         -1.0f / 3.0f},
+    };
+    for (const auto& c : kCasos)
+    {
+        influencia.m_Edificios.clear();
+        for (const auto& [uJugador, uIdx] : c.edificios)
+            influencia.Poner(uJugador, uIdx);
+        EXPECT_FLOAT_EQ(Francia().GetTurnsToAssimilate(m_uFrancia, uSajonia), c.fTurnos) << c.pszCaso;
+        for (const auto& [uIdx, fGanancia] : {std::pair{uConsulado, 5.0f}, {uPeriodico, 3.0f}})
+        {
+            const float x = Francia().GetInfluencePreference(uIdx, uSajonia);
+            EXPECT_FLOAT_EQ(x, fGanancia / 50.0f * c.fFactor) << c.pszCaso << " " << uIdx;
+            EXPECT_FLOAT_EQ(Preferencia(uIdx), std::floor(x * 1000.0f) / 1000.0f) << c.pszCaso;
+        }
+    }
+    EXPECT_FLOAT_EQ(Francia().GetTurnsToAssimilate(m_uPrusia, uSajonia), 167.0f) << "50 / 0.3, rounded up";
+
+    // No influence in a great power's country, and no preference for a building that influences nobody.
+    orden.construirEdificio.uIDPais = m_pJugadores->GetJugador(m_uAustria)->GetIDPaisInicial();
+    EXPECT_FLOAT_EQ(Preferencia(uPeriodico), 0.0f);
+    orden.construirEdificio.uIDPais = uSajonia;
+    EXPECT_FLOAT_EQ(Preferencia(m_Sample.Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES)), 0.0f);
+    m_pFrancia.reset(); // before the services it holds go
+}
+
+namespace
+{
+/// A province held by one player, with the holder's buildings named.
+class CProvinciaCentral final : public CProvincia
+{
+public:
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    uint32_t GetIDJugadorImperio() const override { return m_uIDJugador; }
+    bool TieneEdificio(uint32_t uIDJugador, const StrHandle& hID, bool) const override
+    {
+        return uIDJugador == m_uIDJugador && hID && m_Edificios.count(hID.Text()) != 0;
+    }
+    uint32_t m_uIDJugador = 0;
+    std::set<std::string> m_Edificios;
+};
+} // namespace
+
+TEST_F(DiplomaticPricesTest,
+       AResistanceCellScoresTheCostOfItsHoldersWarOnlyWhenItsCounterIntelligenceWouldFindIt)
+{
+    ServiciosMapa();
+    const uint32_t uSajonia = m_pJugadores->GetJugador(m_uSajonia)->GetIDPaisInicial();
+    CProvinciaCentral capital;
+    capital.m_uIDJugador = m_uSajonia;
+    m_Mapa.m_Objetos[m_Mapa.GetIDProvinciaCapitalJugador(m_uSajonia)] = &capital;
+    m_Estado.SetCheats(0x200); // every country in France's scope
+    ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
+    CDiplomaciaHostil diplomacia(m_Relaciones);
+    Servicio<svcGestorDiplomacia>(&diplomacia);
+    const std::unique_ptr<CEvaluadorReglas> pReglas = ReglasConDefiniciones();
+    ASSERT_NE(pReglas, nullptr);
+    m_pFrancia = Presidente(m_uFrancia);
+    ASSERT_NE(m_pFrancia, nullptr);
+    TAIGestionOrder orden(TO_CONSTRUIR_EDIFICIO, 0, MINISTER_DIPLOMATIC, 0.0f, 0.0f, false, false);
+    orden.construirEdificio = {m_Sample.Idx("CELULA_RESISTENCIA", DEFCTX_CONSTRUCCIONES), uSajonia, 0, false};
+    ASSERT_NE(orden.construirEdificio.uIdxEdificio, 0u);
+    // Saxony's war on France would make France's hostility towards it 75: a relation delta of -0.75. Its
+    // spy network and foreign ministry put France within its reach, so that the rules allow that war.
+    diplomacia.m_fHostilidad = 75.0f;
+    capital.m_Edificios = {"MINISTERIO_ASUNTOS_EXTERIORES", "CENTRAL_INTELIGENCIA"};
+
+    const auto Tecnologia = [this](uint32_t uJugador, const char* pszClave)
+    { Record(uJugador).tecnologiasInvestigadas.Insert(m_Sample.Idx(pszClave, DEFCTX_TECNOLOGIAS)); };
+    const auto Preferencia = [&](bool bSorteo)
+    {
+        const uint32_t uAntes = platform::CrtGetState();
+        const float x = Francia().EvaluatePreference(orden);
+        EXPECT_EQ(platform::CrtGetState(), bSorteo ? platform::CrtLcgStep(uAntes) : uAntes)
+            << "one draw of the runtime's sequence out of reach, none within it";
+        EXPECT_FLOAT_EQ(m_Relaciones.GetHostilidad(m_uFrancia, m_uSajonia), 50.0f)
+            << "the what-if state is left";
+        return x;
+    };
+    Tecnologia(m_uSajonia, "RED_ESPIONAJE");
+    Tecnologia(m_uSajonia, "SUBVERSION");
+    // Saxony's capital out of France's reach (France has no spy network): nothing, after a draw.
+    EXPECT_FLOAT_EQ(Preferencia(true), 0.0f);
+    // Within reach, a cell its holder cannot find costs nothing.
+    Tecnologia(m_uFrancia, "RED_ESPIONAJE");
+    capital.m_Edificios.erase("CENTRAL_INTELIGENCIA");
+    EXPECT_FLOAT_EQ(Preferencia(false), 0.0f);
+    // One it can find costs what the holder's war would.
+    capital.m_Edificios.insert("CENTRAL_INTELIGENCIA");
+    EXPECT_FLOAT_EQ(Preferencia(false), -0.75f);
+    m_pFrancia.reset(); // before the services it holds go
 }

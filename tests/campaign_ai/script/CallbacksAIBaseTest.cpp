@@ -836,8 +836,7 @@ TEST_F(CallbacksAIBaseTest, PredicatesReadMyConstructionRecordsAndNeedMyPresiden
     datos.reportConstruccionesPaises[2].edificiosConstruibles = CIdSet{13};
     const std::string sProbe =
         "function t(v) if v == nil then return 'nil' end return tostring(v) end "
-        "r = t(es_edificio_construible(12)) .. t(es_edificio_construible(13)) .. "
-        "t(es_edificio_construible(99)) "
+        "r = t(es_edificio_construible(12)) .. t(es_edificio_construible(13)) .. t(es_edificio_construible(99)) "
         ".. t(es_edificio_construible_en_pais(5, 10)) .. t(es_edificio_construible_en_pais(12, 10)) "
         ".. t(es_edificio_construible_en_pais(13, 10)) .. t(es_edificio_construible_en_pais(5, 99)) "
         ".. t(esta_edificio_construido(6)) .. t(esta_edificio_construido_en_pais(6, 11)) "
@@ -876,25 +875,21 @@ TEST_F(CallbacksAIBaseTest, PredicatesAboutPlayersCountriesTroopsAndProvinces)
     ASSERT_NE(uLinea, 0u);
     const std::string sF = std::to_string(m_uFrancia);
     const std::string sP = std::to_string(uPaisFrancia);
-    auto Probar = [&](uint32_t uEstado)
-    {
+    auto Probar = [&](uint32_t uEstado) {
         pPais->state.state = uEstado;
-        Sonda(
-            "function t(v) if v == nil then return 'nil' end return tostring(v) end "
-            "r = t(es_jugador_aliado(" +
-            sF + ")) .. t(es_jugador_enemigo(" + sF + ")) .. t(es_pais_aliado(" + sP +
-            ")) .. t(es_pais_enemigo(" + sP + ")) .. t(es_mando(" + std::to_string(uLinea) +
-            ")) .. t(es_provincia_invadida(1)) .. t(es_provincia_anexionada('x')) .. t(es_jugador_imperial(" +
-            sF + ")) .. t(esta_jugador_eliminado(987654)) .. t(esta_pais_anexionado(" + sP +
-            ")) .. t(tiene_ruta_terrestre(987654, 1))");
+        Sonda("function t(v) if v == nil then return 'nil' end return tostring(v) end "
+              "r = t(es_jugador_aliado(" + sF + ")) .. t(es_jugador_enemigo(" + sF + ")) .. t(es_pais_aliado(" + sP +
+              ")) .. t(es_pais_enemigo(" + sP + ")) .. t(es_mando(" + std::to_string(uLinea) +
+              ")) .. t(es_provincia_invadida(1)) .. t(es_provincia_anexionada('x')) .. t(es_jugador_imperial(" + sF +
+              ")) .. t(esta_jugador_eliminado(987654)) .. t(esta_pais_anexionado(" + sP +
+              ")) .. t(tiene_ruta_terrestre(987654, 1))");
         return Texto("r");
     };
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
     // Myself is neither ally nor enemy; a plain battalion kind is no commander; the province predicates,
     // an unknown player and the routes of a player without a president answer nothing.
     EXPECT_EQ(Probar(0), "falsefalsefalsefalsefalsenilniltruenilfalsenil");
-    const auto Final = [](const std::string& s)
-    { return s.substr(s.size() - std::min<size_t>(s.size(), 7)); };
+    const auto Final = [](const std::string& s) { return s.substr(s.size() - std::min<size_t>(s.size(), 7)); };
     EXPECT_EQ(Final(Probar(4)), "truenil") << "state 4: annexed";
     EXPECT_EQ(Final(Probar(5)), "lnilnil") << "state 5: nothing at all";
     if (uMando != 0)

@@ -18,6 +18,7 @@
 #include "campaign_ai/reports/ReportTestAccess.h"
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 #include "campaign_ai/situacion/ListaSituacionMilitar.h"
+#include "support/FakeEdificioDe.h"
 #include "support/FakeMapaRelaciones.h"
 #include "support/SampleCampaign.h"
 #include "support/StringTableScope.h"
@@ -419,16 +420,6 @@ public:
     std::map<uint32_t, uint32_t> m_Tipos;
 };
 
-/// A building of the sample's definition.
-class CEdificioDe final : public CEdificio
-{
-public:
-    explicit CEdificioDe(uint32_t uIdx) : m_uIdx(uIdx) {}
-    uint32_t GetIdxIDDef() const override { return m_uIdx; }
-
-private:
-    uint32_t m_uIdx;
-};
 } // namespace
 
 TEST_F(MilitarReportCalculoTest, HealingTakesTheBattalionKindsValueAtTheNearestBarracksTheLowerOnATie)

@@ -153,7 +153,7 @@ TEST_F(GrxVideoTest, AMissingOrForeignFileOrMissingDecoderLeavesTheVideoClosed)
     }
 }
 
-struct STimelineCase
+struct SVideoTimelineCase
 {
     const char* name;
     uint8_t uFlags;
@@ -161,13 +161,13 @@ struct STimelineCase
     std::vector<std::pair<uint32_t, uint32_t>> steps; ///< milliseconds to advance, frame shown afterwards
 };
 
-class GrxVideoTimelineTest : public GrxVideoTest, public testing::WithParamInterface<STimelineCase>
+class GrxVideoTimelineTest : public GrxVideoTest, public testing::WithParamInterface<SVideoTimelineCase>
 {
 };
 
 TEST_P(GrxVideoTimelineTest, ShowsTheFrameDueAtEachUpdate)
 {
-    const STimelineCase& c = GetParam();
+    const SVideoTimelineCase& c = GetParam();
     CGrxVideo video;
     ASSERT_TRUE(video.Open("video/INTRO.avi", c.uFlags | kGrxVideoNoSound, c.uRate));
     video.Update(nullptr);
@@ -182,14 +182,14 @@ TEST_P(GrxVideoTimelineTest, ShowsTheFrameDueAtEachUpdate)
 
 INSTANTIATE_TEST_SUITE_P(
     Timelines, GrxVideoTimelineTest,
-    testing::Values(STimelineCase{"AtItsOwnRate", 0, 0, {{66, 1}, {1, 2}, {200, 5}, {0, 5}}},
-                    STimelineCase{"AtAGivenRate", kGrxVideoFixedRate, 30, {{34, 2}, {100, 5}}},
-                    STimelineCase{"AStallEndsOnTheLastFrame", 0, 0, {{10000, 45}, {500, 45}}},
-                    STimelineCase{
+    testing::Values(SVideoTimelineCase{"AtItsOwnRate", 0, 0, {{66, 1}, {1, 2}, {200, 5}, {0, 5}}},
+                    SVideoTimelineCase{"AtAGivenRate", kGrxVideoFixedRate, 30, {{34, 2}, {100, 5}}},
+                    SVideoTimelineCase{"AStallEndsOnTheLastFrame", 0, 0, {{10000, 45}, {500, 45}}},
+                    SVideoTimelineCase{
                         "LoopingWrapsToTheFirstFrame", kGrxVideoLoop, 0, {{2960, 45}, {67, 1}, {67, 2}}},
                     // 1,500 frames fall due: whole loops are dropped and 15 frames remain.
-                    STimelineCase{"LoopingAfterALongHide", kGrxVideoLoop, 0, {{100010, 16}}}),
-    CaseName<STimelineCase>);
+                    SVideoTimelineCase{"LoopingAfterALongHide", kGrxVideoLoop, 0, {{100010, 16}}}),
+    CaseName<SVideoTimelineCase>);
 
 TEST_F(GrxVideoTest, SkipToEndRunsOutEveryFrameInOneUpdateAndKeepsTheLast)
 {

@@ -62,8 +62,9 @@ TEST(CampaignRunWindowTest, TheHumanOpensTheTechnologyTreeChoosesResearchAndClos
     }
 }
 
-// France's trade routes drawn over the map Austria's player sees at turn 2 (the opening camera path has
+// France's trade routes drawn over the map Austria's player sees at turn 1 (the opening camera path has
 // brought the camera down over the map): the active Paris-Dresden route and the one to Vienna blocked by war.
+// From turn 2 on France's own war with Saxony blocks the first one too.
 TEST(CampaignRunWindowTest, AnotherPlayersTradeRoutesAreDrawnOverTheMap)
 {
     if (ScreenshotDisplayMissing())
@@ -71,15 +72,17 @@ TEST(CampaignRunWindowTest, AnotherPlayersTradeRoutesAreDrawnOverTheMap)
     const TempDir dir;
     const std::string sFoto = (dir.Path() / "rutas.png").string();
     std::string s;
-    const int iCodigo = CorrerCampaignRun(dir,
-                                          "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 2 --window "
-                                          "--routes JUG_FRANCIA --screenshot 2 \"" +
-                                              sFoto + "\"",
-                                          false, s);
+    const int iCodigo =
+        CorrerCampaignRun(dir,
+                          "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 2 --window "
+                          "--routes JUG_FRANCIA --screenshot 1 \"" +
+                              sFoto + "\"",
+                          false, s);
     ASSERT_EQ(iCodigo, 0) << s;
-    for (const char* pszLinea : {"route 2 JUG_FRANCIA land PARIS DRESDE active\n",
-                                 "route 2 JUG_FRANCIA land DRESDE VIENA blocked\n", "routes turn 2 JUG_FRANCIA\n",
-                                 "screenshot turn 2\n"})
+    for (const char* pszLinea :
+         {"route 1 JUG_FRANCIA land PARIS DRESDE active\n", "route 1 JUG_FRANCIA land DRESDE VIENA blocked\n",
+          "routes turn 1 JUG_FRANCIA\n", "screenshot turn 1\n",
+          "route 2 JUG_FRANCIA land PARIS DRESDE blocked\n"})
         EXPECT_NE(s.find(pszLinea), std::string::npos) << pszLinea << s;
     const SScreenshotCheck check = CheckScreenshot(
         sFoto, std::filesystem::path(CORVESSA_CAMPAIGNRUN_SCREENSHOTS) / "rutas_francia.png", true);

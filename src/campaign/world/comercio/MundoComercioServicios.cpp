@@ -364,12 +364,9 @@ int32_t CMundoComercioServicios::GetTipoDefBarco(uint32_t uIdxDefBarco) const
 
 bool CMundoComercioServicios::PuedeVerRutas(uint32_t uIDObservador, uint32_t uIDJugador) const
 {
-    if (uIDObservador == 0)
-        return false;
-    if (uIDObservador == uIDJugador)
+    if (uIDObservador != 0 && uIDObservador == uIDJugador)
         return true;
-    return !IsEliminado(uIDObservador) && m_Servicios.pReglas != nullptr &&
-           m_Servicios.pReglas->IsCapitalVisible(uIDObservador, uIDJugador);
+    return m_Servicios.pReglas != nullptr && m_Servicios.pReglas->PuedeVerRutas(uIDObservador, uIDJugador);
 }
 
 StrHandle CMundoComercioServicios::GetIDDefinicion(uint32_t uTipo, uint32_t uIdx) const

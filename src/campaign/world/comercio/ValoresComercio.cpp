@@ -1,7 +1,6 @@
 // The value of trade routes, how it is split between a route's player and the owners of its ends, and the
 // trade income and friendship of a campaign turn.
 #include "campaign/world/GestorComercial.h"
-
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/comercio/MundoComercio.h"
 
@@ -82,10 +81,8 @@ TRepartoRuta svcGestorComercial::Reparto(uint32_t uTipo, uint32_t uIDJugador, ui
     const int32_t x = ValorRuta(uTipo, uIDJugador, uIdxA, uIdxB, uNivel);
     reparto.uIDPaisOrigen = PaisExtremo(uTipo, uIdxA);
     reparto.uIDPaisDestino = PaisExtremo(uTipo, uIdxB);
-    reparto.uIDJugadorOrigen =
-        reparto.uIDPaisOrigen != 0 ? m_pMundo->GetJugadorPais(reparto.uIDPaisOrigen) : 0;
-    reparto.uIDJugadorDestino =
-        reparto.uIDPaisDestino != 0 ? m_pMundo->GetJugadorPais(reparto.uIDPaisDestino) : 0;
+    reparto.uIDJugadorOrigen = reparto.uIDPaisOrigen != 0 ? m_pMundo->GetJugadorPais(reparto.uIDPaisOrigen) : 0;
+    reparto.uIDJugadorDestino = reparto.uIDPaisDestino != 0 ? m_pMundo->GetJugadorPais(reparto.uIDPaisDestino) : 0;
     const float v = m_pMundo->GetValorPuntosComerciales();
     if (uEstado == RUTA_ACTIVA)
     {
@@ -98,8 +95,7 @@ TRepartoRuta svcGestorComercial::Reparto(uint32_t uTipo, uint32_t uIDJugador, ui
         };
         reparto.iIngresoOrigen = parte(reparto.uIDJugadorOrigen);
         reparto.iIngresoDestino = parte(reparto.uIDJugadorDestino);
-        reparto.iIngreso =
-            Trunca(static_cast<float>(x) * v) - reparto.iIngresoDestino - reparto.iIngresoOrigen;
+        reparto.iIngreso = Trunca(static_cast<float>(x) * v) - reparto.iIngresoDestino - reparto.iIngresoOrigen;
     }
     else if (uEstado == RUTA_BLOQUEADA)
     {
@@ -172,8 +168,8 @@ void svcGestorComercial::CalcularComercio(TTablaRiquezas& total, TTablaRiquezas&
                 }
                 if (r.estado != RUTA_ACTIVA)
                     continue;
-                const std::pair<uint32_t, uint32_t> extremos[] = {
-                    {rep.uIDPaisOrigen, rep.uIDJugadorOrigen}, {rep.uIDPaisDestino, rep.uIDJugadorDestino}};
+                const std::pair<uint32_t, uint32_t> extremos[] = {{rep.uIDPaisOrigen, rep.uIDJugadorOrigen},
+                                                                  {rep.uIDPaisDestino, rep.uIDJugadorDestino}};
                 for (const auto& [uPais, uDueno] : extremos)
                 {
                     if (uDueno == 0 || !m_pMundo->EsPaisBonusAmistad(p, uPais))
@@ -184,8 +180,7 @@ void svcGestorComercial::CalcularComercio(TTablaRiquezas& total, TTablaRiquezas&
                         enlazadosPorTierra.insert(uPais);
                     }
                     else
-                        amigos[uDueno] =
-                            m_pMundo->GetBonusAmistadTurno(enlazadosPorTierra.count(uPais) != 0) * g;
+                        amigos[uDueno] = m_pMundo->GetBonusAmistadTurno(enlazadosPorTierra.count(uPais) != 0) * g;
                 }
             }
         }
@@ -246,8 +241,7 @@ sRiquezas svcGestorComercial::GetComercioInterior(uint32_t uIDJugador, uint32_t 
     if (m_pMundo == nullptr)
         return r;
     r.iDinero = Trunca(static_cast<float>(m_pMundo->GetValorComercialPais(uIDPais)) *
-                       m_pMundo->GetValorPuntosComerciales() *
-                       m_pMundo->GetFactorComercioInterior(uIDJugador, uIDPais));
+                       m_pMundo->GetValorPuntosComerciales() * m_pMundo->GetFactorComercioInterior(uIDJugador, uIDPais));
     return r;
 }
 
@@ -281,8 +275,7 @@ void svcGestorComercial::GetInfoRutasMaritimas(uint32_t uIDJugador, TTablaInfoRu
     InfoRutas(RUTA_MARITIMA, uIDJugador, out);
 }
 
-int32_t svcGestorComercial::SumaRutas(uint32_t uTipo, uint32_t uIDJugador, uint32_t uIdx,
-                                      uint32_t uNivel) const
+int32_t svcGestorComercial::SumaRutas(uint32_t uTipo, uint32_t uIDJugador, uint32_t uIdx, uint32_t uNivel) const
 {
     if (m_pMundo == nullptr)
         return 0;
@@ -299,18 +292,15 @@ int32_t svcGestorComercial::GetValorRutasCapital(uint32_t uIDJugador, uint32_t u
 {
     if (m_pMundo == nullptr)
         return 0;
-    return SumaRutas(RUTA_TERRESTRE, uIDJugador, uIdxCapital,
-                     m_pMundo->GetNivelConstruccion(uIdxDefConstruccion));
+    return SumaRutas(RUTA_TERRESTRE, uIDJugador, uIdxCapital, m_pMundo->GetNivelConstruccion(uIdxDefConstruccion));
 }
 
-int32_t svcGestorComercial::GetValorRutasPuerto(uint32_t uIDJugador, uint32_t uIdxPuerto,
-                                                uint32_t uNivelFlota) const
+int32_t svcGestorComercial::GetValorRutasPuerto(uint32_t uIDJugador, uint32_t uIdxPuerto, uint32_t uNivelFlota) const
 {
     return SumaRutas(RUTA_MARITIMA, uIDJugador, uIdxPuerto, uNivelFlota <= 2 ? uNivelFlota + 1 : 0);
 }
 
-int32_t svcGestorComercial::GetValorRutasPuertoFlota(uint32_t uIDJugador, uint32_t uIdxPuerto,
-                                                     uint32_t uIDBarco) const
+int32_t svcGestorComercial::GetValorRutasPuertoFlota(uint32_t uIDJugador, uint32_t uIdxPuerto, uint32_t uIDBarco) const
 {
     // The merchant fleet trades at the level its ship's type gives.
     const TBarcoComercial* pBarco =
@@ -325,8 +315,7 @@ int32_t svcGestorComercial::GetValorRutasPuertoBarco(uint32_t uIDJugador, uint32
 {
     if (m_pMundo == nullptr)
         return 0;
-    return GetValorRutasPuerto(uIDJugador, uIdxPuerto,
-                               NivelFlotaDeTipo(m_pMundo->GetTipoDefBarco(uIdxDefBarco)));
+    return GetValorRutasPuerto(uIDJugador, uIdxPuerto, NivelFlotaDeTipo(m_pMundo->GetTipoDefBarco(uIdxDefBarco)));
 }
 
 #include "platform/Safeguards.h"

@@ -185,6 +185,17 @@ public:
     bool CanProvide(uint32_t uIDJugador, const TRecursosIntercambio& lado, int32_t iTipoHucha,
                     bool bDeuda) const;
     float GetRelationDelta(const TAIGestionOrder& orden);
+    /// How much building a of the influence buildings in the country suits the own player: a consulate when
+    /// hostility towards the country's holder is already within its reach, otherwise the building's reach
+    /// over that hostility, scaled by how the own player's assimilation time ranks among the others'.
+    float GetInfluencePreference(uint32_t uIdxEdificio, uint32_t uIDPais);
+    /// How much a resistance cell in the country suits the own player: the friendship its holder's war
+    /// would cost, when its counter-intelligence would find the cell; 0 when it would not, or when the
+    /// holder's capital is out of reach.
+    float GetResistanceCellPreference(uint32_t uIDPais);
+    /// Turns until the player's influence buildings in the country win its holder over; -1 when they win
+    /// nothing per turn.
+    float GetTurnsToAssimilate(uint32_t uIDJugador, uint32_t uIDPais) const;
 
 private:
     bool ReadDefs();

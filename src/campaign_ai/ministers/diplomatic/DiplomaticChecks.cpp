@@ -4,12 +4,14 @@
 #include "campaign_ai/ministers/diplomatic/Diplomatic.h"
 
 #include "campaign/defs/DefStream.h"
+#include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/Quest.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/DiplomacyRecords.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
@@ -17,8 +19,12 @@
 #include "campaign_ai/President.h"
 #include "campaign_ai/ministers/economic/Economic.h"
 #include "core/containers/KeyedPoolList.h"
+#include "platform/CrtRand.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <map>
 
 namespace
 {
@@ -244,11 +250,99 @@ float CAIGestion_Diplomatic::EvaluatePreference(const TAIGestionOrder& orden)
         }
         break;
     }
+    case TO_CONSTRUIR_EDIFICIO:
+    {
+        const uint32_t uIdx = orden.construirEdificio.uIdxEdificio;
+        const StrHandle hClave = m_svcIdxDefsConverter.Get() != nullptr
+                                     ? m_svcIdxDefsConverter->GetIDFromIdx(uIdx, DEFCTX_CONSTRUCCIONES)
+                                     : StrHandle();
+        if (CEvaluadorReglas::EsEdificioInfluencia(hClave))
+            x = GetInfluencePreference(uIdx, orden.construirEdificio.uIDPais);
+        else if (hClave && std::strcmp(hClave.Text(), "CELULA_RESISTENCIA") == 0)
+            x = GetResistanceCellPreference(orden.construirEdificio.uIDPais);
+        break;
+    }
     default:
-        // The influence and resistance-cell buildings wait for their rules' influence thresholds and rates.
         break;
     }
     return std::floor(x * 1000.0f) / 1000.0f;
+}
+
+float CAIGestion_Diplomatic::GetTurnsToAssimilate(uint32_t uIDJugador, uint32_t uIDPais) const
+{
+    const svcMapaGestion* pMapa = m_svcMapaGestion.Get();
+    const CEvaluadorReglas* pReglas = m_CEvaluadorReglas.Get();
+    if (pMapa == nullptr || pReglas == nullptr)
+        return -1.0f;
+    CKeyedPoolList edificios(true);
+    pMapa->GetEdificiosJugadorEnPais(uIDJugador, uIDPais, edificios, 4);
+    float fRitmo = 0.0f;
+    for (const CKeyedPoolList::SNode* pNodo = edificios.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+        if (const CEdificio* pEdificio = pMapa->GetEdificio(pNodo->m_data))
+            fRitmo += pReglas->GetBonusAmistadTurno(uIDJugador, uIDPais, pEdificio->GetIdxIDDef());
+    if (std::fabs(fRitmo) <= 1e-6f)
+        return -1.0f;
+    return std::ceil(Hostilidad(uIDJugador, pMapa->GetIDJugadorDePais(uIDPais)) / fRitmo);
+}
+
+float CAIGestion_Diplomatic::GetInfluencePreference(uint32_t uIdxEdificio, uint32_t uIDPais)
+{
+    const svcMapaGestion* pMapa = m_svcMapaGestion.Get();
+    const CEvaluadorReglas* pReglas = m_CEvaluadorReglas.Get();
+    if (pMapa == nullptr || pReglas == nullptr || m_svcIdxDefsConverter.Get() == nullptr ||
+        m_svcGestorJugadores.Get() == nullptr)
+        return 0.0f;
+    const uint32_t uPropio = GetIDJugador();
+    const float h = Hostilidad(uPropio, pMapa->GetIDJugadorDePais(uIDPais));
+    // A friendship the consulate's first gain already covers needs nothing more than a consulate.
+    const uint32_t uIdxConsulado =
+        m_svcIdxDefsConverter->GetIdxFromID(StrHandle("CONSULADO"), DEFCTX_CONSTRUCCIONES);
+    if (h <= pReglas->GetBonusAmistadInicial(uPropio, uIDPais, uIdxConsulado))
+        return uIdxEdificio == uIdxConsulado ? 1.0f : -1.0f;
+
+    std::multimap<float, uint32_t> turnos;
+    std::vector<uint32_t> vivos;
+    m_svcGestorJugadores->GetIDsJugadoresVivos(vivos);
+    for (uint32_t n : vivos)
+        if (n != uPropio)
+            turnos.emplace(GetTurnsToAssimilate(n, uIDPais), n);
+    const float fAlcance = pReglas->GetBonusAmistadInicial(uPropio, uIDPais, uIdxEdificio) / h;
+    if (turnos.empty())
+        return fAlcance;
+    // Players that win the country sooner push the own player down the ranking.
+    const auto itPropio = turnos.emplace(GetTurnsToAssimilate(uPropio, uIDPais), uPropio);
+    const auto fPuesto = static_cast<float>(std::distance(turnos.begin(), itPropio));
+    const auto fTotal = static_cast<float>(turnos.size());
+    return fAlcance * (1.0f - 2.0f * fPuesto / (fTotal - 1.0f));
+}
+
+float CAIGestion_Diplomatic::GetResistanceCellPreference(uint32_t uIDPais)
+{
+    const svcMapaGestion* pMapa = m_svcMapaGestion.Get();
+    const CEvaluadorReglas* pReglas = m_CEvaluadorReglas.Get();
+    if (pMapa == nullptr || pReglas == nullptr)
+        return 0.0f;
+    const uint32_t uPropio = GetIDJugador();
+    const uint32_t uDueno = pMapa->GetIDJugadorDePais(uIDPais);
+    const bool bAlcance = pReglas->PuedeEspiarProvincia(uPropio, pMapa->GetIDProvinciaCapitalJugador(uDueno));
+    if (bAlcance && !pReglas->CanSubversion(uDueno))
+        return 0.0f;
+    // What the holder's war on the own player would cost in friendships, should the cell be found.
+    TAIGestionOrder guerra(TO_ENVIAR_MENSAJE_DIPLOMATICO, 0, MINISTER_DIPLOMATIC, 0.0f, 0.0f, false, false);
+    TMensajeDiplomatico m;
+    m.tipo = D::MD_DECLARACIONGUERRA;
+    m.uIDJugadorEmisor = uDueno;
+    m.uIDJugadorReceptor = uPropio;
+    m.contexto = D::CT_DIPLOMACIA_ACEPTAR;
+    guerra.enviarMensaje.mensajes.push_back(m);
+    const float d = GetRelationDelta(guerra);
+    if (bAlcance)
+        return d;
+    // Out of reach the cost is discounted by a draw of the runtime's sequence; the discounted value is
+    // never below 0, so the building scores nothing, yet the draw is taken all the same.
+    const int32_t c = platform::CrtRand() * 101 / 32768;
+    const float v = std::fabs(d) * (1.0f - static_cast<float>(c) / 100.0f);
+    return v <= 0.0f ? v : 0.0f;
 }
 
 float CAIGestion_Diplomatic::GetQuestPreference(uint32_t uIDQuest)

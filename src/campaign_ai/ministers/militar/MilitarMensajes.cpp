@@ -57,8 +57,7 @@ float CAIGestion_Militar::ValorarMensajes(const std::vector<TMensajeDiplomatico>
             {
                 if (copia.tipo == D::MD_ALIANZACONTRATERCEROS)
                 {
-                    h += pRelaciones != nullptr ? pRelaciones->GetHostilidad(e, copia.uIDJugadorTercero)
-                                                : 0.0f;
+                    h += pRelaciones != nullptr ? pRelaciones->GetHostilidad(e, copia.uIDJugadorTercero) : 0.0f;
                     ++n;
                 }
                 if (pDiplomacia != nullptr)
@@ -70,8 +69,7 @@ float CAIGestion_Militar::ValorarMensajes(const std::vector<TMensajeDiplomatico>
                 uMascaraEvaluacion = kMascaraEvaluacionGuerra;
                 uMascara = kTiposGananciaGuerra;
             }
-            bGuerra =
-                bGuerra || copia.tipo == D::MD_DECLARACIONGUERRA || copia.tipo == D::MD_ALIANZACONTRATERCEROS;
+            bGuerra = bGuerra || copia.tipo == D::MD_DECLARACIONGUERRA || copia.tipo == D::MD_ALIANZACONTRATERCEROS;
         }
         if (!mensajes.empty())
             RefrescarTrasDiplomacia();

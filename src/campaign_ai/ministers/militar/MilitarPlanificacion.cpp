@@ -58,6 +58,7 @@ TReglasCapacidadProvincia CAIGestion_Militar::Capacidad() const
 bool CAIGestion_Militar::Aceptar(CRefValoracion* pItem)
 {
     CRefValoracion item;
+    ++m_Contadores.uPruebas;
     if (m_SituacionActual.Compare(m_SituacionTrabajo, item) != 0)
         return false;
     m_SituacionActual.Assign(m_SituacionTrabajo);

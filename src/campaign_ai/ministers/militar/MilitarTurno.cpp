@@ -72,8 +72,7 @@ void CAIGestion_Militar::UpdateReport(bool /*bCompleto*/)
     c.pJugadores = m_svcGestorJugadores.Get();
     c.pRelaciones = m_svcGestorRelaciones.Get();
     c.pConfiguracion = &m_svcAIGestion_DatosConfiguracion;
-    CDatosIAGestion* pDatos =
-        m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
+    CDatosIAGestion* pDatos = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
     c.pMemoria = pDatos != nullptr && pDatos->HayIA(uIDJugador) ? &pDatos->GetIAMilitar(uIDJugador) : nullptr;
     c.fProporcionFrontera = GetProporcionFrontera();
     m_Report.Calcular(c);

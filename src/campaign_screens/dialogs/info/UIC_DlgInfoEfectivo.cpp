@@ -24,7 +24,7 @@ constexpr uint32_t kBCUR = FourCC("BCUR");
 constexpr uint32_t kTextosCombateInfo[] = {FourCC("WTDE"), FourCC("WTCA"), FourCC("WTPU"), FourCC("WTRA")};
 constexpr uint32_t kTipoBatallon = 0;
 /// The Yes/No buttons of the common message box.
-constexpr uint32_t kBotonesSiNo = 4;
+constexpr uint32_t kBotonesSiNoLicencia = 4;
 } // namespace
 
 CUIC_DlgInfoEfectivo::CUIC_DlgInfoEfectivo(CProc* pParent) : CUIC_DlgInfoObjGestion(pParent) {}
@@ -79,7 +79,7 @@ void CUIC_DlgInfoEfectivo::OnChildMessage(sUIMsg& msg)
         if (svcCommonMB* pCajas = m_CommonMB.Get())
             pCajas->ShowMessageBoxSmall(this, kMBCO, StrHandle("LTEXT_UI_GESTION_MSGBOXCONF_TITLE"),
                                         StrHandle("LTEXT_UI_GESTION_MSGBOXCONF_LICENCIAR"),
-                                        svcCommonMB::MB_NORMAL, kBotonesSiNo, {},
+                                        svcCommonMB::MB_NORMAL, kBotonesSiNoLicencia, {},
                                         CUIC_Bitmap::sUICBitmapInitParams());
         SendMessageIfAlive(msg);
         return;

@@ -16,9 +16,9 @@
 
 namespace
 {
-constexpr uint32_t kERA1 = FourCC("ERA1");
-constexpr uint32_t kERA2 = FourCC("ERA2");
-constexpr uint32_t kERA3 = FourCC("ERA3");
+constexpr uint32_t kPestanyaEra1 = FourCC("ERA1");
+constexpr uint32_t kPestanyaEra2 = FourCC("ERA2");
+constexpr uint32_t kPestanyaEra3 = FourCC("ERA3");
 constexpr const char* kDefault = "DEFAULT_CONSTRUCCION";
 
 bool ExisteEstiloEdificio(const std::string& nombre)
@@ -45,14 +45,14 @@ CUIC_DlgProduccionEdificios::~CUIC_DlgProduccionEdificios()
 
 uint32_t CUIC_DlgProduccionEdificios::NivelDePestanya(uint32_t uPestanya)
 {
-    return uPestanya == kERA2 ? 1 : uPestanya == kERA3 ? 2 : 0;
+    return uPestanya == kPestanyaEra2 ? 1 : uPestanya == kPestanyaEra3 ? 2 : 0;
 }
 
 bool CUIC_DlgProduccionEdificios::Start(const CSBNode& params)
 {
     if (!CUIC_DlgProduccion::Start(params))
         return false;
-    SetEnlaceActual(kERA1);
+    SetEnlaceActual(kPestanyaEra1);
     for (const auto& [pszClave, pos] :
          {std::pair<const char*, int32_t*>{"ICON_POS", m_posIcono}, {"ICON_TROPA_POS", m_posIconoTropa}})
     {
@@ -114,9 +114,9 @@ uint32_t CUIC_DlgProduccionEdificios::ActualizarPestanyas()
     if (iNivel < 0)
         return 0;
     const bool habilitadas[] = {true, iNivel != 0, iNivel == 2};
-    const uint32_t pestanyas[] = {kERA1, kERA2, kERA3};
+    const uint32_t pestanyas[] = {kPestanyaEra1, kPestanyaEra2, kPestanyaEra3};
     auto* pGrupo = dynamic_cast<CUIC_GestorCheckBox*>(GetControl(FourCC("G_CB")));
-    uint32_t uElegida = kERA1;
+    uint32_t uElegida = kPestanyaEra1;
     bool bActualHabilitada = false;
     for (size_t i = 0; i < std::size(pestanyas); ++i)
     {
@@ -236,6 +236,7 @@ void CUIC_DlgProduccionEdificios::MostrarConstruccion()
             params.hBarraSup = barra.hFileName;
             params.iUBarraSup = barra.iUPos;
             params.iVBarraSup = barra.iVPos;
+            params.bAlphaSup = barra.bAlpha;
             params.iAncho = barra.iAncho;
             params.iAlto = barra.iAlto;
         }
@@ -244,6 +245,7 @@ void CUIC_DlgProduccionEdificios::MostrarConstruccion()
             params.hBarraFondo = fondo.hFileName;
             params.iUBarraFondo = fondo.iUPos;
             params.iVBarraFondo = fondo.iVPos;
+            params.bAlphaFondo = fondo.bAlpha;
         }
         m_pIconoEdificio = CrearBarraProgreso(params, m_posIcono[0], m_posIcono[1],
                                               fuente.GetProgresoConstruccion(m_uIDJugador, m_uIDProductor));

@@ -266,6 +266,7 @@ void CUIC_DlgProduccionEfectivos::MostrarProduccion(const std::vector<uint32_t>&
                 params.hBarraSup = estilo.hFileName;
                 params.iUBarraSup = estilo.iUPos;
                 params.iVBarraSup = estilo.iVPos;
+                params.bAlphaSup = estilo.bAlpha;
                 params.iAncho = estilo.iAncho;
                 params.iAlto = estilo.iAlto;
             }

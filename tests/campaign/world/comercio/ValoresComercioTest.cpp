@@ -189,7 +189,7 @@ TEST_F(CValoresComercio, RouteInformationHoldsEachRouteUnderBothOrders)
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> estados;
     s.GetRutasMaritimas(1, estados);
     EXPECT_EQ(estados, (std::map<std::pair<uint32_t, uint32_t>, uint32_t>{{{1, 2}, RUTA_ACTIVA},
-                                                                          {{2, 1}, RUTA_ACTIVA}}));
+                                                                           {{2, 1}, RUTA_ACTIVA}}));
 }
 
 TEST_F(CValoresComercio, InteriorTradeAndTheSumsForTheAI)

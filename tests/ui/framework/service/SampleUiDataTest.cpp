@@ -444,8 +444,8 @@ TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
     // the campaign notices and 41 pictures of the purchase screens (6 countries' militia, fusiliers, hussars
     // and cannon, 6 country panels, 11 ships), 3 more states of the quest buttons, the four states of each of
     // the 3 sample quests, the 442 unit and building pictures of the campaign's contents panel
-    // (ui/estilos_gestion.sb), and 5 default icons and the construction picture of the production dialogs
-    // beside the 8 defaults they share with the contents panel.
+    // (ui/estilos_gestion.sb), whose defaults the production dialogs share, and the production dialogs' 4
+    // other states of the default building icons and their construction picture.
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 651u);
     // 3 of the menus and the 3 battalion numbers of the campaign's contents panel and armies' windows.
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 6u);
