@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CAplicadorReglas;
@@ -82,70 +83,89 @@ struct SClase
 {
     const char* pszClase;
     std::function<CProc*(CProc*)> crear;
+    std::function<CProc*()> crearFuera; ///< outside any tree, as a test's stand-in is
     std::function<std::vector<const void*>(const CProc&)> enlaces;
     std::vector<const void*> servicios;   ///< in link order
     std::function<bool(CProc&)> bInicial; ///< the state it starts in
 };
 
+template <class T> SClase Clase(const char* pszClase, std::vector<const void*> servicios)
+{
+    return {pszClase,
+            [](CProc* p) -> CProc* { return new T(p); },
+            []() -> CProc* { return new T(); },
+            &Enlaces<T>,
+            std::move(servicios),
+            nullptr};
+}
+
+/// Buildings, groups, capitals and provinces start uninitialised.
+template <class T> SClase SinIniciar(const char* pszClase, std::vector<const void*> servicios)
+{
+    SClase clase = Clase<T>(pszClase, std::move(servicios));
+    clase.bInicial = [](CProc& o) { return !dynamic_cast<T&>(o).IsInit(); };
+    return clase;
+}
+
 const std::vector<SClase>& Clases()
 {
-    static const std::vector<SClase> clases = {
-        {"CEdificio", [](CProc* p) -> CProc* { return new CEdificio(p); }, &Enlaces<CEdificio>, kEdificio,
-         [](CProc& o) { return !dynamic_cast<CEdificio&>(o).IsInit(); }},
-        {"CEdificioMilitar", [](CProc* p) -> CProc* { return new CEdificioMilitar(p); },
-         &Enlaces<CEdificioMilitar>,
-         kEdificio +
-             Servicios<svcDefTropas, svcGestorMilitar, CEvaluadorReglas, svcModeloCombate, svcDefsNombres>(),
-         [](CProc& o) { return !dynamic_cast<CEdificio&>(o).IsInit(); }},
-        {"CEdificioPuerto", [](CProc* p) -> CProc* { return new CEdificioPuerto(p); },
-         &Enlaces<CEdificioPuerto>,
-         kEdificio +
-             Servicios<svcMapaGestion, svcDefPuertos, svcGestorComercial, CEvaluadorReglas, svcDefsNombres>(),
-         [](CProc& o) { return !dynamic_cast<CEdificio&>(o).IsInit(); }},
-        {"CEdificioCapital", [](CProc* p) -> CProc* { return new CEdificioCapital(p); },
-         &Enlaces<CEdificioCapital>,
-         kEdificio + Servicios<svcDefNivelesTecnologias, svcDefJugadores, svcGestorRelaciones,
-                               CEvaluadorReglas, svcGestorDiplomacia>(),
-         [](CProc& o) { return !dynamic_cast<CEdificio&>(o).IsInit(); }},
-        {"CEjercito", [](CProc* p) -> CProc* { return new CEjercito(p); }, &Enlaces<CEjercito>,
-         kAgrupacion + Servicios<svcIdxDefsConverter, svcDefTropas, svcDefPaises, CEstadoJuego, CRayPicker,
-                                 svcGestorMilitar, svcMapaGestion, svcGestorJugadores, svcPosicionesMapa,
-                                 CEvaluadorReglas>(),
-         [](CProc& o) { return !dynamic_cast<CAgrupacionMilitar&>(o).IsInit(); }},
-        {"CFlota", [](CProc* p) -> CProc* { return new CFlota(p); }, &Enlaces<CFlota>,
-         kAgrupacion + Servicios<svcIdxDefsConverter, svcDefPaises, svcDefBarcos, CEstadoJuego, CRayPicker,
-                                 svcMapaGestion, CEvaluadorReglas, svcPosicionesMapa, svcGestorJugadores>(),
-         [](CProc& o) { return !dynamic_cast<CAgrupacionMilitar&>(o).IsInit(); }},
-        {"CCapital", [](CProc* p) -> CProc* { return new CCapital(p); }, &Enlaces<CCapital>,
-         Servicios<svcIdxDefsConverter, svcDefCapitales, CEstadoJuego, CRayPicker, svcPosicionesMapa>(),
-         [](CProc& o) { return !dynamic_cast<CCapital&>(o).IsInit(); }},
-        {"CJugador", [](CProc* p) -> CProc* { return new CJugador(p); }, &Enlaces<CJugador>,
-         Servicios<svcIdxDefsConverter, CEstadoJuego, svcDefProvincias, svcDefArbolTecnologias,
-                   svcGestorComercial, svcMapaGestion, svcIdxDefsConverter, svcGestorQuests, svcGestorMilitar,
-                   svcDefConstrucciones, svcDefPaises, svcGestorJugadores, CAplicadorReglas, CEvaluadorReglas,
-                   svcGestorHistorial, svcNotificadorTurnos, svcDefTropas, CEvaluadorConflictos,
-                   svcGeneradorTropas, svcGeneradorBarcos, svcGeneradorConstrucciones, svcGestorRelaciones,
-                   svcGeneradorTecnologias, svcGestorTecnologias, svcDefTecnologias>(),
-         [](CProc& o) { return !dynamic_cast<CJugador&>(o).IsInitd(); }},
-        {"CProvinciaTerrestre", [](CProc* p) -> CProc* { return new CProvinciaTerrestre(p); },
-         &Enlaces<CProvinciaTerrestre>,
-         kProvincia +
-             Servicios<svcDefTecnologias, svcGeneradorConstrucciones, svcGeneradorTecnologias,
-                       svcGeneradorTropas, svcGeneradorBarcos, CEvaluadorReglas, CEvaluadorConflictos,
-                       svcDefArbolTecnologias, svcDefLocalizadorConstrucciones, svcGestorVentanaTutorial>(),
-         [](CProc& o)
-         {
-             auto& tierra = dynamic_cast<CProvinciaTerrestre&>(o);
-             return !tierra.IsInit() && tierra.GetEdificios().empty() && !tierra.IsBanderaOcupacionVisible();
-         }},
-        {"CProvinciaMaritima", [](CProc* p) -> CProc* { return new CProvinciaMaritima(p); },
-         &Enlaces<CProvinciaMaritima>, kProvincia + Servicios<CEvaluadorReglas, CEvaluadorConflictos>(),
-         [](CProc& o) { return !dynamic_cast<CProvincia&>(o).IsInit(); }},
-        {"CFlotaComercial", [](CProc* p) -> CProc* { return new CFlotaComercial(p); },
-         &Enlaces<CFlotaComercial>,
-         Servicios<CEstadoJuego, svcDefBarcos, svcMapaGestion, svcPosicionesMapa>(),
-         [](CProc& o) { return dynamic_cast<CFlotaComercial&>(o).GetIDBarco() == 0; }},
-    };
+    static const std::vector<SClase> clases = []
+    {
+        std::vector<SClase> c;
+        c.push_back(SinIniciar<CEdificio>("CEdificio", kEdificio));
+        c.push_back(SinIniciar<CEdificioMilitar>(
+            "CEdificioMilitar", kEdificio + Servicios<svcDefTropas, svcGestorMilitar, CEvaluadorReglas,
+                                                      svcModeloCombate, svcDefsNombres>()));
+        c.push_back(SinIniciar<CEdificioPuerto>(
+            "CEdificioPuerto", kEdificio + Servicios<svcMapaGestion, svcDefPuertos, svcGestorComercial,
+                                                     CEvaluadorReglas, svcDefsNombres>()));
+        c.push_back(SinIniciar<CEdificioCapital>(
+            "CEdificioCapital",
+            kEdificio + Servicios<svcDefNivelesTecnologias, svcDefJugadores, svcGestorRelaciones,
+                                  CEvaluadorReglas, svcGestorDiplomacia>()));
+        c.push_back(SinIniciar<CEjercito>(
+            "CEjercito", kAgrupacion + Servicios<svcIdxDefsConverter, svcDefTropas, svcDefPaises,
+                                                 CEstadoJuego, CRayPicker, svcGestorMilitar, svcMapaGestion,
+                                                 svcGestorJugadores, svcPosicionesMapa, CEvaluadorReglas>()));
+        c.push_back(SinIniciar<CFlota>(
+            "CFlota",
+            kAgrupacion +
+                Servicios<svcIdxDefsConverter, svcDefPaises, svcDefBarcos, CEstadoJuego, CRayPicker,
+                          svcMapaGestion, CEvaluadorReglas, svcPosicionesMapa, svcGestorJugadores>()));
+        c.push_back(SinIniciar<CCapital>(
+            "CCapital",
+            Servicios<svcIdxDefsConverter, svcDefCapitales, CEstadoJuego, CRayPicker, svcPosicionesMapa>()));
+        SClase jugador = Clase<CJugador>(
+            "CJugador",
+            Servicios<svcIdxDefsConverter, CEstadoJuego, svcDefProvincias, svcDefArbolTecnologias,
+                      svcGestorComercial, svcMapaGestion, svcIdxDefsConverter, svcGestorQuests,
+                      svcGestorMilitar, svcDefConstrucciones, svcDefPaises, svcGestorJugadores,
+                      CAplicadorReglas, CEvaluadorReglas, svcGestorHistorial, svcNotificadorTurnos,
+                      svcDefTropas, CEvaluadorConflictos, svcGeneradorTropas, svcGeneradorBarcos,
+                      svcGeneradorConstrucciones, svcGestorRelaciones, svcGeneradorTecnologias,
+                      svcGestorTecnologias, svcDefTecnologias>());
+        jugador.bInicial = [](CProc& o) { return !dynamic_cast<CJugador&>(o).IsInitd(); };
+        c.push_back(std::move(jugador));
+        SClase tierra = Clase<CProvinciaTerrestre>(
+            "CProvinciaTerrestre",
+            kProvincia + Servicios<svcDefTecnologias, svcGeneradorConstrucciones, svcGeneradorTecnologias,
+                                   svcGeneradorTropas, svcGeneradorBarcos, CEvaluadorReglas,
+                                   CEvaluadorConflictos, svcDefArbolTecnologias,
+                                   svcDefLocalizadorConstrucciones, svcGestorVentanaTutorial>());
+        tierra.bInicial = [](CProc& o)
+        {
+            auto& t = dynamic_cast<CProvinciaTerrestre&>(o);
+            return !t.IsInit() && t.GetEdificios().empty() && !t.IsBanderaOcupacionVisible();
+        };
+        c.push_back(std::move(tierra));
+        c.push_back(SinIniciar<CProvinciaMaritima>(
+            "CProvinciaMaritima", kProvincia + Servicios<CEvaluadorReglas, CEvaluadorConflictos>()));
+        SClase comercial = Clase<CFlotaComercial>(
+            "CFlotaComercial", Servicios<CEstadoJuego, svcDefBarcos, svcMapaGestion, svcPosicionesMapa>());
+        comercial.bInicial = [](CProc& o) { return dynamic_cast<CFlotaComercial&>(o).GetIDBarco() == 0; };
+        c.push_back(std::move(comercial));
+        return c;
+    }();
     return clases;
 }
 
@@ -202,6 +222,15 @@ TEST_F(ObjetosMapaConstruccionTest, EachClassLinksItsServicesInOrderHoldsARefere
         // The tree's kill stops and frees it.
         pObjeto->Kill();
         m_pTree->UpdateAll();
+        EXPECT_EQ(Referencias(), uAntes);
+
+        // A stand-in outside any tree looks nothing up, holds no reference and leaves the tree untouched.
+        CProc* pFuera = clase.crearFuera();
+        EXPECT_EQ(clase.enlaces(*pFuera), std::vector<const void*>(clase.servicios.size(), nullptr));
+        EXPECT_EQ(Referencias(), uAntes);
+        EXPECT_EQ(pFuera->GetNode(), nullptr);
+        EXPECT_TRUE(clase.bInicial(*pFuera));
+        delete pFuera;
         EXPECT_EQ(Referencias(), uAntes);
     }
 }
