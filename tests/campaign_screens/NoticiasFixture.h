@@ -14,6 +14,7 @@
 #include "campaign/world/Provincia.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "core/text/TextTables.h"
+#include "support/RecordingProc.h"
 #include "support/SampleCampaign.h"
 
 #include <map>
@@ -28,9 +29,9 @@ class CNoticiasMundo;
 class CNoticiasJugador final : public CJugador
 {
 public:
-    CNoticiasJugador(const CNoticiasMundo& mundo, CEstadoJuego& estado, const svcIdxDefsConverter& converter,
-                     uint32_t uID)
-        : CJugador(nullptr, Servicios(estado, converter)), m_Mundo(mundo)
+    /// Built under a proc that holds the state and the converter.
+    CNoticiasJugador(CProc* pParent, const CNoticiasMundo& mundo, uint32_t uID)
+        : CJugador(pParent), m_Mundo(mundo)
     {
         Init(uID);
     }
@@ -39,13 +40,6 @@ public:
     bool IsEliminado() const override;
 
 private:
-    static SServicios Servicios(CEstadoJuego& estado, const svcIdxDefsConverter& converter)
-    {
-        SServicios servicios;
-        servicios.pEstado = &estado;
-        servicios.pConverter = &converter;
-        return servicios;
-    }
     const CNoticiasMundo& m_Mundo;
 };
 
@@ -121,8 +115,8 @@ public:
 class NoticiasFixture : public UIFixture
 {
 protected:
-    static constexpr const char* kPotencias[5] = {"JUG_FRANCIA", "JUG_GRAN_BRETANYA", "JUG_RUSIA", "JUG_AUSTRIA",
-                                                  "JUG_PRUSIA"};
+    static constexpr const char* kPotencias[5] = {"JUG_FRANCIA", "JUG_GRAN_BRETANYA", "JUG_RUSIA",
+                                                  "JUG_AUSTRIA", "JUG_PRUSIA"};
 
     void SetUp() override
     {
@@ -138,14 +132,18 @@ protected:
                 m_Mapa.m_Provincias[uID] = std::make_unique<CNoticiasProvincia>(pDef->uIdxIDThis);
         for (const auto& pDef : m_pSample->m_Defs.GetDefPaises().GetDefs())
             mapa.CreatePais(pDef->uIdxIDThis);
+        // The players find the state and the converter above them.
+        CProc* pAmbito = new CRecordingProc(nullptr, "jugadores");
+        m_pTree->AddServiceTo<CEstadoJuego>(pAmbito, m_pEstado.get());
+        m_pTree->AddServiceTo<svcIdxDefsConverter>(
+            pAmbito, const_cast<svcIdxDefsConverter*>(&m_pSample->m_Defs.GetIdxDefsConverter()));
         for (const char* pszDef : kPotencias)
         {
-            const uint32_t uID =
-                m_pEstado->AddJugador(m_pSample->Idx(pszDef, DEFCTX_JUGADORES), StrHandle("JUGADOR_LOCAL_ORDENADOR"));
+            const uint32_t uID = m_pEstado->AddJugador(m_pSample->Idx(pszDef, DEFCTX_JUGADORES),
+                                                       StrHandle("JUGADOR_LOCAL_ORDENADOR"));
             ASSERT_NE(uID, 0u) << pszDef;
             m_Ids.push_back(uID);
-            m_Mundo.m_Jugadores[uID] = std::make_unique<CNoticiasJugador>(m_Mundo, *m_pEstado,
-                                                                          m_pSample->m_Defs.GetIdxDefsConverter(), uID);
+            m_Mundo.m_Jugadores[uID] = std::make_unique<CNoticiasJugador>(pAmbito, m_Mundo, uID);
         }
         m_Mundo.m_uLocal = m_Ids[0];
         m_pHistorial = std::make_unique<svcGestorHistorial>(m_pEstado.get());
@@ -175,6 +173,7 @@ protected:
         TextTableShutdown();
         m_pHistorial.reset();
         m_Mundo.m_Jugadores.clear();
+        m_Mapa.m_Provincias.clear();
         m_pEstado.reset();
         m_pSample.reset();
         UIFixture::TearDown();
@@ -190,9 +189,13 @@ protected:
         m_pHistorial->OnInicioTurno();
     }
     uint32_t Pais(uint32_t uIDJugador) const { return m_Mundo.GetJugador(uIDJugador)->GetIDPais(); }
-    std::string Nombre(uint32_t uIDJugador) const { return m_pEstado->GetJugador(uIDJugador)->hNombre.Text(); }
+    std::string Nombre(uint32_t uIDJugador) const
+    {
+        return m_pEstado->GetJugador(uIDJugador)->hNombre.Text();
+    }
 
-    template <class T> T* Crear(const char* pszKey, const char* pszId, const std::string& block, bool& bStarted)
+    template <class T>
+    T* Crear(const char* pszKey, const char* pszId, const std::string& block, bool& bStarted)
     {
         auto* pControl = dynamic_cast<T*>(CObjectFactory::Create(pszKey, m_pReceptor));
         if (pControl == nullptr)
@@ -213,7 +216,8 @@ protected:
     static std::string Lista(const char* pszId)
     {
         return std::string("[ .TIPO \"UIC_LISTBOXTEXT\" .ID '") + pszId +
-               "' .PARAMS [ .X 0 .Y 0 .SX 200 .SY 100 .SLIDER_VERTICAL [ " + SliderBlock(false, 100) + " ] ] ]";
+               "' .PARAMS [ .X 0 .Y 0 .SX 200 .SY 100 .SLIDER_VERTICAL [ " + SliderBlock(false, 100) +
+               " ] ] ]";
     }
 
     std::unique_ptr<CSampleCampaign> m_pSample;

@@ -243,6 +243,10 @@ protected:
         AddServicio<IAIGestionControl>(&m_Control);
         AddServicio<svcDefTecnologias>(&defs.GetDefTecnologias());
         AddServicio<svcDefConstrucciones>(&defs.GetDefConstrucciones());
+        // The players read the ports' definitions through the map service.
+        svcMapaGestion::SServicios mapa = m_Mapa.GetServicios();
+        mapa.pDefPuertos = &defs.GetDefPuertos();
+        m_Mapa.SetServicios(mapa);
     }
     ~CCampaignWorldStage() override
     {
@@ -261,6 +265,13 @@ protected:
         return *pJugador;
     }
     SJugador& Record(uint32_t uIDJugador) { return *m_Estado.GetJugador(uIDJugador); }
+    /// A proc at the top of the tree holding only the services a test attaches to it, for the objects the
+    /// test builds under it over fakes of its own; the tree frees it.
+    CProc* NuevoAmbito() { return new CRecordingProc(nullptr, "ambito"); }
+    template <class T, class U> void Adjuntar(CProc* pAmbito, U* pServicio)
+    {
+        m_pTree->AddServiceTo<T>(pAmbito, const_cast<T*>(static_cast<const T*>(pServicio)));
+    }
 
     CProcTree* m_pTree = nullptr;
     CRecordingProc* m_pRaiz = nullptr;

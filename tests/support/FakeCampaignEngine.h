@@ -4,10 +4,11 @@
 #include "app/services/PictureParams.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/world/MallaProvincia.h"
+#include "core/procs/SystemRegistry.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
-#include "campaign/world/MallaProvincia.h"
 
 #include <map>
 #include <set>
@@ -51,7 +52,6 @@ public:
         return Call("InitModeloCombateAutomatico " + Text(hAutomatico) + " " + Text(hModelo), m_bModelo);
     }
     void ReleaseModeloCombateAutomatico() override { Call("ReleaseModeloCombateAutomatico", true); }
-
 
     // The map scene: objects kept with their state, loads failing for the models the test names, province
     // objects answering a square mesh of the size set.
@@ -98,7 +98,12 @@ public:
         pObjeto->uVariante = uVariante;
         return m_FallosCarga.count(pObjeto->sModelo) == 0;
     }
-    void LiberarObjetoMapa(uint32_t uObjeto) override { m_Objetos.erase(uObjeto); }
+    /// Also notes the process-tree references held at the release, by object.
+    void LiberarObjetoMapa(uint32_t uObjeto) override
+    {
+        m_ReferenciasAlLiberar[uObjeto] = SystemRegistryGetRefCount(kSystemRegistryCode);
+        m_Objetos.erase(uObjeto);
+    }
     void SetVisibleObjeto(uint32_t uObjeto, bool bVisible, float fFade) override
     {
         if (SObjeto* p = Objeto(uObjeto))
@@ -311,7 +316,10 @@ public:
                  std::to_string(static_cast<int>(destino.z)),
              true);
     }
-    bool CargarCamara(const StrHandle& hNombre) override { return Call("CargarCamara " + Text(hNombre), true); }
+    bool CargarCamara(const StrHandle& hNombre) override
+    {
+        return Call("CargarCamara " + Text(hNombre), true);
+    }
     void PlaySound(const StrHandle& hSonido) override { Call("PlaySound " + Text(hSonido), true); }
 
     // The campaign's interfaces and the camera path, recorded apart in m_UICalls ("Activo VTUR 1"); no
@@ -331,7 +339,8 @@ public:
         return true;
     }
     void AcabarCaminoCamara() override { m_UICalls.push_back("AcabarCamino"); }
-    uint32_t CrearInterfaz(const StrHandle& hNombre, ICampaignUIReceptor* pReceptor, CProc* /*pDueno*/) override
+    uint32_t CrearInterfaz(const StrHandle& hNombre, ICampaignUIReceptor* pReceptor,
+                           CProc* /*pDueno*/) override
     {
         if (!m_bInterfaces)
             return 0;
@@ -341,7 +350,8 @@ public:
     }
     void ActivarInterfaz(uint32_t uInterfaz, bool bExclusiva) override
     {
-        m_UICalls.push_back("ActivarInterfaz " + std::to_string(uInterfaz) + (bExclusiva ? " exclusiva" : ""));
+        m_UICalls.push_back("ActivarInterfaz " + std::to_string(uInterfaz) +
+                            (bExclusiva ? " exclusiva" : ""));
     }
     void SuspenderInterfaz(uint32_t uInterfaz) override
     {
@@ -375,20 +385,20 @@ public:
                                     const THistBatalla& batalla) override
     {
         if (ExisteControl(uInterfaz, uCodigo))
-            m_UICalls.push_back("Estadisticas " + Codigo(uCodigo) + " " + std::to_string(batalla.resultado) + " " +
-                                std::to_string(batalla.uIDProv));
+            m_UICalls.push_back("Estadisticas " + Codigo(uCodigo) + " " + std::to_string(batalla.resultado) +
+                                " " + std::to_string(batalla.uIDProv));
     }
     void SetTextoControl(uint32_t uInterfaz, uint32_t uCodigo, const char* pszTexto) override
     {
         if (ExisteControl(uInterfaz, uCodigo))
             m_UICalls.push_back("Texto " + Codigo(uCodigo) + " '" + pszTexto + "'");
     }
-    void PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo, const StrHandle& hTexto,
-                          uint32_t uFlags) override
+    void PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                          const StrHandle& hTexto, uint32_t uFlags) override
     {
         if (ExisteControl(uInterfaz, uCodigo))
-            m_UICalls.push_back("Pregunta " + Codigo(uCodigo) + " " + Text(hTitulo) + " " + Text(hTexto) + " " +
-                                std::to_string(uFlags));
+            m_UICalls.push_back("Pregunta " + Codigo(uCodigo) + " " + Text(hTitulo) + " " + Text(hTexto) +
+                                " " + std::to_string(uFlags));
     }
     void PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
                                    const StrHandle& hTexto, uint32_t uFlags,
@@ -520,6 +530,7 @@ public:
     }
 
     std::map<uint32_t, SObjeto> m_Objetos;
+    std::map<uint32_t, uint32_t> m_ReferenciasAlLiberar;
     std::map<uint32_t, SVolumen> m_Volumenes;
     std::vector<uint32_t> m_EnNiebla;
     std::map<std::string, bool> m_FallosCarga; ///< models whose load fails
@@ -533,7 +544,10 @@ public:
     bool m_bModelo = true;
     float m_fCameraSpeed = -1.0f;
 
-    bool UIStyleExists(const StrHandle& hNombre) const override { return m_Estilos.count(Text(hNombre)) != 0; }
+    bool UIStyleExists(const StrHandle& hNombre) const override
+    {
+        return m_Estilos.count(Text(hNombre)) != 0;
+    }
     bool GetUIStyle(const StrHandle& hNombre, SPictureParams& out) const override
     {
         const auto it = m_Estilos.find(Text(hNombre));

@@ -72,15 +72,16 @@ protected:
         m_Servicio.SetServicios(servicios);
     }
     /// The rules with all the sample's files, asking the services given, this map and the stage's quests.
-    bool IniciarReglasMuestra(CEvaluadorReglas& reglas, svcGestorJugadores* pJugadores, svcGestorMilitar* pMilitar,
-                              svcGestorRelaciones* pRelaciones)
+    bool IniciarReglasMuestra(CEvaluadorReglas& reglas, svcGestorJugadores* pJugadores,
+                              svcGestorMilitar* pMilitar, svcGestorRelaciones* pRelaciones)
     {
         const std::string dir = "Game/GameModes/Gestion/Reglas/";
         const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
-                           f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                           f("AfinidadRegimenes.sb"), pJugadores, &m_Servicio, pMilitar, nullptr, pRelaciones, nullptr,
-                           &m_Quests, nullptr, nullptr);
+        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                           f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                           f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                           pJugadores, &m_Servicio, pMilitar, nullptr, pRelaciones, nullptr, &m_Quests,
+                           nullptr, nullptr);
     }
     /// A military service's links to this state, map and the sample's definitions.
     svcGestorMilitar::SServicios ServiciosMilitar()
@@ -114,6 +115,18 @@ protected:
     {
         return m_Estado.GetDatosMapa().CreateConstruccion(Idx(pszDef, DEFCTX_CONSTRUCCIONES), uIDJugador,
                                                           Provincia(pszProvincia));
+    }
+    /// A proc holding the state, the provinces' definitions and the military service (and the relations
+    /// service when given), for provinces a test builds over fakes of its own.
+    CProc* AmbitoProvincias(svcGestorMilitar& militar, svcGestorRelaciones* pRelaciones = nullptr)
+    {
+        CProc* pAmbito = NuevoAmbito();
+        Adjuntar<CEstadoJuego>(pAmbito, &m_Estado);
+        Adjuntar<svcDefProvincias>(pAmbito, &m_Sample.m_Defs.GetDefProvincias());
+        Adjuntar<svcGestorMilitar>(pAmbito, &militar);
+        if (pRelaciones != nullptr)
+            Adjuntar<svcGestorRelaciones>(pAmbito, pRelaciones);
+        return pAmbito;
     }
     CProvinciaTerrestre* Terrestre(const char* pszProvincia)
     {

@@ -14,11 +14,10 @@
 
 #include <type_traits>
 
-template <uint32_t kTipo>
-class CGrupoRegistro : public CProc, public std::conditional_t<kTipo == 0, CEjercito, CFlota>
+template <uint32_t kTipo> class CGrupoRegistro : public std::conditional_t<kTipo == 0, CEjercito, CFlota>
 {
 public:
-    explicit CGrupoRegistro(CProc* pParent) : CProc(pParent)
+    explicit CGrupoRegistro(CProc* pParent) : std::conditional_t<kTipo == 0, CEjercito, CFlota>(pParent)
     {
         if (const CProcTree* pTree = CProc::GetTree())
         {

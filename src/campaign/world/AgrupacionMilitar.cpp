@@ -31,23 +31,35 @@ bool EsCero(const TVector3& v)
 }
 } // namespace
 
-void CAgrupacionMilitar::Enlazar(CProc* pProc)
+CAgrupacionMilitar::CAgrupacionMilitar() : CProc(SFueraDelArbol{})
 {
-    m_Servicios.pEngine = Plugins().pCampaignEngine;
-    CProcTree* pTree = pProc != nullptr ? pProc->GetTree() : nullptr;
-    if (pTree == nullptr)
-        return;
-    m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
-    m_Servicios.pConverter = pTree->FindService<svcIdxDefsConverter>();
-    m_Servicios.pDefTropas = pTree->FindService<svcDefTropas>();
-    m_Servicios.pDefBarcos = pTree->FindService<svcDefBarcos>();
-    m_Servicios.pDefPaises = pTree->FindService<svcDefPaises>();
-    m_Servicios.pGestorMilitar = pTree->FindService<svcGestorMilitar>();
-    m_Servicios.pMapa = pTree->FindService<svcMapaGestion>();
-    m_Servicios.pGestorJugadores = pTree->FindService<svcGestorJugadores>();
-    m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
-    m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
-    m_Servicios.pOpciones = pTree->FindService<svcOpcionesJuego>();
+    TomarServicios();
+}
+
+CAgrupacionMilitar::CAgrupacionMilitar(CProc* pParent) : CProc(pParent)
+{
+    TomarServicios();
+}
+
+void CAgrupacionMilitar::TomarServicios()
+{
+    // Outside a tree the object draws nothing, as the services it would draw with are not there either.
+    m_Servicios.pEngine = EnArbol() ? Plugins().pCampaignEngine : nullptr;
+    m_Servicios.pGestorMilitar = m_GestorMilitar.Get();
+    m_Servicios.pMapa = m_Mapa.Get();
+    m_Servicios.pOpciones = m_Opciones.Get();
+}
+
+CAgrupacionMilitar::~CAgrupacionMilitar()
+{
+    CAgrupacionMilitar::Stop();
+}
+
+std::vector<const void*> CAgrupacionMilitar::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios;
+    AppendLinkedServices(servicios, m_GestorMilitar, m_Mapa, m_Opciones);
+    return servicios;
 }
 
 bool CAgrupacionMilitar::Init(uint32_t uIDAgrupacion)
@@ -174,8 +186,8 @@ void CAgrupacionMilitar::SetProvinciaActual(uint32_t uIDProvincia, const TVector
 uint32_t CAgrupacionMilitar::GetIDProvinciaQueLista() const
 {
     const sProvincia* p = m_Servicios.pEstado != nullptr
-                              ? m_Servicios.pEstado->GetDatosMapa().GetProvinciaDeAgrupacion(m_uIDAgrupacion,
-                                                                                           GetTipoAgrupacion())
+                              ? m_Servicios.pEstado->GetDatosMapa().GetProvinciaDeAgrupacion(
+                                    m_uIDAgrupacion, GetTipoAgrupacion())
                               : nullptr;
     return p != nullptr ? p->uIDThis : 0;
 }
@@ -187,7 +199,8 @@ void CAgrupacionMilitar::PasarAJugador(CIdSet SJugador::*pGrupos, uint32_t uIDAn
         return;
     if (SJugador* pAntes = pEstado->GetJugador(uIDAntes))
         (pAntes->*pGrupos).Remove(m_uIDAgrupacion);
-    if (SJugador* pAhora = pEstado->GetJugador(uIDAhora); pAhora != nullptr && !(pAhora->*pGrupos).Contains(m_uIDAgrupacion))
+    if (SJugador* pAhora = pEstado->GetJugador(uIDAhora);
+        pAhora != nullptr && !(pAhora->*pGrupos).Contains(m_uIDAgrupacion))
         (pAhora->*pGrupos).Insert(m_uIDAgrupacion);
 }
 
@@ -207,10 +220,11 @@ uint32_t CAgrupacionMilitar::GetColorDueno() const
     constexpr uint32_t kBlanco = 0xFFFFFFu;
     const CEstadoJuego* pEstado = m_Servicios.pEstado;
     const SJugador* pJugador = pEstado != nullptr ? pEstado->GetJugador(GetIDJugador()) : nullptr;
-    const sPais* pPais = pJugador != nullptr ? pEstado->GetDatosMapa().GetPais(pJugador->uIDPaisInicial) : nullptr;
-    const sDefPais* pDef =
-        pPais != nullptr && m_Servicios.pDefPaises != nullptr ? m_Servicios.pDefPaises->GetDef(pPais->uIdxIDDefThis)
-                                                             : nullptr;
+    const sPais* pPais =
+        pJugador != nullptr ? pEstado->GetDatosMapa().GetPais(pJugador->uIDPaisInicial) : nullptr;
+    const sDefPais* pDef = pPais != nullptr && m_Servicios.pDefPaises != nullptr
+                               ? m_Servicios.pDefPaises->GetDef(pPais->uIdxIDDefThis)
+                               : nullptr;
     return pDef != nullptr ? pDef->clrNormal.color & 0xFFFFFFu : kBlanco;
 }
 
@@ -227,8 +241,8 @@ bool CAgrupacionMilitar::ConstruirFigura(const TVector3& vPosicion)
         return false;
     const uint32_t uColor = GetColorDueno();
     m_Figura.SetColor(static_cast<float>((uColor >> 16) & 0xFF) / 255.0f,
-                      static_cast<float>((uColor >> 8) & 0xFF) / 255.0f, static_cast<float>(uColor & 0xFF) / 255.0f,
-                      0);
+                      static_cast<float>((uColor >> 8) & 0xFF) / 255.0f,
+                      static_cast<float>(uColor & 0xFF) / 255.0f, 0);
     if (!EsCero(vPosicion))
         m_Figura.SetPosicion(vPosicion);
     const uint32_t uProvincia = GetIDProvinciaQueLista();
@@ -242,7 +256,8 @@ bool CAgrupacionMilitar::ConstruirFigura(const TVector3& vPosicion)
 
 void CAgrupacionMilitar::DestruirFigura()
 {
-    if (m_Servicios.pPosiciones != nullptr && (GetTipoAgrupacion() == 1 || m_Servicios.pPosiciones->EstaColocado(this)))
+    if (m_Servicios.pPosiciones != nullptr &&
+        (GetTipoAgrupacion() == 1 || m_Servicios.pPosiciones->EstaColocado(this)))
         m_Servicios.pPosiciones->QuitarFigura(this);
     m_Figura.Destruir();
 }
@@ -258,7 +273,8 @@ void CAgrupacionMilitar::ColocarEnProvincia()
         return;
     const TVector3 vFigura = m_Figura.GetPosicion();
     const TVector2 vPreferido{vFigura.x, vFigura.z};
-    const TVector2 v = m_Servicios.pPosiciones->ElegirPosicion(pProvincia->GetFilaRejilla(), &vPreferido, this);
+    const TVector2 v =
+        m_Servicios.pPosiciones->ElegirPosicion(pProvincia->GetFilaRejilla(), &vPreferido, this);
     m_Servicios.pPosiciones->MoverFigura(this, uProvincia, v, GetRadio());
     const TVector3 vPos{v.x, 0.0f, v.y};
     const_cast<sProvPosInfo*>(pActual)->vecPos = vPos;
@@ -273,11 +289,12 @@ void CAgrupacionMilitar::SetPosicion(const TVector3& vPosicion, bool bSoloFigura
             const_cast<sProvPosInfo*>(pActual)->vecPos = vPosicion;
         if (m_Servicios.pPosiciones != nullptr && m_Servicios.pPosiciones->EstaColocado(this))
         {
-            const uint32_t uProvincia = m_Servicios.pMapa != nullptr
-                                            ? m_Servicios.pMapa->GetIDProvinciaAgrupacion(GetTipoAgrupacion(),
-                                                                                          m_uIDAgrupacion)
-                                            : GetIDProvincia();
-            m_Servicios.pPosiciones->MoverFigura(this, uProvincia, TVector2{vPosicion.x, vPosicion.z}, GetRadio());
+            const uint32_t uProvincia =
+                m_Servicios.pMapa != nullptr
+                    ? m_Servicios.pMapa->GetIDProvinciaAgrupacion(GetTipoAgrupacion(), m_uIDAgrupacion)
+                    : GetIDProvincia();
+            m_Servicios.pPosiciones->MoverFigura(this, uProvincia, TVector2{vPosicion.x, vPosicion.z},
+                                                 GetRadio());
         }
     }
     if (m_Figura.Existe())

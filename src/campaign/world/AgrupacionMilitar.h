@@ -3,17 +3,20 @@
 // written to the record on every call. Made without services (as tests' stand-ins are) it answers "none".
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/world/FiguraMapa.h"
 #include "core/math/Vector.h"
+#include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEstadoJuego;
 class CEvaluadorReglas;
 class CIdSet;
 class CKeyedPoolList;
-class CProc;
+class CRayPicker;
 class ICampaignEngine;
 class svcDefBarcos;
 class svcDefPaises;
@@ -27,9 +30,11 @@ class svcPosicionesMapa;
 struct SJugador;
 struct sProvPosInfo;
 
-class CAgrupacionMilitar
+class CAgrupacionMilitar : public CProc
 {
 public:
+    /// The services its code asks: its own links and those of the army or fleet it is, and the engine from
+    /// the plug-ins.
     struct SServicios
     {
         CEstadoJuego* pEstado = nullptr;
@@ -48,16 +53,19 @@ public:
     /// The sound of a figure's move.
     static constexpr const char* kSonidoMovimiento = "S_FXMOVIMIENTO_IA_EJERCITOS";
 
-    CAgrupacionMilitar() = default;
-    virtual ~CAgrupacionMilitar() = default;
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CAgrupacionMilitar();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CAgrupacionMilitar(CProc* pParent);
+    /// Its own Stop, then the links go.
+    ~CAgrupacionMilitar() override;
     CAgrupacionMilitar(const CAgrupacionMilitar&) = delete;
     CAgrupacionMilitar& operator=(const CAgrupacionMilitar&) = delete;
 
-    /// Finds its services in the proc's tree and the engine among the plug-ins.
-    void Enlazar(CProc* pProc);
-    void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
     /// Destroys the figure when initialised.
-    virtual void Stop();
+    void Stop() override;
+    /// The services its links found, in link order from the base class on; for checks.
+    virtual std::vector<const void*> GetServiciosEnlazados() const;
 
     /// Binds the object to its record and builds its figure, hidden; false, stopped, when the record is
     /// missing or the figure's model does not load.
@@ -106,7 +114,10 @@ public:
     /// The figure glides there over the seconds, with the move's sound.
     void MoverFiguraEnTiempo(const TVector3& vPosicion, float fSegundos);
     /// The figure glides there over the options' move duration.
-    virtual void AnimarMovimiento(const TVector3& vPosicion) { MoverFiguraEnTiempo(vPosicion, GetDuracionMovimiento()); }
+    virtual void AnimarMovimiento(const TVector3& vPosicion)
+    {
+        MoverFiguraEnTiempo(vPosicion, GetDuracionMovimiento());
+    }
     bool HaTerminadoMovimiento() const;
     /// Half of the options' duration for the movement of map pieces, in seconds.
     float GetDuracionMovimiento() const;
@@ -171,10 +182,17 @@ protected:
     /// Shows or hides the indicator on the figure.
     void SetIndicador(uint32_t uIndicador, bool bActivo) const { m_Figura.SetIndicador(uIndicador, bActivo); }
     const SServicios& Servicios() const { return m_Servicios; }
+    /// For the army's or fleet's constructor, which adds what its own links found.
+    SServicios& ServiciosEnlazados() { return m_Servicios; }
 
 private:
-    SServicios m_Servicios;
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcGestorMilitar> m_GestorMilitar{EnArbol()};
+    TServiceLink<svcMapaGestion> m_Mapa{EnArbol()};
+    TServiceLink<svcOpcionesJuego> m_Opciones{EnArbol()};
     bool m_bInitd = false;
+    SServicios m_Servicios;
     uint32_t m_uIDAgrupacion = 0;
     SFiguraMapa m_Figura;
     bool m_bVisible = false;

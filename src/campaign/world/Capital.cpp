@@ -19,30 +19,52 @@ constexpr uint32_t kVarianteCapital = 1;
 constexpr uint32_t kVolumenCapital = 4;
 } // namespace
 
-void CCapital::Enlazar(CProc* pProc)
+CCapital::CCapital() : CProc(SFueraDelArbol{})
 {
-    m_Servicios.pEngine = Plugins().pCampaignEngine;
-    CProcTree* pTree = pProc != nullptr ? pProc->GetTree() : nullptr;
-    if (pTree == nullptr)
-        return;
-    m_Servicios.pConverter = pTree->FindService<svcIdxDefsConverter>();
-    m_Servicios.pDefCapitales = pTree->FindService<svcDefCapitales>();
-    m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
-    m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
+    TomarServicios();
+}
+
+CCapital::CCapital(CProc* pParent) : CProc(pParent)
+{
+    TomarServicios();
+}
+
+void CCapital::TomarServicios()
+{
+    // Outside a tree the object draws nothing, as the services it would draw with are not there either.
+    m_Servicios.pEngine = EnArbol() ? Plugins().pCampaignEngine : nullptr;
+    m_Servicios.pConverter = m_Converter.Get();
+    m_Servicios.pDefCapitales = m_DefCapitales.Get();
+    m_Servicios.pEstado = m_Estado.Get();
+    m_Servicios.pPosiciones = m_Posiciones.Get();
+}
+
+CCapital::~CCapital()
+{
+    CCapital::Stop();
+}
+
+std::vector<const void*> CCapital::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios;
+    AppendLinkedServices(servicios, m_Converter, m_DefCapitales, m_Estado, m_RayPicker, m_Posiciones);
+    return servicios;
 }
 
 uint32_t CCapital::GetIdxIDDef() const
 {
-    const sCapital* pCapital =
-        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetCapital(m_uIDCapital) : nullptr;
+    const sCapital* pCapital = m_Servicios.pEstado != nullptr
+                                   ? m_Servicios.pEstado->GetDatosMapa().GetCapital(m_uIDCapital)
+                                   : nullptr;
     return pCapital != nullptr ? pCapital->uIdxIDDefThis : 0;
 }
 
 uint32_t CCapital::GetIDJugador() const
 {
     const sProvincia* pProvincia =
-        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetProvinciaDeCapital(m_uIDCapital)
-                                       : nullptr;
+        m_Servicios.pEstado != nullptr
+            ? m_Servicios.pEstado->GetDatosMapa().GetProvinciaDeCapital(m_uIDCapital)
+            : nullptr;
     const SJugador* pJugador =
         pProvincia != nullptr ? m_Servicios.pEstado->GetJugadorDeProvincia(pProvincia->uIDThis) : nullptr;
     return pJugador != nullptr ? pJugador->uIDJugador : 0;

@@ -29,29 +29,135 @@ namespace
 constexpr uint32_t kEdificioTipoObjeto = 25;
 } // namespace
 
-void CEdificio::Enlazar(CProc* pProc)
+CEdificio::CEdificio() : CProc(SFueraDelArbol{})
 {
-    m_Servicios.pEngine = Plugins().pCampaignEngine;
-    CProcTree* pTree = pProc != nullptr ? pProc->GetTree() : nullptr;
-    if (pTree == nullptr)
-        return;
-    m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
-    m_Servicios.pConverter = pTree->FindService<svcIdxDefsConverter>();
-    m_Servicios.pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
-    m_Servicios.pLocalizador = pTree->FindService<svcDefLocalizadorConstrucciones>();
-    m_Servicios.pDefTecnologias = pTree->FindService<svcDefTecnologias>();
-    m_Servicios.pDefPuertos = pTree->FindService<svcDefPuertos>();
-    m_Servicios.pGestorJugadores = pTree->FindService<svcGestorJugadores>();
-    m_Servicios.pGestorMilitar = pTree->FindService<svcGestorMilitar>();
-    m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
-    m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
-    m_Servicios.pDefBarcos = pTree->FindService<svcDefBarcos>();
-    m_Servicios.pNombres = pTree->FindService<svcDefsNombres>();
-    m_Servicios.pComercial = pTree->FindService<svcGestorComercial>();
-    m_Servicios.pMapa = pTree->FindService<svcMapaGestion>();
-    m_Servicios.pDefJugadores = pTree->FindService<svcDefJugadores>();
-    m_Servicios.pDefNiveles = pTree->FindService<svcDefNivelesTecnologias>();
-    m_Servicios.pRelaciones = pTree->FindService<svcGestorRelaciones>();
+    TomarServicios();
+}
+
+CEdificio::CEdificio(CProc* pParent) : CProc(pParent)
+{
+    TomarServicios();
+}
+
+void CEdificio::TomarServicios()
+{
+    // Outside a tree the object draws nothing, as the services it would draw with are not there either.
+    m_Servicios.pEngine = EnArbol() ? Plugins().pCampaignEngine : nullptr;
+    m_Servicios.pEstado = m_Estado.Get();
+    m_Servicios.pConverter = m_Converter.Get();
+    m_Servicios.pDefConstrucciones = m_DefConstrucciones.Get();
+    m_Servicios.pLocalizador = m_Localizador.Get();
+    m_Servicios.pDefTecnologias = m_DefTecnologias.Get();
+    m_Servicios.pGestorJugadores = m_GestorJugadores.Get();
+    m_Servicios.pGestorMilitar = m_GestorMilitar.Get();
+    m_Servicios.pPosiciones = m_Posiciones.Get();
+    m_Servicios.pDefBarcos = m_DefBarcos.Get();
+    m_Servicios.pMapa = m_Mapa.Get();
+    m_Servicios.pDefJugadores = m_DefJugadores.Get();
+}
+
+CEdificio::~CEdificio()
+{
+    CEdificio::Stop();
+}
+
+std::vector<const void*> CEdificio::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios;
+    AppendLinkedServices(servicios, m_Converter, m_DefJugadores, m_DefTropas, m_DefBarcos, m_Localizador,
+                         m_DefConstrucciones, m_DefTecnologias, m_DefArbol, m_GenTropas, m_GenBarcos,
+                         m_RayPicker, m_Estado, m_GestorMilitar, m_GestorJugadores, m_Mapa, m_Posiciones);
+    return servicios;
+}
+
+CEdificioMilitar::CEdificioMilitar() : CEdificio()
+{
+    TomarServicios();
+}
+
+CEdificioMilitar::CEdificioMilitar(CProc* pParent) : CEdificio(pParent)
+{
+    TomarServicios();
+}
+
+void CEdificioMilitar::TomarServicios()
+{
+    SServicios& servicios = ServiciosEnlazados();
+    servicios.pReglas = m_Reglas.Get();
+    servicios.pNombres = m_Nombres.Get();
+}
+
+CEdificioMilitar::~CEdificioMilitar()
+{
+    CEdificio::Stop();
+}
+
+std::vector<const void*> CEdificioMilitar::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios = CEdificio::GetServiciosEnlazados();
+    AppendLinkedServices(servicios, m_DefTropas, m_GestorMilitar, m_Reglas, m_ModeloCombate, m_Nombres);
+    return servicios;
+}
+
+CEdificioPuerto::CEdificioPuerto() : CEdificio()
+{
+    TomarServicios();
+}
+
+CEdificioPuerto::CEdificioPuerto(CProc* pParent) : CEdificio(pParent)
+{
+    TomarServicios();
+}
+
+void CEdificioPuerto::TomarServicios()
+{
+    SServicios& servicios = ServiciosEnlazados();
+    servicios.pDefPuertos = m_DefPuertos.Get();
+    servicios.pComercial = m_Comercial.Get();
+    servicios.pReglas = m_Reglas.Get();
+    servicios.pNombres = m_Nombres.Get();
+}
+
+CEdificioPuerto::~CEdificioPuerto()
+{
+    CEdificio::Stop();
+}
+
+std::vector<const void*> CEdificioPuerto::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios = CEdificio::GetServiciosEnlazados();
+    AppendLinkedServices(servicios, m_Mapa, m_DefPuertos, m_Comercial, m_Reglas, m_Nombres);
+    return servicios;
+}
+
+CEdificioCapital::CEdificioCapital() : CEdificio()
+{
+    TomarServicios();
+}
+
+CEdificioCapital::CEdificioCapital(CProc* pParent) : CEdificio(pParent)
+{
+    TomarServicios();
+}
+
+void CEdificioCapital::TomarServicios()
+{
+    SServicios& servicios = ServiciosEnlazados();
+    servicios.pDefNiveles = m_DefNiveles.Get();
+    servicios.pRelaciones = m_Relaciones.Get();
+    servicios.pReglas = m_Reglas.Get();
+}
+
+CEdificioCapital::~CEdificioCapital()
+{
+    CEdificioCapital::Stop();
+}
+
+std::vector<const void*> CEdificioCapital::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios = CEdificio::GetServiciosEnlazados();
+    AppendLinkedServices(servicios, m_DefNiveles, m_DefJugadores, m_Relaciones, m_Reglas, m_Diplomacia);
+    return servicios;
 }
 
 sConstruccion* CEdificio::Record() const

@@ -4,7 +4,9 @@
 // tests' stand-ins are) it answers "none".
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/world/FiguraMapa.h"
+#include "core/procs/Proc.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,9 +14,10 @@
 class CEstadoJuego;
 class CEvaluadorReglas;
 class CKeyedPoolList;
-class CProc;
+class CRayPicker;
 class ICampaignEngine;
 class StrHandle;
+class svcDefArbolTecnologias;
 class svcDefBarcos;
 class svcDefConstrucciones;
 class svcDefJugadores;
@@ -23,20 +26,26 @@ class svcDefLocalizadorConstrucciones;
 class svcDefProvincias;
 class svcDefPuertos;
 class svcDefTecnologias;
+class svcDefTropas;
 class svcDefsNombres;
+class svcGeneradorBarcos;
+class svcGeneradorTropas;
 class svcGestorComercial;
+class svcGestorDiplomacia;
 class svcGestorJugadores;
 class svcGestorMilitar;
 class svcGestorRelaciones;
 class svcIdxDefsConverter;
 class svcMapaGestion;
+class svcModeloCombate;
 class svcPosicionesMapa;
 struct sConstruccion;
 struct sProvincia;
 
-class CEdificio
+class CEdificio : public CProc
 {
 public:
+    /// The services its code asks, taken from its links (and the engine from the plug-ins) as it is built.
     struct SServicios
     {
         CEstadoJuego* pEstado = nullptr;
@@ -60,8 +69,12 @@ public:
     };
     static constexpr float kRadio = 120.0f;
 
-    CEdificio() = default;
-    virtual ~CEdificio() = default;
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CEdificio();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CEdificio(CProc* pParent);
+    /// Its own Stop, then the links go.
+    ~CEdificio() override;
     CEdificio(const CEdificio&) = delete;
     CEdificio& operator=(const CEdificio&) = delete;
 
@@ -91,13 +104,13 @@ public:
 
     // The live object.
 
-    void Enlazar(CProc* pProc);
-    void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
     /// Stores the building and its visibility; an operative building builds its figure, one that is not
     /// starts without. False (stopped) when the model does not load.
     bool Init(uint32_t uIDConstruccion, bool bVisible);
     /// Destroys the figure when initialised.
-    virtual void Stop();
+    void Stop() override;
+    /// The services its links found, in link order from the base class on; for checks.
+    virtual std::vector<const void*> GetServiciosEnlazados() const;
 
     /// Usable and in a province that is not besieged.
     bool EsOperativo() const;
@@ -131,7 +144,7 @@ public:
     /// player, else the level's model or the nearest previous level's.
     StrHandle GetModelo(uint32_t uIDJugador, uint32_t uIdxDef) const;
 
-    virtual uint32_t GetID() const { return m_uIDConstruccion; }
+    uint32_t GetID() const override { return m_uIDConstruccion; }
     virtual uint32_t GetIDJugador() const;
     virtual uint32_t GetIDJugadorInicial() const;
     uint32_t GetIdxIDDefProvincia() const;
@@ -150,10 +163,30 @@ protected:
     void DestruirFigura();
     bool CrearFigura();
     const SServicios& Servicios() const { return m_Servicios; }
+    /// For a subclass's constructor, which adds what its own links found.
+    SServicios& ServiciosEnlazados() { return m_Servicios; }
 
 private:
-    SServicios m_Servicios;
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcIdxDefsConverter> m_Converter{EnArbol()};
+    TServiceLink<svcDefJugadores> m_DefJugadores{EnArbol()};
+    TServiceLink<svcDefTropas> m_DefTropas{EnArbol()};
+    TServiceLink<svcDefBarcos> m_DefBarcos{EnArbol()};
+    TServiceLink<svcDefLocalizadorConstrucciones> m_Localizador{EnArbol()};
+    TServiceLink<svcDefConstrucciones> m_DefConstrucciones{EnArbol()};
+    TServiceLink<svcDefTecnologias> m_DefTecnologias{EnArbol()};
+    TServiceLink<svcDefArbolTecnologias> m_DefArbol{EnArbol()};
+    TServiceLink<svcGeneradorTropas> m_GenTropas{EnArbol()};
+    TServiceLink<svcGeneradorBarcos> m_GenBarcos{EnArbol()};
+    TServiceLink<CRayPicker> m_RayPicker{EnArbol()};
+    TServiceLink<CEstadoJuego> m_Estado{EnArbol()};
+    TServiceLink<svcGestorMilitar> m_GestorMilitar{EnArbol()};
+    TServiceLink<svcGestorJugadores> m_GestorJugadores{EnArbol()};
+    TServiceLink<svcMapaGestion> m_Mapa{EnArbol()};
+    TServiceLink<svcPosicionesMapa> m_Posiciones{EnArbol()};
     bool m_bInit = false;
+    SServicios m_Servicios;
     SFiguraMapa m_Figura;
     bool m_bVisible = false;
     uint32_t m_uIDConstruccion = 0;
@@ -166,6 +199,14 @@ private:
 class CEdificioMilitar : public CEdificio
 {
 public:
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CEdificioMilitar();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CEdificioMilitar(CProc* pParent);
+    /// The building's Stop, then its own links go.
+    ~CEdificioMilitar() override;
+    std::vector<const void*> GetServiciosEnlazados() const override;
+
     /// The barracks' capacity minus the garrison; 0 when full.
     virtual uint32_t GetPlazasLibres() const;
     bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
@@ -210,12 +251,29 @@ public:
     uint32_t CrearEjercitoConBatallon(uint32_t uIDBatallon, const TVector3& vPosicion);
 
     static constexpr uint32_t kIndicadorGuarnicion = 3;
+
+private:
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcDefTropas> m_DefTropas{EnArbol()};
+    TServiceLink<svcGestorMilitar> m_GestorMilitar{EnArbol()};
+    TServiceLink<CEvaluadorReglas> m_Reglas{EnArbol()};
+    TServiceLink<svcModeloCombate> m_ModeloCombate{EnArbol()};
+    TServiceLink<svcDefsNombres> m_Nombres{EnArbol()};
 };
 
 /// A port: ships moor in its sea province unless it is of kind 1 or 4.
 class CEdificioPuerto : public CEdificio
 {
 public:
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CEdificioPuerto();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CEdificioPuerto(CProc* pParent);
+    /// The building's Stop, then its own links go.
+    ~CEdificioPuerto() override;
+    std::vector<const void*> GetServiciosEnlazados() const override;
+
     bool TieneAmarre() const;
     /// The port's capacity minus the ships moored in its sea province; 0 when full or without moorings.
     virtual uint32_t GetPlazasLibres() const;
@@ -271,6 +329,14 @@ public:
 
 private:
     uint32_t FlotaConBarco(uint32_t uIDBarco, const StrHandle& hNombre, const TVector3& vPosicion);
+
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcMapaGestion> m_Mapa{EnArbol()};
+    TServiceLink<svcDefPuertos> m_DefPuertos{EnArbol()};
+    TServiceLink<svcGestorComercial> m_Comercial{EnArbol()};
+    TServiceLink<CEvaluadorReglas> m_Reglas{EnArbol()};
+    TServiceLink<svcDefsNombres> m_Nombres{EnArbol()};
 };
 
 /// The government building of a capital: its level follows its owner's technology level, and to the local
@@ -278,6 +344,14 @@ private:
 class CEdificioCapital : public CEdificio
 {
 public:
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CEdificioCapital();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CEdificioCapital(CProc* pParent);
+    /// Its Stop (the building's), then its own links go.
+    ~CEdificioCapital() override;
+    std::vector<const void*> GetServiciosEnlazados() const override;
+
     /// A new owner takes the government building of its own level.
     void SetPropietario(uint32_t uIDJugador) override;
     void ActualizarEdificioGobierno() override { AjustarEdificioGobierno(); }
@@ -303,4 +377,13 @@ public:
     static constexpr uint32_t kIndicadorAnexion = 5;
     static constexpr uint32_t kIndicadorProteccionYPaso = 7;
     static constexpr uint32_t kIndicadorAsedio = 9;
+
+private:
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcDefNivelesTecnologias> m_DefNiveles{EnArbol()};
+    TServiceLink<svcDefJugadores> m_DefJugadores{EnArbol()};
+    TServiceLink<svcGestorRelaciones> m_Relaciones{EnArbol()};
+    TServiceLink<CEvaluadorReglas> m_Reglas{EnArbol()};
+    TServiceLink<svcGestorDiplomacia> m_Diplomacia{EnArbol()};
 };

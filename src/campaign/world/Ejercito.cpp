@@ -25,6 +25,41 @@ std::string TextoEjercito(const StrHandle& h)
 }
 } // namespace
 
+CEjercito::CEjercito() : CAgrupacionMilitar()
+{
+    TomarServicios();
+}
+
+CEjercito::CEjercito(CProc* pParent) : CAgrupacionMilitar(pParent)
+{
+    TomarServicios();
+}
+
+void CEjercito::TomarServicios()
+{
+    SServicios& servicios = ServiciosEnlazados();
+    servicios.pConverter = m_Converter.Get();
+    servicios.pDefTropas = m_DefTropas.Get();
+    servicios.pDefPaises = m_DefPaises.Get();
+    servicios.pEstado = m_Estado.Get();
+    servicios.pGestorJugadores = m_GestorJugadores.Get();
+    servicios.pPosiciones = m_Posiciones.Get();
+    servicios.pReglas = m_Reglas.Get();
+}
+
+CEjercito::~CEjercito()
+{
+    CAgrupacionMilitar::Stop();
+}
+
+std::vector<const void*> CEjercito::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios = CAgrupacionMilitar::GetServiciosEnlazados();
+    AppendLinkedServices(servicios, m_Converter, m_DefTropas, m_DefPaises, m_Estado, m_RayPicker,
+                         m_GestorMilitar, m_Mapa, m_GestorJugadores, m_Posiciones, m_Reglas);
+    return servicios;
+}
+
 SEjercito* CEjercito::Registro() const
 {
     return Servicios().pEstado != nullptr ? Servicios().pEstado->GetEjercito(GetIDAgrupacion()) : nullptr;
@@ -38,13 +73,15 @@ uint32_t CEjercito::GetIDMando() const
 
 uint32_t CEjercito::GetTipoTropaMando() const
 {
-    const SBatallon* p = Servicios().pEstado != nullptr ? Servicios().pEstado->GetBatallon(GetIDMando()) : nullptr;
+    const SBatallon* p =
+        Servicios().pEstado != nullptr ? Servicios().pEstado->GetBatallon(GetIDMando()) : nullptr;
     return p != nullptr ? p->TipoTropa : 0;
 }
 
 uint32_t CEjercito::GetMaxBatallones() const
 {
-    const SBatallon* p = Servicios().pEstado != nullptr ? Servicios().pEstado->GetBatallon(GetIDMando()) : nullptr;
+    const SBatallon* p =
+        Servicios().pEstado != nullptr ? Servicios().pEstado->GetBatallon(GetIDMando()) : nullptr;
     return p != nullptr ? p->uMaxTropas : 0;
 }
 
@@ -71,7 +108,8 @@ void CEjercito::SetNombre(const StrHandle& hNombre)
 
 bool CEjercito::AnyadirEfectivo(uint32_t uIDEfectivo)
 {
-    if (Registro() == nullptr || !Servicios().pEstado->AddBatallonAEjercito(GetIDAgrupacion(), uIDEfectivo, true))
+    if (Registro() == nullptr ||
+        !Servicios().pEstado->AddBatallonAEjercito(GetIDAgrupacion(), uIDEfectivo, true))
         return false;
     ActualizarIconos();
     return true;
@@ -107,7 +145,8 @@ void CEjercito::GetEfectivos(CKeyedPoolList& efectivos) const
 bool CEjercito::ContieneEfectivo(uint32_t uIDEfectivo) const
 {
     const SEjercito* p = Registro();
-    return p != nullptr && uIDEfectivo != 0 && (p->uIDMando == uIDEfectivo || p->setBatallones.Contains(uIDEfectivo));
+    return p != nullptr && uIDEfectivo != 0 &&
+           (p->uIDMando == uIDEfectivo || p->setBatallones.Contains(uIDEfectivo));
 }
 
 void CEjercito::GetEfectivosCurables(CKeyedPoolList& efectivos) const
@@ -190,8 +229,9 @@ uint32_t CEjercito::GetIDBarcoEmbarque() const
 
 bool CEjercito::IsEnProvinciaPropia() const
 {
-    const CJugador* pDueno =
-        Servicios().pGestorJugadores != nullptr ? Servicios().pGestorJugadores->GetJugador(GetIDJugador()) : nullptr;
+    const CJugador* pDueno = Servicios().pGestorJugadores != nullptr
+                                 ? Servicios().pGestorJugadores->GetJugador(GetIDJugador())
+                                 : nullptr;
     return pDueno != nullptr && pDueno->HasProvincia(GetIDProvincia());
 }
 
@@ -205,7 +245,8 @@ bool CEjercito::PuedeQuitarEfectivo(uint32_t uIDEfectivo) const
     if (pMapa == nullptr)
         return false;
     const CProvincia* pProvincia = pMapa->GetProvincia(pMapa->GetIDProvinciaAgrupacion(0, GetIDAgrupacion()));
-    return pProvincia != nullptr && pMapa->GetIDJugadorDePais(pProvincia->GetIDPaisActual()) == GetIDJugador();
+    return pProvincia != nullptr &&
+           pMapa->GetIDJugadorDePais(pProvincia->GetIDPaisActual()) == GetIDJugador();
 }
 
 bool CEjercito::GetModelo(StrHandle& hModelo, StrHandle& hTexturas) const
@@ -237,8 +278,8 @@ void CEjercito::CambiarPropietario(uint32_t uIDJugador, bool bCeder)
     if (svcMapaGestion* pMapa = Servicios().pMapa)
     {
         const uint32_t uProvincia = pMapa->GetIDProvinciaAgrupacion(0, GetIDAgrupacion());
-        if (CProvincia* pProvincia = pMapa->GetTipoProvincia(uProvincia) == 0 ? pMapa->BuscarProvincia(uProvincia)
-                                                                               : nullptr)
+        if (CProvincia* pProvincia =
+                pMapa->GetTipoProvincia(uProvincia) == 0 ? pMapa->BuscarProvincia(uProvincia) : nullptr)
         {
             // Filed again under its new owner's category.
             pProvincia->RemoveAgrupacion(GetIDAgrupacion());

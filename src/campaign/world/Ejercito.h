@@ -12,6 +12,14 @@ struct SEjercito;
 class CEjercito : public CAgrupacionMilitar
 {
 public:
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CEjercito();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CEjercito(CProc* pParent);
+    /// Its Stop (the group's), then its own links go.
+    ~CEjercito() override;
+    std::vector<const void*> GetServiciosEnlazados() const override;
+
     static constexpr uint32_t kIndicadorSinBatallones = 0;
     static constexpr uint32_t kIndicadorExceso = 1;
     static constexpr uint32_t kIndicadorHeridos = 2;
@@ -61,4 +69,17 @@ protected:
 
 private:
     SEjercito* Registro() const;
+
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcIdxDefsConverter> m_Converter{EnArbol()};
+    TServiceLink<svcDefTropas> m_DefTropas{EnArbol()};
+    TServiceLink<svcDefPaises> m_DefPaises{EnArbol()};
+    TServiceLink<CEstadoJuego> m_Estado{EnArbol()};
+    TServiceLink<CRayPicker> m_RayPicker{EnArbol()};
+    TServiceLink<svcGestorMilitar> m_GestorMilitar{EnArbol()};
+    TServiceLink<svcMapaGestion> m_Mapa{EnArbol()};
+    TServiceLink<svcGestorJugadores> m_GestorJugadores{EnArbol()};
+    TServiceLink<svcPosicionesMapa> m_Posiciones{EnArbol()};
+    TServiceLink<CEvaluadorReglas> m_Reglas{EnArbol()};
 };

@@ -13,6 +13,41 @@
 #include <algorithm>
 #include <vector>
 
+CFlota::CFlota() : CAgrupacionMilitar()
+{
+    TomarServicios();
+}
+
+CFlota::CFlota(CProc* pParent) : CAgrupacionMilitar(pParent)
+{
+    TomarServicios();
+}
+
+void CFlota::TomarServicios()
+{
+    SServicios& servicios = ServiciosEnlazados();
+    servicios.pConverter = m_Converter.Get();
+    servicios.pDefPaises = m_DefPaises.Get();
+    servicios.pDefBarcos = m_DefBarcos.Get();
+    servicios.pEstado = m_Estado.Get();
+    servicios.pReglas = m_Reglas.Get();
+    servicios.pPosiciones = m_Posiciones.Get();
+    servicios.pGestorJugadores = m_GestorJugadores.Get();
+}
+
+CFlota::~CFlota()
+{
+    CAgrupacionMilitar::Stop();
+}
+
+std::vector<const void*> CFlota::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios = CAgrupacionMilitar::GetServiciosEnlazados();
+    AppendLinkedServices(servicios, m_Converter, m_DefPaises, m_DefBarcos, m_Estado, m_RayPicker, m_Mapa,
+                         m_Reglas, m_Posiciones, m_GestorJugadores);
+    return servicios;
+}
+
 TFlota* CFlota::Registro() const
 {
     return Servicios().pEstado != nullptr ? Servicios().pEstado->GetFlota(GetIDAgrupacion()) : nullptr;
@@ -20,8 +55,9 @@ TFlota* CFlota::Registro() const
 
 uint32_t CFlota::GetMaxBarcosEnFlota() const
 {
-    return Servicios().pReglas != nullptr ? Servicios().pReglas->GetReglasGenerales().valoresGenerales.uMaxBarcosEnFlota
-                                          : 0;
+    return Servicios().pReglas != nullptr
+               ? Servicios().pReglas->GetReglasGenerales().valoresGenerales.uMaxBarcosEnFlota
+               : 0;
 }
 
 uint32_t CFlota::GetIDPrimerBarco() const
@@ -117,7 +153,8 @@ void CFlota::ActualizarIconos()
 
 float CFlota::GetRadio() const
 {
-    const TBarco* pPrimero = Servicios().pEstado != nullptr ? Servicios().pEstado->GetBarco(GetIDPrimerBarco()) : nullptr;
+    const TBarco* pPrimero =
+        Servicios().pEstado != nullptr ? Servicios().pEstado->GetBarco(GetIDPrimerBarco()) : nullptr;
     if (pPrimero == nullptr)
         return 1.0f;
     if (pPrimero->tipo >= 0 && pPrimero->tipo <= 2)
@@ -166,7 +203,8 @@ bool CFlota::IsEmbarcandoEjercito() const
         const SEjercito* pEjercito = Servicios().pEstado->GetEjercito(p->m_data);
         const uint32_t uRegistrada = pEjercito != nullptr ? pEjercito->actProv.uIDProvincia : 0;
         const uint32_t uActual = pMapa->GetIDProvinciaAgrupacion(0, p->m_data);
-        if (uRegistrada != uActual && pMapa->GetTipoProvincia(uRegistrada) == 0 && pMapa->GetTipoProvincia(uActual) == 1)
+        if (uRegistrada != uActual && pMapa->GetTipoProvincia(uRegistrada) == 0 &&
+            pMapa->GetTipoProvincia(uActual) == 1)
             return true;
     }
     return false;
@@ -179,8 +217,8 @@ uint32_t CFlota::GetIDBarcoConEjercito(uint32_t uIDEjercito) const
         return 0;
     for (const uint32_t uIDBarco : p->setBarcos)
         if (const TBarco* pBarco = Servicios().pEstado->GetBarco(uIDBarco);
-            pBarco != nullptr && std::find(pBarco->setEjercitos.begin(), pBarco->setEjercitos.end(), uIDEjercito) !=
-                                     pBarco->setEjercitos.end())
+            pBarco != nullptr && std::find(pBarco->setEjercitos.begin(), pBarco->setEjercitos.end(),
+                                           uIDEjercito) != pBarco->setEjercitos.end())
             return uIDBarco;
     return 0;
 }
@@ -195,7 +233,8 @@ uint32_t CFlota::ElegirBarcoParaEjercito() const
         if (const TBarco* pBarco = Servicios().pEstado->GetBarco(uIDBarco))
             barcos.push_back(pBarco);
     // Transports of higher type numbers go first; equal types keep the fleet's order.
-    std::stable_sort(barcos.begin(), barcos.end(), [](const TBarco* a, const TBarco* b) { return a->tipo > b->tipo; });
+    std::stable_sort(barcos.begin(), barcos.end(),
+                     [](const TBarco* a, const TBarco* b) { return a->tipo > b->tipo; });
     for (const TBarco* pBarco : barcos)
         if (const sDefBarco* pDef = Servicios().pDefBarcos->GetDef(pBarco->uIdxIDDef);
             pDef != nullptr && pBarco->setEjercitos.size() < pDef->uMaxTropas)
@@ -205,7 +244,8 @@ uint32_t CFlota::ElegirBarcoParaEjercito() const
 
 bool CFlota::PuedeEmbarcar(uint32_t uIDEjercito) const
 {
-    const SEjercito* pEjercito = Servicios().pEstado != nullptr ? Servicios().pEstado->GetEjercito(uIDEjercito) : nullptr;
+    const SEjercito* pEjercito =
+        Servicios().pEstado != nullptr ? Servicios().pEstado->GetEjercito(uIDEjercito) : nullptr;
     if (pEjercito == nullptr || Registro() == nullptr)
         return false;
     const svcGestorMilitar* pMilitar = Servicios().pGestorMilitar;
@@ -240,7 +280,8 @@ uint32_t CFlota::EmbarcarEjercito(uint32_t uIDEjercito)
     return uBarco;
 }
 
-bool CFlota::DesembarcarEjercito(uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino, bool bGuerraDeclarada)
+bool CFlota::DesembarcarEjercito(uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino,
+                                 bool bGuerraDeclarada)
 {
     TBarco* pBarco = Servicios().pEstado != nullptr ? Servicios().pEstado->GetBarco(uIDBarco) : nullptr;
     svcMapaGestion* pMapa = Servicios().pMapa;
@@ -254,7 +295,8 @@ bool CFlota::DesembarcarEjercito(uint32_t uIDBarco, uint32_t uIDEjercito, uint32
 
 bool CFlota::GetModelo(StrHandle& hModelo, StrHandle& hTexturas) const
 {
-    const TBarco* pPrimero = Servicios().pEstado != nullptr ? Servicios().pEstado->GetBarco(GetIDPrimerBarco()) : nullptr;
+    const TBarco* pPrimero =
+        Servicios().pEstado != nullptr ? Servicios().pEstado->GetBarco(GetIDPrimerBarco()) : nullptr;
     const sDefBarco* pDef = pPrimero != nullptr && Servicios().pDefBarcos != nullptr
                                 ? Servicios().pDefBarcos->GetDef(pPrimero->uIdxIDDef)
                                 : nullptr;

@@ -13,6 +13,14 @@ struct TFlota;
 class CFlota : public CAgrupacionMilitar
 {
 public:
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CFlota();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CFlota(CProc* pParent);
+    /// Its Stop (the group's), then its own links go.
+    ~CFlota() override;
+    std::vector<const void*> GetServiciosEnlazados() const override;
+
     static constexpr uint32_t kIndicadorReparables = 3;
     static constexpr uint32_t kIndicadorAverias = 5;
 
@@ -67,4 +75,16 @@ protected:
 private:
     TFlota* Registro() const;
     uint32_t GetMaxBarcosEnFlota() const;
+
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcIdxDefsConverter> m_Converter{EnArbol()};
+    TServiceLink<svcDefPaises> m_DefPaises{EnArbol()};
+    TServiceLink<svcDefBarcos> m_DefBarcos{EnArbol()};
+    TServiceLink<CEstadoJuego> m_Estado{EnArbol()};
+    TServiceLink<CRayPicker> m_RayPicker{EnArbol()};
+    TServiceLink<svcMapaGestion> m_Mapa{EnArbol()};
+    TServiceLink<CEvaluadorReglas> m_Reglas{EnArbol()};
+    TServiceLink<svcPosicionesMapa> m_Posiciones{EnArbol()};
+    TServiceLink<svcGestorJugadores> m_GestorJugadores{EnArbol()};
 };

@@ -17,16 +17,36 @@ constexpr uint32_t kTipoObjetoFlotaComercial = 23;
 constexpr uint32_t kVolumenFlota = 3;
 } // namespace
 
-void CFlotaComercial::Enlazar(CProc* pProc)
+CFlotaComercial::CFlotaComercial() : CProc(SFueraDelArbol{})
 {
-    m_Servicios.pEngine = Plugins().pCampaignEngine;
-    CProcTree* pTree = pProc != nullptr ? pProc->GetTree() : nullptr;
-    if (pTree == nullptr)
-        return;
-    m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
-    m_Servicios.pDefBarcos = pTree->FindService<svcDefBarcos>();
-    m_Servicios.pMapa = pTree->FindService<svcMapaGestion>();
-    m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
+    TomarServicios();
+}
+
+CFlotaComercial::CFlotaComercial(CProc* pParent) : CProc(pParent)
+{
+    TomarServicios();
+}
+
+void CFlotaComercial::TomarServicios()
+{
+    // Outside a tree the object draws nothing, as the services it would draw with are not there either.
+    m_Servicios.pEngine = EnArbol() ? Plugins().pCampaignEngine : nullptr;
+    m_Servicios.pEstado = m_Estado.Get();
+    m_Servicios.pDefBarcos = m_DefBarcos.Get();
+    m_Servicios.pMapa = m_Mapa.Get();
+    m_Servicios.pPosiciones = m_Posiciones.Get();
+}
+
+CFlotaComercial::~CFlotaComercial()
+{
+    CFlotaComercial::Stop();
+}
+
+std::vector<const void*> CFlotaComercial::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios;
+    AppendLinkedServices(servicios, m_Estado, m_DefBarcos, m_Mapa, m_Posiciones);
+    return servicios;
 }
 
 TBarcoComercial* CFlotaComercial::Record() const
@@ -41,18 +61,19 @@ bool CFlotaComercial::Init(uint32_t uIDBarco)
     const sDefBarco* pDef = pBarco != nullptr && m_Servicios.pDefBarcos != nullptr
                                 ? m_Servicios.pDefBarcos->GetDef(pBarco->uIdxIDDef)
                                 : nullptr;
-    if (pDef == nullptr || !m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoFlotaComercial,
-                                           pDef->hGRXModelMapaGestFile, pDef->hPathTexturas, StrHandle(), 0,
-                                           kVolumenFlota, uIDBarco))
+    if (pDef == nullptr ||
+        !m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoFlotaComercial, pDef->hGRXModelMapaGestFile,
+                        pDef->hPathTexturas, StrHandle(), 0, kVolumenFlota, uIDBarco))
     {
         m_uIDBarco = 0;
         return false;
     }
     m_Figura.SetPosicion(pBarco->prov.vecPos);
-    const sProvincia* pMar = m_Servicios.pEstado->GetDatosMapa().GetProvinciaDeElementoComercialMaritimo(uIDBarco);
+    const sProvincia* pMar =
+        m_Servicios.pEstado->GetDatosMapa().GetProvinciaDeElementoComercialMaritimo(uIDBarco);
     if (m_Servicios.pPosiciones != nullptr && pMar != nullptr)
-        m_Servicios.pPosiciones->ColocarFigura(this, pMar->uIDThis,
-                                               TVector2{pBarco->prov.vecPos.x, pBarco->prov.vecPos.z}, GetRadio());
+        m_Servicios.pPosiciones->ColocarFigura(
+            this, pMar->uIDThis, TVector2{pBarco->prov.vecPos.x, pBarco->prov.vecPos.z}, GetRadio());
     m_posOriginal = pBarco->prov.vecPos;
     m_bInit = true;
     SetVisible(false);
@@ -109,8 +130,8 @@ void CFlotaComercial::MoverAProvincia(uint32_t uIDProvincia, const TVector3& pos
     m_Figura.SetPosicion(pos);
     if (TBarcoComercial* pBarco = Record())
         pBarco->prov = sProvPosInfo(uIDProvincia, pos);
-    if (CProvincia* pProvincia = m_Servicios.pMapa != nullptr ? m_Servicios.pMapa->BuscarProvincia(uIDProvincia)
-                                                              : nullptr)
+    if (CProvincia* pProvincia =
+            m_Servicios.pMapa != nullptr ? m_Servicios.pMapa->BuscarProvincia(uIDProvincia) : nullptr)
         pProvincia->AddBarcoComercial(m_uIDBarco);
 }
 

@@ -3,22 +3,25 @@
 // of the sea province that lists the ship. What the map screen does with it is virtual, for its tests.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/world/FiguraMapa.h"
 #include "core/math/Vector.h"
+#include "core/procs/Proc.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEstadoJuego;
-class CProc;
 class ICampaignEngine;
 class svcDefBarcos;
 class svcMapaGestion;
 class svcPosicionesMapa;
 struct TBarcoComercial;
 
-class CFlotaComercial
+class CFlotaComercial : public CProc
 {
 public:
+    /// The services its code asks, taken from its links (and the engine from the plug-ins) as it is built.
     struct SServicios
     {
         CEstadoJuego* pEstado = nullptr;
@@ -28,17 +31,21 @@ public:
         ICampaignEngine* pEngine = nullptr;
     };
 
-    CFlotaComercial() = default;
-    virtual ~CFlotaComercial() = default;
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CFlotaComercial();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CFlotaComercial(CProc* pParent);
+    /// Its own Stop, then the links go.
+    ~CFlotaComercial() override;
     CFlotaComercial(const CFlotaComercial&) = delete;
     CFlotaComercial& operator=(const CFlotaComercial&) = delete;
 
-    void Enlazar(CProc* pProc);
-    void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
     /// Builds the figure from the ship's record, keeps the record's position as the one to return to, and
     /// hides it; false, with nothing kept, without a record, a definition or a loadable model.
     bool Init(uint32_t uIDBarco);
-    void Stop();
+    void Stop() override;
+    /// The services its links found, in link order; for checks.
+    std::vector<const void*> GetServiciosEnlazados() const;
 
     /// The figure's visibility and whether it can be picked.
     void SetVisible(bool bVisible);
@@ -70,6 +77,12 @@ private:
     TBarcoComercial* Record() const;
     void DestruirFigura();
 
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<CEstadoJuego> m_Estado{EnArbol()};
+    TServiceLink<svcDefBarcos> m_DefBarcos{EnArbol()};
+    TServiceLink<svcMapaGestion> m_Mapa{EnArbol()};
+    TServiceLink<svcPosicionesMapa> m_Posiciones{EnArbol()};
     SServicios m_Servicios;
     bool m_bInit = false;
     uint32_t m_uIDBarco = 0;

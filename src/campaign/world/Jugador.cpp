@@ -22,42 +22,50 @@
 
 #include <algorithm>
 
-CJugador::CJugador(CProc* pParent) : CProc(pParent)
+CJugador::CJugador() : CProc(SFueraDelArbol{})
 {
-    FindServicios();
+    TomarServicios();
 }
 
-CJugador::CJugador(CProc* pParent, const SServicios& servicios) : CProc(pParent), m_Servicios(servicios) {}
+CJugador::CJugador(CProc* pParent) : CProc(pParent)
+{
+    TomarServicios();
+}
+
+void CJugador::TomarServicios()
+{
+    m_Servicios.pEstado = m_Estado.Get();
+    m_Servicios.pConverter = m_Converter.Get();
+    m_Servicios.pDefProvincias = m_DefProvincias.Get();
+    m_Servicios.pDefPaises = m_DefPaises.Get();
+    m_Servicios.pDefArbolTecnologias = m_DefArbol.Get();
+    m_Servicios.pGestorJugadores = m_GestorJugadores.Get();
+    m_Servicios.pMapaGestion = m_Mapa.Get();
+    m_Servicios.pGestorMilitar = m_Militar.Get();
+    m_Servicios.pGestorComercial = m_Comercial.Get();
+    m_Servicios.pGestorQuests = m_Quests.Get();
+    m_Servicios.pGestorRelaciones = m_Relaciones.Get();
+    m_Servicios.pEvaluadorReglas = m_Reglas.Get();
+    m_Servicios.pAplicadorReglas = m_Aplicador.Get();
+    m_Servicios.pEvaluadorConflictos = m_Conflictos.Get();
+    m_Servicios.pDefTecnologias = m_DefTecnologias.Get();
+    m_Servicios.pDefConstrucciones = m_DefConstrucciones.Get();
+}
 
 CJugador::~CJugador()
 {
-    m_bInitd = false;
-    m_TecnologiasSupuestas.clear();
-    CReceptorMsg::Unregister();
+    CJugador::Stop();
 }
 
-void CJugador::FindServicios()
+std::vector<const void*> CJugador::GetServiciosEnlazados() const
 {
-    CProcTree* pTree = GetTree();
-    if (pTree == nullptr)
-        return;
-    m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
-    m_Servicios.pConverter = pTree->FindService<svcIdxDefsConverter>();
-    m_Servicios.pDefProvincias = pTree->FindService<svcDefProvincias>();
-    m_Servicios.pDefPaises = pTree->FindService<svcDefPaises>();
-    m_Servicios.pDefPuertos = pTree->FindService<svcDefPuertos>();
-    m_Servicios.pDefArbolTecnologias = pTree->FindService<svcDefArbolTecnologias>();
-    m_Servicios.pGestorJugadores = pTree->FindService<svcGestorJugadores>();
-    m_Servicios.pMapaGestion = pTree->FindService<svcMapaGestion>();
-    m_Servicios.pGestorMilitar = pTree->FindService<svcGestorMilitar>();
-    m_Servicios.pGestorComercial = pTree->FindService<svcGestorComercial>();
-    m_Servicios.pGestorQuests = pTree->FindService<svcGestorQuests>();
-    m_Servicios.pGestorRelaciones = pTree->FindService<svcGestorRelaciones>();
-    m_Servicios.pEvaluadorReglas = pTree->FindService<CEvaluadorReglas>();
-    m_Servicios.pAplicadorReglas = pTree->FindService<CAplicadorReglas>();
-    m_Servicios.pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
-    m_Servicios.pDefTecnologias = pTree->FindService<svcDefTecnologias>();
-    m_Servicios.pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
+    std::vector<const void*> servicios;
+    AppendLinkedServices(servicios, m_Converter, m_Estado, m_DefProvincias, m_DefArbol, m_Comercial, m_Mapa,
+                         m_Converter2, m_Quests, m_Militar, m_DefConstrucciones, m_DefPaises,
+                         m_GestorJugadores, m_Aplicador, m_Reglas, m_Historial, m_Notificador, m_DefTropas,
+                         m_Conflictos, m_GenTropas, m_GenBarcos, m_GenConstrucciones, m_Relaciones,
+                         m_GenTecnologias, m_GestorTecnologias, m_DefTecnologias);
+    return servicios;
 }
 
 void CJugador::Stop()
@@ -117,7 +125,8 @@ const StrHandle* CJugador::GetNombre() const
 bool CJugador::IsLocalHumano() const
 {
     const SJugador* pJugador = Record();
-    return pJugador != nullptr && pJugador->hTipo && std::string(pJugador->hTipo.Text()) == "JUGADOR_LOCAL_HUMANO";
+    return pJugador != nullptr && pJugador->hTipo &&
+           std::string(pJugador->hTipo.Text()) == "JUGADOR_LOCAL_HUMANO";
 }
 
 StrHandle CJugador::GetDefJugador() const
@@ -170,8 +179,9 @@ const sRiquezas* CJugador::GetIngresoTurno() const
 float CJugador::GetInvCiencia(uint32_t uTipo) const
 {
     const SJugador* pJugador = Record();
-    return pJugador != nullptr && uTipo < sPorcentajeRiquezas::kShares ? pJugador->invCienciaRiquezas.vRiqueza[uTipo]
-                                                                        : 0.0f;
+    return pJugador != nullptr && uTipo < sPorcentajeRiquezas::kShares
+               ? pJugador->invCienciaRiquezas.vRiqueza[uTipo]
+               : 0.0f;
 }
 
 const TInfoReporteEconomico* CJugador::GetReporteEconomico()
@@ -205,7 +215,8 @@ void CJugador::SetNivelTecnologiasYHistorial(const StrHandle& hNivel)
 void CJugador::AddNivelesDescartados(const std::vector<StrHandle>& niveles)
 {
     if (SJugador* pJugador = Record())
-        pJugador->vNivelesDescartados.insert(pJugador->vNivelesDescartados.end(), niveles.begin(), niveles.end());
+        pJugador->vNivelesDescartados.insert(pJugador->vNivelesDescartados.end(), niveles.begin(),
+                                             niveles.end());
 }
 
 StrHandle CJugador::GetNivelHistorial(uint32_t uIndice) const
@@ -428,7 +439,8 @@ uint32_t CJugador::GetValorMilitar() const
     return presencia.fValorBando > 0.0f ? static_cast<uint32_t>(presencia.fValorBando) : 0;
 }
 
-void CJugador::GetBarcosHabilitadosEnProvincia(uint32_t uIDProvincia, CKeyedPoolList& out, bool bMilitares) const
+void CJugador::GetBarcosHabilitadosEnProvincia(uint32_t uIDProvincia, CKeyedPoolList& out,
+                                               bool bMilitares) const
 {
     // The ships a finished building of this player enables, warships or merchant ships by the flag; a
     // building whose technology the player has not researched (a conquered one, say) enables none.
@@ -441,7 +453,8 @@ void CJugador::GetBarcosHabilitadosEnProvincia(uint32_t uIDProvincia, CKeyedPool
         return;
     for (const uint32_t uIDConstruccion : pProvincia->setConstrucciones)
     {
-        const sConstruccion* pConstruccion = m_Servicios.pEstado->GetDatosMapa().GetConstruccion(uIDConstruccion);
+        const sConstruccion* pConstruccion =
+            m_Servicios.pEstado->GetDatosMapa().GetConstruccion(uIDConstruccion);
         if (pConstruccion == nullptr || pConstruccion->uIDJugador != m_uIDJugador || !pConstruccion->bUsable)
             continue;
         const uint32_t uTecnologia =

@@ -4,6 +4,7 @@
 // The questions the rules put are virtual so that tests can stand in for a player.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/Riquezas.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/Proc.h"
@@ -23,16 +24,23 @@ class CKeyedPoolList;
 class svcDefArbolTecnologias;
 class svcDefConstrucciones;
 class svcDefPaises;
-class svcDefPuertos;
 class svcDefProvincias;
 class svcDefTecnologias;
+class svcDefTropas;
+class svcGeneradorBarcos;
+class svcGeneradorConstrucciones;
+class svcGeneradorTecnologias;
+class svcGeneradorTropas;
 class svcGestorComercial;
+class svcGestorHistorial;
 class svcGestorJugadores;
 class svcGestorMilitar;
 class svcGestorQuests;
 class svcGestorRelaciones;
+class svcGestorTecnologias;
 class svcIdxDefsConverter;
 class svcMapaGestion;
+class svcNotificadorTurnos;
 struct SJugador;
 struct SPictureParams;
 struct TInfoBatallas;
@@ -45,14 +53,14 @@ struct sProduccion;
 class CJugador : public CProc, public CReceptorMsg
 {
 public:
-    /// The services a player asks; any may be null, and a question that needs a missing one answers "none".
+    /// The services a player asks, taken from its links as it is built; any may be null, and a question that
+    /// needs a missing one answers "none".
     struct SServicios
     {
         CEstadoJuego* pEstado = nullptr;
         const svcIdxDefsConverter* pConverter = nullptr;
         const svcDefProvincias* pDefProvincias = nullptr;
         const svcDefPaises* pDefPaises = nullptr;
-        const svcDefPuertos* pDefPuertos = nullptr;
         const svcDefArbolTecnologias* pDefArbolTecnologias = nullptr;
         svcGestorJugadores* pGestorJugadores = nullptr;
         svcMapaGestion* pMapaGestion = nullptr;
@@ -67,10 +75,14 @@ public:
         const svcDefConstrucciones* pDefConstrucciones = nullptr;
     };
 
-    /// Finds its services from the proc being built (none without a process tree).
-    explicit CJugador(CProc* pParent = nullptr);
-    CJugador(CProc* pParent, const SServicios& servicios);
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CJugador();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CJugador(CProc* pParent);
+    /// Its own Stop; the assumed technologies and the links go; the receiver part unregisters.
     ~CJugador() override;
+    /// The services its links found, in link order; for checks.
+    std::vector<const void*> GetServiciosEnlazados() const;
 
     // As a proc and a receiver.
 
@@ -245,7 +257,6 @@ protected:
     SJugador* Record() const;
 
 private:
-    void FindServicios();
     /// The identifier of the capital province of the initial country; 0 when none.
     uint32_t GetIDProvinciaCapitalInicial() const;
     /// The record of that province; null when none.
@@ -258,7 +269,33 @@ private:
     bool EsProvinciaPropia(const SJugador& jugador, uint32_t uIDProvincia) const;
     uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;
 
-    SServicios m_Servicios;
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcIdxDefsConverter> m_Converter{EnArbol()};
+    TServiceLink<CEstadoJuego> m_Estado{EnArbol()};
+    TServiceLink<svcDefProvincias> m_DefProvincias{EnArbol()};
+    TServiceLink<svcDefArbolTecnologias> m_DefArbol{EnArbol()};
+    TServiceLink<svcGestorComercial> m_Comercial{EnArbol()};
+    TServiceLink<svcMapaGestion> m_Mapa{EnArbol()};
+    TServiceLink<svcIdxDefsConverter> m_Converter2{EnArbol()};
+    TServiceLink<svcGestorQuests> m_Quests{EnArbol()};
+    TServiceLink<svcGestorMilitar> m_Militar{EnArbol()};
+    TServiceLink<svcDefConstrucciones> m_DefConstrucciones{EnArbol()};
+    TServiceLink<svcDefPaises> m_DefPaises{EnArbol()};
+    TServiceLink<svcGestorJugadores> m_GestorJugadores{EnArbol()};
+    TServiceLink<CAplicadorReglas> m_Aplicador{EnArbol()};
+    TServiceLink<CEvaluadorReglas> m_Reglas{EnArbol()};
+    TServiceLink<svcGestorHistorial> m_Historial{EnArbol()};
+    TServiceLink<svcNotificadorTurnos> m_Notificador{EnArbol()};
+    TServiceLink<svcDefTropas> m_DefTropas{EnArbol()};
+    TServiceLink<CEvaluadorConflictos> m_Conflictos{EnArbol()};
+    TServiceLink<svcGeneradorTropas> m_GenTropas{EnArbol()};
+    TServiceLink<svcGeneradorBarcos> m_GenBarcos{EnArbol()};
+    TServiceLink<svcGeneradorConstrucciones> m_GenConstrucciones{EnArbol()};
+    TServiceLink<svcGestorRelaciones> m_Relaciones{EnArbol()};
+    TServiceLink<svcGeneradorTecnologias> m_GenTecnologias{EnArbol()};
+    TServiceLink<svcGestorTecnologias> m_GestorTecnologias{EnArbol()};
+    TServiceLink<svcDefTecnologias> m_DefTecnologias{EnArbol()};
     bool m_bInitd = false;
     uint32_t m_uIDJugador = 0;
     bool m_bOnStartTurn = false;
@@ -266,6 +303,7 @@ private:
     // Scratch lists of the scope questions, kept for their memory: scope is asked many times a turn.
     mutable std::vector<uint32_t> m_ScratchPaises;
     mutable std::vector<uint32_t> m_ScratchMar;
+    SServicios m_Servicios;
 
 public:
     // Captures and prisoners after a battle won.
@@ -293,5 +331,8 @@ private:
 
 public:
     /// Adds the countries in the player's reach of that kind.
-    virtual void GetPaisesEnAlcance(uint32_t uTipo, CKeyedPoolList& out) const { GetAmbito(uTipo, out, false); }
+    virtual void GetPaisesEnAlcance(uint32_t uTipo, CKeyedPoolList& out) const
+    {
+        GetAmbito(uTipo, out, false);
+    }
 };

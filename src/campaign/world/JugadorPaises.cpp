@@ -51,7 +51,8 @@ void Anadir(std::vector<uint32_t>& out, uint32_t uID)
 }
 
 /// The country's definition indexes of a set join the output as country identifiers.
-/// True when one of the player's finished buildings in the province answers the question about its definition.
+/// True when one of the player's finished buildings in the province answers the question about its
+/// definition.
 template <typename Pred>
 bool AlgunEdificioTerminado(const CDatosMapaGestion& mapa, uint32_t uIDProvincia, uint32_t uIDJugador,
                             Pred pred)
@@ -80,11 +81,12 @@ void AddPaisesPorIdx(const CDatosMapaGestion& mapa, const CKeyedPoolList& indice
 /// The countries within a ring of a country: 0 its first influence set, 1 both sets, 2 every country but
 /// the free one; then the country itself.
 template <typename Sink>
-void AddPaisesEnAnillo(const CDatosMapaGestion& mapa, const svcDefPaises* pDefs, uint32_t uIDPais, uint32_t uAnillo,
-                       Sink& out)
+void AddPaisesEnAnillo(const CDatosMapaGestion& mapa, const svcDefPaises* pDefs, uint32_t uIDPais,
+                       uint32_t uAnillo, Sink& out)
 {
     const sPais* pPais = mapa.GetPais(uIDPais);
-    const sDefPais* pDef = pPais != nullptr && pDefs != nullptr ? pDefs->GetDef(pPais->uIdxIDDefThis) : nullptr;
+    const sDefPais* pDef =
+        pPais != nullptr && pDefs != nullptr ? pDefs->GetDef(pPais->uIdxIDDefThis) : nullptr;
     if (pDef == nullptr)
         return;
     if (uAnillo >= 2)
@@ -142,8 +144,9 @@ uint32_t CJugador::GetIDProvinciaCapitalInicial() const
 const sCapital* CJugador::GetCapitalPaisInicial() const
 {
     const SJugador* pJugador = Record();
-    return pJugador != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetCapitalDePais(pJugador->uIDPaisInicial)
-                               : nullptr;
+    return pJugador != nullptr
+               ? m_Servicios.pEstado->GetDatosMapa().GetCapitalDePais(pJugador->uIDPaisInicial)
+               : nullptr;
 }
 
 bool CJugador::TieneEdificioEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const
@@ -286,7 +289,8 @@ bool CJugador::EsProvinciaPropia(const SJugador& jugador, uint32_t uIDProvincia)
             const sPais* pPais = mapa.GetPais(uIDPais);
             if (pPais == nullptr || pPais->state.state != uEstado)
                 continue;
-            if (pPais->setProvIniciales.Contains(uIDProvincia) || pPais->setProvAmpliadas.Contains(uIDProvincia))
+            if (pPais->setProvIniciales.Contains(uIDProvincia) ||
+                pPais->setProvAmpliadas.Contains(uIDProvincia))
                 bPropia = true;
             if (pPais->setProvPerdidas.Contains(uIDProvincia))
                 bPropia = false;
@@ -310,7 +314,8 @@ bool CJugador::ControlaPaisInicialDe(uint32_t uIDJugador) const
     if (m_Servicios.pEstado == nullptr)
         return false;
     const SJugador* pOtro = m_Servicios.pEstado->GetJugador(uIDJugador);
-    const sPais* pPais = pOtro != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(pOtro->uIDPaisInicial) : nullptr;
+    const sPais* pPais =
+        pOtro != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(pOtro->uIDPaisInicial) : nullptr;
     if (pPais == nullptr)
         return false;
     CKeyedPoolList provincias(true);
@@ -337,8 +342,9 @@ uint32_t CJugador::CuentaOtros(bool bPotencias, bool bCapital) const
         if (bCapital)
         {
             const sPais* pPais = mapa.GetPais(pOtro->uIDPaisInicial);
-            const sProvincia* pCapital =
-                pPais != nullptr && pPais->uIDCapital != 0 ? mapa.GetProvinciaDeCapital(pPais->uIDCapital) : nullptr;
+            const sProvincia* pCapital = pPais != nullptr && pPais->uIDCapital != 0
+                                             ? mapa.GetProvinciaDeCapital(pPais->uIDCapital)
+                                             : nullptr;
             uCuenta += pCapital != nullptr && provincias.Contains(pCapital->uIDThis) ? 1u : 0u;
         }
         else
@@ -369,7 +375,8 @@ uint32_t CJugador::CuentaPaisesMenores() const
 
 bool CJugador::CheckPaisInicial() const
 {
-    return m_Servicios.pEstado != nullptr && EsPotencia(m_Servicios.pEstado->GetDatosMapa(), GetIDPaisInicial());
+    return m_Servicios.pEstado != nullptr &&
+           EsPotencia(m_Servicios.pEstado->GetDatosMapa(), GetIDPaisInicial());
 }
 
 bool CJugador::IsEliminado() const
@@ -380,7 +387,8 @@ bool CJugador::IsEliminado() const
     if (pJugador->setPaises.Contains(pJugador->uIDPaisInicial))
         return false;
     // Without its home country a player stays while an army of its own holds the capital province.
-    const sProvincia* pCapital = m_Servicios.pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaCapitalInicial());
+    const sProvincia* pCapital =
+        m_Servicios.pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaCapitalInicial());
     if (pCapital == nullptr)
         return true;
     for (const uint32_t uIDGrupo : pCapital->efectivoMilitar.setAgrupaciones)
@@ -392,8 +400,8 @@ bool CJugador::IsEliminado() const
     return true;
 }
 
-void CJugador::AddNotificacion(uint32_t uIDJugadorSrc, int32_t prioridad, const StrHandle& hText, int32_t tipo,
-                               int32_t tipoMsgBox, const std::vector<StrHandle>& hStrParams,
+void CJugador::AddNotificacion(uint32_t uIDJugadorSrc, int32_t prioridad, const StrHandle& hText,
+                               int32_t tipo, int32_t tipoMsgBox, const std::vector<StrHandle>& hStrParams,
                                const std::vector<uint32_t>& params, const SPictureParams* pIconParams)
 {
     constexpr int32_t kTipoConstruccion = 2;
@@ -404,7 +412,8 @@ void CJugador::AddNotificacion(uint32_t uIDJugadorSrc, int32_t prioridad, const 
     bool bGuardar = true;
     if (tipo == kTipoConstruccion && !params.empty() && m_Servicios.pConverter != nullptr)
     {
-        const uint32_t uIdxCelula = m_Servicios.pConverter->GetIdxFromID(StrHandle("CELULA_RESISTENCIA"), DEFCTX_ALL);
+        const uint32_t uIdxCelula =
+            m_Servicios.pConverter->GetIdxFromID(StrHandle("CELULA_RESISTENCIA"), DEFCTX_ALL);
         bGuardar = uIdxCelula == 0 || params[0] != uIdxCelula;
     }
     if (bGuardar)
@@ -452,8 +461,9 @@ void CJugador::GetAmbitoPaises(uint32_t uTipo, bool bIncluirLibre, std::vector<u
         return;
     const CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
     const CEvaluadorReglas* pReglas = m_Servicios.pEvaluadorReglas;
-    const uint32_t uNivel =
-        pReglas != nullptr && !IsEliminado() ? pReglas->GetNivelEspionaje(m_uIDJugador, uTipo) : kNivelNinguno;
+    const uint32_t uNivel = pReglas != nullptr && !IsEliminado()
+                                ? pReglas->GetNivelEspionaje(m_uIDJugador, uTipo)
+                                : kNivelNinguno;
     if (uNivel < kNivelNinguno)
     {
         AddPaisesEnAnillo(mapa, m_Servicios.pDefPaises, pJugador->uIDPaisInicial, uNivel, out);
@@ -489,8 +499,8 @@ uint32_t CJugador::GetNivelAmbitoPais(uint32_t uIDPais, uint32_t uTipo) const
     for (uint32_t uAnillo = 0; uAnillo < kNivelNinguno && uAnillo <= uNivel; ++uAnillo)
     {
         CKeyedPoolList anillo(true);
-        AddPaisesEnAnillo(m_Servicios.pEstado->GetDatosMapa(), m_Servicios.pDefPaises, GetIDPaisInicial(), uAnillo,
-                          anillo);
+        AddPaisesEnAnillo(m_Servicios.pEstado->GetDatosMapa(), m_Servicios.pDefPaises, GetIDPaisInicial(),
+                          uAnillo, anillo);
         if (anillo.Contains(uIDPais))
             return uAnillo;
     }
@@ -522,12 +532,15 @@ void CJugador::AddProvinciasMaritimasDePuerto(uint32_t uIDProvincia, std::vector
     const CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
     const sProvincia* pProvincia = mapa.GetProvincia(uIDProvincia);
     const sPuerto* pPuerto = pProvincia != nullptr ? mapa.GetPuerto(pProvincia->uIDPuerto) : nullptr;
+    // The ports' definitions come through the map service, which reads the ports for every player.
+    const svcDefPuertos* pDefs =
+        m_Servicios.pMapaGestion != nullptr ? m_Servicios.pMapaGestion->GetServicios().pDefPuertos : nullptr;
     const sDefPuerto* pDef =
-        pPuerto != nullptr && m_Servicios.pDefPuertos != nullptr ? m_Servicios.pDefPuertos->GetDef(pPuerto->uIdxIDDefThis)
-                                                                 : nullptr;
+        pPuerto != nullptr && pDefs != nullptr ? pDefs->GetDef(pPuerto->uIdxIDDefThis) : nullptr;
     if (pDef == nullptr || m_Servicios.pEvaluadorReglas == nullptr)
         return;
-    const uint32_t uAlcance = m_Servicios.pEvaluadorReglas->GetNivelReconocimientoNaval(m_uIDJugador, uIDProvincia);
+    const uint32_t uAlcance =
+        m_Servicios.pEvaluadorReglas->GetNivelReconocimientoNaval(m_uIDJugador, uIDProvincia);
     const CKeyedPoolList* anillos[] = {&pDef->setNivelInfluencia1, &pDef->setNivelInfluencia2,
                                        &pDef->setNivelInfluencia3};
     for (uint32_t uAnillo = 0; uAnillo < 3 && uAnillo <= uAlcance && uAlcance < kNivelNinguno; ++uAnillo)

@@ -17,7 +17,6 @@
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/PosicionesMapa.h"
-#include "campaign/world/ProcMapa.h"
 #include "campaign/world/Provincia.h"
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "core/containers/KeyedPoolList.h"
@@ -101,16 +100,23 @@ void svcMapaGestion::Liberar()
     for (uint32_t& uObjeto : m_uObjetos)
         uObjeto = 0;
     m_Provincias.clear();
+    m_ProcsProvincias.clear();
     m_bInit = false;
 }
 
 void svcMapaGestion::DestruirProvincias()
 {
-    while (!m_Provincias.empty())
+    // The provinces hang from the proc the service was started under: when it goes, the tree frees them
+    // before it stops it. Only those the tree still holds are killed, found by their procs alone.
+    const CProcTree* pTree = m_pParent != nullptr ? m_pParent->GetTree() : nullptr;
+    while (!m_ProcsProvincias.empty())
     {
-        MatarObjetoMapa(m_Provincias.back());
-        m_Provincias.pop_back();
+        CProc* pProc = m_ProcsProvincias.back();
+        if (pTree != nullptr && pTree->FindNode(pProc) != nullptr)
+            pProc->Kill();
+        m_ProcsProvincias.pop_back();
     }
+    m_Provincias.clear();
 }
 
 bool svcMapaGestion::CrearObjetosMapa()
@@ -139,8 +145,8 @@ bool svcMapaGestion::CrearProvincias(int32_t iUbicacion)
     {
         if (mapa.GetTipoProvincia(*p) != static_cast<uint32_t>(iUbicacion))
             continue;
-        CProc* pProc = CObjectFactory::Create(iUbicacion == 0 ? "PROVINCIA_TERRESTRE" : "PROVINCIA_MARITIMA",
-                                              m_pParent);
+        CProc* pProc =
+            CObjectFactory::Create(iUbicacion == 0 ? "PROVINCIA_TERRESTRE" : "PROVINCIA_MARITIMA", m_pParent);
         auto* pProvincia = dynamic_cast<CProvincia*>(pProc);
         if (pProvincia == nullptr || !pProvincia->Init(p->uIDThis))
         {
@@ -149,6 +155,7 @@ bool svcMapaGestion::CrearProvincias(int32_t iUbicacion)
             return false;
         }
         m_Provincias.push_back(pProvincia);
+        m_ProcsProvincias.push_back(pProc);
         if (m_Servicios.pEngine != nullptr && pProvincia->GetFigura().Existe())
             m_Servicios.pEngine->AdjuntarANiebla(m_uObjetos[4], pProvincia->GetFigura().uObjeto);
     }
@@ -198,8 +205,9 @@ const CProvincia* svcMapaGestion::GetProvincia(uint32_t uIDProvincia) const
 
 uint32_t svcMapaGestion::GetUbicacionProvincia(uint32_t uIDProvincia) const
 {
-    const sProvincia* p =
-        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetProvincia(uIDProvincia) : nullptr;
+    const sProvincia* p = m_Servicios.pEstado != nullptr
+                              ? m_Servicios.pEstado->GetDatosMapa().GetProvincia(uIDProvincia)
+                              : nullptr;
     const sDefProvincia* pDef = p != nullptr && m_Servicios.pDefProvincias != nullptr
                                     ? m_Servicios.pDefProvincias->GetDef(p->uIdxIDDefThis)
                                     : nullptr;
@@ -222,19 +230,22 @@ uint32_t svcMapaGestion::GetModoColorProvincia(uint32_t uIDProvincia) const
 
 uint32_t svcMapaGestion::GetEstadoPais(uint32_t uIDPais) const
 {
-    const sPais* p = m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(uIDPais) : nullptr;
+    const sPais* p =
+        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(uIDPais) : nullptr;
     return p != nullptr ? p->state.state : 0;
 }
 
 uint32_t svcMapaGestion::GetIdxIDDefPais(uint32_t uIDPais) const
 {
-    const sPais* p = m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(uIDPais) : nullptr;
+    const sPais* p =
+        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(uIDPais) : nullptr;
     return p != nullptr ? p->uIdxIDDefThis : 0;
 }
 
 uint32_t svcMapaGestion::GetIDJugadorDePais(uint32_t uIDPais) const
 {
-    const sPais* p = m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(uIDPais) : nullptr;
+    const sPais* p =
+        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(uIDPais) : nullptr;
     return p != nullptr ? p->uIDJugador : 0;
 }
 
@@ -312,9 +323,10 @@ void svcMapaGestion::ActualizarVisibilidadMilitar()
 void svcMapaGestion::SetVisibilidad(bool bGeo)
 {
     CKeyedPoolList ambito(true);
-    const CJugador* pLocal = m_svcGestorJugadores != nullptr
-                                 ? m_svcGestorJugadores->GetJugador(m_svcGestorJugadores->GetIDJugadorLocalHumano())
-                                 : nullptr;
+    const CJugador* pLocal =
+        m_svcGestorJugadores != nullptr
+            ? m_svcGestorJugadores->GetJugador(m_svcGestorJugadores->GetIDJugadorLocalHumano())
+            : nullptr;
     if (pLocal != nullptr)
         pLocal->GetProvinciasEnAmbito(bGeo ? 1 : 0, ambito);
     for (CProvincia* pProvincia : m_Provincias)
@@ -373,8 +385,8 @@ void svcMapaGestion::CentrarCamaraEnProvincia(uint32_t uIDProvincia, bool bViaje
 void svcMapaGestion::ReproducirCaminoCamara(const StrHandle& hFichero)
 {
     if (m_Servicios.pEngine != nullptr && !m_Servicios.pEngine->ReproducirCaminoCamara(hFichero))
-        platform::LogLine(std::string("campaign map: the camera path \"") + (hFichero ? hFichero.Text() : "") +
-                          "\" does not play");
+        platform::LogLine(std::string("campaign map: the camera path \"") +
+                          (hFichero ? hFichero.Text() : "") + "\" does not play");
 }
 
 bool svcMapaGestion::IsCamaraEnMovimiento() const

@@ -146,7 +146,8 @@ public:
     {
     }
     /// The player's buildings of that kind in those provinces, province by province.
-    virtual void GetEdificiosDeTipo(uint32_t uTipo, uint32_t uIDJugador, const std::vector<uint32_t>& provincias,
+    virtual void GetEdificiosDeTipo(uint32_t uTipo, uint32_t uIDJugador,
+                                    const std::vector<uint32_t>& provincias,
                                     std::vector<uint32_t>& edificios) const;
     /// Every land province refreshes its buildings of that kind (-1 all).
     virtual void ParaTodasProvinciasTerrestres(int32_t iParam) { RefrescarEdificiosTodas(iParam); }
@@ -270,7 +271,8 @@ public:
     /// The first building of the kind of every land province, where the player owns it.
     void GetEdificiosTipoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& edificios) const;
     /// The player's buildings in the province, of any kind.
-    void GetEdificiosJugadorProvincia(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& edificios) const;
+    void GetEdificiosJugadorProvincia(uint32_t uIDJugador, uint32_t uIDProvincia,
+                                      CKeyedPoolList& edificios) const;
 
     // Countries.
 
@@ -393,14 +395,15 @@ public:
     /// Every province of the player's countries sorts all its groups again.
     void ReclasificarProvinciasJugador(uint32_t uIDJugador);
     /// The fleet lands the army carried by its ship in the destination; false when refused.
-    bool DesembarcarEjercitoDeFlota(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino,
-                                    bool bGuerraDeclarada);
+    bool DesembarcarEjercitoDeFlota(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito,
+                                    uint32_t uIDDestino, bool bGuerraDeclarada);
     /// The first building of the kind, of any owner, in every province of the countries the player controls.
-    void GetEdificiosDeTipoEnPaisesJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& edificios) const;
+    void GetEdificiosDeTipoEnPaisesJugador(uint32_t uIDJugador, uint32_t uTipo,
+                                           CKeyedPoolList& edificios) const;
     /// The buildings the rules let the player start in the country's provinces, of that balancing class (4
     /// any).
-    void GetConstruccionesPosiblesEnPais(uint32_t uIDJugador, uint32_t uIDPais, CKeyedPoolList& construcciones,
-                                         uint32_t uClase) const;
+    void GetConstruccionesPosiblesEnPais(uint32_t uIDJugador, uint32_t uIDPais,
+                                         CKeyedPoolList& construcciones, uint32_t uClase) const;
 
     // The steps of a player's turn that armies, fleets, sieges and annexations settle; the movement and
     // conquest rules fill them.
@@ -521,7 +524,8 @@ private:
     svcGestorDiplomacia* m_svcGestorDiplomacia = nullptr;
     bool m_bInit = false;
     std::vector<CProvincia*> m_Provincias;
-    uint32_t m_uObjetos[5] = {}; ///< two decorations, two unused slots and the fog
+    std::vector<CProc*> m_ProcsProvincias; ///< the provinces' procs, in the same order
+    uint32_t m_uObjetos[5] = {};           ///< two decorations, two unused slots and the fog
     std::vector<std::pair<uint32_t, uint32_t>> m_EstadosResaltado; ///< province, highlight state
     int32_t m_MapMode = -1;
     CProc* m_pParent = nullptr;
@@ -540,7 +544,8 @@ public:
     // The military service's groups on the map.
 
     /// Places an army or fleet in the province at the position.
-    virtual void ColocarAgrupacion(CAgrupacionMilitar* pAgrupacion, uint32_t uIDProvincia, const TVector3& vPosicion);
+    virtual void ColocarAgrupacion(CAgrupacionMilitar* pAgrupacion, uint32_t uIDProvincia,
+                                   const TVector3& vPosicion);
     /// Takes an army or fleet out of the province's display and lists.
     virtual void QuitarAgrupacionDeProvincia(CAgrupacionMilitar* pAgrupacion, uint32_t uIDProvincia);
     /// Refreshes the player's land province after one of its groups left it.
@@ -567,15 +572,17 @@ public:
     /// into another fleet or the fleet refuses it.
     virtual bool EmbarcarEjercito(uint32_t uIDEjercito, uint32_t uIDFlota);
     /// The ship of the fleet carries the army, and the army may land from the fleet's sea on its coast.
-    bool PuedeDesembarcar(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDProvincia) const;
+    bool PuedeDesembarcar(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito,
+                          uint32_t uIDProvincia) const;
     /// Lands the army from the fleet into the province; false when the move is refused.
-    virtual bool DesembarcarEjercito(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino,
-                                     bool bGuerraDeclarada)
+    virtual bool DesembarcarEjercito(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito,
+                                     uint32_t uIDDestino, bool bGuerraDeclarada)
     {
         return DesembarcarEjercitoDeFlota(uIDFlota, uIDBarco, uIDEjercito, uIDDestino, bGuerraDeclarada);
     }
     /// Adds the target provinces of the player's pending movement entries of that kind (0 armies, 1 fleets).
-    virtual void GetDestinosEjercitos(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, CKeyedPoolList& /*destinos*/) const
+    virtual void GetDestinosEjercitos(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/,
+                                      CKeyedPoolList& /*destinos*/) const
     {
     }
 };

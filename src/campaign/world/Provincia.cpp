@@ -27,7 +27,6 @@
 #include "campaign/world/MallaProvincia.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/PosicionesMapa.h"
-#include "campaign/world/ProcMapa.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 
@@ -45,36 +44,45 @@ uint32_t MaterialMapa(uint32_t uMaterial)
 }
 } // namespace
 
-CProvincia::CProvincia() = default;
-
-CProvincia::~CProvincia() = default;
-
-void CProvincia::Enlazar(CProc* pProc)
+CProvincia::CProvincia() : CProc(SFueraDelArbol{})
 {
-    m_pProc = pProc;
-    m_Servicios.pEngine = Plugins().pCampaignEngine;
-    CProcTree* pTree = pProc != nullptr ? pProc->GetTree() : nullptr;
-    if (pTree == nullptr)
-        return;
-    m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
-    m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
-    m_Servicios.pConverter = pTree->FindService<svcIdxDefsConverter>();
-    m_Servicios.pDefProvincias = pTree->FindService<svcDefProvincias>();
-    m_Servicios.pDefPaises = pTree->FindService<svcDefPaises>();
-    m_Servicios.pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
-    m_Servicios.pGestorJugadores = pTree->FindService<svcGestorJugadores>();
-    m_Servicios.pGestorMilitar = pTree->FindService<svcGestorMilitar>();
-    m_Servicios.pMapa = pTree->FindService<svcMapaGestion>();
-    m_Servicios.pRelaciones = pTree->FindService<svcGestorRelaciones>();
-    m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
-    m_Servicios.pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
-    m_Servicios.pLocalizador = pTree->FindService<svcDefLocalizadorConstrucciones>();
-    m_Servicios.pGenTropas = pTree->FindService<svcGeneradorTropas>();
-    m_Servicios.pGenBarcos = pTree->FindService<svcGeneradorBarcos>();
-    m_Servicios.pGenConstrucciones = pTree->FindService<svcGeneradorConstrucciones>();
-    m_Servicios.pGenTecnologias = pTree->FindService<svcGeneradorTecnologias>();
-    m_Servicios.pTutorial = pTree->FindService<svcGestorVentanaTutorial>();
-    m_Servicios.pComercial = pTree->FindService<svcGestorComercial>();
+    TomarServicios();
+}
+
+CProvincia::CProvincia(CProc* pParent) : CProc(pParent)
+{
+    TomarServicios();
+}
+
+void CProvincia::TomarServicios()
+{
+    // Outside a tree the object draws nothing, as the services it would draw with are not there either.
+    m_Servicios.pEngine = EnArbol() ? Plugins().pCampaignEngine : nullptr;
+    m_Servicios.pEstado = m_Estado.Get();
+    m_Servicios.pPosiciones = m_Posiciones.Get();
+    m_Servicios.pConverter = m_Converter.Get();
+    m_Servicios.pDefProvincias = m_DefProvincias.Get();
+    m_Servicios.pDefPaises = m_DefPaises.Get();
+    m_Servicios.pDefConstrucciones = m_DefConstrucciones.Get();
+    m_Servicios.pGestorJugadores = m_GestorJugadores.Get();
+    m_Servicios.pGestorMilitar = m_GestorMilitar.Get();
+    m_Servicios.pMapa = m_Mapa.Get();
+    m_Servicios.pRelaciones = m_Relaciones.Get();
+    m_Servicios.pComercial = m_Comercial.Get();
+}
+
+CProvincia::~CProvincia()
+{
+    CProvincia::Stop();
+}
+
+std::vector<const void*> CProvincia::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios;
+    AppendLinkedServices(servicios, m_Posiciones, m_Converter, m_DefProvincias, m_DefPaises,
+                         m_DefConstrucciones, m_Estado, m_GestorJugadores, m_GestorMilitar, m_RayPicker,
+                         m_Mapa, m_Relaciones, m_Comercial);
+    return servicios;
 }
 
 sProvincia* CProvincia::Record() const
@@ -110,7 +118,8 @@ uint32_t CProvincia::GetIDPaisPertenencia() const
     const CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
     for (const sPais* pPais = mapa.FirstPais(); pPais != nullptr; pPais = mapa.NextPais(pPais))
         if (pPais->setProvAmpliadas.Contains(m_uIDProvincia) ||
-            (pPais->setProvIniciales.Contains(m_uIDProvincia) && !pPais->setProvPerdidas.Contains(m_uIDProvincia)))
+            (pPais->setProvIniciales.Contains(m_uIDProvincia) &&
+             !pPais->setProvPerdidas.Contains(m_uIDProvincia)))
             return pPais->uIDThis;
     return 0;
 }
@@ -169,7 +178,8 @@ uint32_t CProvincia::GetIDJugadorImperio() const
                                    : nullptr;
     if (pImperio != nullptr && pImperio->HasProvincia(m_uIDProvincia))
         return uImperio;
-    const SJugador* pInicial = p->uIDInitPais != 0 ? m_Servicios.pEstado->GetJugadorDePais(p->uIDInitPais) : nullptr;
+    const SJugador* pInicial =
+        p->uIDInitPais != 0 ? m_Servicios.pEstado->GetJugadorDePais(p->uIDInitPais) : nullptr;
     return pInicial != nullptr ? pInicial->uIDJugador : 0;
 }
 
@@ -226,7 +236,8 @@ bool CProvincia::Init(uint32_t uIDProvincia)
     bool bOk = pRecord != nullptr && CrearFigura();
     if (bOk && pRecord->uIDCapital != 0)
     {
-        CProc* pProc = m_pProc != nullptr ? CObjectFactory::Create("CAPITAL_MAPA_GESTION", m_pProc) : nullptr;
+        CProc* pProc =
+            GetProc() != nullptr ? CObjectFactory::Create("CAPITAL_MAPA_GESTION", GetProc()) : nullptr;
         m_pCapital = dynamic_cast<CCapital*>(pProc);
         bOk = m_pCapital != nullptr && m_pCapital->Init(pRecord->uIDCapital);
     }
@@ -242,7 +253,7 @@ bool CProvincia::Init(uint32_t uIDProvincia)
     if (!bOk)
     {
         if (m_pCapital != nullptr)
-            MatarObjetoMapa(m_pCapital);
+            m_pCapital->Kill();
         m_pCapital = nullptr;
         Stop();
         return false;
@@ -275,8 +286,8 @@ bool CProvincia::CrearFigura()
         m_Servicios.pDefProvincias != nullptr ? m_Servicios.pDefProvincias->GetDef(GetIdxIDDef()) : nullptr;
     if (pDef == nullptr)
         return m_Servicios.pEngine == nullptr;
-    if (!m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoProvincia, pDef->hGrxObj, pDef->hGrxFile, pDef->hVolFile,
-                        0, GetTipoProvincia(), m_uIDProvincia))
+    if (!m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoProvincia, pDef->hGrxObj, pDef->hGrxFile,
+                        pDef->hVolFile, 0, GetTipoProvincia(), m_uIDProvincia))
         return false;
     SetModoColor(0);
     return true;
@@ -347,7 +358,8 @@ void CProvincia::AddAgrupacion(uint32_t uIDAgrupacion)
 
 void CProvincia::RemoveAgrupacion(uint32_t uIDAgrupacion)
 {
-    static constexpr uint32_t kOrden[] = {CAT_ALIADOS, CAT_ENEMIGOS, CAT_PERMISO_PASO, CAT_PROPIOS, CAT_NEUTRALES};
+    static constexpr uint32_t kOrden[] = {CAT_ALIADOS, CAT_ENEMIGOS, CAT_PERMISO_PASO, CAT_PROPIOS,
+                                          CAT_NEUTRALES};
     for (uint32_t uCategoria : kOrden)
         if (m_Agrupaciones[uCategoria].Remove(uIDAgrupacion))
             return;
@@ -403,7 +415,8 @@ float CProvincia::GetAlpha() const
     if (!m_bVisGeoPorJugLocal)
         return 1.0f;
     const sProvincia* p = Record();
-    const sPais* pInicial = p != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(p->uIDInitPais) : nullptr;
+    const sPais* pInicial =
+        p != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(p->uIDInitPais) : nullptr;
     return IsInvadida() || (pInicial != nullptr && pInicial->state.state == 2) ? kAlphaOcupada : 1.0f;
 }
 
@@ -414,8 +427,9 @@ void CProvincia::SetModoColor(uint32_t uModo)
         SetSeleccion(false);
     if (uModo == 0 && !m_bVisGeoPorJugLocal && !m_bVisMilitarPorJugLocal)
     {
-        const uint32_t uLocal =
-            m_Servicios.pGestorJugadores != nullptr ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano() : 0;
+        const uint32_t uLocal = m_Servicios.pGestorJugadores != nullptr
+                                    ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano()
+                                    : 0;
         if (uLocal == 0 || GetIDJugador() != uLocal)
             uModo = 3;
     }
@@ -424,11 +438,13 @@ void CProvincia::SetModoColor(uint32_t uModo)
         m_Servicios.pDefPaises != nullptr ? m_Servicios.pDefPaises->GetDef(GetIdxDefPaisColores()) : nullptr;
     if (uModo <= 2 && pDef != nullptr)
     {
-        const sDefPais::sInfoColor& color =
-            uModo == 0 ? pDef->clrNormal : uModo == 1 ? pDef->clrSeleccionado : pDef->clrIluminado;
+        const sDefPais::sInfoColor& color = uModo == 0   ? pDef->clrNormal
+                                            : uModo == 1 ? pDef->clrSeleccionado
+                                                         : pDef->clrIluminado;
         m_Figura.SetColor(static_cast<float>((color.color >> 16) & 0xFF) / 255.0f * fAlpha,
                           static_cast<float>((color.color >> 8) & 0xFF) / 255.0f * fAlpha,
-                          static_cast<float>(color.color & 0xFF) / 255.0f * fAlpha, MaterialMapa(color.material));
+                          static_cast<float>(color.color & 0xFF) / 255.0f * fAlpha,
+                          MaterialMapa(color.material));
     }
     else
     {
@@ -497,8 +513,9 @@ void CProvincia::SetVisibilidadMilitar(bool bVisible)
     {
         CKeyedPoolList grupos(true);
         GetTodasAgrupaciones(grupos);
-        const uint32_t uLocal =
-            m_Servicios.pGestorJugadores != nullptr ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano() : 0;
+        const uint32_t uLocal = m_Servicios.pGestorJugadores != nullptr
+                                    ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano()
+                                    : 0;
         for (const CKeyedPoolList::SNode* p = grupos.GetFirst(); p != nullptr; p = p->m_pNext)
             if (CAgrupacionMilitar* pGrupo = Agrupacion(p->m_data))
             {
@@ -602,8 +619,8 @@ void CProvincia::RellenarBandos(TInfoConflicto& conflicto, const CKeyedPoolList&
         }
     }
     const sProvincia* pRecord = Record();
-    if (bGuarnicion && pRecord != nullptr && conflicto.uIDJugDefensor == GetIDJugador() && pRecord->uIDCapital != 0 &&
-        pRecord->efectivoMilitar.setElementos.GetCount() != 0)
+    if (bGuarnicion && pRecord != nullptr && conflicto.uIDJugDefensor == GetIDJugador() &&
+        pRecord->uIDCapital != 0 && pRecord->efectivoMilitar.setElementos.GetCount() != 0)
     {
         conflicto.setJugDefensores.Insert(conflicto.uIDJugDefensor);
         for (uint32_t uID : pRecord->efectivoMilitar.setElementos)
@@ -710,8 +727,9 @@ bool CProvincia::IsDuracionAsedioCumplida() const
 uint32_t CProvincia::GetIdxIDDefCapital() const
 {
     const sProvincia* p = Record();
-    const sCapital* pCapital =
-        p != nullptr && p->uIDCapital != 0 ? m_Servicios.pEstado->GetDatosMapa().GetCapital(p->uIDCapital) : nullptr;
+    const sCapital* pCapital = p != nullptr && p->uIDCapital != 0
+                                   ? m_Servicios.pEstado->GetDatosMapa().GetCapital(p->uIDCapital)
+                                   : nullptr;
     return pCapital != nullptr ? pCapital->uIdxIDDefThis : 0;
 }
 
@@ -725,9 +743,11 @@ void CProvincia::TerminarAsedio()
     {
         const SJugador* pDefensor = m_Servicios.pEstado->GetJugadorDePais(p->uIDInitPais);
         const uint32_t uDefensor = pDefensor != nullptr ? pDefensor->uIDJugador : 0;
-        const sPais* pCasa = pDefensor != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(pDefensor->uIDPaisInicial)
-                                                  : nullptr;
-        const std::vector<uint32_t> params = {GetIdxIDDefCapital(), pCasa != nullptr ? pCasa->uIdxIDDefThis : 0};
+        const sPais* pCasa = pDefensor != nullptr
+                                 ? m_Servicios.pEstado->GetDatosMapa().GetPais(pDefensor->uIDPaisInicial)
+                                 : nullptr;
+        const std::vector<uint32_t> params = {GetIdxIDDefCapital(),
+                                              pCasa != nullptr ? pCasa->uIdxIDDefThis : 0};
         if (uDefensor != 0)
         {
             pJugadores->AddNotificacion(uDefensor, uDefensor, 3, StrHandle("NG_ASEDIOCANCELADO_INVADIDO"), {},
@@ -735,7 +755,8 @@ void CProvincia::TerminarAsedio()
             CKeyedPoolList aliados(true);
             if (m_Servicios.pRelaciones != nullptr)
                 m_Servicios.pRelaciones->GetProtectoresMutuos(uDefensor, aliados);
-            for (const CKeyedPoolList::SNode* pNodo = aliados.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+            for (const CKeyedPoolList::SNode* pNodo = aliados.GetFirst(); pNodo != nullptr;
+                 pNodo = pNodo->m_pNext)
                 pJugadores->AddNotificacion(pNodo->m_data, uDefensor, 2,
                                             StrHandle("NG_ASEDIOCANCELADO_ALIADOINVADIDO"), params, {});
         }

@@ -4,9 +4,11 @@
 // when asked; made without services (as tests' stand-ins are) it answers "none".
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/Riquezas.h"
 #include "campaign/world/FiguraMapa.h"
 #include "core/containers/KeyedPoolList.h"
+#include "core/procs/Proc.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +19,7 @@ class CGestorBarraComparativas;
 class CCapital;
 class CEdificio;
 class CEstadoJuego;
-class CProc;
+class CRayPicker;
 class ICampaignEngine;
 class StrHandle;
 class svcDefConstrucciones;
@@ -39,9 +41,11 @@ class CIdSet;
 struct TInfoConflicto;
 struct sProvincia;
 
-class CProvincia
+class CProvincia : public CProc
 {
 public:
+    /// The services its code asks: its own links and those of the land or sea province it is, and the engine
+    /// from the plug-ins.
     struct SServicios
     {
         CEstadoJuego* pEstado = nullptr;
@@ -76,8 +80,6 @@ public:
         CAT_COMERCIALES = 5,
     };
 
-    CProvincia();
-    virtual ~CProvincia();
     CProvincia(const CProvincia&) = delete;
     CProvincia& operator=(const CProvincia&) = delete;
 
@@ -163,7 +165,8 @@ public:
     // Sieges and buildings, as the rule applier uses them.
 
     /// Adds the player's groups of that kind (2 under passage permission); false when none.
-    virtual bool GetAgrupaciones(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/, CKeyedPoolList& /*grupos*/) const
+    virtual bool GetAgrupaciones(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/,
+                                 CKeyedPoolList& /*grupos*/) const
     {
         return false;
     }
@@ -175,23 +178,32 @@ public:
     /// Destroys the building and removes it from the province; nothing when it has none such.
     virtual void EliminarEdificio(uint32_t /*uIDJugador*/, uint32_t /*uIDEdificio*/) {}
     /// The first building of that identifier belonging to the player; null when none.
-    virtual CEdificio* GetEdificioDeJugador(const StrHandle& /*hID*/, uint32_t /*uIDJugador*/) { return nullptr; }
+    virtual CEdificio* GetEdificioDeJugador(const StrHandle& /*hID*/, uint32_t /*uIDJugador*/)
+    {
+        return nullptr;
+    }
     /// Adds the IDs of the player's buildings of that kind (4 all), by owner or, with the flag, by builder.
-    virtual void GetEdificiosDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*edificios*/, uint32_t /*uTipo*/,
-                                       bool /*bPorConstructor*/) const
+    virtual void GetEdificiosDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*edificios*/,
+                                       uint32_t /*uTipo*/, bool /*bPorConstructor*/) const
     {
     }
 
     // The live object.
 
-    /// Finds its services from the proc's tree; the proc becomes the parent of its capital and buildings.
-    void Enlazar(CProc* pProc);
-    void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CProvincia();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CProvincia(CProc* pParent);
+    /// Its own Stop; the group sets, from the neutral ones to its own holder's, and the merchant ships' list
+    /// go; then the links.
+    ~CProvincia() override;
     /// Builds the figure, the capital and the group categories; false (stopped) when the figure or the
     /// capital cannot be built.
     virtual bool Init(uint32_t uIDProvincia);
     /// Releases the figure, forgets the capital (its proc ends with the province's) and empties the sets.
-    virtual void Stop();
+    void Stop() override;
+    /// The services its links found, in link order from the base class on; for checks.
+    virtual std::vector<const void*> GetServiciosEnlazados() const;
 
     /// 0 land, 1 sea.
     virtual uint32_t GetTipoProvincia() const { return 0; }
@@ -238,8 +250,8 @@ public:
     /// Places the group (army on land, fleet at sea) at the position, or at the grid's free spot nearest it
     /// unless the position is final, then sorts it into its category and the record. False, changing
     /// nothing, when the grid offers no spot.
-    virtual bool ColocarAgrupacion(uint32_t uIDAgrupacion, const TVector3& vPosicion, uint32_t uIDProvinciaOrigen,
-                                   bool bPosicionDada);
+    virtual bool ColocarAgrupacion(uint32_t uIDAgrupacion, const TVector3& vPosicion,
+                                   uint32_t uIDProvinciaOrigen, bool bPosicionDada);
     /// A running tutorial sequence learns which army was just placed on land.
     void AvisarTutorialEjercito(uint32_t uIDEjercito) const;
     /// Takes the group out of its category and the record, clears its position and, in map mode 0, hides
@@ -318,7 +330,7 @@ public:
     void QuitarBarcoComercial(uint32_t uIDBarco);
     const CKeyedPoolList& GetBarcosComerciales() const { return m_BarcosComerciales; }
 
-    uint32_t GetID() const { return m_uIDProvincia; }
+    uint32_t GetID() const override { return m_uIDProvincia; }
     bool IsInit() const { return m_bInit; }
     const SFiguraMapa& GetFigura() const { return m_Figura; }
     /// The placement grid's row of the province; -1 until registered.
@@ -332,7 +344,10 @@ protected:
     /// The colour entry of the definition the province takes its colours from.
     virtual uint32_t GetIdxDefPaisColores() const { return 0; }
     const SServicios& Servicios() const { return m_Servicios; }
-    CProc* GetProc() const { return m_pProc; }
+    /// For the land or sea province's constructor, which adds what its own links found.
+    SServicios& ServiciosEnlazados() { return m_Servicios; }
+    /// The parent of its capital and buildings: itself while in a process tree, none outside one.
+    CProc* GetProc() const { return GetTree() != nullptr ? const_cast<CProvincia*>(this) : nullptr; }
     uint32_t GetIDJugadorDeAgrupacion(uint32_t uIDAgrupacion) const;
     /// The owner of an army (kind 0) or fleet (kind 1); 0 when neither its record nor the military
     /// service knows it.
@@ -347,7 +362,8 @@ protected:
     bool IsEnGuerra(uint32_t uA, uint32_t uB) const;
     /// Both sides of a conflict from the groups given, the defender's garrison when asked, then the
     /// statistics.
-    void RellenarBandos(TInfoConflicto& conflicto, const CKeyedPoolList& agrupaciones, bool bGuarnicion) const;
+    void RellenarBandos(TInfoConflicto& conflicto, const CKeyedPoolList& agrupaciones,
+                        bool bGuarnicion) const;
     /// Entry by relations alone: the holder always; else as the groups present, and a fight among them,
     /// allow.
     bool PermiteEntradaPorRelaciones(uint32_t uIDJugador) const;
@@ -360,8 +376,21 @@ private:
     CKeyedPoolList* Categoria(uint32_t uCategoria);
     const CKeyedPoolList* Categoria(uint32_t uCategoria) const;
 
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcPosicionesMapa> m_Posiciones{EnArbol()};
+    TServiceLink<svcIdxDefsConverter> m_Converter{EnArbol()};
+    TServiceLink<svcDefProvincias> m_DefProvincias{EnArbol()};
+    TServiceLink<svcDefPaises> m_DefPaises{EnArbol()};
+    TServiceLink<svcDefConstrucciones> m_DefConstrucciones{EnArbol()};
+    TServiceLink<CEstadoJuego> m_Estado{EnArbol()};
+    TServiceLink<svcGestorJugadores> m_GestorJugadores{EnArbol()};
+    TServiceLink<svcGestorMilitar> m_GestorMilitar{EnArbol()};
+    TServiceLink<CRayPicker> m_RayPicker{EnArbol()};
+    TServiceLink<svcMapaGestion> m_Mapa{EnArbol()};
+    TServiceLink<svcGestorRelaciones> m_Relaciones{EnArbol()};
+    TServiceLink<svcGestorComercial> m_Comercial{EnArbol()};
     SServicios m_Servicios;
-    CProc* m_pProc = nullptr;
     bool m_bInit = false;
     uint32_t m_uIDProvincia = 0;
     int32_t m_iFilaRejilla = -1;

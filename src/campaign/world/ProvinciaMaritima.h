@@ -7,6 +7,14 @@
 class CProvinciaMaritima : public CProvincia
 {
 public:
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CProvinciaMaritima();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CProvinciaMaritima(CProc* pParent);
+    /// Its own Stop (the province's), then its own links go.
+    ~CProvinciaMaritima() override;
+    std::vector<const void*> GetServiciosEnlazados() const override;
+
     uint32_t GetTipoProvincia() const override { return 1; }
     uint32_t ClasificarAgrupacion(uint32_t /*uIDAgrupacion*/) const override { return CAT_NEUTRALES; }
     /// A recorded encounter first; else the first two fleets of warring owners in arrival order.
@@ -23,4 +31,10 @@ protected:
 public:
     /// The land province that holds the port of this sea province; 0 when none.
     virtual uint32_t GetIDProvinciaPuerto() const { return 0; }
+
+private:
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<CEvaluadorReglas> m_Reglas{EnArbol()};
+    TServiceLink<CEvaluadorConflictos> m_Conflictos{EnArbol()};
 };

@@ -8,17 +8,85 @@
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/ConflictRecords.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
+#include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/MapaGestion.h"
-#include "campaign/world/ProcMapa.h"
-#include "campaign/world/ProvinciaMaritima.h"
 #include "campaign/world/PosicionesMapa.h"
+#include "campaign/world/ProvinciaMaritima.h"
 #include "core/procs/ObjectFactory.h"
 
 namespace
 {
 constexpr float kRadioBandera = 50.0f;
 } // namespace
+
+CProvinciaTerrestre::CProvinciaTerrestre() : CProvincia()
+{
+    TomarServicios();
+}
+
+CProvinciaTerrestre::CProvinciaTerrestre(CProc* pParent) : CProvincia(pParent)
+{
+    TomarServicios();
+}
+
+void CProvinciaTerrestre::TomarServicios()
+{
+    SServicios& servicios = ServiciosEnlazados();
+    servicios.pGenConstrucciones = m_GenConstrucciones.Get();
+    servicios.pGenTecnologias = m_GenTecnologias.Get();
+    servicios.pGenTropas = m_GenTropas.Get();
+    servicios.pGenBarcos = m_GenBarcos.Get();
+    servicios.pReglas = m_Reglas.Get();
+    servicios.pEvaluadorConflictos = m_Conflictos.Get();
+    servicios.pLocalizador = m_Localizador.Get();
+    servicios.pTutorial = m_Tutorial.Get();
+}
+
+CProvinciaTerrestre::~CProvinciaTerrestre()
+{
+    CProvinciaTerrestre::Stop();
+}
+
+std::vector<const void*> CProvinciaTerrestre::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios = CProvincia::GetServiciosEnlazados();
+    AppendLinkedServices(servicios, m_DefTecnologias, m_GenConstrucciones, m_GenTecnologias, m_GenTropas,
+                         m_GenBarcos, m_Reglas, m_Conflictos, m_DefArbol, m_Localizador, m_Tutorial);
+    return servicios;
+}
+
+CProvinciaMaritima::CProvinciaMaritima() : CProvincia()
+{
+    TomarServicios();
+}
+
+CProvinciaMaritima::CProvinciaMaritima(CProc* pParent) : CProvincia(pParent)
+{
+    TomarServicios();
+}
+
+void CProvinciaMaritima::TomarServicios()
+{
+    SServicios& servicios = ServiciosEnlazados();
+    servicios.pReglas = m_Reglas.Get();
+    servicios.pEvaluadorConflictos = m_Conflictos.Get();
+}
+
+CProvinciaMaritima::~CProvinciaMaritima()
+{
+    CProvincia::Stop();
+}
+
+std::vector<const void*> CProvinciaMaritima::GetServiciosEnlazados() const
+{
+    std::vector<const void*> servicios = CProvincia::GetServiciosEnlazados();
+    AppendLinkedServices(servicios, m_Reglas, m_Conflictos);
+    return servicios;
+}
 
 const char* CProvinciaTerrestre::ClaveDeTipo(uint32_t uTipo)
 {
@@ -66,7 +134,7 @@ bool CProvinciaTerrestre::Init(uint32_t uIDProvincia)
     if (!bOk)
     {
         for (CEdificio* pEdificio : m_Edificios)
-            MatarObjetoMapa(pEdificio);
+            pEdificio->Kill();
         m_Edificios.clear();
         Stop();
     }
@@ -84,7 +152,7 @@ CEdificio* CProvinciaTerrestre::CrearObjetoEdificio(uint32_t uIDEdificio)
         pClave != nullptr ? dynamic_cast<CEdificio*>(CObjectFactory::Create(pClave, GetProc())) : nullptr;
     if (pEdificio != nullptr && !pEdificio->Init(uIDEdificio, IsVisibleGeo()))
     {
-        MatarObjetoMapa(pEdificio);
+        pEdificio->Kill();
         pEdificio = nullptr;
     }
     return pEdificio;
@@ -150,7 +218,7 @@ void CProvinciaTerrestre::DestruirEdificio(uint32_t uArg, uint32_t uIDEdificio)
             CEdificio* pEdificio = *it;
             m_Edificios.erase(it);
             pEdificio->Destruir(uArg);
-            MatarObjetoMapa(pEdificio);
+            pEdificio->Kill();
             return;
         }
 }
@@ -159,7 +227,7 @@ void CProvinciaTerrestre::DestruirEdificios()
 {
     while (!m_Edificios.empty())
     {
-        MatarObjetoMapa(m_Edificios.back());
+        m_Edificios.back()->Kill();
         m_Edificios.pop_back();
     }
 }

@@ -7,9 +7,24 @@
 
 #include <vector>
 
+class svcDefArbolTecnologias;
+class svcDefTecnologias;
+class svcGeneradorBarcos;
+class svcGeneradorConstrucciones;
+class svcGeneradorTecnologias;
+class svcGeneradorTropas;
+
 class CProvinciaTerrestre : public CProvincia
 {
 public:
+    /// Outside any process tree and without services, as a test's stand-in is.
+    CProvinciaTerrestre();
+    /// Joins the tree under the parent and looks up its services from there; without a tree it has none.
+    explicit CProvinciaTerrestre(CProc* pParent);
+    /// Its own Stop, then its own links go.
+    ~CProvinciaTerrestre() override;
+    std::vector<const void*> GetServiciosEnlazados() const override;
+
     /// The base, then the buildings in the record's order; any failure kills the buildings built and stops.
     bool Init(uint32_t uIDProvincia) override;
     /// Forgets the buildings (their procs end with the province's), takes the occupation flag off the map,
@@ -60,8 +75,8 @@ public:
                                bool bPorConstructor) const override;
     const std::vector<CEdificio*>& GetEdificios() const { return m_Edificios; }
     /// The player's standing buildings of the kind (3 every kind) and branch (4 every branch).
-    void GetEdificiosTerminadosJugador(uint32_t uIDJugador, CKeyedPoolList& set, uint32_t uTipo, uint32_t uRama,
-                                       bool bFlag) const override;
+    void GetEdificiosTerminadosJugador(uint32_t uIDJugador, CKeyedPoolList& set, uint32_t uTipo,
+                                       uint32_t uRama, bool bFlag) const override;
     /// The player's entries in the province's construction queue.
     void GetConstruccionesEnCurso(uint32_t uIDJugador, CKeyedPoolList& set) const override;
     /// A new building of the definition for the player: its record, then its object; the building's ID
@@ -91,6 +106,18 @@ private:
     bool CrearBanderaOcupacion();
     void DestruirBanderaOcupacion();
 
+    /// What its links found, into the services its code asks.
+    void TomarServicios();
+    TServiceLink<svcDefTecnologias> m_DefTecnologias{EnArbol()};
+    TServiceLink<svcGeneradorConstrucciones> m_GenConstrucciones{EnArbol()};
+    TServiceLink<svcGeneradorTecnologias> m_GenTecnologias{EnArbol()};
+    TServiceLink<svcGeneradorTropas> m_GenTropas{EnArbol()};
+    TServiceLink<svcGeneradorBarcos> m_GenBarcos{EnArbol()};
+    TServiceLink<CEvaluadorReglas> m_Reglas{EnArbol()};
+    TServiceLink<CEvaluadorConflictos> m_Conflictos{EnArbol()};
+    TServiceLink<svcDefArbolTecnologias> m_DefArbol{EnArbol()};
+    TServiceLink<svcDefLocalizadorConstrucciones> m_Localizador{EnArbol()};
+    TServiceLink<svcGestorVentanaTutorial> m_Tutorial{EnArbol()};
     std::vector<CEdificio*> m_Edificios;
     SFiguraMapa m_Bandera;
     bool m_bBanderaVisible = false;

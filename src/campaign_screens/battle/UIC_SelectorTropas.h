@@ -4,10 +4,10 @@
 // the selection and each troop's figures through it.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "battle/hud/screen/TroopSelector.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/service/UIC.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

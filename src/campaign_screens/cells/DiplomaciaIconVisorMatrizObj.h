@@ -2,8 +2,8 @@
 // as a button with the name as tooltip, and two small grids of the flags of its allies and its enemies.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <memory>

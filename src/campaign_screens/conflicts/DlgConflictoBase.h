@@ -3,10 +3,10 @@
 // everything rebuilt from the current battle scenario on each activation.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/records/ConflictRecords.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

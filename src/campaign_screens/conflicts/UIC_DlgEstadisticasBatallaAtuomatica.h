@@ -3,10 +3,10 @@
 // player may press (acknowledge, or the prisoners' two fates after a land victory with prisoners).
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_WrapText.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

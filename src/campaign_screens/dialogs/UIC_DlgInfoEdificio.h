@@ -2,9 +2,9 @@
 // the building it upgrades into, and the production bonus it gives the player when it stands in his capital.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/Riquezas.h"
 #include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <string>

@@ -3,9 +3,9 @@
 // powers stand towards its sovereign.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/Riquezas.h"
 #include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <string>

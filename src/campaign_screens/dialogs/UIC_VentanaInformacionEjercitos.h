@@ -3,11 +3,11 @@
 // armies and fleets, and confirms with 'VIOK'.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign_screens/cells/InfoEjercitoVisorMatrizObj.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

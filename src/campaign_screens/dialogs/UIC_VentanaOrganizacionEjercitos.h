@@ -5,11 +5,11 @@
 // back through IntercambiarBatallones or InsertarBatallon.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign_screens/cells/EfectivoIconVisorMatrizObj.h"
 #include "core/containers/Pool.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_WrapText.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

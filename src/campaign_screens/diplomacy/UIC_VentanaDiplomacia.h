@@ -4,11 +4,11 @@
 // receiver would value it, and the sending with the answer's box.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign_screens/diplomacy/FuenteDiplomacia.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // number and on one of two segmented bars.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <array>
 #include <cstdint>

@@ -3,12 +3,12 @@
 // shows and hides its panels and keeps them current when the controller changes the campaign.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/world/comercio/TiposComercio.h"
 #include "core/math/Vector.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/service/UI.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <list>

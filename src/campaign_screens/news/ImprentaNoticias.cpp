@@ -1,6 +1,7 @@
 // The news printer: a sentence per history record from its localised template and localised names.
 #include "campaign_screens/news/ImprentaNoticias.h"
 
+#include "app/services/ServiceLink.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/MapDefs.h"
@@ -15,7 +16,6 @@
 #include "core/text/TextFormat.h"
 #include "core/text/TextTables.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <array>
 #include <string>

@@ -2,8 +2,8 @@
 // incomes, expenses and the overall totals, each line with money, raw materials, population and food.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // its flag, allies and enemies.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <memory>

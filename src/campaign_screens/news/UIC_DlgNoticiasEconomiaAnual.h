@@ -2,9 +2,9 @@
 // spin, in five charts.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign_screens/news/GraficasEconomia.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 

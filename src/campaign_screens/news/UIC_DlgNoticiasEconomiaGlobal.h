@@ -2,11 +2,11 @@
 // axis of years scrolled by two arrows; only the powers the local player knows can be chosen.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign_screens/news/GraficasEconomia.h"
 #include "ui/framework/controls/UIC_BotonTexto.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_WrapText.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

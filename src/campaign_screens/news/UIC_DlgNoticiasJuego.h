@@ -2,9 +2,9 @@
 // local player may know of, filtered by empire.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign_screens/news/ImprentaNoticias.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 

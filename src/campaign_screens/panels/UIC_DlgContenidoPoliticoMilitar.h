@@ -4,12 +4,12 @@
 // changes nothing in the campaign but an army's name.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign_screens/cells/EfectivoIconVisorMatrizObj.h"
 #include "core/containers/Pool.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

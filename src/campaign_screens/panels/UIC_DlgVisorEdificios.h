@@ -4,9 +4,9 @@
 // other players keep there.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 // ordered there.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/service/UIC.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 // the research under way; four detail panels open and close with toggle buttons.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/records/MapRecords.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_ToolTip.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 

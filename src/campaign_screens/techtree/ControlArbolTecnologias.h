@@ -3,11 +3,11 @@
 // research states and turns a click on a node into a research order or its cancellation.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "core/procs/Proc.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/controls/UIC_Flecha.h"
 #include "ui/framework/windows/UIC_ToolTip.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <memory>

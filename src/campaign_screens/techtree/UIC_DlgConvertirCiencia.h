@@ -2,9 +2,9 @@
 // money: a dial moves the money share, a bar shows the science kept, a text the money gained per turn.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/Riquezas.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 

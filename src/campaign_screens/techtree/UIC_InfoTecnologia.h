@@ -3,9 +3,9 @@
 // building it unlocks.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
-#include "ui/widgets/ServiceLink.h"
 
 class CUIC_NodoTecnologia;
 class CUIC_Text;

@@ -3,8 +3,8 @@
 // chosen before the window closes.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 

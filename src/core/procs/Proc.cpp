@@ -121,6 +121,12 @@ CProc::CProc(CProc* pParent)
         m_pNode = m_pProcTree->AddProc(this, pParent, pFront);
 }
 
+CProc::CProc(SFueraDelArbol) noexcept
+{
+    if (t_Fresh.pProc == this)
+        t_Fresh = SFreshProc{nullptr, nullptr};
+}
+
 CProc::~CProc()
 {
     if (m_pProcTree != nullptr)

@@ -42,6 +42,15 @@ public:
     static void operator delete(void* pMemory, void* pPlace) noexcept { ::operator delete(pMemory, pPlace); }
 
 protected:
+    /// An object of a proc class made outside any process tree, as a test's stand-in is: it takes no
+    /// reference to a tree, has no node, and leaves the tree's current node as it was.
+    struct SFueraDelArbol
+    {
+    };
+    explicit CProc(SFueraDelArbol) noexcept;
+    /// The object has a node in a process tree: it was built under a tree, not outside one.
+    bool EnArbol() const { return m_pNode != nullptr; }
+
     /// For a class whose many objects are walked together: its `operator new` takes the allocation, node in
     /// front as above, from the class's pools. The inherited `operator delete` gives it back.
     static void* NewInPools(std::size_t size, CSlabPools& pools);

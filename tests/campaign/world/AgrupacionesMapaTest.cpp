@@ -62,7 +62,8 @@ TEST_F(AgrupacionesMapaTest, ArmiesAndFleetsAreBuiltWithTheirLeadersFigureInTheO
     const auto& figura = Figura(ejercito);
     EXPECT_EQ(figura.uTipo, 24u);
     const SBatallon* pMando = m_Estado.GetBatallon(ejercito.GetIDMando());
-    EXPECT_EQ(figura.sModelo, Texto(m_Sample.m_Defs.GetDefTropas().GetDef(pMando->uIdxIDDef)->hGRXModelMapaGestFile));
+    EXPECT_EQ(figura.sModelo,
+              Texto(m_Sample.m_Defs.GetDefTropas().GetDef(pMando->uIdxIDDef)->hGRXModelMapaGestFile));
     EXPECT_EQ(Color(figura), ColorPais("FRANCIA"));
     ASSERT_NE(m_Engine.Volumen(2, ejercito.GetIDAgrupacion()), nullptr);
     EXPECT_EQ(ejercito.GetIDVolumen(), ejercito.GetFigura().uVolumen);
@@ -79,12 +80,10 @@ TEST_F(AgrupacionesMapaTest, ArmiesAndFleetsAreBuiltWithTheirLeadersFigureInTheO
     // A model that does not load: the group is refused and leaves no figure behind.
     const size_t uFiguras = m_Engine.ObjetosDeTipo(24).size();
     m_Engine.m_FallosCarga[figura.sModelo] = true;
-    CEjercito otro;
-    CAgrupacionMilitar::SServicios s;
-    s.pEstado = &m_Estado;
-    s.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
-    s.pEngine = &m_Engine;
-    otro.SetServicios(s);
+    CProc* pAmbito = NuevoAmbito();
+    Adjuntar<CEstadoJuego>(pAmbito, &m_Estado);
+    Adjuntar<svcDefTropas>(pAmbito, &m_Sample.m_Defs.GetDefTropas());
+    CEjercito otro(pAmbito);
     EXPECT_FALSE(otro.Init(ejercito.GetIDAgrupacion()));
     EXPECT_FALSE(otro.IsInit());
     EXPECT_EQ(m_Engine.ObjetosDeTipo(24).size(), uFiguras);
@@ -135,8 +134,10 @@ TEST_F(AgrupacionesMapaTest, MembersJoinWithinTheLimitsAndACommandUnitNever)
 {
     CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
     const uint32_t uParis = Provincia("ILE_DE_FRANCE");
-    const uint32_t uSuelto = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
-    const uint32_t uGeneral = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uParis, m_uFrancia);
+    const uint32_t uSuelto =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
+    const uint32_t uGeneral =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uParis, m_uFrancia);
 
     EXPECT_FALSE(ejercito.AnyadirEfectivo(uGeneral));
     ASSERT_TRUE(ejercito.AnyadirEfectivo(uSuelto));
@@ -148,7 +149,8 @@ TEST_F(AgrupacionesMapaTest, MembersJoinWithinTheLimitsAndACommandUnitNever)
     // Full: the commander's limit.
     m_Estado.GetBatallon(ejercito.GetIDMando())->uMaxTropas = ejercito.GetNumEfectivos();
     EXPECT_FALSE(ejercito.HayPlazaLibre());
-    const uint32_t uOtro = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
+    const uint32_t uOtro =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
     EXPECT_FALSE(ejercito.AnyadirEfectivo(uOtro));
 
     ejercito.QuitarEfectivo(uSuelto, false);
@@ -394,6 +396,21 @@ TEST_F(AgrupacionesMapaTest, DisbandingAFleetDismissesEveryShipAndTheFleetGoesWi
     for (const uint32_t uBarco : barcos)
         EXPECT_EQ(m_Estado.GetBarco(uBarco), nullptr) << uBarco;
     m_pMilitar->LicenciarFlota(uID); // gone: nothing
+}
+
+TEST_F(AgrupacionesMapaTest, AGroupGoingAwayStopsWhileItsLinksStandAndThenGivesThemBack)
+{
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    const uint32_t uObjeto = ejercito.GetFigura().uObjeto;
+    ASSERT_NE(m_Engine.Objeto(uObjeto), nullptr);
+    const size_t uEnlaces = ejercito.GetServiciosEnlazados().size();
+    const uint32_t uReferencias = SystemRegistryGetRefCount(kSystemRegistryCode);
+    m_pMilitar->EliminarEjercito(ejercito.GetIDAgrupacion(), true);
+    m_pTree->UpdateAll();
+    EXPECT_EQ(m_Engine.Objeto(uObjeto), nullptr);
+    ASSERT_EQ(m_Engine.m_ReferenciasAlLiberar.count(uObjeto), 1u);
+    EXPECT_EQ(m_Engine.m_ReferenciasAlLiberar[uObjeto], uReferencias) << "the figure goes first";
+    EXPECT_EQ(SystemRegistryGetRefCount(kSystemRegistryCode), uReferencias - 1 - uEnlaces);
 }
 
 TEST_F(AgrupacionesMapaTest, ComputerStepsTakeBattalionsOutIntoTheBarracksAndBackIntoArmiesThere)

@@ -224,6 +224,7 @@ private:
 class CPuertoPrueba final : public CEdificioPuerto
 {
 public:
+    using CEdificioPuerto::CEdificioPuerto;
     uint32_t GetTipo() const override { return 3; }
     uint32_t GetPlazasLibres() const override { return m_uPlazas; }
     uint32_t m_uPlazas = 0;
@@ -243,7 +244,9 @@ protected:
         svcGestorMilitar::SServicios servicios = ServiciosMilitaresMuestra(m_Sample, m_Estado, nullptr);
         servicios.pMapa = &m_Mapa;
         m_pMilitar = std::make_unique<svcGestorMilitar>(servicios);
-        m_pTree->AddService<svcGestorMilitar>(m_pMilitar.get());
+        m_pTree->AddServiceTo<svcGestorMilitar>(m_pRaiz, m_pMilitar.get());
+        m_pTree->AddServiceTo<svcDefPuertos>(m_pRaiz,
+                                             const_cast<svcDefPuertos*>(&m_Sample.m_Defs.GetDefPuertos()));
         m_Diplomacia.m_uA = m_uFrancia;
     }
     ~GestorMilitarTest() override { m_pMilitar.reset(); }
@@ -271,16 +274,12 @@ protected:
         return uID;
     }
 
-    /// France's port in the province, known to the map.
+    /// France's port in the province, known to the map; built under the root, it finds the state, the ports'
+    /// definitions and this military service there.
     void Puerto(CPuertoPrueba& puerto, const char* pszProvincia)
     {
         const uint32_t uID = m_Estado.GetDatosMapa().CreateConstruccion(
             Idx("EMBARCADERO", DEFCTX_CONSTRUCCIONES), m_uFrancia, Provincia(pszProvincia));
-        CEdificio::SServicios servicios;
-        servicios.pEstado = &m_Estado;
-        servicios.pDefPuertos = &m_Sample.m_Defs.GetDefPuertos();
-        servicios.pGestorMilitar = m_pMilitar.get();
-        puerto.SetServicios(servicios);
         puerto.Init(uID, false);
         m_Mapa.m_Edificios[uID] = &puerto;
     }
@@ -898,7 +897,7 @@ TEST_F(GestorMilitarTest, ACapitalsPortHandsItsMooredShipsToTheNewOwner)
     // France's capital is taken to be Brittany, whose port moors its ships in the Channel.
     const uint32_t uBretanya = Provincia("BRETANYA");
     m_Mapa.m_Capitales[m_uFrancia] = uBretanya;
-    CPuertoPrueba puerto;
+    CPuertoPrueba puerto(m_pRaiz);
     Puerto(puerto, "BRETANYA");
     ASSERT_EQ(puerto.GetIDProvinciaMaritima(), Provincia("CANAL_DE_LA_MANCHA"));
     const uint32_t uFragata = m_Sample.Barco("FRAGATA", "FRANCIA");
@@ -917,7 +916,7 @@ TEST_F(GestorMilitarTest, AShipTakenOutOfItsFleetMoorsAtItsCoastsPortAndComesBac
     m_pMilitar->OnInicioTurnoJugador(m_uFrancia);
     const uint32_t uBretanya = Provincia("BRETANYA");
     const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
-    CPuertoPrueba puerto;
+    CPuertoPrueba puerto(m_pRaiz);
     Puerto(puerto, "BRETANYA");
     m_Mapa.Prov(uBretanya);
     const uint32_t uFlota = Flota(m_uFrancia);

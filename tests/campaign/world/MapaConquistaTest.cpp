@@ -8,7 +8,6 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
-#include "campaign/world/ProcMapa.h"
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "core/files/FileSystem.h"
 #include "support/FakeGruposMilitares.h"
@@ -30,6 +29,7 @@ namespace
 class CPuertoConPlazas : public CEdificioPuerto
 {
 public:
+    using CEdificioPuerto::CEdificioPuerto;
     uint32_t GetPlazasLibres() const override { return 4; }
 };
 
@@ -37,6 +37,7 @@ public:
 class CPuertoDeUnaPlaza : public CEdificioPuerto
 {
 public:
+    using CEdificioPuerto::CEdificioPuerto;
     uint32_t GetPlazasLibres() const override
     {
         const sProvincia* pMar = Servicios().pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima());
@@ -48,7 +49,8 @@ public:
 class CConflictosValores final : public CEvaluadorConflictos
 {
 public:
-    void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t /*uTipo*/, TPresenciaMilitar& presencia) const override
+    void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t /*uTipo*/,
+                               TPresenciaMilitar& presencia) const override
     {
         presencia = TPresenciaMilitar();
         const auto it = m_Valores.find(uIDEfectivo);
@@ -63,7 +65,10 @@ class CFlotaConBodegas final : public CFlotaRegistro
 public:
     using CFlotaRegistro::CFlotaRegistro;
     uint32_t GetIDBarcoConEjercito(uint32_t uIDEjercito) const override { return Barco(uIDEjercito); }
-    bool PuedeEmbarcar(uint32_t uIDEjercito) const override { return Barco(uIDEjercito) == 0 && Barco(0) != 0; }
+    bool PuedeEmbarcar(uint32_t uIDEjercito) const override
+    {
+        return Barco(uIDEjercito) == 0 && Barco(0) != 0;
+    }
     uint32_t EmbarcarEjercito(uint32_t uIDEjercito) override
     {
         const uint32_t uBarco = PuedeEmbarcar(uIDEjercito) ? Barco(0) : 0;
@@ -72,12 +77,14 @@ public:
         return uBarco;
     }
     /// As a fleet lands an army: the map service moves it from the fleet's sea, then it leaves the ship.
-    bool DesembarcarEjercito(uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino, bool bGuerra) override
+    bool DesembarcarEjercito(uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino,
+                             bool bGuerra) override
     {
         TBarco* pBarco = m_pEstado->GetBarco(uIDBarco);
         svcMapaGestion* pMapa = CProc::GetTree()->FindService<svcMapaGestion>();
         if (pBarco == nullptr || pMapa == nullptr ||
-            !pMapa->MoverAgrupacion(uIDEjercito, m_uID, GetIDProvincia(), uIDDestino, TVector3{}, bGuerra, false))
+            !pMapa->MoverAgrupacion(uIDEjercito, m_uID, GetIDProvincia(), uIDDestino, TVector3{}, bGuerra,
+                                    false))
             return false;
         std::erase(pBarco->setEjercitos, uIDEjercito);
         return true;
@@ -90,9 +97,10 @@ private:
         if (const TFlota* p = Registro(m_uID))
             for (const uint32_t uBarco : p->setBarcos)
                 if (const TBarco* b = m_pEstado->GetBarco(uBarco);
-                    b != nullptr && (uIDEjercito == 0 ? b->setEjercitos.empty()
-                                                      : std::find(b->setEjercitos.begin(), b->setEjercitos.end(),
-                                                                  uIDEjercito) != b->setEjercitos.end()))
+                    b != nullptr &&
+                    (uIDEjercito == 0 ? b->setEjercitos.empty()
+                                      : std::find(b->setEjercitos.begin(), b->setEjercitos.end(),
+                                                  uIDEjercito) != b->setEjercitos.end()))
                     return uBarco;
         return 0;
     }
@@ -187,7 +195,8 @@ protected:
         EXPECT_FALSE(Record(m_uSajonia).setPaises.Contains(Pais("SAJONIA")));
         EXPECT_EQ(Prov("MISNIA").uIDPaisImperial, Pais("AUSTRIA"));
         ASSERT_NE(m_Estado.GetEjercito(uSajon), nullptr);
-        EXPECT_EQ(m_Estado.GetEjercito(uSajon)->uIDJugador, m_uAustria) << "the annexed player's forces pass over";
+        EXPECT_EQ(m_Estado.GetEjercito(uSajon)->uIDJugador, m_uAustria)
+            << "the annexed player's forces pass over";
     }
     /// The rules with all the sample's files, the players service and the stage's quests; the map asks them.
     void ReglasCompletas()
@@ -467,8 +476,8 @@ TEST_F(MapaConquistaTest, ATreatyAnnexesTheWholeCountryWithItsForcesOnce)
     EXPECT_EQ(Prov("MISNIA").uIDActPais, Pais("AUSTRIA"));
     EXPECT_TRUE(m_Relaciones.IsPaz(m_uAustria, m_uSajonia));
     // By treaty the annexation is the peaceful kind.
-    const std::vector<std::string> avisos{"NG_ANEXIONPACIFICA " + Jug(m_uAustria) + " " + Jug(m_uAustria) + " " +
-                                          std::to_string(sajonia.uIdxIDDefThis)};
+    const std::vector<std::string> avisos{"NG_ANEXIONPACIFICA " + Jug(m_uAustria) + " " + Jug(m_uAustria) +
+                                          " " + std::to_string(sajonia.uIdxIDDefThis)};
     EXPECT_EQ(m_pJugadores->m_Avisos, avisos);
 
     const struct
@@ -613,9 +622,9 @@ TEST_F(MapaConquistaTest, WhilePlayersHoldTheObligatoryPeaceOnlyTheyMayMoveIntoO
         uint32_t uGrupo, uProvincia;
         bool bPermitido;
     } const casos[] = {
-        {0, uFrances, uBohemia, true},           {m_uAustria, uFrances, uBohemia, false},
-        {m_uAustria, uAustriaco, uIle, true},    {m_uFrancia, uFrances, uBohemia, true},
-        {m_uAustria, uFrances, uIle, true},      {m_uAustria, uFrances, uCanal, true},
+        {0, uFrances, uBohemia, true},        {m_uAustria, uFrances, uBohemia, false},
+        {m_uAustria, uAustriaco, uIle, true}, {m_uFrancia, uFrances, uBohemia, true},
+        {m_uAustria, uFrances, uIle, true},   {m_uAustria, uFrances, uCanal, true},
     };
     for (const auto& c : casos)
     {
@@ -675,19 +684,21 @@ TEST_F(MapaConquistaTest, AnArmyBoardsOneFleetWithItsMoveRecordedAndLandsOnlyWhe
         bool bPuede;
     } const casos[] = {
         {uFlota, uBarco, uEjercito, "BRETANYA", true},
-        {uFlota, uBarco, uEjercito, "ILE_DE_FRANCE", false},     // not the sea's coast
+        {uFlota, uBarco, uEjercito, "ILE_DE_FRANCE", false},      // not the sea's coast
         {uFlota, uBarco, uEjercito, "CANAL_DE_LA_MANCHA", false}, // the sea itself
-        {uFlota, uBarco, uEnTierra, "BRETANYA", false},          // not aboard
-        {uOtra, uBarco, uEjercito, "BRETANYA", false},           // another fleet's ship
+        {uFlota, uBarco, uEnTierra, "BRETANYA", false},           // not aboard
+        {uOtra, uBarco, uEjercito, "BRETANYA", false},            // another fleet's ship
         {uFlota, 0, uEjercito, "BRETANYA", false},
         {999, uBarco, uEjercito, "BRETANYA", false},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(m_Servicio.PuedeDesembarcar(c.uFlota, c.uBarco, c.uEjercito, Provincia(c.pszDestino)), c.bPuede)
+        EXPECT_EQ(m_Servicio.PuedeDesembarcar(c.uFlota, c.uBarco, c.uEjercito, Provincia(c.pszDestino)),
+                  c.bPuede)
             << c.uFlota << " " << c.uBarco << " " << c.uEjercito << " " << c.pszDestino;
 
     // Landed back where it embarked this turn, it stands there with no move left, off the ship.
-    EXPECT_FALSE(m_Servicio.DesembarcarEjercito(uFlota, uBarco, uEjercito, Provincia("ILE_DE_FRANCE"), false));
+    EXPECT_FALSE(
+        m_Servicio.DesembarcarEjercito(uFlota, uBarco, uEjercito, Provincia("ILE_DE_FRANCE"), false));
     EXPECT_EQ(m_pMilitar->GetFlota(uFlota)->GetIDBarcoConEjercito(uEjercito), uBarco) << "a refused landing";
     ASSERT_TRUE(m_Servicio.DesembarcarEjercito(uFlota, uBarco, uEjercito, uBretanya, false));
     EXPECT_EQ(m_pMilitar->GetFlota(uFlota)->GetIDBarcoConEjercito(uEjercito), 0u);
@@ -795,9 +806,10 @@ TEST_F(MapaConquistaTest, WithTheTechnologyACapturedShipIsMooredInTheFirstOwnPor
 {
     ReglasCompletas();
     Investigar(m_uFrancia, "CABALLERIA_BASICA");
-    CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CProcMapa<CPuertoConPlazas>>);
+    CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CPuertoConPlazas>);
     CProvinciaTerrestre& bretanya = *Terrestre("BRETANYA");
-    const uint32_t uPuerto = bretanya.NuevoEdificio(m_uFrancia, Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+    const uint32_t uPuerto =
+        bretanya.NuevoEdificio(m_uFrancia, Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
     auto* pPuerto = dynamic_cast<CEdificioPuerto*>(m_Servicio.GetEdificio(uPuerto));
     ASSERT_NE(pPuerto, nullptr);
     pPuerto->SetUsable(true);
@@ -823,7 +835,7 @@ TEST_F(MapaConquistaTest, CapturedShipsTakeTheRoomLeftInOrderOfValueAndTheRestAr
 {
     ReglasCompletas();
     Investigar(m_uFrancia, "CABALLERIA_BASICA");
-    CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CProcMapa<CPuertoDeUnaPlaza>>);
+    CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CPuertoDeUnaPlaza>);
     const uint32_t uPuerto =
         Terrestre("BRETANYA")->NuevoEdificio(m_uFrancia, Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
     m_Servicio.GetEdificio(uPuerto)->SetUsable(true);
@@ -834,12 +846,14 @@ TEST_F(MapaConquistaTest, CapturedShipsTakeTheRoomLeftInOrderOfValueAndTheRestAr
     std::vector<uint32_t> barcos;
     for (const float fValor : {1.0f, 5.0f, 3.0f})
     {
-        barcos.push_back(m_Estado.AddBarco(m_uAustria, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("MAR_BALTICO")));
+        barcos.push_back(
+            m_Estado.AddBarco(m_uAustria, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("MAR_BALTICO")));
         conflictos.m_Valores[barcos.back()] = fValor;
     }
 
-    EXPECT_EQ(m_pJugadores->GetJugadorMutable(m_uFrancia)->CapturarBarcos(CIdSet{barcos[0], barcos[1], barcos[2]}),
-              1u);
+    EXPECT_EQ(
+        m_pJugadores->GetJugadorMutable(m_uFrancia)->CapturarBarcos(CIdSet{barcos[0], barcos[1], barcos[2]}),
+        1u);
     ASSERT_NE(m_Estado.GetBarco(barcos[1]), nullptr);
     EXPECT_EQ(m_Estado.GetBarco(barcos[1])->uIDJugador, m_uFrancia);
     EXPECT_TRUE(Prov("CANAL_DE_LA_MANCHA").efectivoMilitar.setElementos.Contains(barcos[1]));
@@ -953,7 +967,8 @@ TEST_F(MapaConquistaTest, ABeatenFleetWithdrawsOnlyIntoASea)
     ASSERT_NE(uFlota, 0u);
     CMundoConflictos mundo(&m_Estado, &m_Servicio, m_pMilitar.get(), m_pJugadores.get());
     EXPECT_FALSE(mundo.AceptaRetirada(Provincia("BRETANYA"), uFlota, m_uFrancia, m_uAustria));
-    EXPECT_FALSE(m_Servicio.BuscarProvincia(Provincia("BRETANYA"))->AcogerRetirada(uFlota, m_uFrancia, m_uAustria));
+    EXPECT_FALSE(
+        m_Servicio.BuscarProvincia(Provincia("BRETANYA"))->AcogerRetirada(uFlota, m_uFrancia, m_uAustria));
     EXPECT_EQ(m_Estado.GetFlota(uFlota)->actProv.uIDProvincia, uCanal);
     EXPECT_TRUE(mundo.AceptaRetirada(Provincia("MAR_DEL_NORTE"), uFlota, m_uFrancia, m_uAustria));
     ASSERT_TRUE(mundo.AcogerRetirada(Provincia("MAR_DEL_NORTE"), uFlota, m_uFrancia, m_uAustria));

@@ -61,7 +61,8 @@ public:
     uint32_t GetIDProvinciaEfectivo(uint32_t uID, uint32_t uTipo) const override
     {
         const SBatallon* pBatallon = uTipo == 0 ? m_Estado.GetBatallon(uID) : nullptr;
-        if (const SEjercito* pE = pBatallon != nullptr ? m_Estado.GetEjercito(pBatallon->uIDEjercito) : nullptr)
+        if (const SEjercito* pE =
+                pBatallon != nullptr ? m_Estado.GetEjercito(pBatallon->uIDEjercito) : nullptr)
             return pE->actProv.uIDProvincia;
         for (const TFlota* p = m_Estado.FirstFlota(); uTipo == 1 && p != nullptr; p = m_Estado.NextFlota(p))
             if (p->setBarcos.Contains(uID))
@@ -87,6 +88,7 @@ public:
 template <class TBase> class CAlojamientoPrueba final : public TBase
 {
 public:
+    using TBase::TBase;
     uint32_t GetPlazasLibres() const override { return m_uPlazas; }
     uint32_t m_uPlazas = 0;
 };
@@ -122,15 +124,6 @@ protected:
         const uint32_t uMando = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", pszPais),
                                                                 Provincia(pszProvincia), uIDJugador);
         return m_Estado.AddEjercito(uIDJugador, StrHandle("E"), uMando, Provincia(pszProvincia));
-    }
-    CEdificio::SServicios ServiciosEdificio()
-    {
-        CEdificio::SServicios s;
-        s.pEstado = &m_Estado;
-        s.pGestorMilitar = &m_Militar;
-        s.pDefConstrucciones = &m_Sample.m_Defs.GetDefConstrucciones();
-        s.pDefPuertos = &m_Sample.m_Defs.GetDefPuertos();
-        return s;
     }
 
     CMilitarColocacion m_Militar;
@@ -201,8 +194,8 @@ TEST_F(MapaOperacionesTest, DiplomacyExpelsArmiesAndAsksAboutTerritory)
 
     // A pending move is the map's movement entry, dropped on request.
     const TVector3 cero{0.0f, 0.0f, 0.0f};
-    m_Estado.GetDatosMapa().SetMovAgrupacion(uAustriaco, 0, 0, 0, Provincia("BOHEMIA"), Provincia("MISNIA"), cero,
-                                             cero, false);
+    m_Estado.GetDatosMapa().SetMovAgrupacion(uAustriaco, 0, 0, 0, Provincia("BOHEMIA"), Provincia("MISNIA"),
+                                             cero, cero, false);
     EXPECT_TRUE(m_Servicio.IsAgrupacionMoviendose(uAustriaco));
     m_Servicio.BorrarMovimientoAgrupacion(uAustriaco, true);
     EXPECT_FALSE(m_Servicio.IsAgrupacionMoviendose(uAustriaco));
@@ -216,8 +209,8 @@ TEST_F(MapaOperacionesTest, GarrisonsAndMooringsTakeUnitsWhenAllowed)
     const uint32_t uMando = m_Estado.GetEjercito(uEjercito)->uIDMando;
     const uint32_t uSuelto = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"),
                                                              Provincia("MISNIA"), m_uAustria);
-    CAlojamientoPrueba<CEdificioMilitar> cuartel;
-    cuartel.SetServicios(ServiciosEdificio());
+    // Built under the logic proc, it finds the state, this military service and the definitions there.
+    CAlojamientoPrueba<CEdificioMilitar> cuartel(m_pRaiz);
     ASSERT_TRUE(cuartel.Init(uCuartel, false));
     struct
     {
@@ -261,8 +254,7 @@ TEST_F(MapaOperacionesTest, GarrisonsAndMooringsTakeUnitsWhenAllowed)
     EXPECT_EQ(m_Estado.GetEjercito(uOtro), nullptr);
 
     // Mooring: a fleet of one ship goes with it; a ship carrying an army stays out.
-    CAlojamientoPrueba<CEdificioPuerto> puerto;
-    puerto.SetServicios(ServiciosEdificio());
+    CAlojamientoPrueba<CEdificioPuerto> puerto(m_pRaiz);
     ASSERT_TRUE(puerto.Init(uPuerto, false));
     puerto.m_uPlazas = 3;
     const uint32_t uMar = puerto.GetIDProvinciaMaritima();
@@ -283,8 +275,8 @@ TEST_F(MapaOperacionesTest, BuildingsRaisedAndFoundAndProvincesByDefinitionOrCap
 {
     ASSERT_TRUE(InitConMilitar());
     const uint32_t uNuevo = 0;
-    EXPECT_TRUE(m_Servicio.CrearEdificio(m_uAustria, Provincia("BOHEMIA"), Idx("CUARTEL_BASICO",
-                                                                                DEFCTX_CONSTRUCCIONES)));
+    EXPECT_TRUE(m_Servicio.CrearEdificio(m_uAustria, Provincia("BOHEMIA"),
+                                         Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES)));
     EXPECT_FALSE(m_Servicio.CrearEdificio(m_uAustria, Provincia("MAR_BALTICO"),
                                           Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES)));
     const uint32_t uCuartel = Terrestre("BOHEMIA")->GetIDEdificioDeTipo(0, m_uAustria);
@@ -386,7 +378,7 @@ TEST_F(MapaOperacionesTest, TheTurnDriverFindsTheServiceAndItsStepsRunInOrder)
     pasos.OnInicioTurnoJugador(m_uFrancia);
     pasos.OnFinTurnoJugador(m_uFrancia);
     EXPECT_EQ(pasos.m_Pasos, (std::vector<std::string>{"anexiones", "asedios", "movimientos", "liberaciones",
-                                                        "abandonados"}));
+                                                       "abandonados"}));
     Servicio<svcMapaGestion>(&m_Servicio);
 }
 } // namespace

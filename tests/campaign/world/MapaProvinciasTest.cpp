@@ -11,7 +11,6 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/ObjetosMapa.h"
 #include "campaign/world/PosicionesMapa.h"
-#include "campaign/world/ProcMapa.h"
 #include "campaign/world/ProvinciaMaritima.h"
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "support/FakeMapaRelaciones.h"
@@ -230,14 +229,9 @@ TEST_F(MapaProvinciasTest, GroupsAreSortedByTheirOwnersRelationToTheHolder)
     militar.m_Duenos = {{1, m_uAustria}, {2, uPrusia}, {3, uRusia}, {4, m_uFrancia}};
     relaciones.m_Mutua[{uPrusia, m_uAustria}] = true;
     relaciones.m_Paso[{uRusia, m_uAustria}] = true;
-    CProvinciaTerrestre tierra;
-    CProvinciaMaritima mar;
-    CProvincia::SServicios servicios;
-    servicios.pEstado = &m_Estado;
-    servicios.pGestorMilitar = &militar;
-    servicios.pRelaciones = &relaciones;
-    tierra.SetServicios(servicios);
-    mar.SetServicios(servicios);
+    CProc* pAmbito = AmbitoProvincias(militar, &relaciones);
+    CProvinciaTerrestre tierra(pAmbito);
+    CProvinciaMaritima mar(pAmbito);
     for (uint32_t uGrupo = 1; uGrupo <= 4; ++uGrupo)
         m_Estado.GetDatosMapa().GetProvincia(Provincia("BOHEMIA"))->efectivoMilitar.setAgrupaciones.Insert(uGrupo);
     ASSERT_TRUE(tierra.Init(Provincia("BOHEMIA")));
@@ -317,13 +311,9 @@ TEST_F(MapaProvinciasTest, EntryFollowsTheRelationsOfThoseInTheProvinceAndItsPla
             relaciones.m_Mutua[par] = true;
             relaciones.m_Mutua[{par.second, par.first}] = true;
         }
-        CProvinciaTerrestre tierra;
-        CProvincia::SServicios servicios;
-        servicios.pEstado = &m_Estado;
-        servicios.pGestorMilitar = &militar;
-        servicios.pRelaciones = &relaciones;
-        servicios.pReglas = &m_Reglas;
-        tierra.SetServicios(servicios);
+        CProc* pAmbito = AmbitoProvincias(militar, &relaciones);
+        Adjuntar<CEvaluadorReglas>(pAmbito, &m_Reglas);
+        CProvinciaTerrestre tierra(pAmbito);
         ASSERT_TRUE(tierra.Init(Provincia("BOHEMIA"))) << caso.pszCaso;
         EXPECT_EQ(tierra.PuedeEntrarJugador(caso.uJugador), caso.bEntra) << caso.pszCaso;
         tierra.Stop();
@@ -334,12 +324,9 @@ TEST_F(MapaProvinciasTest, APlayerEntersWhileItHasPlacesLeft)
 {
     CMapaMilitar militar;
     sProvincia& bohemia = Prov("BOHEMIA");
-    CProvinciaTerrestre tierra;
-    CProvincia::SServicios servicios;
-    servicios.pEstado = &m_Estado;
-    servicios.pGestorMilitar = &militar;
-    servicios.pReglas = &m_Reglas;
-    tierra.SetServicios(servicios);
+    CProc* pAmbito = AmbitoProvincias(militar);
+    Adjuntar<CEvaluadorReglas>(pAmbito, &m_Reglas);
+    CProvinciaTerrestre tierra(pAmbito);
     ASSERT_TRUE(tierra.Init(Provincia("BOHEMIA")));
     const uint32_t uMax = m_Reglas.GetReglasGenerales().reglasCapacidadProvincia.uMaxEjercitos;
     ASSERT_GT(uMax, 0u);
@@ -541,7 +528,7 @@ TEST_F(MapaProvinciasTest, ATradeFleetReturnsToWhereItWasLastSent)
                                                        Provincia("MAR_BALTICO"));
     ASSERT_NE(uBarco, 0u);
     m_Estado.GetBarcoComercial(uBarco)->tipo = 6;
-    auto* pFlota = new CProcMapa<CFlotaComercial>(m_pRaiz);
+    auto* pFlota = new CFlotaComercial(m_pRaiz);
     ASSERT_TRUE(pFlota->Init(uBarco));
     EXPECT_EQ(pFlota->GetIndiceTipo(), 2u);
     EXPECT_FLOAT_EQ(pFlota->GetRadio(), 70.0f);
@@ -615,17 +602,12 @@ TEST_F(MapaProvinciasTest, ArmiesEnterAndLandByTheHoldersRelationsAndItsDefended
     CMapaMilitar militar;
     militar.m_Duenos[uFlota] = uF;
     CMapaRelaciones relaciones;
-    CProvincia::SServicios servicios;
-    servicios.pEstado = &m_Estado;
-    servicios.pGestorMilitar = &militar;
-    servicios.pRelaciones = &relaciones;
-    servicios.pReglas = &m_Reglas;
-    servicios.pMapa = &m_Servicio;
-    CProvinciaTerrestre bretanya;
-    bretanya.SetServicios(servicios);
+    CProc* pAmbito = AmbitoProvincias(militar, &relaciones);
+    Adjuntar<CEvaluadorReglas>(pAmbito, &m_Reglas);
+    Adjuntar<svcMapaGestion>(pAmbito, &m_Servicio);
+    CProvinciaTerrestre bretanya(pAmbito);
     ASSERT_TRUE(bretanya.Init(Provincia("BRETANYA")));
-    CProvinciaTerrestre bohemia;
-    bohemia.SetServicios(servicios);
+    CProvinciaTerrestre bohemia(pAmbito);
     ASSERT_TRUE(bohemia.Init(Provincia("BOHEMIA")));
 
     // A port stands undefended until its holder has a fleet in the sea it serves.
@@ -662,15 +644,11 @@ TEST_F(MapaProvinciasTest, AFleetEntersASeaWhereNobodyFightsItAndTheCoastIsAtPea
     const uint32_t uA = m_uAustria;
     CMapaMilitar militar;
     CMapaRelaciones relaciones;
-    CProvincia::SServicios servicios;
-    servicios.pEstado = &m_Estado;
-    servicios.pGestorMilitar = &militar;
-    servicios.pRelaciones = &relaciones;
-    servicios.pReglas = &m_Reglas;
-    servicios.pMapa = &m_Servicio;
+    CProc* pAmbito = AmbitoProvincias(militar, &relaciones);
+    Adjuntar<CEvaluadorReglas>(pAmbito, &m_Reglas);
+    Adjuntar<svcMapaGestion>(pAmbito, &m_Servicio);
     // The Channel's coast is Brittany's, France's.
-    CProvinciaMaritima canal;
-    canal.SetServicios(servicios);
+    CProvinciaMaritima canal(pAmbito);
     ASSERT_TRUE(canal.Init(Provincia("CANAL_DE_LA_MANCHA")));
     ASSERT_NE(canal.GetIDProvinciaCostera(), 0u);
     EXPECT_TRUE(canal.PuedeEntrarConEjercito(uF));

@@ -8,6 +8,7 @@
 
 #include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
+#include "app/services/ServiceLink.h"
 #include "battle/hud/BattleHud.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "battle/hud/panels/UIC_MinNavalMap.h"
@@ -20,7 +21,6 @@
 #include "ui/framework/ports/NullScene2D.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/framework/service/UIStyles.h"
-#include "ui/widgets/ServiceLink.h"
 #include "ui/widgets/ShipBlocks.h"
 #include "ui/widgets/UIWidgets.h"
 #include "ui/widgets/scripting/UI_LUANavalManager.h"

@@ -2,7 +2,7 @@
 // CUIC_ContadorBajasNaval sums the strength values of a naval battle's ships.
 #pragma once
 
-#include "ui/widgets/ServiceLink.h"
+#include "app/services/ServiceLink.h"
 #include "ui/widgets/panels/UIC_ContadorBajas.h"
 
 #include <cstdint>

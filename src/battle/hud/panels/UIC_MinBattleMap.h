@@ -2,7 +2,7 @@
 // colours, one icon per objective zone, and the camera marker; CUIC_MinBattleMapTropa is a troop's icon.
 #pragma once
 
-#include "ui/widgets/ServiceLink.h"
+#include "app/services/ServiceLink.h"
 #include "ui/widgets/maps/UIC_MinMap.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // CUIC_MinNavalMapBarco is a ship's icon.
 #pragma once
 
-#include "ui/widgets/ServiceLink.h"
+#include "app/services/ServiceLink.h"
 #include "ui/widgets/maps/UIC_MinMap.h"
 
 #include <cstdint>

@@ -3,11 +3,11 @@
 // follow the selected troops' available actions.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "battle/hud/adapters/HudGroups.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
 #include "ui/framework/service/UICFactory.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,6 +3,7 @@
 // the named messages of troops, battle logic and scripts, and hides parts of itself for scripted sequences.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "battle/hud/adapters/HudAdapters.h"
 #include "battle/hud/adapters/HudBattlefield.h"
 #include "battle/hud/adapters/HudMarkers.h"
@@ -12,7 +13,6 @@
 #include "core/math/Vector.h"
 #include "net/NetPeer.h"
 #include "ui/framework/service/UI.h"
-#include "ui/widgets/ServiceLink.h"
 #include "ui/widgets/panels/UIC_VisorTextoEmergente.h"
 #include "ui/widgets/scripting/BattleScreen.h"
 

@@ -4,11 +4,11 @@
 // CUIC_VentanaInfoCursorBatallaEntidadDestruible adds a health line: a description and a bar.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/controls/UIC_Text.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 

@@ -10,7 +10,6 @@
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
-#include "campaign/world/ProcMapa.h"
 #include "campaign/world/comercio/MundoComercioServicios.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/Proc.h"
@@ -109,7 +108,7 @@ CFlotaComercial* svcGestorComercial::CrearFlotaComercial(uint32_t uIDBarco, bool
     if (!bNueva)
     {
         // The first fleet of a ship stays; the second goes with its proc.
-        MatarObjetoMapa(pFlota);
+        pFlota->Kill();
         return it->second;
     }
     if (!bOculta)
@@ -123,7 +122,8 @@ void svcGestorComercial::ReconstruirFlotasComerciales()
     const CEstadoJuego* pEstado = m_Servicios.pEstado;
     if (pEstado == nullptr)
         return;
-    for (const TBarcoComercial* p = pEstado->FirstBarcoComercial(); p != nullptr; p = pEstado->NextBarcoComercial(p))
+    for (const TBarcoComercial* p = pEstado->FirstBarcoComercial(); p != nullptr;
+         p = pEstado->NextBarcoComercial(p))
         if (CFlotaComercial* pFlota = NuevaFlota(p->uIDBarco))
             m_FlotasComerciales.emplace(p->uIDBarco, pFlota);
 }
@@ -138,7 +138,7 @@ void svcGestorComercial::EliminarFlotaComercial(uint32_t uIDBarco)
 {
     if (const auto it = m_FlotasComerciales.find(uIDBarco); it != m_FlotasComerciales.end())
     {
-        MatarObjetoMapa(it->second);
+        it->second->Kill();
         m_FlotasComerciales.erase(it);
     }
     // A ship without a fleet still leaves its province and the state.
@@ -158,7 +158,8 @@ void svcGestorComercial::EstablecerRutaMaritima(uint32_t uIDJugador, uint32_t uI
         LogComercio("merchant ship " + std::to_string(uIDBarco) + " has no fleet to sail");
         return;
     }
-    const bool bMejora = TieneRutaMaritimaEn(uIDJugador, uIdxPuerto, RUTA_ACTIVA | RUTA_BLOQUEADA | RUTA_SIN_ENLACE);
+    const bool bMejora =
+        TieneRutaMaritimaEn(uIDJugador, uIdxPuerto, RUTA_ACTIVA | RUTA_BLOQUEADA | RUTA_SIN_ENLACE);
     TInfoDestinoRutaMaritima destino;
     destino.uIdxPuertoDestino = uIdxPuerto;
     destino.uIDJugador = uIDJugador;
@@ -172,14 +173,16 @@ void svcGestorComercial::EstablecerRutaMaritima(uint32_t uIDJugador, uint32_t uI
                 pJugador->RecalcularProduccion();
     const uint32_t uDueno = m_pMundo->GetJugadorPais(PaisExtremo(RUTA_MARITIMA, uIdxPuerto));
     if (m_Servicios.pRelaciones != nullptr && uDueno != 0 && uDueno != uIDJugador)
-        m_Servicios.pRelaciones->CambiarHostilidad(uIDJugador, uDueno, -m_pMundo->GetBonusAmistadRuta(bMejora), 0);
+        m_Servicios.pRelaciones->CambiarHostilidad(uIDJugador, uDueno,
+                                                   -m_pMundo->GetBonusAmistadRuta(bMejora), 0);
     ActualizarGraficoRutas(uIDJugador, uIDJugador);
 }
 
 bool svcGestorComercial::GenerarRutaMaritima(uint32_t uIDJugador, uint32_t uIDBarco, uint32_t uIdxPuerto)
 {
     const CFlotaComercial* pFlota = GetFlotaComercial(uIDBarco);
-    if (pFlota == nullptr || pFlota->GetIDJugador() != uIDJugador || !EsDestinoFlota(uIDJugador, uIDBarco, uIdxPuerto))
+    if (pFlota == nullptr || pFlota->GetIDJugador() != uIDJugador ||
+        !EsDestinoFlota(uIDJugador, uIDBarco, uIdxPuerto))
         return false;
     EstablecerRutaMaritima(uIDJugador, uIDBarco, uIdxPuerto);
     return true;
@@ -192,7 +195,8 @@ void svcGestorComercial::GetFlotasComercialesJugador(uint32_t uIDJugador, std::v
             out.push_back(uIDBarco);
 }
 
-void svcGestorComercial::GetDestinosFlota(uint32_t uIDJugador, uint32_t uIDBarco, std::vector<uint32_t>& out) const
+void svcGestorComercial::GetDestinosFlota(uint32_t uIDJugador, uint32_t uIDBarco,
+                                          std::vector<uint32_t>& out) const
 {
     const CFlotaComercial* pFlota = GetFlotaComercial(uIDBarco);
     const TBarcoComercial* pBarco =
@@ -241,8 +245,9 @@ namespace
 {
 bool EsUnoDe(const StrHandle& hTipo, std::initializer_list<const char*> tipos)
 {
-    return hTipo && std::any_of(tipos.begin(), tipos.end(),
-                                [&hTipo](const char* pszTipo) { return hTipo == StrHandle(pszTipo); });
+    return hTipo && std::any_of(
+                        tipos.begin(), tipos.end(),
+                        [&hTipo](const char* pszTipo) { return hTipo == StrHandle(pszTipo); });
 }
 } // namespace
 
@@ -259,13 +264,15 @@ bool svcGestorComercial::EsEdificioComercialMaritimo(const StrHandle& hTipo)
 bool svcGestorComercial::EsEdificioComercialTerrestre(uint32_t uIdxEdificio) const
 {
     return m_Servicios.pConverter != nullptr &&
-           EsEdificioComercialTerrestre(m_Servicios.pConverter->GetIDFromIdx(uIdxEdificio, DEFCTX_CONSTRUCCIONES));
+           EsEdificioComercialTerrestre(
+               m_Servicios.pConverter->GetIDFromIdx(uIdxEdificio, DEFCTX_CONSTRUCCIONES));
 }
 
 bool svcGestorComercial::EsEdificioComercialMaritimo(uint32_t uIdxEdificio) const
 {
     return m_Servicios.pConverter != nullptr &&
-           EsEdificioComercialMaritimo(m_Servicios.pConverter->GetIDFromIdx(uIdxEdificio, DEFCTX_CONSTRUCCIONES));
+           EsEdificioComercialMaritimo(
+               m_Servicios.pConverter->GetIDFromIdx(uIdxEdificio, DEFCTX_CONSTRUCCIONES));
 }
 
 #include "platform/Safeguards.h"

@@ -4,10 +4,10 @@
 // (battalion and ship) healing or repair; the requests go to the dialog's receiver, which carries them out.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign/state/Riquezas.h"
 #include "campaign_screens/dialogs/UIC_DlgInfoObjGestion.h"
 #include "campaign_screens/dialogs/info/FuenteInfoEfectivos.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <memory>

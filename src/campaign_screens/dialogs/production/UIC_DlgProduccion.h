@@ -4,13 +4,13 @@
 // sent to the receiver; the dialog never changes the campaign itself and is told to refill its lists.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "campaign_screens/dialogs/production/FuenteProduccion.h"
 #include "core/containers/Pool.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // to the screen. The variants build the contents for a battle.
 #pragma once
 
-#include "ui/widgets/ServiceLink.h"
+#include "app/services/ServiceLink.h"
 #include "ui/widgets/maps/UIC_MinMapObj.h"
 
 #include <cstdint>

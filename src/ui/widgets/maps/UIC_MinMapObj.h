@@ -3,9 +3,9 @@
 // icon CUIC_MinMapEfectivo with a picture per unit state and a selection marker.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/ports/UIPorts.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,9 +2,9 @@
 // country's picture, over an optional frame; the variants say what strength is.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <array>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // when asked, a button; its five parts move, show, layer and pause together.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/service/GameServices.h"
 #include "ui/framework/service/UIC.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // switch parts of the battle screen, and whose handlers wait for troops and orders.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/scripting/UI_LUAManager.h"
-#include "ui/widgets/ServiceLink.h"
 
 class IBattleScreen;
 class ITroopSource;

@@ -2,9 +2,9 @@
 // destroy the map's pieces through the campaign's services.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "core/containers/KeyedPoolList.h"
 #include "ui/framework/scripting/UI_LUAManager.h"
-#include "ui/widgets/ServiceLink.h"
 
 class ICampaignMapServices;
 class svcDefJugadores;

@@ -3,10 +3,10 @@
 // order messages for the naval screen.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/controls/UIC_Slider.h"
-#include "ui/widgets/ServiceLink.h"
 #include "ui/widgets/units/UIC_SelectorBarcos.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // bar, the rank as a picture and the selection group as a small caption.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/service/UICFactory.h"
-#include "ui/widgets/ServiceLink.h"
 #include "ui/widgets/units/TroopSource.h"
 #include "ui/widgets/units/UIC_BotonInfoCombatiente.h"
 

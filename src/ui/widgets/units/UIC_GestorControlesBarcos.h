@@ -2,7 +2,7 @@
 // CUIC_VisorInfoBarcoSelected, the panel of the selected ship.
 #pragma once
 
-#include "ui/widgets/ServiceLink.h"
+#include "app/services/ServiceLink.h"
 #include "ui/widgets/units/UIC_ShipInfo.h"
 
 #include <cstdint>

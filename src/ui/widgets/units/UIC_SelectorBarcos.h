@@ -2,8 +2,8 @@
 // side, kept in the order of the ships' battle ids.
 #pragma once
 
+#include "app/services/ServiceLink.h"
 #include "ui/framework/service/UIC.h"
-#include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>
