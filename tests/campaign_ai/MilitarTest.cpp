@@ -757,3 +757,128 @@ TEST_F(MilitarTest, AFullBarracksThatPlacesNoBattalionDisbandsItsWeakestGarrison
         EXPECT_EQ(a.uPalabras[2], 1u) << "a garrisoned battalion";
     }
 }
+
+namespace
+{
+/// A barracks of the player in the province, with the free places set.
+class CCuartelDe final : public CEdificioMilitar
+{
+public:
+    uint32_t GetID() const override { return m_uID; }
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    uint32_t GetTipo() const override { return 0; }
+    uint32_t GetIDProvincia() const override { return m_uIDProvincia; }
+    uint32_t GetPlazasLibres() const override { return m_uPlazas; }
+
+    uint32_t m_uID = 0;
+    uint32_t m_uIDJugador = 0;
+    uint32_t m_uIDProvincia = 0;
+    uint32_t m_uPlazas = 0;
+};
+
+/// A province of the barracks' owner holding it.
+class CProvinciaConCuartelDe final : public CProvincia
+{
+public:
+    uint32_t GetIDJugador() const override { return m_Cuartel.m_uIDJugador; }
+    uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override
+    {
+        return uTipo == 0 && (uIDJugador == 0 || uIDJugador == m_Cuartel.m_uIDJugador) ? m_Cuartel.m_uID : 0;
+    }
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        return uIDEdificio == m_Cuartel.m_uID ? &m_Cuartel : nullptr;
+    }
+
+    CCuartelDe m_Cuartel;
+};
+} // namespace
+
+TEST_F(MilitarTest, BattalionsForSendingGoLeastExperiencedFirstUpToTheReceiversFreePlaces)
+{
+    // The military service over the stage's records and map, for the garrisons France could send.
+    svcGestorMilitar::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pMapa = &m_Mapa;
+    svcGestorMilitar militar(servicios);
+    Servicio<svcGestorMilitar>(&militar);
+    m_pFrancia = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+
+    const uint32_t uParis = m_Mapa.GetIDProvinciaCapitalJugador(m_uFrancia);
+    const uint32_t uViena = m_Mapa.GetIDProvinciaCapitalJugador(m_uAustria);
+    sProvincia* pParis = m_Estado.GetDatosMapa().GetProvincia(uParis);
+    ASSERT_NE(pParis, nullptr);
+    CProvinciaConCuartelDe paris;
+    paris.m_Cuartel.m_uID = 7901;
+    paris.m_Cuartel.m_uIDJugador = m_uFrancia;
+    paris.m_Cuartel.m_uIDProvincia = uParis;
+    CProvinciaConCuartelDe viena;
+    viena.m_Cuartel.m_uID = 7902;
+    viena.m_Cuartel.m_uIDJugador = m_uAustria;
+    viena.m_Cuartel.m_uIDProvincia = uViena;
+    CProvincia* const pAntesParis = m_Mapa.m_Objetos[uParis];
+    CProvincia* const pAntesViena = m_Mapa.m_Objetos[uViena];
+    m_Mapa.m_Objetos[uParis] = &paris;
+    m_Mapa.m_Objetos[uViena] = &viena;
+    pParis->setConstrucciones.Insert(7901);
+    pParis->efectivoMilitar.setElementos.Clear();
+    std::vector<uint32_t> porExperiencia(4);
+    const uint32_t kExperiencias[] = {3, 0, 2, 1};
+    for (const uint32_t x : kExperiencias)
+    {
+        const uint32_t b =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
+        ASSERT_NE(m_Estado.GetBatallon(b), nullptr);
+        m_Estado.GetBatallon(b)->uExperiencia = x;
+        porExperiencia[x] = b;
+    }
+    struct
+    {
+        uint32_t uPlazas;
+        size_t uEnviados;
+    } const kCasos[] = {{0, 0}, {2, 2}, {10, 4}};
+    for (const auto& c : kCasos)
+    {
+        viena.m_Cuartel.m_uPlazas = c.uPlazas;
+        std::vector<uint32_t> enviados;
+        Militar().GetBatallonesParaEnvio(m_uAustria, enviados);
+        EXPECT_EQ(enviados,
+                  std::vector<uint32_t>(porExperiencia.begin(), porExperiencia.begin() + c.uEnviados))
+            << c.uPlazas << " places: the least experienced first";
+    }
+    m_Mapa.m_Objetos[uParis] = pAntesParis;
+    m_Mapa.m_Objetos[uViena] = pAntesViena;
+    m_pFrancia.reset(); // before the service it holds goes
+}
+
+TEST_F(MilitarTest, AGarrisonIsDisbandedOnlyWhenFoodIsShort)
+{
+    CAIGestion_Militar& m = Militar();
+    CAIGestion_InfluenceGraph& g = m.GetGrafo();
+    PonerGuarnicion(g, 9401, m_uFrancia, NuevoNodo(g, m_uFrancia));
+    g.GetTablaGuarniciones().Get(9401).iComida = 10;
+    m_Control.m_Presidentes[m_uFrancia] = m_pFrancia.get(); // the evaluator reads its economic report
+    auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pFrancia->GetMinister(MINISTER_ECONOMIC));
+    TAIGestionEconomicReport& economia = CAIGestionReportTestAccess::Data(pEconomico->GetReportData());
+    const int32_t iStock = m_pJugadores->GetJugador(m_uFrancia)->GetRiqueza(sRiquezas::KIND_COMIDA);
+    const int32_t iConsumo = g.GetComidaTotal();
+    for (const int32_t iBalance : {0, -1})
+    {
+        economia.produccion.iComida = iBalance - iStock + iConsumo;
+        m.GetEvaluador().Evaluar(m.GetSituacionActual(), CAIGestion_EvaluadorSituacionMilitar::kTodo);
+        std::vector<TAIGestionAction> pase;
+        m.BuscarMejorAccion(pase);
+        ASSERT_EQ(pase.size(), 1u);
+        if (iBalance == 0)
+        {
+            EXPECT_EQ(pase[0].tipo, TA_NULL) << "food not short";
+            continue;
+        }
+        EXPECT_EQ(pase[0].tipo, TA_LICENCIAR_EFECTIVO);
+        EXPECT_EQ(pase[0].uPalabras[0], 9401u);
+        EXPECT_EQ(pase[0].uPalabras[1], 0u);
+        EXPECT_EQ(pase[0].uPalabras[2], 1u) << "a garrisoned battalion";
+    }
+    m_Control.m_Presidentes.clear();
+}

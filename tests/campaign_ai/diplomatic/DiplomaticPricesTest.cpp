@@ -368,6 +368,202 @@ TEST_F(DiplomaticPricesTest, SendingAProposalCommitsWhatItOffersAndJoinsTheTurns
     aSajonia.uIDJugadorReceptor = m_uSajonia;
     EXPECT_TRUE(Francia().CanSendMessage(aSajonia));
 }
+
+/// France (peaceful annexation) may trade with Saxony, in its first influence ring, but not with Austria,
+/// outside its scope. Both produce 1000 (p = 100) at the same hostility (R = 0.75); Saxony's food is worth 2
+/// money.
+class DiplomaticTradingTest : public DiplomaticPricesTest
+{
+protected:
+    void SetUp() override
+    {
+        DiplomaticPricesTest::SetUp();
+        ServiciosMapa();
+        ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
+        m_pReglas = ReglasConDefiniciones(); // technologies by name
+        ASSERT_NE(m_pReglas, nullptr);
+        Record(m_uFrancia)
+            .tecnologiasInvestigadas.Insert(m_Sample.Idx("ANEXION_PACIFICA", DEFCTX_TECNOLOGIAS));
+        Reconstruir(m_pAustria, m_uAustria);
+        m_pSajonia = Presidente(m_uSajonia);
+        ASSERT_TRUE(m_pAustria && m_pSajonia);
+        SetEconomia(*m_pSajonia, 1.0f, 1.0f, 2.0f, 1000);
+    }
+    void TearDown() override
+    {
+        m_Control.m_Presidentes.clear(); // before the rules they hold go
+        m_pFrancia.reset();
+        m_pAustria.reset();
+        m_pSajonia.reset();
+        DiplomaticPricesTest::TearDown();
+    }
+    /// Presidents find the rules when they are built.
+    void Reconstruir(std::unique_ptr<CAIGestion_President>& p, uint32_t uJugador)
+    {
+        m_Control.m_Presidentes.erase(uJugador);
+        p.reset();
+        p = Presidente(uJugador);
+    }
+    /// France on a new turn, with no proposals yet.
+    void NuevoTurno()
+    {
+        Reconstruir(m_pFrancia, m_uFrancia);
+        ASSERT_TRUE(m_pFrancia);
+    }
+    std::vector<TMensajeDiplomatico> Propuestas() const
+    {
+        TAIGestionMensajesTurno::const_iterator it;
+        TAIGestionMensajesTurno::const_iterator fin;
+        m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
+        m_pFrancia->GetMensajesDiplomaticosTurnoEnd(fin);
+        return {it, fin};
+    }
+
+    std::unique_ptr<CEvaluadorReglas> m_pReglas;
+    std::unique_ptr<CAIGestion_President> m_pSajonia;
+};
+
+TEST_F(DiplomaticTradingTest, FoodIsBoughtFromTheCheapestSellerTheRulesAllowAtTwiceItsPriceOrForTheBudgetLeft)
+{
+    const bool bAustriaAntes = m_uAustria < m_uSajonia;
+    struct
+    {
+        const char* szCaso;
+        float fComidaAustria;
+        int32_t iNecesarias;
+        int32_t iPresupuesto;
+        bool bPropuesta;
+        int32_t iComida;
+        int32_t iDinero;
+    } const kCasos[] = {
+        // 100 units: Saxony asks (100 + 200) * 0.75 = 225, Austria at food 1 (100 + 100) * 0.75 = 150; the
+        // cheaper Austria comes first and is passed over.
+        {"the cheaper seller refused by the rules", 1.0f, 100, 5000, true, 100, 450},
+        // (300 / 0.75 * 0.5 - 100) / 2 = 50 units for at most the whole budget.
+        {"the budget buys fewer units", 3.0f, 1000, 300, true, 50, 300},
+        {"fewer units needed than the minimum quantity", 3.0f, 49, 5000, false, 0, 0},
+        {"a budget buying fewer than the minimum", 3.0f, 1000, 298, false, 0, 0},
+        // An equal offer makes the same key: the lower identifier keeps it, even where it is then refused.
+        {"the same offer from both", 2.0f, 100, 5000, !bAustriaAntes, 100, 450},
+    };
+    for (const auto& c : kCasos)
+    {
+        SetEconomia(*m_pAustria, 1.0f, 1.0f, c.fComidaAustria, 1000);
+        NuevoTurno();
+        std::set<uint32_t> candidatos{m_uAustria, m_uSajonia};
+        Francia().BuyResource(2, c.iNecesarias, c.iPresupuesto, candidatos);
+        const std::vector<TMensajeDiplomatico> propuestas = Propuestas();
+        if (!c.bPropuesta)
+        {
+            EXPECT_TRUE(propuestas.empty()) << c.szCaso;
+            continue;
+        }
+        ASSERT_EQ(propuestas.size(), 1u) << c.szCaso;
+        const TMensajeDiplomatico& m = propuestas[0];
+        EXPECT_EQ(m.tipo, D::MD_TRATOCOMERCIALESPECIAL) << c.szCaso;
+        EXPECT_EQ(m.uIDJugadorReceptor, m_uSajonia) << c.szCaso;
+        EXPECT_EQ(m.intercambio.recursos.iComida, c.iComida) << c.szCaso;
+        EXPECT_EQ(m.oferta.recursos.iDinero, c.iDinero) << c.szCaso;
+        EXPECT_EQ(candidatos.size(), 2u) << "a seller may be asked again for the other resource";
+    }
+}
+
+TEST_F(DiplomaticTradingTest, EachTurnBuysWhatIsScarceWithTheMoneyToSpareAndSellsSurplusForMoneyThatIsScarce)
+{
+    // France's record over the evaluation turns: 1000 money earned; 300 food and 300 raw materials spent
+    // beyond income, 400 raw materials earned beyond spending, or 500 money spent, by case. The problematic
+    // level is 1.
+    struct SPropuesta
+    {
+        int32_t iMatPrimas;
+        int32_t iComida;
+        int32_t iDinero;
+        bool bVende;
+    };
+    struct
+    {
+        const char* szCaso;
+        float v0, v1, v2;
+        std::vector<SPropuesta> propuestas;
+    } const kCasos[] = {
+        // Half of the 1000 for each: food (500 / 0.75 * 0.5 - 100) / 2 = 116 units at twice
+        // (100 + 232) * 0.75, raw materials worth 1 to Saxony 233 units; food first.
+        {"both scarce: the budget halved", 0.5f, 2.0f, 2.0f, {{0, 116, 498, false}, {233, 0, 498, false}}},
+        // All 1000 for raw materials: the 300 needed at twice (100 + 300) * 0.75.
+        {"only raw materials scarce", 0.5f, 2.0f, 0.5f, {{300, 0, 600, false}}},
+        // Money scarce: 400 spare raw materials, which Saxony takes for (500 - 100) / 1 units and pays 300.
+        {"money scarce: surplus sold", 2.0f, 0.5f, 2.0f, {{400, 0, 300, true}}},
+        {"money worth exactly 1: neither", 1.0f, 2.0f, 2.0f, {}},
+    };
+    Record(m_uFrancia).riquezas = sRiquezas(10000, 1000, 1000, 0, 0, 0);
+    Record(m_uSajonia).riquezas.iDinero = 10000;
+    for (const auto& c : kCasos)
+    {
+        NuevoTurno();
+        SetEconomia(*m_pFrancia, c.v0, c.v1, c.v2, 1000);
+        TAIGestionEconomicReport& e = Economia(*m_pFrancia);
+        e.ingresosVR = c.v0 < 1.0f ? sRiquezas(1000, 0, 0, 0, 0, 0) : sRiquezas(0, 400, 0, 0, 0, 0);
+        e.gastosVR = c.v0 < 1.0f ? sRiquezas(0, 300, 300, 0, 0, 0) : sRiquezas(500, 0, 0, 0, 0, 0);
+        Francia().TradeResources();
+        const std::vector<TMensajeDiplomatico> propuestas = Propuestas();
+        ASSERT_EQ(propuestas.size(), c.propuestas.size()) << c.szCaso;
+        for (size_t i = 0; i < propuestas.size(); ++i)
+        {
+            const TMensajeDiplomatico& m = propuestas[i];
+            const SPropuesta& x = c.propuestas[i];
+            const TRecursosIntercambio& bienes = x.bVende ? m.oferta : m.intercambio;
+            const TRecursosIntercambio& dinero = x.bVende ? m.intercambio : m.oferta;
+            EXPECT_EQ(m.uIDJugadorReceptor, m_uSajonia) << c.szCaso << ", Austria out of scope";
+            EXPECT_EQ(bienes.recursos.iMatPrimas, x.iMatPrimas) << c.szCaso << " " << i;
+            EXPECT_EQ(bienes.recursos.iComida, x.iComida) << c.szCaso << " " << i;
+            EXPECT_EQ(dinero.recursos.iDinero, x.iDinero) << c.szCaso << " " << i;
+        }
+    }
+}
+
+TEST_F(DiplomaticTradingTest, FoodIsSoldForWhatTheBuyerWouldPayWithinItsMoneyAndTheBuyerIsNotAskedAgain)
+{
+    // Austria at food 1 would take more units for the same money; the rules refuse it either way.
+    SetEconomia(*m_pAustria, 1.0f, 1.0f, 1.0f, 1000);
+    struct
+    {
+        const char* szCaso;
+        int32_t iUnidades;
+        int32_t iQuerido;
+        int32_t iDineroSajonia;
+        bool bPropuesta;
+        int32_t iComida;
+        int32_t iDinero;
+    } const kCasos[] = {
+        // (500 / max(0.75, 1) - 100) / 2 = 200 units, for which Saxony would pay 200 * 2 - 100 = 300.
+        {"what the money wanted buys", 1000, 500, 10000, true, 200, 300},
+        {"fewer units to sell", 120, 500, 10000, true, 120, 140},
+        {"Saxony's money caps the payment", 1000, 500, 250, true, 200, 250},
+        {"fewer units than the minimum", 1000, 190, 10000, false, 0, 0},
+        {"a buyer without money", 1000, 500, 0, false, 0, 0},
+    };
+    for (const auto& c : kCasos)
+    {
+        Record(m_uSajonia).riquezas.iDinero = c.iDineroSajonia;
+        NuevoTurno();
+        std::set<uint32_t> candidatos{m_uAustria, m_uSajonia};
+        Francia().SellResource(2, c.iUnidades, c.iQuerido, candidatos);
+        const std::vector<TMensajeDiplomatico> propuestas = Propuestas();
+        if (!c.bPropuesta)
+        {
+            EXPECT_TRUE(propuestas.empty()) << c.szCaso;
+            EXPECT_EQ(candidatos.size(), 2u) << c.szCaso;
+            continue;
+        }
+        ASSERT_EQ(propuestas.size(), 1u) << c.szCaso;
+        const TMensajeDiplomatico& m = propuestas[0];
+        EXPECT_EQ(m.uIDJugadorReceptor, m_uSajonia) << c.szCaso;
+        EXPECT_EQ(m.oferta.recursos.iComida, c.iComida) << c.szCaso;
+        EXPECT_EQ(m.intercambio.recursos.iDinero, c.iDinero) << c.szCaso;
+        EXPECT_EQ(candidatos, std::set<uint32_t>{m_uAustria})
+            << c.szCaso << ": a buyer is not offered the other resource";
+    }
+}
 } // namespace
 
 namespace
