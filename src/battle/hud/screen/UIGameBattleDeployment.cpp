@@ -552,5 +552,4 @@ void CUIGameBattleMain::DrawDeploymentZones() const
     }
 }
 
-#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"
