@@ -371,7 +371,11 @@ void CMainMenuMainProc::OnEmpireChoice(const sUIMsg& msg)
         }
     }
     if (!bEnRed && uPais != 0 && !pr.bSeleccionLocal)
+    {
+        // The campaign reads the chosen empire only when the action names a new single-player game.
+        m_pDatosArranque->m_uAccion = svcDatosArranque::ACTION_NEW_SINGLE;
         m_pDatosArranque->un.m_SCreaSingle.uLocalPlayerEmpire = uPais;
+    }
 }
 
 void RegisterFrontEndMainProcs()

@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # campaignrun with France played at the campaign map by the events of Pruebas/humano.txt: the welcome box
 # opens in turn 1, its answer opens the first research's box, Davout marches into Brittany (France's own, so
 # no warning), in turn 2 his march into Saxon Misnia asks to confirm an invasion and is called off, the
-# next-turn button ends each turn while the computer players play, and the turns close. Events that go back in time, or that do not read, fail with
+# next-turn button ends each turn while the computer players play, and the turns close; on points, the
+# end-of-campaign window opens in its turn. Events that go back in time, or that do not read, fail with
 # the file and line; --input needs --human.
 #   RUN: campaignrun; DATA: the sample data folder.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
@@ -30,6 +31,19 @@ if(NOT rc EQUAL 0)
 endif()
 expect_in_order("${out}" "box 1 1\n" "ui 1 48 CMBG 1 0 0 0\n" "box 1 146\n" "ui 1 48 CMSB 1 0 0 0\n"
                 "ui 1 25 BPTU 0 0 0 0\n" "turn 1 " "end turn 2\n")
+
+# A campaign on points: its set-up's victory mode reaches the game state, and every twelve turns before its
+# end (the seventh turn first) the human's turn opens with the end-of-campaign window's standings.
+execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana_puntos.sb --human JUG_FRANCIA
+                        --input Game/GameModes/Gestion/Pruebas/puntos.txt --turns 7
+                WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "campaignrun on points ended with ${rc}:\n${out}\n${log}")
+endif()
+expect_in_order("${out}" "box 1 1\n" "turn 6 " "end-window 7 open\n" "ui 7 25 BPTU" "turn 7 " "end turn 8\n")
+if(out MATCHES "end-window [1-6] open" OR log MATCHES "campaign map controller: end-of-campaign window")
+    message(FATAL_ERROR "the end-of-campaign window opened out of its turn or without its interface:\n${out}\n${log}")
+endif()
 
 set(dir "${CMAKE_CURRENT_BINARY_DIR}/CampaignRunHuman")
 file(MAKE_DIRECTORY "${dir}")

@@ -1,5 +1,6 @@
-// The human map controller's live world over real armies and fleets: the organisation orders of the map
-// screen's events reach the military and map services only for groups and units of the player itself.
+// The human map controller's live world over real armies, fleets and buildings: the organisation and map
+// orders of the map screen's events reach the military and map services only for groups and units of the
+// player itself, and buildings only of the kind the order needs.
 #include "campaign_screens/controller/MundoHumanoMapa.h"
 
 #include "support/MilitarMapaStage.h"
@@ -87,5 +88,41 @@ TEST_F(MundoHumanoMapaTest, OrganisationOrdersTakeOnlyThePlayersOwnGroupsAndUnit
     EXPECT_EQ(EjercitoDe(bAjeno), uAjeno2);
     EXPECT_TRUE(mundo.IntercambiarEfectivos(m_uAustria, 0, uAjeno2, bAjeno, uAjeno, Primero(ajeno)));
     EXPECT_EQ(EjercitoDe(bAjeno), uAjeno);
+}
+TEST_F(MundoHumanoMapaTest, MapOrdersTakeThePlayersOwnGroupsAndBuildingsOfTheirKind)
+{
+    const StrHandle hInfanteria("INFANTERIA");
+    const uint32_t uPropio = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {hInfanteria}).GetIDAgrupacion();
+    const uint32_t uAjeno = Ejercito(m_uAustria, "ILE_DE_FRANCE", {hInfanteria}).GetIDAgrupacion();
+    const uint32_t uCuartel = m_Servicio.ConstruirEnProvincia(m_uFrancia, Provincia("ILE_DE_FRANCE"),
+                                                              Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES));
+    const uint32_t uFlotaAjena =
+        Flota(m_uAustria, "CANAL_DE_LA_MANCHA", "AUSTRIA", {"FRAGATA"}).GetIDAgrupacion();
+    ASSERT_NE(uCuartel, 0u);
+    IMundoHumanoMapa& mundo = *m_pMundo;
+    const uint32_t f = m_uFrancia;
+    const struct
+    {
+        const char* pszOrden;
+        std::function<bool()> orden;
+    } rechazadas[] = {
+        {"Austria's army into France's barracks",
+         [&] { return mundo.AcuartelarEjercito(f, uAjeno, uCuartel); }},
+        {"into no building", [&] { return mundo.AcuartelarEjercito(f, uPropio, 999); }},
+        {"Austria's fleet moored", [&] { return mundo.AmarrarFlota(f, uFlotaAjena, uCuartel); }},
+        {"a barracks taken for a port",
+         [&] { return mundo.AmarrarFlota(m_uAustria, uFlotaAjena, uCuartel); }},
+        {"boarding Austria's fleet", [&] { return mundo.AplicarOrdenMapa(f, 113, uPropio, uFlotaAjena); }},
+        {"an order the map knows nothing of", [&] { return mundo.AplicarOrdenMapa(f, 115, uPropio, 0); }},
+    };
+    for (const auto& caso : rechazadas)
+    {
+        EXPECT_FALSE(caso.orden()) << caso.pszOrden;
+        EXPECT_NE(m_Estado.GetEjercito(uPropio), nullptr) << caso.pszOrden;
+        EXPECT_NE(m_Estado.GetEjercito(uAjeno), nullptr) << caso.pszOrden;
+    }
+    // The player's own army goes into its own barracks, and leaves the map as an army.
+    EXPECT_TRUE(mundo.AcuartelarEjercito(f, uPropio, uCuartel));
+    EXPECT_EQ(m_Estado.GetEjercito(uPropio), nullptr);
 }
 } // namespace mundo_humano_test

@@ -127,6 +127,8 @@ TEST_F(MainMenuEmpireChoice, TheChosenCountrysPlayerTakesTheSideBeingChosen)
     EXPECT_EQ(pr.localArmy.uIdxJugador, Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
     EXPECT_EQ(pr.localNavy.uIdxJugador, Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
     EXPECT_EQ(m_Arranque.un.m_SCreaSingle.uLocalPlayerEmpire, Idx("FRANCIA", DEFCTX_PAISES));
+    // Else a new campaign would make no player the local human's.
+    EXPECT_EQ(m_Arranque.m_uAccion, svcDatosArranque::ACTION_NEW_SINGLE);
 
     // Choosing the opponent: the computer's side, and the campaign's empire stays.
     pr.bSeleccionLocal = true;
@@ -157,6 +159,7 @@ TEST_F(MainMenuEmpireChoice, InANetworkGameTheChoiceIsTheNetworkBattlesOwnSide)
     EXPECT_EQ(m_Arranque.m_SPartidaRed.ejercitoPropio.uIdxJugador, Idx("JUG_PRUSIA", DEFCTX_JUGADORES));
     EXPECT_EQ(m_Arranque.m_SPartidaRed.flotaPropia.uIdxJugador, Idx("JUG_PRUSIA", DEFCTX_JUGADORES));
     EXPECT_EQ(pr.localArmy.uIdxJugador, uLocal) << "the quick battle's sides stay as they were";
+    EXPECT_EQ(m_Arranque.m_uAccion, svcDatosArranque::ACTION_NONE);
     EXPECT_EQ(pr.CPUArmy.uIdxJugador, uCpu);
 }
 } // namespace

@@ -19,6 +19,7 @@
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/news/UIC_DlgNoticias.h"
@@ -546,12 +547,22 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             std::printf("armies %u closed\n", uTurno);
         m_bEjercitosVistos = bAbierta;
     };
+    // The end-of-campaign window prints as it opens and closes.
+    auto verFin = [this, pArbol, uTurno]()
+    {
+        const auto* pFin = FindLiveProc<CUIC_VentanaFinJuegoGestion>(&pArbol->GetRoot());
+        const bool bAbierto = pFin != nullptr && pFin->IsActive();
+        if (bAbierto != m_bFinVisto)
+            std::printf("end-window %u %s\n", uTurno, bAbierto ? "open" : "closed");
+        m_bFinVisto = bAbierto;
+    };
     verCaja();
     verArbol();
     verNoticias();
     verQuests();
     verDiplomacia();
     verEjercitos();
+    verFin();
     m_Produccion.Ver(*pArbol, estado, uTurno);
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !m_Eventos[m_uSiguiente].bBatalla &&
@@ -633,6 +644,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         verQuests();
         verDiplomacia();
         verEjercitos();
+        verFin();
         m_Produccion.Ver(*pArbol, estado, uTurno);
     }
 }

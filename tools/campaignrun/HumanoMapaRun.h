@@ -8,7 +8,8 @@
 // window is open, an event whose sender is a control of the window or of its shown page goes to that
 // dialog (a check box group's event names its box by code and checks it first); the window's opening and
 // closing print as "news TURN open" and "news TURN closed"; the armies window's as "armies TURN open A B"
-// (the cells of its upper and lower grids) and "armies TURN closed". The conflict
+// (the cells of its upper and lower grids) and "armies TURN closed"; the end-of-campaign window's as
+// "end-window TURN open" and "end-window TURN closed". The conflict
 // questions the turn driver puts to the human print as "box TURN CODE" as they open; an event sent by such a
 // question ('DG_1', 'DG_2', 'DEBT', 'DEBN') or by one of their buttons ('BTDC', 'BTOK', 'BTAJ', 'BTDE')
 // waits, whatever its step, until that question is open in its turn, and goes to the question's dialog (to
@@ -89,6 +90,7 @@ private:
     bool m_bArbolVisto = false;
     bool m_bNoticiasVistas = false;
     bool m_bQuestsVistas = false;
+    bool m_bFinVisto = false; ///< the end-of-campaign window
     bool m_bEjercitosVistos = false;
     uint32_t m_uQuestVista = 0;
     bool m_bDiplomaciaVista = false;

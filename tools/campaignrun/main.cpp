@@ -735,9 +735,10 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     }
     else
     {
-        // A new campaign, as the main menu starts one.
+        // A new campaign, as the main menu starts one: its set-up page gives the state the victory mode.
         pEstado->Reset();
         pEstado->GetDatosMapa().m_bFirstInitDone = false;
+        pEstado->m_ModoJuego = campana.uModoJuego;
     }
     // The armies and fleets on the map stand on their records while the world's own objects are not built.
     RegistrarGruposRegistro();

@@ -21,6 +21,7 @@ constexpr SVerbo kVerbos[] = {
     {"expect checked", 2, 2}, {"slide", 2, 2},       {"wait players", 1, 1},
     {"wait enabled", 1, 1},   {"wait text", 2, 2},
     {"wait seconds", 1, 1},
+    {"wait turn", 1, 1},      {"wait box", 1, 1},
 };
 
 /// Words of a line; a word in double quotes keeps its spaces. False for an unclosed quote.

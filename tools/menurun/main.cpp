@@ -2,7 +2,10 @@
 // --window, one logic step a frame on a stepped clock), then plays the script's lines in order, each at its
 // frame, as window events at the controls' centres or as checks of the page on show. It prints "page ID" at
 // every page change and "mode FROM -> TO" at every mode switch. Waits for other runs ("wait players",
-// "wait enabled", "wait text", "wait seconds") are in real time.
+// "wait enabled", "wait text", "wait seconds") are in real time. Once a campaign is entered, the local
+// human's turns print as "turn N" as they open and the map screen's boxes as "box TURN KIND" (KIND the
+// number the box answers with) as they open; "wait turn N" and "wait box KIND" wait for them, and controls
+// named by the script are looked for on the screens on show, the topmost first, a box's buttons by number.
 //
 //   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE]
 //
@@ -31,6 +34,8 @@
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/GestorModos.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "campaign_screens/map/UIGameGestMapa.h"
 #include "core/procs/LogicStepCounter.h"
 #include "frontend/menu/DlgCargaPartida.h"
 #include "frontend/menu/DlgConfiguraCampana.h"
@@ -395,6 +400,57 @@ private:
             std::printf("page %s\n", TextoDe(uPagina).c_str());
         if (uPagina != 0)
             m_uPagina = uPagina;
+        VerCampana();
+    }
+
+    /// The local human's campaign controller while its turn is open; null otherwise.
+    static const CAIGestionJugadorHumanoMapa* HumanoEnTurno()
+    {
+        CProcTree* pArbol = GetGameRoot();
+        const auto* pHumano =
+            pArbol != nullptr ? FindLiveProc<CAIGestionJugadorHumanoMapa>(&pArbol->GetRoot()) : nullptr;
+        return pHumano != nullptr && pHumano->GetInfoState().stateMode == 1 ? pHumano : nullptr;
+    }
+    static CUIGameGestMapa* MapaCampana()
+    {
+        CProcTree* pArbol = GetGameRoot();
+        return pArbol != nullptr ? FindLiveProc<CUIGameGestMapa>(&pArbol->GetRoot()) : nullptr;
+    }
+    static uint32_t TurnoCampana()
+    {
+        CProcTree* pArbol = GetGameRoot();
+        CGameModeBaseProc* pModos = pArbol != nullptr ? FindGameModeBase(*pArbol) : nullptr;
+        const auto* pEstado =
+            pModos != nullptr ? static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState))
+                              : nullptr;
+        return pEstado != nullptr ? pEstado->GetDatosMapa().m_uActTurn : 0;
+    }
+
+    /// Prints the human's turns and the map screen's boxes as they open.
+    void VerCampana()
+    {
+        if (HumanoEnTurno() == nullptr)
+        {
+            m_uTurnoAbierto = 0;
+            m_uCajaVista = 0;
+            return;
+        }
+        const uint32_t uTurno = TurnoCampana();
+        if (uTurno != m_uTurnoAbierto)
+        {
+            std::printf("turn %u\n", uTurno);
+            m_uTurnoAbierto = uTurno;
+        }
+        const CUIGameGestMapa* pMapa = MapaCampana();
+        const bool bCaja = pMapa != nullptr && pMapa->GetMsgBoxState().actMsgBox.bMsgBoxActive;
+        // The kind plus one, so that a box of kind 0 is told from none.
+        const uint32_t uCaja = bCaja ? pMapa->GetMsgBoxState().actMsgBox.uParams[0] + 1 : 0;
+        if (uCaja != 0 && uCaja != m_uCajaVista)
+        {
+            std::printf("box %u %u\n", uTurno, uCaja - 1);
+            m_uUltimaCaja = uCaja;
+        }
+        m_uCajaVista = uCaja;
     }
 
     /// The main menu when it is the topmost screen shown that takes part in the front end; null otherwise.
@@ -424,7 +480,7 @@ private:
     {
         CUIMainMenu* pMenu = Menu();
         if (pMenu == nullptr)
-            return nullptr;
+            return ControlDeCampana(uId);
         if (const CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus())
         {
             if (CUIC* pControl = pMenus->GetControl(pMenus->GetCurrentMenu(), uId))
@@ -443,6 +499,54 @@ private:
                 return pHallado;
         }
         return pMenu->GetControl(uId);
+    }
+
+    /// Outside the menu, a control of the screens on show, the topmost first (the campaign's windows over its
+    /// map screen), and in each of the boxes and dialogs on show first.
+    static CUIC* ControlDeCampana(uint32_t uId)
+    {
+        CControlInterfaces* pService = GetControlInterfaces();
+        const auto* pNodo = pService != nullptr ? pService->GetService().GetActive().GetLast() : nullptr;
+        for (; pNodo != nullptr; pNodo = pNodo->m_pPrev)
+        {
+            CUI* pUI = pNodo->m_data.pUI;
+            if (pUI == nullptr || !pUI->IsShown())
+                continue;
+            for (const auto* pHijo = pUI->GetControls().GetLast(); pHijo != nullptr; pHijo = pHijo->m_pPrev)
+            {
+                CUIC* pControl = pHijo->m_data.pUIC;
+                if (pControl == nullptr || !pControl->IsActive())
+                    continue;
+                // A box's buttons are its own, numbered from its first.
+                if (const auto* pCaja = dynamic_cast<const CUIC_Dialogo*>(pControl))
+                    if (CUIC* pBoton = pCaja->GetButton(uId))
+                        return pBoton;
+                if (CUIC* pHallado = BuscarEnDialogo(pControl, uId))
+                    return pHallado;
+            }
+            if (CUIC* pControl = pUI->GetControl(uId); pControl != nullptr && pControl->IsActive())
+                return pControl;
+            // Controls that a window makes for itself, such as the technology tree's nodes.
+            if (CUIC* pControl = pUI->GetNode() != nullptr ? ControlHecho(pUI->GetNode(), uId) : nullptr)
+                return pControl;
+        }
+        return nullptr;
+    }
+
+    /// An active control with the id below the node, depth first.
+    static CUIC* ControlHecho(const SProcNode* pNodo, uint32_t uId)
+    {
+        for (const SProcNode* pHijo = pNodo->FirstChild(); pHijo != nullptr; pHijo = pHijo->NextSibling())
+        {
+            if (pHijo->bDead)
+                continue;
+            if (auto* pControl = dynamic_cast<CUIC*>(pHijo->pProc);
+                pControl != nullptr && pControl->m_uFliID == uId && pControl->IsActive())
+                return pControl;
+            if (CUIC* pHallado = ControlHecho(pHijo, uId))
+                return pHallado;
+        }
+        return nullptr;
     }
 
     void Click(int x, int y, bool bDoble)
@@ -552,6 +656,21 @@ private:
         }
         if (sVerbo == "wait players")
             return EsperarJugadores(args[0], sError);
+        if (sVerbo == "wait turn" || sVerbo == "wait box")
+        {
+            uint32_t uValor = 0;
+            if (!IdDe(args[0], uValor) || (sVerbo == "wait turn" && uValor == 0))
+                return Fallo(sError, sVerbo + " takes a number");
+            if (sVerbo == "wait turn")
+                return Esperar([this, uValor] { return m_uTurnoAbierto == uValor; }) ||
+                       Fallo(sError, "the human's turn " + args[0] + " did not open within " +
+                                         std::to_string(kFramesDeEspera) + " frames");
+            // A box already printed counts once: the next wait needs a box opened after it.
+            const bool bVista = Esperar([this, uValor] { return m_uUltimaCaja == uValor + 1; });
+            m_uUltimaCaja = 0;
+            return bVista || Fallo(sError, "no box " + args[0] + " opened within " +
+                                               std::to_string(kFramesDeEspera) + " frames");
+        }
         if (sVerbo == "wait seconds")
         {
             // Time for another run to reach the same page, where nothing on this one shows it.
@@ -785,6 +904,9 @@ private:
     uint32_t m_uFrame = 0;
     uint32_t m_uPagina = 0;
     uint32_t m_uPasoInicial = 0;
+    uint32_t m_uTurnoAbierto = 0; ///< the human's campaign turn open, 0 while none is
+    uint32_t m_uCajaVista = 0;    ///< the kind plus one of the map screen's box on show, 0 for none
+    uint32_t m_uUltimaCaja = 0;   ///< the kind plus one of the last box opened that no wait has taken
 };
 } // namespace
 

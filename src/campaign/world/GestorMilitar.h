@@ -118,11 +118,7 @@ public:
     // Groups standing in provinces, as the province objects ask them.
 
     /// The units in the groups of the set, for a province kind (0 armies, 1 fleets).
-    virtual uint32_t GetNumEfectivosEnAgrupaciones(const CKeyedPoolList& /*agrupaciones*/,
-                                                   uint32_t /*uTipo*/) const
-    {
-        return 0;
-    }
+    virtual uint32_t GetNumEfectivosEnAgrupaciones(const CKeyedPoolList& agrupaciones, uint32_t uTipo) const;
 
     // Changes, as the rule applier makes them. Unit kinds 0 battalion, 1 ship.
 

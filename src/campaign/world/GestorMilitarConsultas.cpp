@@ -314,6 +314,15 @@ uint32_t svcGestorMilitar::GetNumEfectivosDe(uint32_t uTipo, uint32_t uID) const
     return p != nullptr ? p->GetNumEfectivos() : 0;
 }
 
+uint32_t svcGestorMilitar::GetNumEfectivosEnAgrupaciones(const CKeyedPoolList& agrupaciones,
+                                                         uint32_t uTipo) const
+{
+    uint32_t uTotal = 0;
+    for (const CKeyedPoolList::SNode* p = agrupaciones.GetFirst(); p != nullptr; p = p->m_pNext)
+        uTotal += GetNumEfectivosDe(uTipo, p->m_data);
+    return uTotal;
+}
+
 uint32_t svcGestorMilitar::GetNumEfectivos(uint32_t uTipo, uint32_t uIDAgrupacion) const
 {
     return GetNumEfectivosDe(uTipo, uIDAgrupacion);

@@ -19,6 +19,8 @@
 #include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/BarraComparativas.h"
 #include "campaign/world/Capital.h"
+#include "campaign/world/FlotaComercial.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
@@ -72,6 +74,7 @@ void CProvincia::Enlazar(CProc* pProc)
     m_Servicios.pGenConstrucciones = pTree->FindService<svcGeneradorConstrucciones>();
     m_Servicios.pGenTecnologias = pTree->FindService<svcGeneradorTecnologias>();
     m_Servicios.pTutorial = pTree->FindService<svcGestorVentanaTutorial>();
+    m_Servicios.pComercial = pTree->FindService<svcGestorComercial>();
 }
 
 sProvincia* CProvincia::Record() const
@@ -479,9 +482,14 @@ void CProvincia::SetVisibilidadGeo(bool bVisible)
         SetModoColor(bVisible ? 0 : 3);
 }
 
+namespace
+{
+/// How long a group's figure fades in or out as the province's view changes.
+constexpr float kFundidoProvinciaMs = 500.0f;
+} // namespace
+
 void CProvincia::SetVisibilidadMilitar(bool bVisible)
 {
-    constexpr float kFundidoMs = 500.0f;
     const bool bAntes = m_bVisMilitarPorJugLocal;
     m_bVisMilitarPorJugLocal = bVisible;
     const int32_t iModo = m_Servicios.pMapa != nullptr ? m_Servicios.pMapa->GetMapMode() : 0;
@@ -496,11 +504,65 @@ void CProvincia::SetVisibilidadMilitar(bool bVisible)
             {
                 // Out of sight on the plain map, the local player still sees its own groups.
                 const bool bPropio = !bVisible && iModo == 0 && uLocal != 0 && pGrupo->GetIDJugador() == uLocal;
-                pGrupo->SetVisible(bVisible || bPropio, (bVisible && !bAntes) || bPropio ? kFundidoMs : 0.0f);
+                pGrupo->SetVisible(bVisible || bPropio,
+                                   (bVisible && !bAntes) || bPropio ? kFundidoProvinciaMs : 0.0f);
             }
     }
     if (!m_bVisGeoPorJugLocal)
         SetModoColor(bVisible ? 0 : 3);
+}
+
+void CProvincia::OcultarFiguras()
+{
+    const int32_t iModo = m_Servicios.pMapa != nullptr ? m_Servicios.pMapa->GetMapMode() : -1;
+    if (iModo == 0)
+        MostrarAgrupaciones(false);
+    else if (iModo == 1)
+        MostrarBarcosComerciales(false);
+}
+
+void CProvincia::ActualizarVisual(uint32_t uModo)
+{
+    OcultarFiguras();
+    if (uModo == 1)
+    {
+        if (m_bVisGeoPorJugLocal)
+            MostrarBarcosComerciales(true);
+        return;
+    }
+    if (uModo != 0)
+        return;
+    if (m_bVisMilitarPorJugLocal)
+        MostrarAgrupaciones(true);
+    // The local player sees its own groups wherever they stand.
+    const uint32_t uLocal =
+        m_Servicios.pGestorJugadores != nullptr ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano() : 0;
+    const SJugador* pLocal =
+        uLocal != 0 && m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetJugador(uLocal) : nullptr;
+    if (pLocal == nullptr || m_Servicios.pGestorMilitar == nullptr)
+        return;
+    for (uint32_t uTipo : {0u, 1u})
+        for (const uint32_t uID : uTipo == 0 ? pLocal->setEjercitos : pLocal->setFlotas)
+            if (CAgrupacionMilitar* pGrupo = m_Servicios.pGestorMilitar->GetAgrupacion(uTipo, uID))
+                pGrupo->SetVisible(true, kFundidoProvinciaMs);
+}
+
+void CProvincia::MostrarAgrupaciones(bool bVisible) const
+{
+    CKeyedPoolList grupos(true);
+    GetTodasAgrupaciones(grupos);
+    for (const CKeyedPoolList::SNode* p = grupos.GetFirst(); p != nullptr; p = p->m_pNext)
+        if (CAgrupacionMilitar* pGrupo = Agrupacion(p->m_data))
+            pGrupo->SetVisible(bVisible, kFundidoProvinciaMs);
+}
+
+void CProvincia::MostrarBarcosComerciales(bool bVisible) const
+{
+    if (m_Servicios.pComercial == nullptr)
+        return;
+    for (const CKeyedPoolList::SNode* p = m_BarcosComerciales.GetFirst(); p != nullptr; p = p->m_pNext)
+        if (CFlotaComercial* pFlota = m_Servicios.pComercial->GetFlotaComercial(p->m_data))
+            pFlota->SetVisible(bVisible);
 }
 
 void CProvincia::SetVisible(bool bVisible)

@@ -26,6 +26,7 @@ class svcGestorVentanaTutorial;
 class svcDefLocalizadorConstrucciones;
 class svcDefPaises;
 class svcDefProvincias;
+class svcGestorComercial;
 class svcGestorJugadores;
 class svcGestorMilitar;
 class svcGestorRelaciones;
@@ -62,6 +63,7 @@ public:
         svcGeneradorConstruibles* pGenConstrucciones = nullptr;
         svcGeneradorConstruibles* pGenTecnologias = nullptr;
         const svcGestorVentanaTutorial* pTutorial = nullptr;
+        const svcGestorComercial* pComercial = nullptr;
     };
     /// Group categories; 5 names the merchant ships.
     enum ECategoria : uint32_t
@@ -304,8 +306,12 @@ public:
     /// The figure's visibility and its volume's pickable flag.
     void SetVisible(bool bVisible);
     virtual void ActualizarEdificios(uint32_t /*uModo*/) {}
-    virtual void ActualizarVisual(uint32_t /*uModo*/) {}
-    void OcultarFiguras() {}
+    /// Shows what the map mode shows of the province: on the plain map its groups when the local player sees
+    /// it there, and the local player's own armies and fleets wherever they stand; on the trade map its
+    /// merchant ships when the province is in sight.
+    virtual void ActualizarVisual(uint32_t uModo);
+    /// Hides what the map's current mode shows of the province.
+    void OcultarFiguras();
 
     /// The merchant ship's figure takes a place in the province.
     void AddBarcoComercial(uint32_t uIDBarco);
@@ -333,6 +339,9 @@ protected:
     uint32_t GetIDJugadorDeGrupo(uint32_t uTipo, uint32_t uIDAgrupacion) const;
     /// The group object of the province's kind; null when the military service has none.
     CAgrupacionMilitar* Agrupacion(uint32_t uIDAgrupacion) const;
+    /// Shows or hides, with a fade, the figures of every group in the province.
+    void MostrarAgrupaciones(bool bVisible) const;
+    void MostrarBarcosComerciales(bool bVisible) const;
     /// Writes the group's position into its record, the previous position too when asked.
     void SetPosicionRegistro(uint32_t uIDAgrupacion, const TVector3& vPosicion, bool bAnterior) const;
     bool IsEnGuerra(uint32_t uA, uint32_t uB) const;

@@ -7,7 +7,6 @@
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
 #include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
-#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/news/UIC_DlgEconomia.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"

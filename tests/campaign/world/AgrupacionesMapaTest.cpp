@@ -3,6 +3,7 @@
 // and moves, a change of owner, a refresh after the commander changes, boarding and the indicators.
 #include "app/options/OpcionesJuego.h"
 #include "campaign/defs/TropaDefs.h"
+#include "campaign/state/records/ConflictRecords.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
@@ -10,6 +11,7 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/PosicionesMapa.h"
+#include "campaign/world/Provincia.h"
 #include "support/FakeMapaRelaciones.h"
 #include "support/MilitarMapaStage.h"
 #include "support/TempDir.h"
@@ -190,6 +192,63 @@ TEST_F(AgrupacionesMapaTest, VisibilityFadesOnlyWhenItChangesAndSelectionAndHigh
     EXPECT_EQ(Punto(figura.escala), Punto(TVector3{1.5f, 1.5f, 1.5f}));
     ejercito.RestaurarEscala();
     EXPECT_EQ(Punto(figura.escala), Punto(TVector3{1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(AgrupacionesMapaTest, ThePlainMapShowsGroupsInSightAndTheLocalPlayersOwnAndOtherModesHideThem)
+{
+    // Russia is the local human: its army stands out of its sight, France's in sight, Austria's out of it.
+    CEjercito& propio = Ejercito(m_uRusia, "MOSCOVIA", {StrHandle("INFANTERIA")});
+    CEjercito& visto = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    CEjercito& oculto = Ejercito(m_uAustria, "BAJA_AUSTRIA", {StrHandle("INFANTERIA")});
+    CFlota& flota = Flota(m_uRusia, "MAR_BALTICO", "RUSIA", {"FRAGATA"});
+    m_Servicio.BuscarProvincia(Provincia("ILE_DE_FRANCE"))->SetVisibilidadMilitar(true);
+    for (const char* psz : {"MOSCOVIA", "BAJA_AUSTRIA", "MAR_BALTICO"})
+        m_Servicio.BuscarProvincia(Provincia(psz))->SetVisibilidadMilitar(false);
+    CAgrupacionMilitar* grupos[] = {&propio, &visto, &oculto, &flota};
+    for (CAgrupacionMilitar* p : grupos)
+        p->SetVisible(false, 0.0f);
+
+    // The campaign's first look at the plain map.
+    m_Servicio.SetMapMode(0);
+    for (CAgrupacionMilitar* p : grupos)
+    {
+        EXPECT_EQ(p->IsVisible(), p != &oculto) << p->GetIDAgrupacion();
+        EXPECT_EQ(m_Engine.Volumen(p == &flota ? 3 : 2, p->GetIDAgrupacion())->bSeleccionable, p != &oculto);
+    }
+    EXPECT_FLOAT_EQ(Figura(visto).fFundido, 0.5f) << "faded in";
+
+    // Leaving the plain map hides every group there, and coming back shows them again.
+    m_Servicio.SetMapMode(1);
+    for (CAgrupacionMilitar* p : grupos)
+        EXPECT_FALSE(p->IsVisible()) << p->GetIDAgrupacion();
+    EXPECT_FLOAT_EQ(Figura(propio).fFundido, 0.5f) << "faded out";
+    m_Servicio.SetMapMode(0);
+    EXPECT_TRUE(propio.IsVisible());
+    EXPECT_TRUE(visto.IsVisible());
+    EXPECT_FALSE(oculto.IsVisible());
+}
+
+TEST_F(AgrupacionesMapaTest, AGarrisonedCapitalIsDefendedByItsGarrisonAndEveryArmyThatHoldsBattalions)
+{
+    // France attacks Vienna, held by Austria's army, an army without battalions and a loose battalion.
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    CEjercito& defensor =
+        Ejercito(m_uAustria, "BAJA_AUSTRIA", {StrHandle("INFANTERIA"), StrHandle("CABALLERIA")});
+    CEjercito& vacio = Ejercito(m_uAustria, "BAJA_AUSTRIA", {});
+    CEjercito& atacante = Ejercito(m_uFrancia, "BAJA_AUSTRIA", {StrHandle("INFANTERIA")});
+    const uint32_t uGuarnicion = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"),
+                                                                 Provincia("BAJA_AUSTRIA"), m_uAustria);
+    CProvincia* pViena = m_Servicio.BuscarProvincia(Provincia("BAJA_AUSTRIA"));
+    EXPECT_EQ(pViena->GetNumAgrupacionesCategoria(CProvincia::CAT_PROPIOS, true), 2u) << "battalions of both";
+
+    TInfoConflicto conflicto;
+    ASSERT_TRUE(pViena->RellenarConflicto(conflicto, 0));
+    EXPECT_EQ(conflicto.uIDJugDefensor, m_uAustria);
+    EXPECT_TRUE(conflicto.setAgrupDefensoras.Contains(defensor.GetIDAgrupacion()));
+    EXPECT_FALSE(conflicto.setAgrupDefensoras.Contains(vacio.GetIDAgrupacion())) << "holds no battalion";
+    EXPECT_EQ(conflicto.setEfectivosAcuartelados.GetCount(), 1u);
+    EXPECT_TRUE(conflicto.setEfectivosAcuartelados.Contains(uGuarnicion));
+    EXPECT_TRUE(conflicto.setAgrupAtacantes.Contains(atacante.GetIDAgrupacion()));
 }
 
 TEST_F(AgrupacionesMapaTest, AFiguresMoveLastsHalfTheOptionsDurationWithItsSound)

@@ -1,7 +1,7 @@
 // The campaign's map drawn in the game's window: the sample campaign started from the main menu with the
 // fourth empire, its map in mode 0 (provinces, decoration, fog, buildings and capitals) with one province
-// selected. A province takes its holder's colours only where the local human player sees it; the campaign
-// started this way has no local human player yet, so the provinces show the neutral colours. It needs a
+// selected. The chosen empire is the local human's: the map screen opens over the map with its panels and
+// the welcome box, and a province takes its holder's colours only where the human sees it. It needs a
 // display (CI runs it under xvfb-run); without one it skips.
 //
 // Regenerate the reference (after checking the new picture by eye):
