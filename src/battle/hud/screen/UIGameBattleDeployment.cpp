@@ -5,6 +5,7 @@
 #include "battle/hud/adapters/HudTroops.h"
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/math/Ray.h"
 #include "core/procs/ObjectFactory.h"
@@ -551,5 +552,4 @@ void CUIGameBattleMain::DrawDeploymentZones() const
     }
 }
 
-#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"

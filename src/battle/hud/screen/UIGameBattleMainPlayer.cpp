@@ -4,11 +4,11 @@
 #include "battle/hud/adapters/HudBattlefield.h"
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/runtime/FourCC.h"
 #include "ui/widgets/scripting/UI_LUABattleSequencer.h"
 
-#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"
 
 namespace

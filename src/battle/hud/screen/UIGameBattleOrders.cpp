@@ -4,6 +4,7 @@
 #include "battle/hud/adapters/HudMarkers.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/math/Ray.h"
 #include "core/runtime/FourCC.h"
@@ -486,5 +487,4 @@ void CUIGameBattleMain::ExecuteNetOrders()
     }
 }
 
-#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"

@@ -3,6 +3,7 @@
 #include "battle/hud/adapters/HudGroups.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/screen/TroopSelector.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/math/Ray.h"
@@ -266,5 +267,4 @@ void CUIGameBattleMain::ToggleMinimap()
     }
 }
 
-#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"

@@ -2,6 +2,7 @@
 // the HUD's buttons and minimap, and the orders they give the selection.
 #include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
+#include "battle/hud/screen/BattleControlCodes.h"
 #include "battle/hud/screen/HudJugadorLocal.h"
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "battle/mode/players/CameraKeys.h"
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "battle/hud/screen/BattleControlCodes.h"
 #include "platform/Safeguards.h"
 
 namespace
