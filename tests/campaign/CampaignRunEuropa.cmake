@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun plays the Europe campaign (its own folder searched first) with every player a computer: two
 # runs print the same turns and write the same decision log; the definitions are the Europe map's, each
-# player's first end line counts the provinces that map gives it, every great power researches, and France,
-# Austria and Prussia declare war on minor countries.
+# player's first end line counts the provinces that map gives it, every great power researches, every minor
+# country the map adds forms a battalion, and France, Austria and Prussia declare war on minor countries.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -47,6 +47,12 @@ foreach(expected IN ITEMS
         "ai T[0-9]+ JUG_RUSIA MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA [A-Z]")
     if(NOT first_log MATCHES "${expected}")
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first_log}")
+    endif()
+endforeach()
+# Each minor country the map adds raises troops at its capital's barracks.
+foreach(minor IN ITEMS ESPANYA PORTUGAL HOLANDA DINAMARCA SUECIA IMPERIO_OTOMANO DOS_SICILIAS)
+    if(NOT first_log MATCHES "ai T[0-9]+ JUG_${minor} MINISTER_ECONOMIC TA_FORMAR_BATALLON [0-9]+ [A-Z]")
+        message(FATAL_ERROR "JUG_${minor} formed no battalion:\n${first_log}")
     endif()
 endforeach()
 foreach(war IN ITEMS "JUG_FRANCIA [0-9]+ JUG_SAJONIA" "JUG_FRANCIA [0-9]+ JUG_ESPANYA" "JUG_PRUSIA [0-9]+ JUG_DINAMARCA"
