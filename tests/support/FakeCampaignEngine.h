@@ -72,6 +72,7 @@ public:
         std::pair<float, float> barrasAsedio{0.0f, 0.0f};
         uint32_t uCuentaAsedio = 0;
         TVector3 escala{1.0f, 1.0f, 1.0f};
+        bool bAmpliado = false; ///< the enlarged flag: the figure shows its hot spot
         float fMovimiento = 0.0f;
         float fFundido = 0.0f; ///< the last visibility change's fade, in seconds
     };
@@ -160,10 +161,13 @@ public:
             p->uCuentaAsedio = uCuenta;
         }
     }
-    void SetEscalaObjeto(uint32_t uObjeto, const TVector3& escala, bool /*bAmpliado*/) override
+    void SetEscalaObjeto(uint32_t uObjeto, const TVector3& escala, bool bAmpliado) override
     {
         if (SObjeto* p = Objeto(uObjeto))
+        {
             p->escala = escala;
+            p->bAmpliado = bAmpliado;
+        }
     }
     void MoverObjeto(uint32_t uObjeto, const TVector3& pos, float fSegundos) override
     {

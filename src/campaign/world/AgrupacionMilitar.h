@@ -130,7 +130,8 @@ public:
     virtual void Deseleccionar();
     bool EstaSeleccionada() const { return m_bSelect; }
     bool IsResaltado() const { return m_bResaltado; }
-    /// While dragged: it hovers over something it may be dropped on. No look of the figure follows it yet.
+    /// While dragged: it hovers over something it may be dropped on. Its own figure keeps the drag look;
+    /// the target under it shows the drop by its highlight.
     void SetSobreDestino(bool bSobreDestino) { m_bSobreDestino = bSobreDestino; }
     bool IsSobreDestino() const { return m_bSobreDestino; }
     /// The figure's scale.

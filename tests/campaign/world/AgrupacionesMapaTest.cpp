@@ -196,6 +196,85 @@ TEST_F(AgrupacionesMapaTest, VisibilityFadesOnlyWhenItChangesAndSelectionAndHigh
     EXPECT_EQ(Punto(figura.escala), Punto(TVector3{1.0f, 1.0f, 1.0f}));
 }
 
+TEST_F(AgrupacionesMapaTest, ADraggedGroupIsEnlargedWithItsHotSpotAndOnlyTheTargetUnderItLightsUp)
+{
+    // The figure's look while dragged: enlarged, hot spot shown. Being over a target changes nothing on
+    // the dragged figure; the target under it is the one that is highlighted.
+    struct SLook
+    {
+        float fEscala;
+        bool bAmpliado;
+        bool bResaltado;
+    };
+    struct SPaso
+    {
+        const char* pszPaso;
+        void (*pAccion)(CAgrupacionMilitar& arrastrado, CAgrupacionMilitar& destino);
+        SLook arrastrado;
+        bool bSobreDestino;
+        SLook destino;
+    };
+    static constexpr auto Sobre = [](CAgrupacionMilitar& a, CAgrupacionMilitar& d, bool b)
+    {
+        d.SetResaltado(b);
+        a.SetSobreDestino(b);
+    };
+    static const SPaso kPasos[] = {
+        {"picked up",
+         [](CAgrupacionMilitar& a, CAgrupacionMilitar&) { a.Ampliar(); },
+         {1.5f, true, false},
+         false,
+         {1.0f, false, false}},
+        {"over the target",
+         [](CAgrupacionMilitar& a, CAgrupacionMilitar& d) { Sobre(a, d, true); },
+         {1.5f, true, false},
+         true,
+         {1.0f, false, true}},
+        {"off it",
+         [](CAgrupacionMilitar& a, CAgrupacionMilitar& d) { Sobre(a, d, false); },
+         {1.5f, true, false},
+         false,
+         {1.0f, false, false}},
+        {"over it again",
+         [](CAgrupacionMilitar& a, CAgrupacionMilitar& d) { Sobre(a, d, true); },
+         {1.5f, true, false},
+         true,
+         {1.0f, false, true}},
+        {"dropped",
+         [](CAgrupacionMilitar& a, CAgrupacionMilitar& d)
+         {
+             Sobre(a, d, false);
+             a.RestaurarEscala();
+         },
+         {1.0f, false, false},
+         false,
+         {1.0f, false, false}},
+    };
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    CFlota& flota = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"FRAGATA"});
+    CFlota& otra = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"CORBETA"});
+    const std::pair<CAgrupacionMilitar*, CAgrupacionMilitar*> kArrastres[] = {{&ejercito, &flota},
+                                                                              {&otra, &flota}};
+    const auto Comprobar = [this](const CAgrupacionMilitar& g, const SLook& look, const std::string& sCaso)
+    {
+        const auto& figura = Figura(g);
+        EXPECT_EQ(Punto(figura.escala), Punto(TVector3{look.fEscala, look.fEscala, look.fEscala})) << sCaso;
+        EXPECT_EQ(figura.bAmpliado, look.bAmpliado) << sCaso;
+        EXPECT_EQ(figura.bResaltado, look.bResaltado) << sCaso;
+        EXPECT_EQ(g.IsResaltado(), look.bResaltado) << sCaso;
+    };
+    for (const auto& [pArrastrado, pDestino] : kArrastres)
+        for (const SPaso& paso : kPasos)
+        {
+            paso.pAccion(*pArrastrado, *pDestino);
+            const std::string sCaso =
+                std::string(pArrastrado->GetTipoAgrupacion() == 1 ? "fleet " : "army ") + paso.pszPaso;
+            Comprobar(*pArrastrado, paso.arrastrado, sCaso + ": dragged");
+            EXPECT_EQ(pArrastrado->IsSobreDestino(), paso.bSobreDestino) << sCaso;
+            Comprobar(*pDestino, paso.destino, sCaso + ": target");
+        }
+}
+
 TEST_F(AgrupacionesMapaTest, ThePlainMapShowsGroupsInSightAndTheLocalPlayersOwnAndOtherModesHideThem)
 {
     // Russia is the local human: its army stands out of its sight, France's in sight, Austria's out of it.
