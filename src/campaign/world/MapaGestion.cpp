@@ -12,6 +12,7 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/ConflictRecords.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -283,8 +284,25 @@ void svcMapaGestion::SetMapMode(int32_t iModo)
     OcultarTodo();
     for (CProvincia* pProvincia : m_Provincias)
         pProvincia->ActualizarVisual(static_cast<uint32_t>(iModo));
+    if (iModo == 0)
+        MostrarAgrupacionesPropias();
     m_MapMode = iModo;
     RefrescarEdificiosTodas(-1);
+}
+
+void svcMapaGestion::MostrarAgrupacionesPropias() const
+{
+    // Once for the map, not once a province: the local player sees its own groups wherever they stand.
+    const uint32_t uLocal =
+        m_svcGestorJugadores != nullptr ? m_svcGestorJugadores->GetIDJugadorLocalHumano() : 0;
+    const SJugador* pLocal =
+        uLocal != 0 && m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetJugador(uLocal) : nullptr;
+    if (pLocal == nullptr || m_svcGestorMilitar == nullptr)
+        return;
+    for (uint32_t uTipo : {0u, 1u})
+        for (const uint32_t uID : uTipo == 0 ? pLocal->setEjercitos : pLocal->setFlotas)
+            if (CAgrupacionMilitar* pGrupo = m_svcGestorMilitar->GetAgrupacion(uTipo, uID))
+                pGrupo->SetVisible(true, CProvincia::kFundidoAgrupacionesMs);
 }
 
 void svcMapaGestion::ReaplicarMapMode()

@@ -490,6 +490,8 @@ public:
     bool HayEfectivosEnTraslado(uint32_t uIDAgrupacion, uint32_t uTipo) const;
 
 private:
+    /// On the plain map, the local player's own armies and fleets wherever they stand.
+    void MostrarAgrupacionesPropias() const;
     sPais* Pais(uint32_t uIDPais) const;
     /// The player whose home country it is; null when none.
     SJugador* JugadorCasa(uint32_t uIDPais) const;

@@ -498,12 +498,6 @@ void CProvincia::SetVisibilidadGeo(bool bVisible)
         SetModoColor(bVisible ? 0 : 3);
 }
 
-namespace
-{
-/// How long a group's figure fades in or out as the province's view changes.
-constexpr float kFundidoProvinciaMs = 500.0f;
-} // namespace
-
 void CProvincia::SetVisibilidadMilitar(bool bVisible)
 {
     const bool bAntes = m_bVisMilitarPorJugLocal;
@@ -522,7 +516,7 @@ void CProvincia::SetVisibilidadMilitar(bool bVisible)
                 // Out of sight on the plain map, the local player still sees its own groups.
                 const bool bPropio = !bVisible && iModo == 0 && uLocal != 0 && pGrupo->GetIDJugador() == uLocal;
                 pGrupo->SetVisible(bVisible || bPropio,
-                                   (bVisible && !bAntes) || bPropio ? kFundidoProvinciaMs : 0.0f);
+                                   (bVisible && !bAntes) || bPropio ? kFundidoAgrupacionesMs : 0.0f);
             }
     }
     if (!m_bVisGeoPorJugLocal)
@@ -551,17 +545,6 @@ void CProvincia::ActualizarVisual(uint32_t uModo)
         return;
     if (m_bVisMilitarPorJugLocal)
         MostrarAgrupaciones(true);
-    // The local player sees its own groups wherever they stand.
-    const uint32_t uLocal =
-        m_Servicios.pGestorJugadores != nullptr ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano() : 0;
-    const SJugador* pLocal =
-        uLocal != 0 && m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetJugador(uLocal) : nullptr;
-    if (pLocal == nullptr || m_Servicios.pGestorMilitar == nullptr)
-        return;
-    for (uint32_t uTipo : {0u, 1u})
-        for (const uint32_t uID : uTipo == 0 ? pLocal->setEjercitos : pLocal->setFlotas)
-            if (CAgrupacionMilitar* pGrupo = m_Servicios.pGestorMilitar->GetAgrupacion(uTipo, uID))
-                pGrupo->SetVisible(true, kFundidoProvinciaMs);
 }
 
 void CProvincia::MostrarAgrupaciones(bool bVisible) const
@@ -570,7 +553,7 @@ void CProvincia::MostrarAgrupaciones(bool bVisible) const
     GetTodasAgrupaciones(grupos);
     for (const CKeyedPoolList::SNode* p = grupos.GetFirst(); p != nullptr; p = p->m_pNext)
         if (CAgrupacionMilitar* pGrupo = Agrupacion(p->m_data))
-            pGrupo->SetVisible(bVisible, kFundidoProvinciaMs);
+            pGrupo->SetVisible(bVisible, kFundidoAgrupacionesMs);
 }
 
 void CProvincia::MostrarBarcosComerciales(bool bVisible) const

@@ -319,9 +319,11 @@ public:
     void SetVisible(bool bVisible);
     virtual void ActualizarEdificios(uint32_t /*uModo*/) {}
     /// Shows what the map mode shows of the province: on the plain map its groups when the local player sees
-    /// it there, and the local player's own armies and fleets wherever they stand; on the trade map its
+    /// it there (the map shows the local player's own groups wherever they stand); on the trade map its
     /// merchant ships when the province is in sight.
     virtual void ActualizarVisual(uint32_t uModo);
+    /// How long a group's figure fades in or out as the province's view changes.
+    static constexpr float kFundidoAgrupacionesMs = 500.0f;
     /// Hides what the map's current mode shows of the province.
     void OcultarFiguras();
 
