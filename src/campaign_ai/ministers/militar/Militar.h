@@ -4,11 +4,11 @@
 #pragma once
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/rules/ReglasRecords.h"
+#include "campaign/state/PresenciaMilitar.h"
 #include "campaign_ai/Action.h"
 #include "campaign_ai/Minister.h"
 #include "campaign_ai/ServiceHandle.h"
-#include "campaign/rules/ReglasRecords.h"
-#include "campaign/state/PresenciaMilitar.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
@@ -133,6 +133,9 @@ public:
     };
     const SContadores& GetContadores() const { return m_Contadores; }
 
+    /// The accepted situation evaluated in every aspect and copied into the working one, as the turn does
+    /// before it plans.
+    void EvaluarSituaciones();
     /// Passes until one finds nothing that improves the accepted situation.
     void PlanificarAcciones();
     /// One pass: every candidate tried and undone, the best one written into the single action of out.
@@ -184,7 +187,8 @@ private:
     /// number placed.
     uint32_t InsertarEnUnidades(const std::vector<uint32_t>& U, std::deque<uint32_t>& G, uint32_t uModo);
     bool EvaluarMovimientosEjercito(uint32_t uNodo, TAIGestionAction& accion);
-    bool EvaluarMovimientoEjercito(uint32_t uIDEjercito, uint32_t uDesde, uint32_t uHasta, TAIGestionAction& accion);
+    bool EvaluarMovimientoEjercito(uint32_t uIDEjercito, uint32_t uDesde, uint32_t uHasta,
+                                   TAIGestionAction& accion);
     bool EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion);
     void GetCandidatosAtaque(uint32_t uNodo, std::vector<TCandidatoAtaque>& out) const;
     bool EvaluarEmbarque(uint32_t uNodo, TAIGestionAction& accion);
