@@ -961,6 +961,9 @@ public:
     mutable std::vector<std::vector<uint32_t>> m_Atacantes;
 };
 
+constexpr uint32_t kGana = sEscenarioBatalla::RESULTADO_GANA_ATACANTE;
+constexpr uint32_t kPierde = sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+
 /// The minister over a small map of its own: land and sea nodes joined by edges, live armies of known
 /// strength standing in them, fleets at sea, and the conflicts settled by the fixed evaluator.
 class MilitarPlanTest : public MilitarTest
@@ -1000,6 +1003,7 @@ protected:
         CAIGestion_InfluenceGraph& g = Grafo();
         const uint32_t s = NuevoNodo(g, 0);
         g.GetTerrestre().pop_back();
+        m_MapaVivo.m_Provincias[Prov(s)] = std::make_unique<CProvinciaDe>();
         TGraphNodeData& d = g.GetNodes()[s].data;
         d.iTipo = NODO_MAR;
         d.bPuerto = true;
@@ -1054,6 +1058,8 @@ protected:
         const uint32_t n = static_cast<uint32_t>(g.GetNodes().size());
         g.SetNumNodes(n);
         g.GetTablaDistancias().Init(n);
+        g.CalcularDistanciasMar();
+        g.CalcularDistanciasJugadores();
         g.CalcularTablasDerivadas();
         std::set<uint32_t> embarcados;
         for (const auto& [uID, f] : g.GetTablaFlotas().GetMapa())
@@ -1125,16 +1131,19 @@ TEST_F(MilitarPlanTest, AnAttackTriesTheWeakestArmiesFirstUntilTheOddsTurnAndLea
     {
         const char* szCaso;
         float fUmbral;
+        uint32_t uResultado;
         std::vector<float> ataques;
         std::vector<uint32_t> atacantes;
     } const kCasos[] = {
-        {"the weakest alone turns the odds", 1.0f, {1.0f}, {9102}},
-        {"the two weakest", 3.0f, {1.0f, 3.0f}, {9102, 9103}},
-        {"never: every army tried", 100.0f, {1.0f, 3.0f, 6.0f}, {9102, 9103, 9101}},
+        {"the weakest alone turns the odds", 1.0f, kGana, {1.0f}, {9102}},
+        {"the two weakest", 3.0f, kGana, {1.0f, 3.0f}, {9102, 9103}},
+        {"never: every army tried", 100.0f, kGana, {1.0f, 3.0f, 6.0f}, {9102, 9103, 9101}},
+        {"lost: not taken", 3.0f, kPierde, {1.0f, 3.0f}, {9102, 9103}},
     };
     for (const auto& c : kCasos)
     {
         m_Fijos.m_fUmbral = c.fUmbral;
+        m_Fijos.m_uResultado = c.uResultado;
         m_Fijos.m_Ataques.clear();
         m_Fijos.m_Atacantes.clear();
         Militar().EvaluarSituaciones();
@@ -1144,6 +1153,18 @@ TEST_F(MilitarPlanTest, AnAttackTriesTheWeakestArmiesFirstUntilTheOddsTurnAndLea
         ASSERT_EQ(m_Fijos.m_Atacantes.size(), 1u) << c.szCaso;
         EXPECT_EQ(m_Fijos.m_Atacantes[0], c.atacantes) << c.szCaso;
         EXPECT_EQ(Foto(), sAntes) << c.szCaso << ": the outcome and the moves undone";
+        ASSERT_EQ(pase.size(), 1u);
+        if (c.uResultado == kPierde)
+        {
+            EXPECT_EQ(pase[0].tipo, TA_NULL) << c.szCaso;
+            continue;
+        }
+        ASSERT_EQ(pase[0].tipo, TA_ATACAR) << c.szCaso << ": the defender beaten is the pass's best";
+        EXPECT_EQ(pase[0].atacarProvincia.idProvDest, Prov(t));
+        const auto& agrups = pase[0].atacarProvincia.Agrups;
+        const size_t n = c.atacantes.size();
+        EXPECT_TRUE(std::equal(agrups, agrups + n, c.atacantes.begin())) << c.szCaso;
+        EXPECT_TRUE(std::all_of(agrups + n, std::end(agrups), [](uint32_t x) { return x == 0; })) << c.szCaso;
     }
 }
 
@@ -1168,8 +1189,8 @@ TEST_F(MilitarPlanTest, AnAttackCarriedOutMovesAndLandsItsArmiesAndRemovesTheLos
         bool bDefensorFuera;
         bool bAtacantesFuera;
     } const kCasos[] = {
-        {"won", sEscenarioBatalla::RESULTADO_GANA_ATACANTE, true, false},
-        {"lost", sEscenarioBatalla::RESULTADO_GANA_DEFENSOR, false, true},
+        {"won", kGana, true, false},
+        {"lost", kPierde, false, true},
     };
     for (const auto& c : kCasos)
     {
@@ -1182,7 +1203,8 @@ TEST_F(MilitarPlanTest, AnAttackCarriedOutMovesAndLandsItsArmiesAndRemovesTheLos
         Militar().AplicarAccion(ataque);
         CAIGestion_InfluenceGraph& g = Grafo();
         ASSERT_EQ(m_Fijos.m_Atacantes.size(), 1u) << c.szCaso;
-        EXPECT_EQ(m_Fijos.m_Atacantes[0], (std::vector<uint32_t>{9102, 9101})) << c.szCaso << ": in the order of the action";
+        EXPECT_EQ(m_Fijos.m_Atacantes[0], (std::vector<uint32_t>{9102, 9101}))
+            << c.szCaso << ": in the order of the action";
         for (const uint32_t x : {9101u, 9102u})
         {
             EXPECT_EQ(g.GetTablaEjercitos().Find(x).uNodo, t) << c.szCaso << " " << x;
@@ -1225,4 +1247,93 @@ TEST_F(MilitarPlanTest, AtMost256ArmiesJoinAnAttackWhateverTheRulesAllow)
     EXPECT_EQ(m_Fijos.m_Ataques.size(), 256u);
     ASSERT_EQ(m_Fijos.m_Atacantes.size(), 1u);
     EXPECT_EQ(m_Fijos.m_Atacantes[0].size(), 256u);
+}
+
+TEST_F(MilitarPlanTest, AnArmyMovesToTheThreatenedProvinceAndTheFirstSuccessEndsTheNodesSearch)
+{
+    // b holds two French armies; n, beside b, faces an Austrian army in e; m is quiet.
+    const uint32_t b = Tierra(m_uFrancia);
+    const uint32_t n = Tierra(m_uFrancia);
+    const uint32_t m = Tierra(m_uFrancia);
+    const uint32_t e = Tierra(m_uAustria);
+    Unir(b, n);
+    Unir(b, m);
+    Unir(n, e);
+    Ejercito(9201, m_uFrancia, b, 3.0f);
+    Ejercito(9202, m_uFrancia, b, 3.0f);
+    Ejercito(9001, m_uAustria, e, 2.0f);
+    m_Fijos.m_uResultado = kPierde; // the attack on e, with nobody beside it, fails
+    Guerra();
+    Listo();
+    const uint64_t uPruebas = Militar().GetContadores().uPruebas;
+    std::vector<TAIGestionAction> pase;
+    Militar().BuscarMejorAccion(pase);
+    ASSERT_EQ(pase[0].tipo, TA_MOVER_EJERCITO);
+    EXPECT_EQ(pase[0].moverAgrupacion.idAgrupacion, 9201u) << "the first army, to the first neighbour";
+    EXPECT_EQ(pase[0].moverAgrupacion.idProvOrig, Prov(b));
+    EXPECT_EQ(pase[0].moverAgrupacion.idProvDest, Prov(n));
+    EXPECT_EQ(pase[0].moverAgrupacion.idProvReferencia, Prov(n)) << "the province that decided";
+    EXPECT_EQ(Militar().GetContadores().uPruebas - uPruebas, 2u)
+        << "the attack on e and one move from b: no other pair of b was tried";
+
+    // Carried out: the army stands in n, and moves no more this turn.
+    Militar().AplicarAccion(pase[0]);
+    EXPECT_EQ(Grafo().GetTablaEjercitos().Find(9201).uNodo, n);
+    EXPECT_TRUE(Grafo().EjercitoConAccion(9201));
+}
+
+TEST_F(MilitarPlanTest, AFleetLandsItsArmyInAThreatenedPortAndEmbarkingAndFleetMovesAreCarriedOut)
+{
+    // L, a French port facing an Austrian army in e, with a fleet off it carrying an army; a second sea
+    // beside the first, and a French army in L's neighbour k with an empty fleet off k.
+    const uint32_t L = Tierra(m_uFrancia);
+    const uint32_t e = Tierra(m_uAustria);
+    const uint32_t k = Tierra(m_uFrancia);
+    Unir(L, e);
+    const uint32_t s = Mar(L);
+    const uint32_t r = Mar(k);
+    Unir(s, r, ARISTA_MAR);
+    Ejercito(9001, m_uAustria, e, 2.0f);
+    Ejercito(9301, m_uFrancia, s, 3.0f);
+    Flota(9501, s, 9301);
+    Ejercito(9302, m_uFrancia, k, 1.0f);
+    Flota(9502, r);
+    m_Fijos.m_uResultado = kPierde;
+    Guerra();
+    Listo();
+    const std::string sAntes = Foto();
+    std::vector<TAIGestionAction> pase;
+    Militar().BuscarMejorAccion(pase);
+    EXPECT_EQ(Foto(), sAntes) << "every trial undone";
+    ASSERT_EQ(pase[0].tipo, TA_DESEMBARCAR_EJERCITO);
+    EXPECT_EQ(pase[0].uPalabras[0], 9301u);
+    EXPECT_EQ(pase[0].uPalabras[1], 9501u);
+    EXPECT_EQ(pase[0].uPalabras[2], Prov(L));
+
+    CAIGestion_InfluenceGraph& g = Grafo();
+    Militar().AplicarAccion(pase[0]);
+    EXPECT_EQ(g.GetTablaEjercitos().Find(9301).uNodo, L);
+    EXPECT_EQ(g.GetTablaFlotas().Find(9501).uIDEjercitoTransportado, 0u);
+    EXPECT_TRUE(g.EjercitoConAccion(9301));
+
+    TAIGestionAction embarque(TA_EMBARCAR_EJERCITO, m_uFrancia, MINISTER_MILITAR);
+    embarque.uPalabras[0] = 9302;
+    embarque.uPalabras[1] = 9502;
+    Militar().AplicarAccion(embarque);
+    EXPECT_EQ(g.GetTablaFlotas().Find(9502).uIDEjercitoTransportado, 9302u);
+    EXPECT_EQ(g.GetFlotaTransporte(9302), 9502u);
+    EXPECT_TRUE(g.EjercitoConAccion(9302));
+    EXPECT_TRUE(g.FlotaConAccion(9502));
+
+    TAIGestionAction flota(TA_MOVER_FLOTA, m_uFrancia, MINISTER_MILITAR);
+    flota.moverAgrupacion.idProvOrig = Prov(s);
+    flota.moverAgrupacion.idProvDest = Prov(r);
+    flota.moverAgrupacion.idAgrupacion = 9501;
+    Militar().AplicarAccion(flota);
+    EXPECT_EQ(g.GetTablaFlotas().Find(9501).uNodo, r);
+    EXPECT_TRUE(g.FlotaConAccion(9501));
+    const auto& cola = Militar().GetAccionesPendientes();
+    ASSERT_EQ(cola.size(), 3u);
+    EXPECT_EQ(cola[1].tipo, TA_EMBARCAR_EJERCITO);
+    EXPECT_EQ(cola[2].tipo, TA_MOVER_FLOTA);
 }
