@@ -122,14 +122,16 @@ public:
 
     // The turn's planning of attacks and moves: a hill climb over single actions on the graph.
 
-    /// What the planning did since it was built: passes, candidates tested and accepted, and situation
-    /// evaluations.
+    /// What the planning did since it was built: passes, candidates tested and accepted, situation
+    /// evaluations, and the attacks tried with the odds they asked.
     struct SContadores
     {
         uint64_t uPases = 0;
         uint64_t uPruebas = 0;
         uint64_t uAceptados = 0;
         uint64_t uEvaluaciones = 0;
+        uint64_t uAtaques = 0;    ///< attacks tried
+        uint64_t uOddsAtaque = 0; ///< odds asked while gathering the attacking armies
     };
     const SContadores& GetContadores() const { return m_Contadores; }
 

@@ -282,6 +282,7 @@ void CAIGestion_Militar::ResolverConflicto(const TInfoConflicto& conflicto, TInf
 
 bool CAIGestion_Militar::EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion)
 {
+    ++m_Contadores.uAtaques;
     const uint32_t A = GetIDJugador();
     const TGraphNodeData& t = m_InfluenceGraph.GetNodes()[uNodo].data;
     const uint32_t O = t.uIDJugador;
@@ -317,6 +318,7 @@ bool CAIGestion_Militar::EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion)
             m_InfluenceGraph.Desembarcar(c.uIDFlota, c.uIDEjercito, uNodo, A);
         else
             m_InfluenceGraph.MoverEjercito(c.uIDEjercito, uNodo, A);
+        ++m_Contadores.uOddsAtaque;
         if (pConflictos != nullptr)
             pConflictos->CalcularOddsTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA,
                                                rD, fAtacante, fDefensor);
