@@ -1337,3 +1337,30 @@ TEST_F(MilitarPlanTest, AFleetLandsItsArmyInAThreatenedPortAndEmbarkingAndFleetM
     EXPECT_EQ(cola[1].tipo, TA_EMBARCAR_EJERCITO);
     EXPECT_EQ(cola[2].tipo, TA_MOVER_FLOTA);
 }
+
+TEST_F(MilitarPlanTest, AQuestRewardOfSympathyIsWorthTheThreatItTakesAway)
+{
+    // Friends are watched one turn ahead, rivals six: France's province n has a rival's army one step away.
+    std::string sDefs = std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs;
+    const std::string sDistancias = ".DISTANCIA_EXPANSION [ ]";
+    sDefs.replace(sDefs.find(sDistancias), sDistancias.size(),
+                  ".DISTANCIA_EXPANSION [ .AMISTAD 1 .NEUTRALIDAD 6 .ENEMISTAD 6 .GUERRA 6 .PROPIO 6 ]");
+    m_Dir.Write("min.sb", sDefs);
+    m_pFrancia = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+    Grafo().GetNodes().reserve(16);
+    const uint32_t n = Tierra(m_uFrancia);
+    const uint32_t e = Tierra(m_uAustria);
+    Unir(n, e);
+    Ejercito(9001, m_uAustria, e, 2.0f);
+    m_Relaciones.m_bCambiosEnTabla = true;
+    m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = 90.0f;
+    Listo();
+    CStageQuest quest;
+    quest.m_uIDQuest = 7;
+    quest.m_Recompensas.incrementoProduccion.iSumaSimpatia = 60; // hostility 90 becomes 30: a friend
+    m_Quests.m_Quests.push_back(quest);
+    EXPECT_GT(Militar().GetQuestPreference(7), 0.0f);
+    EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0);
+    m_Quests.m_Quests.clear();
+}
