@@ -33,9 +33,10 @@ TEST(CampaignRunWindowTest, TheTurnViewerShowsWhoHasPlayedAndNamesTheActingPlaye
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
 }
 
-// The Europe campaign played as France, whose turns end at once: the whole map under France's fog of war with
-// the armies, fleets and routes France sees, at the start and after ten turns of the computer players, both
-// pictures from one run.
+// The Europe campaign played as France, whose turns end at once: the whole map under France's fog of war (the
+// provinces France sees in their owners' colours, with their buildings and forces, the rest grey) and the turn
+// viewer's thirteen places, at the start and after ten turns of the computer players, both pictures from one
+// run.
 TEST(CampaignRunWindowTest, TheEuropeMapAtTheStartAndAfterTenComputerTurns)
 {
     if (ScreenshotDisplayMissing())
