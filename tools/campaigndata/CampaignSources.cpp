@@ -202,12 +202,16 @@ public:
 
 private:
     bool LoadKind(const std::filesystem::path& path, SKindSource& kind);
-    /// Makes the definitions of every record: one, or one per country it names.
+    /// Makes the definitions of every record: one, or one per country it names and per country that
+    /// fields as one of those.
     void MakeVariants(uint32_t uKind);
+    /// For each country (by index) the country whose variants it fields ("FIELDS_AS"); 0 none.
+    void ReadFieldsAs();
 
     std::vector<std::string>& m_Errors;
     std::set<std::string> m_Reported;
     SKindSource m_Kinds[KIND_COUNT];
+    std::vector<uint32_t> m_FieldsAs;
 };
 
 std::string Quoted(const char* pszText)
@@ -248,6 +252,8 @@ void FillCountry(CRecordSource& src, sDefPais& def)
     src.Color("COLOR_HIGHLIGHTED", def.clrIluminado);
     src.Refs("INFLUENCE1", KIND_COUNTRY, def.setInfluencia1);
     src.Refs("INFLUENCE2", KIND_COUNTRY, def.setInfluencia2);
+    // Read when the troop and ship variants were made; only its reference is checked here.
+    src.OptionalRef("FIELDS_AS", KIND_COUNTRY);
 }
 
 void FillProvince(CRecordSource& src, sDefProvincia& def)
@@ -1063,8 +1069,43 @@ void CCompiler::MakeVariants(uint32_t uKind)
                       where + "\"OVERRIDES\" holds " + Quoted(own.GetKeyHandle().Text()) +
                           ", not a country of \"COUNTRIES\" with a block of values");
         }
+        // A country fielding as another gets a variant of every kind that one fields, with its values.
+        for (uint32_t c = 1; c < m_FieldsAs.size(); ++c)
+        {
+            const uint32_t uAs = m_FieldsAs[c];
+            if (uAs != 0 && fielded.count(uAs) != 0 && fielded.insert(c).second)
+                kind.variants.push_back(
+                    {r, c, overrides.GetChild(countries.records[uAs - 1].GetKeyHandle())});
+        }
         if (kind.firstVariant.back() > kind.variants.size())
             kind.firstVariant.back() = 0;
+    }
+}
+
+void CCompiler::ReadFieldsAs()
+{
+    const SKindSource& countries = m_Kinds[KIND_COUNTRY];
+    m_FieldsAs.assign(countries.records.size() + 1, 0);
+    for (uint32_t c = 1; c <= countries.records.size(); ++c)
+    {
+        const CSBNode as = countries.records[c - 1].GetChild("FIELDS_AS");
+        if (as.IsEmpty() || as.GetData()->uKind != SB_KIND_KEYED_TEXT)
+            continue; // reported when the country is written
+        // Countries are one definition a record, and their definitions are not made yet.
+        const auto it = countries.recordByID.find(as.GetValueHandle().Id());
+        m_FieldsAs[c] = it != countries.recordByID.end() ? it->second : 0;
+    }
+    for (uint32_t c = 1; c < m_FieldsAs.size(); ++c)
+    {
+        const uint32_t uAs = m_FieldsAs[c];
+        const std::string where = "record " + Quoted(countries.records[c - 1].GetKeyHandle().Text()) + ": ";
+        const uint32_t uLine = countries.records[c - 1].GetChild("FIELDS_AS").GetLine();
+        if (uAs == c)
+            Error(countries.sFile, uLine, where + "a country cannot field as itself");
+        else if (uAs != 0 && m_FieldsAs[uAs] != 0)
+            Error(countries.sFile, uLine,
+                  where + "\"FIELDS_AS\" names " + Quoted(countries.records[uAs - 1].GetKeyHandle().Text()) +
+                      ", which fields as another country");
     }
 }
 
@@ -1093,6 +1134,7 @@ bool CCompiler::Load(const std::filesystem::path& folder, const std::filesystem:
     if (HasErrors())
         return false;
     // Countries first: the other kinds may name them.
+    ReadFieldsAs();
     for (uint32_t k = 0; k < KIND_COUNT; ++k)
         MakeVariants(k);
     return !HasErrors();
@@ -1188,7 +1230,7 @@ void CCompiler::CheckTexts(const std::filesystem::path& folder)
                         keys.insert(entry.GetChildAt(k).GetKeyHandle().Text());
                 }
         }
-        for (const EKind eKind : {KIND_COUNTRY, KIND_PROVINCE, KIND_PLAYER})
+        for (const EKind eKind : {KIND_COUNTRY, KIND_PROVINCE, KIND_CAPITAL, KIND_PORT, KIND_PLAYER})
             for (const CSBNode& record : m_Kinds[eKind].records)
                 for (const char* pszKey : {"NAME", "DESC"})
                 {

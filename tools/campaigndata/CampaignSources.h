@@ -14,7 +14,8 @@ struct SCampaignSourceOptions
     /// The map source the sources are checked against (see MapChecks.h); empty: no map checks.
     std::filesystem::path map;
     /// A folder of language folders of text files (".ENTRADAS [ [ .KEY "text" ] ... ]"): every country's,
-    /// province's and player's NAME and DESC must be a key of each language; empty: no text checks.
+    /// province's, capital's, port's and player's NAME and DESC must be a key of each language; empty: no
+    /// text checks.
     std::filesystem::path texts;
 };
 

@@ -122,9 +122,16 @@ void CheckSourcesAgainstMap(const SMapSource& map, const SMapCheckSources& sourc
                    Quoted(entry.key) + " is in the legend but is no province");
     }
     for (const CSBNode& record : sources.provinces.records)
+    {
         if (drawn.count(record.GetKeyHandle().Text()) == 0)
             report(sources.provinces.sFile, record.GetLine(),
                    "record " + Quoted(record.GetKeyHandle().Text()) + ": not drawn on the map " + map.path);
+        // A province without one cannot be fought over.
+        const CSBNode scenario = record.GetChild("SCENARIO");
+        if (scenario.GetText("")[0] == '\0')
+            report(sources.provinces.sFile, scenario.IsEmpty() ? record.GetLine() : scenario.GetLine(),
+                   "record " + Quoted(record.GetKeyHandle().Text()) + ": \"SCENARIO\" names no battlefield");
+    }
 
     for (const CSBNode& record : sources.positions.records)
         for (uint32_t i = 0; i < record.GetCount(); ++i)

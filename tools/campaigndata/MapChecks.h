@@ -33,6 +33,7 @@ using MapCheckReport =
 /// - a province, capital or port naming a neighbour that does not name it back;
 /// - a province that the neighbours do not reach from the first province;
 /// - a province missing from the map's legend, and a legend key that is no province;
+/// - a province whose "SCENARIO" names no battlefield (or, at sea, no naval scenario);
 /// - a building place or a capital's position that does not lie on its own province's cells ([ 0 0 0 ]
 ///   is no place and is left alone).
 void CheckSourcesAgainstMap(const SMapSource& map, const SMapCheckSources& sources,

@@ -108,6 +108,10 @@ TEST_P(CampaignMapFaults, FailTheBuildAtTheirLine)
     EXPECT_EQ(errors.front(), copy.Own(c.pszFile).string() + ":" + std::to_string(uLine) + ": " + c.error);
 }
 
+const std::string kGolfoFinlandia =
+    "\"golfofinlandia\" .GRX_FILE \"Game/GameModes/Gestion/MapaEuropa/Provincias.v3d\" "
+    ".VOLUME_FILE \"Game/GameModes/Gestion/MapaEuropa/Volumenes.v3d\" .SCENARIO ";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CampaignMapFaults,
     ::testing::Values(
@@ -155,6 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
         SMapFault{"CountryDescriptionWithoutText", "countries.sb", "\"PAIS_SUECIA_DESC\"",
                   "\"PAIS_SUECIA_HISTORIA\"", "PAIS_SUECIA_HISTORIA",
                   "record \"SUECIA\": \"DESC\" \"PAIS_SUECIA_HISTORIA\" has no text in English"},
+        SMapFault{"SeaWithoutNavalScenario", "provinces.sb", kGolfoFinlandia + "\"MAR_ABIERTO\"",
+                  kGolfoFinlandia + "\"\"", "\"golfofinlandia\"",
+                  "record \"GOLFOFINLANDIA\": \"SCENARIO\" names no battlefield"},
+        SMapFault{"PortWithoutText", "ports.sb", ".NAME \"PUERTO_ODESA\"", ".NAME \"PUERTO_JERSON\"",
+                  "PUERTO_JERSON",
+                  "record \"PUERTO_ODESA\": \"NAME\" \"PUERTO_JERSON\" has no text in English"},
+        SMapFault{"CapitalDescriptionWithoutText", "capitals.sb", "\"CAP_NAPOLES_DESC\"",
+                  "\"CAP_NAPOLES_HISTORIA\"", "CAP_NAPOLES_HISTORIA",
+                  "record \"NAPOLES\": \"DESC\" \"CAP_NAPOLES_HISTORIA\" has no text in English"},
         SMapFault{"PlayerDescriptionWithoutText", "players.sb", "\"JUG_SUECIA_DESC\"",
                   "\"JUG_SUECIA_HISTORIA\"", "JUG_SUECIA_HISTORIA",
                   "record \"JUG_SUECIA\": \"DESC\" \"JUG_SUECIA_HISTORIA\" has no text in English"},

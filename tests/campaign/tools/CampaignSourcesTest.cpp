@@ -894,16 +894,61 @@ std::string& TextOf(SSources& sources, const std::string& file)
     return sources.ports;
 }
 
-TEST_F(DefsTest, TheSmallestSourcesCompile)
+/// Compiles the sources in a folder of their own; the first fault, if any, in `fault`.
+bool CompileSources(SSources& sources, std::vector<uint8_t>& bytes, std::string& fault)
 {
-    SSources sources;
     const TempDir folder;
     for (const std::string& file : CampaignSourceFiles())
         folder.Write(file, TextOf(sources, file));
-    std::vector<uint8_t> bytes;
     std::vector<std::string> errors;
-    EXPECT_TRUE(CompileCampaignSources(folder.Path(), bytes, errors))
-        << (errors.empty() ? "" : errors.front());
+    const bool bCompiled = CompileCampaignSources(folder.Path(), bytes, errors);
+    fault = errors.empty() ? "" : errors.front();
+    return bCompiled;
+}
+
+TEST_F(DefsTest, TheSmallestSourcesCompile)
+{
+    SSources sources;
+    std::vector<uint8_t> bytes;
+    std::string fault;
+    EXPECT_TRUE(CompileSources(sources, bytes, fault)) << fault;
+}
+
+// A country fielding as another gets a variant of every troop and ship kind that one fields, carrying its
+// values, and its player's starting forces are of those variants.
+TEST_F(DefsTest, ACountryFieldingAsAnotherHasVariantsOfItsOwn)
+{
+    SSources sources;
+    sources.countries += ".B [ .NAME \"PAIS_B\" .DESC \"\" .FIELDS_AS \"A\" .COLOR_NORMAL [ 0 0 ]\n"
+                         "     .COLOR_SELECTED [ 0 0 ] .COLOR_HIGHLIGHTED [ 0 0 ] ]\n";
+    const std::string owner = ".COUNTRY \"A\"";
+    sources.players.replace(sources.players.find(owner), owner.size(), ".COUNTRY \"B\"");
+    std::vector<uint8_t> bytes;
+    std::string fault;
+    ASSERT_TRUE(CompileSources(sources, bytes, fault)) << fault;
+    AddSearchPath(kSampleDataFolder); // the players' reader reads the sample's debugging fleets
+    CCampaignDefs defs;
+    const CRefPtr<CStream> stream = StreamOver(std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(defs.LoadFromStream(stream.Get()));
+    UnmountAll();
+
+    const uint32_t uA = defs.GetIdxDefsConverter().GetIdxFromID(StrHandle("A"), DEFCTX_PAISES);
+    const uint32_t uB = defs.GetIdxDefsConverter().GetIdxFromID(StrHandle("B"), DEFCTX_PAISES);
+    const svcDefTropas& tropas = defs.GetDefTropas();
+    ASSERT_EQ(tropas.GetCount(), 2u);
+    const uint32_t uTropaB = tropas.GetIdxDefPais(StrHandle("T"), uB);
+    ASSERT_NE(uTropaB, 0u);
+    EXPECT_NE(uTropaB, tropas.GetIdxDefPais(StrHandle("T"), uA));
+    EXPECT_EQ(tropas.GetDef(uTropaB)->uMaxTropas, 20u) << "A's own value";
+    const uint32_t uBarcoB = defs.GetDefBarcos().GetIdxDefPais(StrHandle("S"), uB);
+    EXPECT_EQ(defs.GetDefBarcos().GetCount(), 2u);
+    EXPECT_NE(uBarcoB, 0u);
+
+    const sDefJugador& jugador = *defs.GetDefJugadores().GetAt(0);
+    ASSERT_EQ(jugador.listEjercitosIniciales.size(), 1u);
+    EXPECT_EQ(jugador.listEjercitosIniciales[0].mando.uIdxBatallon, uTropaB);
+    ASSERT_FALSE(jugador.listFlotasIniciales.empty());
+    EXPECT_EQ(jugador.listFlotasIniciales[0].mando.uIdxBatallon, uBarcoB);
 }
 
 TEST_P(SourceFaults, AreReportedAndNothingIsGiven)
@@ -1020,6 +1065,15 @@ INSTANTIATE_TEST_SUITE_P(
                    ".PROVINCE \"P\" .FLOOR 2 ] ]", ":3: record \"J\": unknown key \"FLOOR\""},
         SFaultCase{"FleetOfAnUnknownShip", "players.sb", ".SHIPS [ \"S\" ]", ".SHIPS [ \"X\" ]",
                    ":6: record \"J\": \"SHIPS\" names an unknown ship \"X\""},
+        SFaultCase{"FieldingAsAnUnknownCountry", "countries.sb", "    .DESC \"\"\n",
+                   "    .DESC \"\" .FIELDS_AS \"X\"\n",
+                   ":3: record \"A\": \"FIELDS_AS\" names an unknown country \"X\""},
+        SFaultCase{"FieldingAsItself", "countries.sb", "    .DESC \"\"\n",
+                   "    .DESC \"\" .FIELDS_AS \"A\"\n", ":3: record \"A\": a country cannot field as itself"},
+        SFaultCase{"FieldingAsACountryThatFieldsAsAnother", "countries.sb", ".A [\n",
+                   ".B [ .NAME \"PAIS_B\" .DESC \"\" .FIELDS_AS \"C\" ]\n"
+                   ".C [ .NAME \"PAIS_C\" .DESC \"\" .FIELDS_AS \"A\" ]\n.A [\n",
+                   ":1: record \"B\": \"FIELDS_AS\" names \"C\", which fields as another country"},
         SFaultCase{"PositionOfTwoNumbers", "building_positions.sb", "[ 1.0 2.0 3.0 ]", "[ 1.0 2.0 ]",
                    ":2: record \"B1\": wrong value kind: \"P\" takes 3 numbers"}),
     [](const ::testing::TestParamInfo<SFaultCase>& param) { return std::string(param.param.pszName); });
