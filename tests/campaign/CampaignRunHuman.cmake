@@ -40,9 +40,39 @@ execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana_puntos.s
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "campaignrun on points ended with ${rc}:\n${out}\n${log}")
 endif()
-expect_in_order("${out}" "box 1 1\n" "turn 6 " "end-window 7 open\n" "ui 7 25 BPTU" "turn 7 " "end turn 8\n")
+expect_in_order("${out}" "box 1 1\n" "turn 6 " "end-window 7 open standings\n" "ui 7 25 BPTU" "turn 7 " "end turn 8\n")
 if(out MATCHES "end-window [1-6] open" OR log MATCHES "campaign map controller: end-of-campaign window")
     message(FATAL_ERROR "the end-of-campaign window opened out of its turn or without its interface:\n${out}\n${log}")
+endif()
+
+# The cheat that ends a campaign on points by the scores: the first turn opens with the end-of-campaign
+# window deciding it, Great Britain's 250 points first, so that France played by the human loses and Great
+# Britain played by the human wins; the welcome box waits beneath the window until it closes. A mask that is
+# not a number is refused.
+foreach(case IN ITEMS "JUG_FRANCIA:lost" "JUG_GRAN_BRETANYA:won")
+    string(REPLACE ":" ";" parts "${case}")
+    list(GET parts 0 human)
+    list(GET parts 1 ending)
+    execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana_puntos.sb --human ${human}
+                            --input Game/GameModes/Gestion/Pruebas/puntos_fin.txt --turns 1 --cheats 0x1000
+                    WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "campaignrun --human ${human} --cheats 0x1000 ended with ${rc}:\n${out}\n${log}")
+    endif()
+    expect_in_order("${out}" "end-window 1 open ${ending}\n"
+                    "end-window 1 scores JUG_FRANCIA 230 JUG_GRAN_BRETANYA 250 JUG_AUSTRIA 150 JUG_RUSIA 190 JUG_PRUSIA 210\n"
+                    "ui 1 48 V_FJ" "box 1 1\n" "end-window 1 closed\n" "box 1 146\n" "ui 1 25 BPTU" "turn 1 "
+                    "end turn 2\n")
+    string(FIND "${out}" "box 1 1\n" box)
+    string(FIND "${out}" "ui 1 48 V_FJ" closing)
+    if(box LESS closing)
+        message(FATAL_ERROR "the welcome box showed over the end-of-campaign window:\n${out}")
+    endif()
+endforeach()
+execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana_puntos.sb --cheats x1000
+                WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+if(NOT rc EQUAL 2 OR NOT log MATCHES "--cheats needs a mask")
+    message(FATAL_ERROR "a bad --cheats mask was taken (${rc}):\n${out}\n${log}")
 endif()
 
 set(dir "${CMAKE_CURRENT_BINARY_DIR}/CampaignRunHuman")

@@ -3,14 +3,17 @@
 // diplomatic messages by kind, and the events of its screens: camera keys, drags, wheel, buttons, windows and
 // answers to boxes.
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "FuenteFinJuegoTabla.h"
 #include "app/services/DatosArranque.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/turn/AIGestionControl.h"
 #include "campaign/world/CampaignAIPresident.h"
-#include "campaign_screens/controller/EntornoHumanoMapa.h"
 #include "campaign_screens/CampaignScreens.h"
+#include "campaign_screens/controller/EntornoHumanoMapa.h"
 #include "campaign_screens/controller/MundoHumanoMapa.h"
+#include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
+#include "core/files/ByteStream.h"
 #include "core/files/FileSystem.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
@@ -1260,17 +1263,18 @@ TEST_F(HumanMapControllerTest, TheEndOfTheCampaignWindowsAndTheResultBox)
     EXPECT_EQ(m_Control.m_iSalir, 2) << "after it, the main menu";
 }
 
-// The controller over the live interfaces and the sample's map screen drawn on the OpenGL backend: the welcome
-// of a new campaign and an invasion warning, compared with reference pictures. It needs a display (CI runs it
-// under xvfb-run); without one it skips. Regenerate the references (after checking the pictures by eye) with
-// CORVESSA_WRITE_SCREENSHOTS=1 and --gtest_filter='GlHumanMapController*'.
+// The controller over the live interfaces and the sample's map screen drawn on the OpenGL backend: the
+// welcome of a new campaign, an invasion warning, and the end-of-campaign window opened over a warning still
+// waiting, compared with reference pictures. It needs a display (CI runs it under xvfb-run); without one it
+// skips. Regenerate the references (after checking the pictures by eye) with CORVESSA_WRITE_SCREENSHOTS=1 and
+// --gtest_filter='GlHumanMapController*'.
 class GlHumanMapController : public GlUiSceneTest
 {
 protected:
     void SetUp() override { StartScene("GlHumanMapShotWindow", 512, 384); }
 };
 
-TEST_F(GlHumanMapController, TheWelcomeAndAnInvasionWarningMatchTheirReferencePictures)
+TEST_F(GlHumanMapController, TheWelcomeAWarningAndTheEndWindowOverAWaitingBoxMatchTheirReferencePictures)
 {
     TempDir dir;
     std::vector<std::pair<std::string, std::string>> fotos;
@@ -1296,15 +1300,28 @@ TEST_F(GlHumanMapController, TheWelcomeAndAnInvasionWarningMatchTheirReferencePi
         CEstadoJuego estado(sample.Servicios(&descs, &arranque));
         for (const auto& pDef : sample.m_Defs.GetDefProvincias().GetDefs())
             estado.GetDatosMapa().CreateProvincia(pDef->uIdxIDThis);
-        const uint32_t uAustria =
-            estado.AddJugador(sample.Idx("JUG_AUSTRIA", DEFCTX_JUGADORES), StrHandle("JUGADOR_LOCAL_ORDENADOR"));
+        const uint32_t uAustria = estado.AddJugador(sample.Idx("JUG_AUSTRIA", DEFCTX_JUGADORES),
+                                                    StrHandle("JUGADOR_LOCAL_ORDENADOR"));
         const uint32_t uBohemia = StrHandle("PROV_BOHEMIA").Id();
         ASSERT_NE(estado.GetDatosMapa().GetProvincia(uBohemia), nullptr);
         const CConvMensajesEmergentes::SServicios textos{&estado, &sample.m_Defs.GetDefProvincias(),
                                                          &sample.m_Defs.GetDefPaises(),
                                                          &sample.m_Defs.GetDefJugadores()};
-        for (const bool bBienvenida : {true, false})
+        // The welcome of a new campaign; an invasion warning; the same warning left waiting when the
+        // end-of-campaign window opens over the map (hidden until the window closes).
+        static constexpr const char* kReferencias[] = {"HumanMapWelcome.bmp", "HumanMapInvasionWarning.bmp",
+                                                       "HumanMapEndWindow.bmp"};
+        for (int iCaso = 0; iCaso < 3; ++iCaso)
         {
+            const bool bBienvenida = iCaso == 0;
+            if (iCaso == 2)
+            {
+                CSBNode defs;
+                const std::string sDefs = "%ui/gestion_mapa.sb\n%ui/gestion_fin_juego.sb\n";
+                CByteStream stream(sDefs.data(), sDefs.size());
+                ASSERT_TRUE(defs.LoadFromStream(&stream));
+                ASSERT_TRUE(SetInterfaceDefs(defs));
+            }
             auto pMundo = std::make_unique<CHumanoMundo>();
             pMundo->m_uTurno = bBienvenida ? 1 : 2;
             pMundo->m_bBienvenida = !bBienvenida;
@@ -1317,18 +1334,34 @@ TEST_F(GlHumanMapController, TheWelcomeAndAnInvasionWarningMatchTheirReferencePi
             pHumano->Update();
             if (!bBienvenida)
                 pHumano->MostrarMensajeEmergente(160, {uBohemia, uAustria}, {9, uBohemia});
+            if (iCaso == 2)
+            {
+                // Lost on points: France, 900, second behind Great Britain's 1500.
+                CUI* pUI = GetControlInterfaces()->FindInterface(pHumano->GetUIInfo().uIdUIFinJuegoGestion);
+                auto* pFin = pUI != nullptr
+                                 ? dynamic_cast<CUIC_VentanaFinJuegoGestion*>(pUI->GetControl(FourCC("V_FJ")))
+                                 : nullptr;
+                ASSERT_NE(pFin, nullptr);
+                auto pFuente = std::make_unique<pruebas_fin_juego::CFuenteFinTabla>();
+                pFuente->m_bGanado = false;
+                pFuente->m_Puntos[1] = 900;
+                pFuente->m_Puntos[2] = 1500;
+                pFin->SetFuente(std::move(pFuente));
+                pHumano->MostrarFinJuego(true);
+                ASSERT_TRUE(pFin->IsActive());
+            }
             // The box fades in over the logic steps.
             for (int i = 0; i < 60; ++i)
             {
                 m_Clock.Advance(16);
                 m_pTree->UpdateAll();
             }
-            const std::string foto = (dir.Path() / (bBienvenida ? "bienvenida.bmp" : "invasion.bmp")).string();
+            const std::string foto = (dir.Path() / kReferencias[iCaso]).string();
             m_grx.Update({0.0f, 16.0f, 16});
             ASSERT_TRUE(DrawEngineFrame(0xFF243040u, [] {}));
             ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(foto.c_str()));
             GetRendererService()->Present();
-            fotos.push_back({foto, bBienvenida ? "HumanMapWelcome.bmp" : "HumanMapInvasionWarning.bmp"});
+            fotos.push_back({foto, kReferencias[iCaso]});
             pHumano->Stop();
             pHumano.reset();
             m_pTree->UpdateAll();

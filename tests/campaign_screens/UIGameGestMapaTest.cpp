@@ -239,6 +239,57 @@ TEST_F(UIGameGestMapaTest, QueuedBoxesShowByPriorityAndAnswerWithTheirOwnParamet
     EXPECT_TRUE(pPantalla->GetControl(FourCC("PMGD"))->IsSuspended()) << "no player in play: no diplomacy";
 }
 
+// A window opened over the map suspends the screen: the box still waiting is hidden, boxes pushed meanwhile
+// wait, and both come back in order when the screen resumes.
+TEST_F(UIGameGestMapaTest, AWindowOverTheScreenHidesItsBoxAndHoldsNewOnesUntilItResumes)
+{
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    pPantalla->IniciarTurno();
+    auto empujar = [pPantalla](int32_t iTipo, uint32_t uParam)
+    {
+        CUIGameGestMapa::sMsgBoxStackInfo info;
+        info.tipo = iTipo;
+        info.hText = StrHandle("texto");
+        info.uParam1 = uParam;
+        pPantalla->PushMsgBox(info);
+    };
+    auto responder = [this, pPantalla](uint32_t uId)
+    {
+        // As the box's own button does: it closes, then tells the screen.
+        pPantalla->GetControl(uId)->SetActive(false);
+        sUIMsg cerrar;
+        cerrar.uMsg = MSG_GAME_CLOSE_DIALOGO;
+        cerrar.uSender = uId;
+        cerrar.Param(1) = 128;
+        pPantalla->OnUIMessage(cerrar);
+        return m_Oyente.m_Msgs.empty() ? 0u : m_Oyente.m_Msgs.back().Param(4);
+    };
+    CUIC* pCMBG = pPantalla->GetControl(FourCC("CMBG"));
+    CUIC* pCMBX = pPantalla->GetControl(FourCC("CMBX"));
+    empujar(1, 10);
+    ASSERT_TRUE(pCMBG->IsActive());
+
+    pPantalla->Suspend();
+    EXPECT_FALSE(pCMBG->IsActive()) << "the waiting box lies not over the window";
+    empujar(2, 20);
+    EXPECT_FALSE(pCMBX->IsActive()) << "a box pushed under the window waits";
+    pPantalla->Resume();
+    EXPECT_TRUE(pCMBG->IsActive());
+    EXPECT_FALSE(pCMBX->IsActive());
+    EXPECT_EQ(responder(FourCC("CMBG")), 10u);
+    EXPECT_TRUE(pCMBX->IsActive());
+    EXPECT_EQ(responder(FourCC("CMBX")), 20u);
+
+    // With no box shown, one pushed under the window shows as the screen resumes.
+    pPantalla->Suspend();
+    empujar(1, 30);
+    EXPECT_FALSE(pPantalla->HayMsgBoxVisible());
+    pPantalla->Resume();
+    EXPECT_TRUE(pCMBG->IsActive());
+    EXPECT_EQ(responder(FourCC("CMBG")), 30u);
+}
+
 TEST_F(UIGameGestMapaTest, HidingTheControlsExtendsTheMapUnderTheBar)
 {
     CUIGameGestMapa* pPantalla = Abrir();

@@ -557,8 +557,26 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
     {
         const auto* pFin = FindLiveProc<CUIC_VentanaFinJuegoGestion>(&pArbol->GetRoot());
         const bool bAbierto = pFin != nullptr && pFin->IsActive();
-        if (bAbierto != m_bFinVisto)
-            std::printf("end-window %u %s\n", uTurno, bAbierto ? "open" : "closed");
+        // Opened with the human's result: won, lost, or the standings of a campaign still running.
+        static constexpr const char* kResultados[] = {"won", "lost", "standings"};
+        const int32_t iTipo = bAbierto ? pFin->GetTipoDialogo() : -1;
+        if (bAbierto && !m_bFinVisto)
+        {
+            std::printf("end-window %u open %s\n", uTurno,
+                        iTipo >= 0 && iTipo <= 2 ? kResultados[iTipo] : "?");
+            // The scores it shows, the powers in the window's order.
+            if (const IFuenteFinJuego* pFuente = pFin->GetFuente())
+            {
+                std::printf("end-window %u scores", uTurno);
+                for (const char* pszPotencia :
+                     {"JUG_FRANCIA", "JUG_GRAN_BRETANYA", "JUG_AUSTRIA", "JUG_RUSIA", "JUG_PRUSIA"})
+                    std::printf(" %s %u", pszPotencia,
+                                pFuente->GetPuntuacion(pFuente->GetJugadorDeDef(pszPotencia)));
+                std::printf("\n");
+            }
+        }
+        else if (!bAbierto && m_bFinVisto)
+            std::printf("end-window %u closed\n", uTurno);
         m_bFinVisto = bAbierto;
     };
     verCaja();

@@ -10,7 +10,9 @@
 // dialog (a check box group's event names its box by code and checks it first); the window's opening and
 // closing print as "news TURN open" and "news TURN closed"; the armies window's as "armies TURN open A B"
 // (the cells of its upper and lower grids) and "armies TURN closed"; the end-of-campaign window's as
-// "end-window TURN open" and "end-window TURN closed". The conflict
+// "end-window TURN open won|lost|standings" (the human's result, or a campaign's standings on its way),
+// then "end-window TURN scores" with each power's definition and score as the window shows them, and
+// "end-window TURN closed". The conflict
 // questions the turn driver puts to the human print as "box TURN CODE" as they open; an event sent by such a
 // question ('DG_1', 'DG_2', 'DEBT', 'DEBN') or by one of their buttons ('BTDC', 'BTOK', 'BTAJ', 'BTDE')
 // waits, whatever its step, until that question is open in its turn, and goes to the question's dialog (to

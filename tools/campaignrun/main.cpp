@@ -5,7 +5,7 @@
 //
 //   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
 //               [--screenshot TURN FILE [--screenshot-step STEP]]... [--battles] [--human PLAYER [--input
-//               FILE]] [--data FOLDER]
+//               FILE]] [--data FOLDER] [--cheats MASK]
 //
 // --data searches FOLDER before the data folder the game runs in: a campaign of its own (its start file,
 // definitions and map) over the sample's common data.
@@ -38,6 +38,8 @@
 // Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER PARTNER"
 // (BodasVistas.h); a won quest's reward period, when it runs out, as "quest-end T QUEST PLAYER" (QuestsVistas.h);
 // a new merchant ship as "merchant T PLAYER SHIP" (MercantesVistos.h).
+// --cheats adds its bits to the campaign state's cheat word as the campaign starts (new or loaded): 0x1000
+// ends a campaign on points at the human's next turn, by the scores, without playing out its turns.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
@@ -135,6 +137,7 @@ struct SOpciones
     std::string sHumano; ///< the player definition played at the map; empty: none
     std::string sEntrada;
     std::string sDatos; ///< a folder searched before the game's own; empty: none
+    uint32_t uCheats = 0; ///< bits added to the campaign state's cheat word
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -144,7 +147,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
                  "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] "
-                 "[--human PLAYER [--input FILE]] [--data FOLDER]\n",
+                 "[--human PLAYER [--input FILE]] [--data FOLDER] [--cheats MASK]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -230,6 +233,17 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (opciones.fotos.empty())
                 return Uso(argv[0], "--screenshot-step times the --screenshot of a --human run");
             opciones.fotos.back().iPaso = iValor;
+            ++i;
+        }
+        else if (sArg == "--cheats")
+        {
+            // Decimal or 0x hexadecimal, as the cheat bits are written.
+            char* pFin = nullptr;
+            const unsigned long long uValor = i + 1 < argc ? std::strtoull(argv[i + 1], &pFin, 0) : 0;
+            if (i + 1 >= argc || pFin == argv[i + 1] || *pFin != '\0' || argv[i + 1][0] == '-' || uValor == 0 ||
+                uValor > UINT32_MAX)
+                return Uso(argv[0], "--cheats needs a mask of cheat bits from 1 to 0xFFFFFFFF");
+            opciones.uCheats |= static_cast<uint32_t>(uValor);
             ++i;
         }
         else if (sArg == "--turns")
@@ -772,6 +786,7 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         pEstado->GetDatosMapa().m_bFirstInitDone = false;
         pEstado->m_ModoJuego = campana.uModoJuego;
     }
+    pEstado->m_dwCheats |= opciones.uCheats;
     // The armies and fleets on the map stand on their records while the world's own objects are not built.
     RegistrarGruposRegistro();
     if (!PedirModoCargaCampana(*pModos))

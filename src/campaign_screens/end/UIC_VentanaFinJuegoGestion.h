@@ -26,6 +26,8 @@ public:
     bool Start(const CSBNode& params) override;
     void SetActive(bool bActive) override;
 
+    /// What the dialog shows its figures from; null before Start.
+    const IFuenteFinJuego* GetFuente() const { return m_pFuente.get(); }
     void SetTipoDialogo(int32_t iTipo) { m_tipoDialogo = iTipo; }
     int32_t GetTipoDialogo() const { return m_tipoDialogo; }
 

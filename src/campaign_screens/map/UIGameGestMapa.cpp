@@ -241,6 +241,15 @@ void CUIGameGestMapa::Resume()
     CUI::Resume();
     if (m_uIDJugador != 0)
         AplicarReglaPMGD();
+    // The box a window covered comes back, or the first one queued meanwhile shows.
+    if (m_uCajaTapada != 0)
+    {
+        if (CUIC* pBox = GetControl(m_uCajaTapada))
+            pBox->SetActive(true);
+        m_uCajaTapada = 0;
+    }
+    else if (!m_MsgBoxState.actMsgBox.bMsgBoxActive && !m_MsgBoxState.msgBoxStack.empty())
+        ShowNextMsgBox();
 }
 
 void CUIGameGestMapa::Suspend()
@@ -248,12 +257,23 @@ void CUIGameGestMapa::Suspend()
     PararVista();
     CUI::Suspend();
     CancelAgrupDrag();
+    // A window opened over the map (the end of the campaign at a turn's start) would lie under the screen's
+    // box still waiting for its answer: the box is hidden until the screen resumes.
+    if (m_MsgBoxState.actMsgBox.bMsgBoxActive && m_uCajaTapada == 0)
+        for (const uint32_t uId : {FourCC("CMBX"), FourCC("CMBG"), FourCC("CMSB")})
+            if (CUIC* pBox = GetControl(uId); pBox != nullptr && pBox->IsActive())
+            {
+                pBox->SetActive(false);
+                m_uCajaTapada = uId;
+                break;
+            }
 }
 
 void CUIGameGestMapa::Stop()
 {
     LimpiarDrag();
     m_MsgBoxState = sMsgBoxState();
+    m_uCajaTapada = 0;
     m_pLuaManager = nullptr;
     CUI::Stop();
 }

@@ -298,6 +298,7 @@ public:
     void SetTutorialArrastre(ITutorialArrastre* pTutorial) { m_pTutorialArrastre = pTutorial; }
     const sInfoMapMov& GetInfoMapMov() const { return m_InfoMapMov; }
     const sMsgBoxState& GetMsgBoxState() const { return m_MsgBoxState; }
+    uint32_t m_uCajaTapada = 0; ///< the shown box, hidden while a window covers the suspended screen
     const sDragAgrupInfo& GetDragAgrup() const { return m_ActAgrupDrag; }
     const std::vector<uint32_t>& GetColoresAmistad() const { return m_vColoresAmistad; }
     const std::vector<uint32_t>& GetColoresPermisosPaso() const { return m_vColoresPermisosPaso; }

@@ -27,6 +27,9 @@ void CUIGameGestMapa::ShowNextMsgBox()
         MostrarPaneles(true);
         return;
     }
+    // Under a window covering the screen the box waits until the screen resumes.
+    if (IsSuspended())
+        return;
     const sMsgBoxStackInfo info = m_MsgBoxState.msgBoxStack.front();
     m_MsgBoxState.msgBoxStack.pop_front();
     const uint32_t uId = info.tipo == 2 ? FourCC("CMBX") : info.tipo == 1 ? FourCC("CMBG") : FourCC("CMSB");
@@ -56,6 +59,7 @@ void CUIGameGestMapa::OnMsgBoxRespuesta(const sUIMsg& msg, sUIMsg& respuesta)
     for (uint32_t i = 0; i < 6; ++i)
         respuesta.Param(4 + i) = m_MsgBoxState.actMsgBox.uParams[i];
     m_MsgBoxState.actMsgBox.bMsgBoxActive = false;
+    m_uCajaTapada = 0;
     ShowNextMsgBox();
 }
 

@@ -590,6 +590,14 @@ int32_t CUIC_ListBox::AddItem(iListBoxObj* pItem, bool bFollow)
     return pItem->iClave;
 }
 
+void CUIC_ListBox::KillLine(CUIC& control)
+{
+    // A killed control is freed only when the tree's walk reaches it, and the walk skips a suspended
+    // parent: hidden at once, a removed line never stays drawn beside the one that replaced it.
+    control.SetActive(false);
+    control.Kill();
+}
+
 void CUIC_ListBox::RemoveItem(int32_t iIndex, bool bDeactivate, bool bRelayout)
 {
     iListBoxObj* pItem = GetItem(iIndex);
@@ -600,7 +608,7 @@ void CUIC_ListBox::RemoveItem(int32_t iIndex, bool bDeactivate, bool bRelayout)
     CUIC* pControl = pItem->pControl;
     pItem->Release(bDeactivate && !m_bDone);
     if (!m_bDone && pControl != nullptr)
-        pControl->Kill();
+        KillLine(*pControl);
     delete pItem;
     m_Lista.erase(m_Lista.begin() + iIndex);
     if (m_iLineaSeleccionada == iIndex)
@@ -637,7 +645,7 @@ void CUIC_ListBox::RemoveAll()
     for (iListBoxObj* pItem : m_Lista)
     {
         if (!m_bDone && pItem->pControl != nullptr)
-            pItem->pControl->Kill();
+            KillLine(*pItem->pControl);
         delete pItem;
     }
     m_Lista.clear();

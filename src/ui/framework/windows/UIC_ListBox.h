@@ -150,6 +150,8 @@ public:
     CUIC_ZonaSensible* GetZone() const { return m_pZonaSensible; }
 
 protected:
+    /// A removed line's control, hidden and killed.
+    static void KillLine(CUIC& control);
     /// Scrolls by a message of a slider or of the wheel; false for any other message.
     bool ScrollByChildMessage(const sUIMsg& msg);
     /// Every line refreshed; lines outside the window deactivated; with positions, visible lines moved to

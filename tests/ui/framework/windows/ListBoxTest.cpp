@@ -176,6 +176,29 @@ TEST_F(ListBoxTest, RemovingTheOnlyOverWideLineHidesTheHorizontalSlider)
     EXPECT_EQ(pList->GetLineCount(), 1);
 }
 
+// A killed line is freed only when the tree's walk reaches it, which it does not below a suspended
+// panel: each way of removing a line must hide it at once, or it stays drawn beside its replacement.
+TEST_F(ListBoxTest, ARemovedLineIsHiddenAtOnceEvenBelowASuspendedParent)
+{
+    CUIC_ListBoxText* pList = AddTextList();
+    ASSERT_NE(pList, nullptr);
+    pList->Suspend();
+    for (const char* pszWay : {"RemoveItem", "RemoveAll", "ListBoxRemoveAll"})
+    {
+        const int32_t iKey = pList->AddText(StrHandle("old"), false);
+        CUIC* pOld = pList->GetItem(pList->GetLineCount() - 1)->pControl;
+        ASSERT_NE(pOld, nullptr);
+        ASSERT_TRUE(pOld->IsActive()) << pszWay;
+        if (std::string(pszWay) == "RemoveItem")
+            pList->RemoveItemByKey(iKey, false, true);
+        else if (std::string(pszWay) == "RemoveAll")
+            pList->RemoveAll();
+        else
+            pList->CUIC_ListBox::RemoveAll(); // the lines a text list box's own removal has not taken
+        EXPECT_FALSE(pOld->IsActive()) << pszWay;
+    }
+}
+
 struct SScaleCase
 {
     const char* pszCase;
