@@ -2,8 +2,9 @@ cmake_minimum_required(VERSION 3.25)
 # campaignrun plays the Europe campaign (its own folder searched first) with every player a computer: two
 # runs print the same turns and write the same decision log; the definitions are the Europe map's, each
 # player's first end line counts the provinces that map gives it, every great power researches, every minor
-# country the map adds forms a battalion, France, Austria and Prussia declare war on minor countries, and the
-# campaign's own Amsterdam Exchange is offered.
+# country the map adds forms a battalion, the continental powers go on raising troops, France gains land,
+# France, Austria and Prussia declare war on minor countries, and the campaign's own Amsterdam Exchange is
+# offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -50,6 +51,24 @@ foreach(expected IN ITEMS
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first_log}")
     endif()
 endforeach()
+# No player fills its turn with research orders that name no technology, up to the cap of executed orders.
+if(first_log MATCHES "ai T[0-9]+ [A-Z_]+ end executed 50 ")
+    message(FATAL_ERROR "a player used up its executed orders:\n${first_log}")
+endif()
+# Newly raised battalions leave the barracks for armies, so the continental powers go on raising troops
+# after their barracks would first have filled.
+foreach(power IN ITEMS FRANCIA AUSTRIA PRUSIA RUSIA)
+    if(NOT first_log MATCHES "ai T(9|1[0-9]) JUG_${power} MINISTER_ECONOMIC TA_FORMAR_BATALLON [0-9]+ [A-Z]")
+        message(FATAL_ERROR "JUG_${power} raised no battalion after turn 8:\n${first_log}")
+    endif()
+endforeach()
+if(NOT first_log MATCHES "ai T[0-9]+ JUG_[A-Z_]+ MINISTER_MILITAR TA_INSERTAR_CUARTEL [0-9]+ [0-9]+")
+    message(FATAL_ERROR "no garrisoned battalion joined an army:\n${first_log}")
+endif()
+# Provinces change hands: France holds more than the five it starts with at some turn's end.
+if(NOT first_log MATCHES "ai T[0-9]+ JUG_FRANCIA end executed [0-9]+ refused [0-9]+ provinces ([6-9]|[1-9][0-9]) ")
+    message(FATAL_ERROR "France never gained a province:\n${first_log}")
+endif()
 # Each minor country the map adds raises troops at its capital's barracks.
 foreach(minor IN ITEMS ESPANYA PORTUGAL HOLANDA DINAMARCA SUECIA IMPERIO_OTOMANO DOS_SICILIAS)
     if(NOT first_log MATCHES "ai T[0-9]+ JUG_${minor} MINISTER_ECONOMIC TA_FORMAR_BATALLON [0-9]+ [A-Z]")

@@ -1,10 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun --human: the human settles its conflicts from the conflict dialog by its own events. In the
 # conflict set-up Austria starts at war with Prussia and drags Charles from Lower Austria through Bohemia
-# into Brandenburg, where Prussia's army and Berlin's garrison stand; the dialog shows both sides, and the
-# conflict is resolved automatically (Pruebas/conflicto.txt), fought in the land battle, from which Austria
-# retreats and whose result comes back to the campaign (librar.txt), or left by the dialog's retreat button
-# (retirada.txt: the attacker's retreat, result 3); the statistics follow. From Lower Austria (the battle
+# into Brandenburg, where Prussia's armies stand (Berlin's garrison joined them in Prussia's first turn); the
+# dialog shows both sides, and the conflict is resolved automatically (Pruebas/conflicto.txt), fought in the
+# land battle, from which Austria retreats and whose result comes back to the campaign (librar.txt), or left
+# by the dialog's retreat button (retirada.txt: the attacker's retreat, result 3); the statistics follow. From Lower Austria (the battle
 # set-up's attack) Prussia has no province to retreat to: a press on the suspended retreat button is refused.
 #   RUN: campaignrun; DATA: the sample data folder; WORK: a folder for the refused events.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
@@ -23,12 +23,12 @@ endfunction()
 
 set(ataque "player JUG_AUSTRIA JUGADOR_LOCAL_HUMANO\n" "map 1 mapdrag Charles PROV_BAJA_AUSTRIA\n" "ui 1 6 PCEC "
            "turn 1 " "map 2 mapdrag Charles PROV_BOHEMIA\n" "ui 2 6 PCEC " "ui 2 25 BPTU 0 0 0 0\n"
-           "box 2 DG_1\nconflict 2 380 580 cells 1 0 1 retreat yes\n")
+           "box 2 DG_1\nconflict 2 380 960 cells 1 0 2 retreat yes\n")
 set(fin "end turn 3\n")
 
 play(conflicto.sb JUG_AUSTRIA ${pruebas}/conflicto.txt 2 0)
 expect_in_order("${out}" ${ataque} "ui 2 48 DG_1 129 0 0 0\n"
-                "box 2 DEBT\nstatistics 2 110 30 \"Defeat in Brandenburg\"\n" "ui 2 25 BTOK 0 0 0 0\n"
+                "box 2 DEBT\nstatistics 2 110 16 \"Defeat in Brandenburg\"\n" "ui 2 25 BTOK 0 0 0 0\n"
                 "battle 2 PROV_BRANDEBURGO result 2 attacker JUG_AUSTRIA defender JUG_PRUSIA automatic\n" ${fin})
 
 play(conflicto.sb JUG_AUSTRIA ${pruebas}/librar.txt 2 0)

@@ -1201,9 +1201,12 @@ TEST_F(EconomicPlanningTest, ARefusedOrdersCostCountsAmongTheTurnsMissingResourc
     auto pServicio = Construir<svcCallbacksAIBase>();
     Servicio<svcCallbacksAIBase>(pServicio.get());
     ASSERT_TRUE(pServicio->Start());
-    m_Dir.Write("turno.lua", "function generate_incidencias() notify_incidencia(2, true, 1.0) "
+    // The sample script's initiatives are silenced: the school is the turn's only order.
+    m_Dir.Write("turno.lua", "function generate_iniciativas() end "
+                             "function generate_incidencias() notify_incidencia(2, true, 1.0) "
                              "CONSTRUIR_EDIFICIO(2, 0.75, 0, false, " +
-                                 std::to_string(uEscuela) + ", " + std::to_string(m_uPais) + ", 0, true) end");
+                                 std::to_string(uEscuela) + ", " + std::to_string(m_uPais) +
+                                 ", 0, true) end");
     ASSERT_TRUE(CScriptHost::Get()->ExecuteFile("turno.lua", false, true));
     m_pPresidente = Construir<CAIGestion_President>();
     ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));

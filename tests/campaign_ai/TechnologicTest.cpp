@@ -137,6 +137,21 @@ TEST_F(TechnologicTest, ResearchOrdersWaitForNoResearchUnlessForced)
     EXPECT_EQ(coste, sRiquezas());
 }
 
+// The script's order for a goal no researchable step leads to carries technology 0: it would research
+// nothing and still count as an executed order, so it is refused whether or not research may start.
+TEST_F(TechnologicTest, AResearchOrderWithoutATechnologyIsRefused)
+{
+    CAIGestion_Technologic& t = Tec();
+    TAIGestionOrder o(TO_INVESTIGA_TECNOLOGIA, 2, MINISTER_TECHNOLOGIC, 0, 0, false, false);
+    for (const bool bForce : {false, true})
+    {
+        o.investigaTecnologia = {0, bForce};
+        uint32_t uStatus = 0;
+        t.EvaluateOrder(uStatus, o);
+        EXPECT_EQ(uStatus, 4u) << "forced " << bForce;
+    }
+}
+
 TEST_F(TechnologicTest, ScoreTermsFollowBranchScarcityTimeAndBuilding)
 {
     CAIGestion_Technologic& t = Tec();

@@ -190,7 +190,7 @@ public:
     /// The ships of the fleet.
     virtual void GetBarcosFlota(uint32_t uIDFlota, std::vector<uint32_t>& barcos) const;
     /// The battalions garrisoned in the military building, and the ships moored in the port.
-    virtual void GetEfectivosEdificio(uint32_t /*uIDEdificio*/, std::vector<uint32_t>& /*efectivos*/) const {}
+    virtual void GetEfectivosEdificio(uint32_t uIDEdificio, std::vector<uint32_t>& efectivos) const;
 
     // Life cycle and turn hooks.
 

@@ -91,6 +91,17 @@ void svcGestorMilitar::GetEfectivosAlojados(uint32_t uIDEdificio, uint32_t uTipo
             efectivos.Insert(uID);
 }
 
+void svcGestorMilitar::GetEfectivosEdificio(uint32_t uIDEdificio, std::vector<uint32_t>& efectivos) const
+{
+    const CEdificio* pEdificio =
+        m_Servicios.pMapa != nullptr ? m_Servicios.pMapa->GetEdificio(uIDEdificio) : nullptr;
+    if (pEdificio == nullptr || (pEdificio->GetTipo() != 0 && pEdificio->GetTipo() != 3))
+        return;
+    CIdSet alojados;
+    GetEfectivosAlojados(uIDEdificio, pEdificio->GetTipo() == 0 ? 0 : 1, alojados);
+    efectivos.insert(efectivos.end(), alojados.begin(), alojados.end());
+}
+
 // Single units.
 
 bool svcGestorMilitar::ExisteEfectivo(uint32_t uID, uint32_t uTipo) const

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <memory>
@@ -907,6 +908,45 @@ TEST_F(GestorMilitarTest, ACapitalsPortHandsItsMooredShipsToTheNewOwner)
     m_pMilitar->TraspasarPuertoCapital(m_uPrusia, m_uFrancia);
     EXPECT_EQ(m_Estado.GetBarco(uAmarrado)->uIDJugador, m_uPrusia) << "moored in the capital's port";
     EXPECT_EQ(m_Estado.GetBarco(uLejos)->uIDJugador, m_uFrancia) << "at sea elsewhere";
+    puerto.Stop();
+}
+
+// The computer players' picture of their garrisons and moorings rests on this list: without it no newly
+// raised battalion ever left its barracks for an army.
+TEST_F(GestorMilitarTest, ABuildingListsTheBattalionsGarrisonedInItOrTheShipsMooredAtIt)
+{
+    Inicia();
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    constexpr uint32_t kCuartel = 900001;
+    CCuartelPrueba cuartel(m_Estado, uIle, m_uFrancia, 5);
+    m_Mapa.m_Edificios[kCuartel] = &cuartel;
+    const uint32_t uEnCuartel =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uIle, m_uFrancia);
+    const uint32_t uFuera = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"),
+                                                            Provincia("BRETANYA"), m_uFrancia);
+    CPuertoPrueba puerto(m_pRaiz);
+    Puerto(puerto, "BRETANYA");
+    const uint32_t uFragata = m_Sample.Barco("FRAGATA", "FRANCIA");
+    const uint32_t uAmarrado = m_Estado.AddBarco(m_uFrancia, uFragata, Provincia("CANAL_DE_LA_MANCHA"));
+    const uint32_t uLejos = m_Estado.AddBarco(m_uFrancia, uFragata, Provincia("MAR_DEL_NORTE"));
+    const auto Lista = [&](uint32_t uIDEdificio)
+    {
+        std::vector<uint32_t> v{7};
+        m_pMilitar->GetEfectivosEdificio(uIDEdificio, v);
+        return v;
+    };
+    const auto Tiene = [](const std::vector<uint32_t>& v, uint32_t uID)
+    { return std::find(v.begin(), v.end(), uID) != v.end(); };
+
+    const std::vector<uint32_t> guarnicion = Lista(kCuartel);
+    EXPECT_EQ(guarnicion.front(), 7u) << "appended";
+    EXPECT_TRUE(Tiene(guarnicion, uEnCuartel));
+    EXPECT_FALSE(Tiene(guarnicion, uFuera)) << "garrisoned in another province";
+    const std::vector<uint32_t> amarrados = Lista(puerto.GetID());
+    EXPECT_TRUE(Tiene(amarrados, uAmarrado)) << "moored in the port's sea";
+    EXPECT_FALSE(Tiene(amarrados, uLejos));
+    EXPECT_FALSE(Tiene(amarrados, uEnCuartel)) << "a port holds ships only";
+    EXPECT_EQ(Lista(424242), std::vector<uint32_t>{7u}) << "an unknown building";
     puerto.Stop();
 }
 

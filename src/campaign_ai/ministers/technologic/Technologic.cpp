@@ -117,7 +117,11 @@ bool CAIGestion_Technologic::Investigando() const
 void CAIGestion_Technologic::EvaluateOrder(uint32_t& uStatus, const TAIGestionOrder& orden)
 {
     uStatus = kStatusOk;
-    if (orden.tipo == TO_INVESTIGA_TECNOLOGIA && !orden.investigaTecnologia.bForce)
+    // An order that found no step towards its goal carries technology 0: carried out it would research
+    // nothing, yet count as an executed order of the turn.
+    if (orden.tipo == TO_INVESTIGA_TECNOLOGIA && orden.investigaTecnologia.uIdxTecnologia == 0)
+        uStatus = MakeStatus(false);
+    else if (orden.tipo == TO_INVESTIGA_TECNOLOGIA && !orden.investigaTecnologia.bForce)
     {
         const IAIGestion_President* pPresident = GetPresident();
         const bool bOrdenada = pPresident != nullptr && pPresident->IsInvestigacionOrdenada();
