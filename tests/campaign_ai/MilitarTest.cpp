@@ -8,6 +8,8 @@
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/defs/TropaDefs.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
@@ -16,6 +18,7 @@
 #include "campaign/world/Provincia.h"
 #include "campaign_ai/AIGestionConstants.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/ministers/diplomatic/Diplomatic.h"
 #include "campaign_ai/ministers/economic/Economic.h"
 #include "campaign_ai/reports/TiposBatallon.h"
 #include "core/sb/SBNode.h"
@@ -804,45 +807,77 @@ public:
 };
 } // namespace
 
-TEST_F(MilitarTest, BattalionsForSendingGoLeastExperiencedFirstUpToTheReceiversFreePlaces)
+namespace
 {
-    // The military service over the stage's records and map, for the garrisons France could send.
-    svcGestorMilitar::SServicios servicios;
-    servicios.pEstado = &m_Estado;
-    servicios.pMapa = &m_Mapa;
-    svcGestorMilitar militar(servicios);
-    Servicio<svcGestorMilitar>(&militar);
-    m_pFrancia = Construir<CAIGestion_President>();
-    ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
-
-    const uint32_t uParis = m_Mapa.GetIDProvinciaCapitalJugador(m_uFrancia);
-    const uint32_t uViena = m_Mapa.GetIDProvinciaCapitalJugador(m_uAustria);
-    sProvincia* pParis = m_Estado.GetDatosMapa().GetProvincia(uParis);
-    ASSERT_NE(pParis, nullptr);
-    CProvinciaConCuartelDe paris;
-    paris.m_Cuartel.m_uID = 7901;
-    paris.m_Cuartel.m_uIDJugador = m_uFrancia;
-    paris.m_Cuartel.m_uIDProvincia = uParis;
-    CProvinciaConCuartelDe viena;
-    viena.m_Cuartel.m_uID = 7902;
-    viena.m_Cuartel.m_uIDJugador = m_uAustria;
-    viena.m_Cuartel.m_uIDProvincia = uViena;
-    CProvincia* const pAntesParis = m_Mapa.m_Objetos[uParis];
-    CProvincia* const pAntesViena = m_Mapa.m_Objetos[uViena];
-    m_Mapa.m_Objetos[uParis] = &paris;
-    m_Mapa.m_Objetos[uViena] = &viena;
-    pParis->setConstrucciones.Insert(7901);
-    pParis->efectivoMilitar.setElementos.Clear();
-    std::vector<uint32_t> porExperiencia(4);
-    const uint32_t kExperiencias[] = {3, 0, 2, 1};
-    for (const uint32_t x : kExperiencias)
+/// France's garrison in Paris, four infantry battalions of experience 3, 0, 2 and 1 kept by the military
+/// service over the stage's records, and Austria's barracks in Vienna whose free places a test sets.
+class MilitarEnvioTest : public MilitarTest
+{
+protected:
+    void SetUp() override
     {
-        const uint32_t b =
-            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
-        ASSERT_NE(m_Estado.GetBatallon(b), nullptr);
-        m_Estado.GetBatallon(b)->uExperiencia = x;
-        porExperiencia[x] = b;
+        MilitarTest::SetUp();
+        svcGestorMilitar::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        servicios.pMapa = &m_Mapa;
+        m_pMilitar = std::make_unique<svcGestorMilitar>(servicios);
+        Servicio<svcGestorMilitar>(m_pMilitar.get());
+        m_pFrancia = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+
+        const uint32_t uParis = m_Mapa.GetIDProvinciaCapitalJugador(m_uFrancia);
+        const uint32_t uViena = m_Mapa.GetIDProvinciaCapitalJugador(m_uAustria);
+        sProvincia* pParis = m_Estado.GetDatosMapa().GetProvincia(uParis);
+        ASSERT_NE(pParis, nullptr);
+        m_Paris.m_Cuartel.m_uID = 7901;
+        m_Paris.m_Cuartel.m_uIDJugador = m_uFrancia;
+        m_Paris.m_Cuartel.m_uIDProvincia = uParis;
+        m_Viena.m_Cuartel.m_uID = 7902;
+        m_Viena.m_Cuartel.m_uIDJugador = m_uAustria;
+        m_Viena.m_Cuartel.m_uIDProvincia = uViena;
+        m_Mapa.m_Objetos[uParis] = &m_Paris;
+        m_Mapa.m_Objetos[uViena] = &m_Viena;
+        pParis->setConstrucciones.Insert(7901);
+        pParis->efectivoMilitar.setElementos.Clear();
+        m_PorExperiencia.resize(4);
+        for (const uint32_t x : {3u, 0u, 2u, 1u})
+        {
+            const uint32_t b =
+                m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
+            ASSERT_NE(m_Estado.GetBatallon(b), nullptr);
+            m_Estado.GetBatallon(b)->uExperiencia = x;
+            m_PorExperiencia[x] = b;
+        }
     }
+    void TearDown() override
+    {
+        m_Control.m_Presidentes.clear();
+        m_pAustria.reset();
+        m_pFrancia.reset(); // before the services they hold go
+        MilitarTest::TearDown();
+    }
+    std::vector<uint32_t> Enviados()
+    {
+        std::vector<uint32_t> enviados;
+        Militar().GetBatallonesParaEnvio(m_uAustria, enviados);
+        return enviados;
+    }
+    std::vector<uint32_t> Primeros(size_t n) const
+    {
+        return {m_PorExperiencia.begin(), m_PorExperiencia.begin() + static_cast<std::ptrdiff_t>(n)};
+    }
+
+    std::unique_ptr<svcGestorMilitar> m_pMilitar;
+    CProvinciaConCuartelDe m_Paris;
+    CProvinciaConCuartelDe m_Viena;
+    std::vector<uint32_t> m_PorExperiencia; ///< by experience
+    std::unique_ptr<CEvaluadorReglas> m_pReglas;
+    std::unique_ptr<CAIGestion_President> m_pAustria;
+};
+} // namespace
+
+TEST_F(MilitarEnvioTest, BattalionsForSendingGoLeastExperiencedFirstUpToTheReceiversFreePlaces)
+{
     struct
     {
         uint32_t uPlazas;
@@ -850,16 +885,69 @@ TEST_F(MilitarTest, BattalionsForSendingGoLeastExperiencedFirstUpToTheReceiversF
     } const kCasos[] = {{0, 0}, {2, 2}, {10, 4}};
     for (const auto& c : kCasos)
     {
-        viena.m_Cuartel.m_uPlazas = c.uPlazas;
-        std::vector<uint32_t> enviados;
-        Militar().GetBatallonesParaEnvio(m_uAustria, enviados);
-        EXPECT_EQ(enviados,
-                  std::vector<uint32_t>(porExperiencia.begin(), porExperiencia.begin() + c.uEnviados))
-            << c.uPlazas << " places: the least experienced first";
+        m_Viena.m_Cuartel.m_uPlazas = c.uPlazas;
+        EXPECT_EQ(Enviados(), Primeros(c.uEnviados)) << c.uPlazas << " places: the least experienced first";
     }
-    m_Mapa.m_Objetos[uParis] = pAntesParis;
-    m_Mapa.m_Objetos[uViena] = pAntesViena;
-    m_pFrancia.reset(); // before the service it holds goes
+}
+
+TEST_F(MilitarEnvioTest, BattalionsForSendingStopAtWhatTheReceiverCanPayForThem)
+{
+    // Handing battalions over is priced by what they cost to raise; the receiver pays that share.
+    m_Dir.Write(
+        "dip_envio.sb",
+        ".CANTIDAD_MINIMA_INTERCAMBIABLE 0 .PRECIO_BASE_TRATADOS [ .CESION_EJERCITOS 50.0 ]"
+        " .PRECIO_MINIMO_TRATADOS [ ] .MODIFICADOR_POR_RELACION 100.0"
+        " .MODIFICADOR_POR_AFINIDAD_POLITICA 50.0 .PRECIOS_ESPECIFICOS [ ] .PROBABILIDADES_RECHAZO [ ]"
+        " .PRECIOS_RECURSOS [ .MODIFICADORES_EXPERIENCIA_BATALLONES [ 1.0 1.0 1.0 1.0 1.0 ]"
+        " .MODIFICADOR_BATALLON_ACUARTELADO 1.0 ] .MEMORIA [ ]");
+    m_Dir.Write("defs_envio.sb",
+                ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                ".DEFS_MINISTRO_DIPLOMATICO \"dip_envio.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+    ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs_envio.sb")));
+    m_pReglas = ReglasConDefiniciones(); // the battalions' costs
+    ASSERT_NE(m_pReglas, nullptr);
+    m_pFrancia.reset();
+    m_pFrancia = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+    m_pAustria = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pAustria->Init(m_uAustria, m_Defs));
+    m_Control.m_Presidentes[m_uFrancia] = m_pFrancia.get();
+    m_Control.m_Presidentes[m_uAustria] = m_pAustria.get();
+    m_Viena.m_Cuartel.m_uPlazas = 10;
+
+    // What Austria pays for the k least experienced, as France's diplomat prices the treaty.
+    const auto& dip =
+        *static_cast<const CAIGestion_Diplomatic*>(m_pFrancia->GetMinister(MINISTER_DIPLOMATIC));
+    TMensajeDiplomatico m;
+    m.tipo = svcGestorDiplomacia::MD_ENVIO_EFECTIVOS;
+    m.uIDJugadorEmisor = m_uFrancia;
+    m.uIDJugadorReceptor = m_uAustria;
+    m.bUltimatum = true;
+    std::vector<int64_t> pago{0};
+    for (const uint32_t b : m_PorExperiencia)
+    {
+        m.oferta.setBatallones.Insert(b);
+        pago.push_back(-static_cast<int64_t>(dip.GetTreatyPrice(m, false)));
+    }
+    ASSERT_GT(pago[1], 0) << "a battalion has a price";
+    ASSERT_GT(pago[2], pago[1]);
+
+    // The money Austria has beyond what its treasury holds is 0 in this state: its budget is its treasury.
+    const int64_t iFuera =
+        Record(m_uAustria).riquezas.iDinero - m_pAustria->GetPresupuestoRiqueza(TR_DINERO, TH_NULL, false);
+    struct
+    {
+        int64_t iDinero;
+        size_t uEnviados;
+    } const kCasos[] = {{0, 0}, {pago[1] - 1, 0}, {pago[1], 1}, {pago[3] - 1, 2}, {pago[4], 4}};
+    for (const auto& c : kCasos)
+    {
+        Record(m_uAustria).riquezas.iDinero = static_cast<int32_t>(c.iDinero + iFuera);
+        ASSERT_EQ(m_pAustria->GetPresupuestoRiqueza(TR_DINERO, TH_NULL, false), c.iDinero);
+        EXPECT_EQ(Enviados(), Primeros(c.uEnviados))
+            << c.iDinero << " to pay: as many of the least experienced as that buys";
+    }
 }
 
 TEST_F(MilitarTest, AGarrisonIsDisbandedOnlyWhenFoodIsShort)
