@@ -3,7 +3,8 @@
 // armies, fleets, buildings and two wars), the president of a great power with money to spend. Reported as
 // a share of one second, with counters: the script calls of a turn, the orders accepted and refused, and the
 // action steps the decision log records. Beside it, the ministers' planning frame of the turn alone (its
-// state 13), with the military minister's passes, tests, evaluations, odds and derived-table computations.
+// state 13), with the military minister's passes, tests, evaluations, odds, attacks and derived-table
+// computations, on that campaign (argument 0) and with the player at war with every other (argument 1).
 #include "CampanaIABench.h"
 #include "GoalReport.h"
 #include "campaign_ai/AIPresident.h"
@@ -55,7 +56,8 @@ void BM_AITurnoCompleto(benchmark::State& state)
             lua_sethook(pLua, nullptr, 0, 0);
             const uint32_t uLlamadasScript = g_uLlamadasScript;
             g_uPasosAccion = 0;
-            const auto* pMilitar = dynamic_cast<const CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR));
+            const auto* pMilitar =
+                dynamic_cast<const CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR));
             const CAIGestion_Militar::SContadores antes =
                 pMilitar != nullptr ? pMilitar->GetContadores() : CAIGestion_Militar::SContadores();
             uint64_t uTurnos = 0;
@@ -79,8 +81,10 @@ void BM_AITurnoCompleto(benchmark::State& state)
             {
                 const CAIGestion_Militar::SContadores& k = pMilitar->GetContadores();
                 state.counters["passes"] = static_cast<double>(k.uPases - antes.uPases) / dTurnos;
-                state.counters["accepted_moves"] = static_cast<double>(k.uAceptados - antes.uAceptados) / dTurnos;
-                state.counters["evaluations"] = static_cast<double>(k.uEvaluaciones - antes.uEvaluaciones) / dTurnos;
+                state.counters["accepted_moves"] =
+                    static_cast<double>(k.uAceptados - antes.uAceptados) / dTurnos;
+                state.counters["evaluations"] =
+                    static_cast<double>(k.uEvaluaciones - antes.uEvaluaciones) / dTurnos;
             }
         }
     }
@@ -103,13 +107,14 @@ struct SCuentaMilitar
     uint64_t uDerivadas;
 };
 
+/// Argument 1: the president's player at war with every other player, so that attacks are tried.
 void BM_AIPlanificacionTurno(benchmark::State& state)
 {
     platform::LogSink anterior = platform::LogSetSink([](std::string_view) {});
     StrHandleTableInit();
     CreateMsgRegistry();
     {
-        SCampanaIA c;
+        SCampanaIA c(state.range(0) != 0);
         auto* pMilitar = c.bPresidente
                              ? dynamic_cast<CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR))
                              : nullptr;
@@ -139,6 +144,9 @@ void BM_AIPlanificacionTurno(benchmark::State& state)
             state.counters["evaluations"] =
                 static_cast<double>(despues.k.uEvaluaciones - antes.k.uEvaluaciones) / dTurnos;
             state.counters["odds_calls"] = static_cast<double>(despues.uOdds - antes.uOdds) / dTurnos;
+            state.counters["attacks"] = static_cast<double>(despues.k.uAtaques - antes.k.uAtaques) / dTurnos;
+            state.counters["attack_odds"] =
+                static_cast<double>(despues.k.uOddsAtaque - antes.k.uOddsAtaque) / dTurnos;
             state.counters["derived_tables"] =
                 static_cast<double>(despues.uDerivadas - antes.uDerivadas) / dTurnos;
             state.counters["graph_nodes"] = static_cast<double>(pMilitar->GetGrafo().GetNodes().size());
@@ -151,7 +159,7 @@ void BM_AIPlanificacionTurno(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AITurnoCompleto)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AIPlanificacionTurno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AIPlanificacionTurno)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 namespace
 {

@@ -24,7 +24,9 @@
 
 struct SCampanaIA
 {
-    SCampanaIA()
+    /// With bGuerraGeneral, the president's player is at war with every other player and groups move
+    /// freely between provinces, so that its planning tries moves and attacks.
+    explicit SCampanaIA(bool bGuerraGeneral = false)
     {
         AddSearchPath(CORVESSA_SAMPLE_DATA);
         defs.LoadSvcDefs(StrHandle("campaign/definitions.dat"));
@@ -47,6 +49,11 @@ struct SCampanaIA
             pMundo->m_Guerras.insert({potencias[0], potencias[1]});
             pMundo->m_Guerras.insert({potencias[2], potencias[3]});
         }
+        pMundo->m_bMovimientosLibres = bGuerraGeneral;
+        if (bGuerraGeneral && !potencias.empty())
+            for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+                if (p->uIDJugador != potencias[0])
+                    pMundo->m_Guerras.insert({potencias[0], p->uIDJugador});
         estado.GetDatosMapa().m_uActTurn = 1;
         // The map's own queries (neighbours, the countries by class) read the state and the country
         // definitions; the graph asks for the neighbours when the president starts.
@@ -103,9 +110,10 @@ struct SCampanaIA
         pReglas = std::make_unique<CEvaluadorReglas>(servReglas);
         const auto f = [](const char* pszNombre)
         { return StrHandle((std::string("Game/GameModes/Gestion/Reglas/") + pszNombre).c_str()); };
-        bReglas = pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
-                                f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                                f("AfinidadRegimenes.sb"), &m, &m, &m, nullptr, &m, &m, &m, &m, nullptr);
+        bReglas = pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                                f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                                f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                                &m, &m, &m, nullptr, &m, &m, &m, &m, nullptr);
         pArbol->AddServiceTo<CEvaluadorReglas>(pRaiz, pReglas.get());
         // Built once the services above are attached, so that they find them.
         pTecnologias = std::make_unique<svcGestorTecnologias>();
@@ -143,7 +151,10 @@ struct SCampanaIA
     SCampanaIA& operator=(const SCampanaIA&) = delete;
 
     /// The definitions are read-only; the tree holds its services without const.
-    template <class T> void Definiciones(const T& servicio) { pArbol->AddServiceTo<T>(pRaiz, const_cast<T*>(&servicio)); }
+    template <class T> void Definiciones(const T& servicio)
+    {
+        pArbol->AddServiceTo<T>(pRaiz, const_cast<T*>(&servicio));
+    }
 
     /// A whole turn; the calls until the turn answered false.
     static constexpr uint32_t kMaxLlamadasTurno = 1000;
