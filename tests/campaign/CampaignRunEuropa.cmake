@@ -2,9 +2,9 @@ cmake_minimum_required(VERSION 3.25)
 # campaignrun plays the Europe campaign (its own folder searched first) with every player a computer: two
 # runs print the same turns and write the same decision log; the definitions are the Europe map's, each
 # player's first end line counts the provinces that map gives it, every great power researches, every minor
-# country the map adds forms a battalion, the continental powers go on raising troops, France gains land,
-# France, Austria and Prussia declare war on minor countries, and the campaign's own Amsterdam Exchange is
-# offered.
+# country the map adds forms a battalion, the great powers go on raising troops, France gains land,
+# France, Austria and Prussia declare war on minor countries, Britain, Prussia and Russia earn from
+# foreign trade after the first turn, and the campaign's own Amsterdam Exchange is offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -55,9 +55,10 @@ endforeach()
 if(first_log MATCHES "ai T[0-9]+ [A-Z_]+ end executed 50 ")
     message(FATAL_ERROR "a player used up its executed orders:\n${first_log}")
 endif()
-# Newly raised battalions leave the barracks for armies, so the continental powers go on raising troops
-# after their barracks would first have filled.
-foreach(power IN ITEMS FRANCIA AUSTRIA PRUSIA RUSIA)
+# Newly raised battalions leave the barracks for armies, so the great powers go on raising troops after
+# their barracks would first have filled; Britain too, whose provinces feed its army and fleet with food
+# to spare.
+foreach(power IN ITEMS FRANCIA AUSTRIA PRUSIA RUSIA GRAN_BRETANYA)
     if(NOT first_log MATCHES "ai T(9|1[0-9]) JUG_${power} MINISTER_ECONOMIC TA_FORMAR_BATALLON [0-9]+ [A-Z]")
         message(FATAL_ERROR "JUG_${power} raised no battalion after turn 8:\n${first_log}")
     endif()
@@ -79,6 +80,12 @@ foreach(war IN ITEMS "JUG_FRANCIA [0-9]+ JUG_SAJONIA" "JUG_FRANCIA [0-9]+ JUG_ES
         "JUG_AUSTRIA [0-9]+ JUG_DOS_SICILIAS")
     if(NOT first_out MATCHES "event [0-9]+ ${war} war\n")
         message(FATAL_ERROR "no war ${war}:\n${first_out}")
+    endif()
+endforeach()
+# Foreign trade goes on past the first turn: the routes of the powers at peace with their partners earn.
+foreach(power IN ITEMS GRAN_BRETANYA PRUSIA RUSIA)
+    if(NOT first_out MATCHES "trade ([2-9]|1[0-9]) JUG_${power} ([1-9][0-9]* -?[0-9]+|-?[0-9]+ [1-9][0-9]*)\n")
+        message(FATAL_ERROR "JUG_${power} earned nothing from foreign trade after turn 1:\n${first_out}")
     endif()
 endforeach()
 # The campaign's own quests are offered by the shared technologies that open them, with their texts.
