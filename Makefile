@@ -1,7 +1,7 @@
 # The newcomer's entry points. Each target installs missing packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test bench bench-smoke fuzz clean
+.PHONY: deps run run-europa test bench bench-smoke fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -11,6 +11,12 @@ run: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	cd data/sample && $(CURDIR)/build/release/src/corvessa
+
+# The same game with the Europe campaign's folder searched first: the menu's campaign is the Europe map.
+run-europa: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cd data/sample && CORVESSA_DATA=../europa $(CURDIR)/build/release/src/corvessa
 
 # The OpenGL screenshot tests need a display: the suite runs inside a virtual one (Mesa's software renderer).
 # -noreset: by default the server resets whenever its last client leaves, and a test connecting during that

@@ -4,6 +4,7 @@
 #include "app/GameMain.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameStartupProc.h"
+#include "core/files/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
 
@@ -34,6 +35,21 @@ uint32_t FrameLimitFromEnvironment()
     return static_cast<uint32_t>(uFrames);
 }
 
+/// CORVESSA_DATA=FOLDER is searched before the folder the game runs in: a campaign of its own (its start
+/// file, definitions and map) over the common data, e.g. `cd data/sample && CORVESSA_DATA=../europa
+/// corvessa`.
+void AddDataFolderFromEnvironment()
+{
+    const char* pszFolder = std::getenv("CORVESSA_DATA");
+    if (pszFolder == nullptr || *pszFolder == '\0')
+        return;
+    std::string sFolder(pszFolder);
+    if (sFolder.back() != '/')
+        sFolder += '/';
+    AddSearchPath(sFolder);
+    platform::LogLine("data folder \"" + sFolder + "\" searched first");
+}
+
 /// Start-up allocates and frees many blocks of a few hundred kilobytes (decoded images, their mip levels,
 /// read files). By default each is a fresh mapping given back when freed: new pages faulted in, and an
 /// unmapping that flushes every thread's page tables. Kept in the heap, a freed block serves the next one.
@@ -56,6 +72,7 @@ int main(int argc, char** argv)
         platform::LogLine("no display found: running headless");
     }
     RegisterGamePlugins(Plugins());
+    AddDataFolderFromEnvironment();
 
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();

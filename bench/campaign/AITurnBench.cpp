@@ -1,9 +1,11 @@
 // One computer player's whole campaign turn, from BeginTurn to the UpdateTurn that answers false: the
 // sample's AI definitions and script over a generated campaign (the sample's map and players with seeded
-// armies, fleets, buildings and two wars), the president of a great power with money to spend. Reported as
+// armies, fleets, buildings and two wars), the president of a great power with money to spend; and the same
+// over the Europe campaign's 52 provinces and 13 players with their starting forces. Reported as
 // a share of one second, with counters: the script calls of a turn, the orders accepted and refused, and the
 // action steps the decision log records. Beside it, the ministers' planning frame of the turn alone (its
-// state 13), with the military minister's passes, tests, evaluations, odds and derived-table computations.
+// state 13), with the military minister's passes, tests, evaluations, odds, attacks and derived-table
+// computations, on that campaign (argument 0) and with the player at war with every other (argument 1).
 #include "CampanaIABench.h"
 #include "GoalReport.h"
 #include "campaign_ai/AIPresident.h"
@@ -29,7 +31,7 @@ void ContarLlamada(lua_State* /*state*/, lua_Debug* /*ar*/)
     ++g_uLlamadasScript;
 }
 
-void BM_AITurnoCompleto(benchmark::State& state)
+void TurnoCompleto(benchmark::State& state, ECampanaIA eCampana)
 {
     platform::LogSink anterior = platform::LogSetSink(
         [](std::string_view linea)
@@ -42,9 +44,11 @@ void BM_AITurnoCompleto(benchmark::State& state)
     StrHandleTableInit();
     CreateMsgRegistry();
     {
-        SCampanaIA c;
-        if (!c.bReglas || !c.bDefs || !c.bServicio || !c.bPresidente)
-            state.SkipWithError("the sample's rules, AI definitions, script or president did not start");
+        SCampanaIA c(eCampana);
+        if (!c.bCargadas || !c.bReglas || !c.bDefs || !c.bServicio || !c.bPresidente)
+            state.SkipWithError(
+                "the campaign definitions, the sample's rules, AI definitions, script or president "
+                "did not start");
         else
         {
             // One turn counted with a call hook, outside the timing.
@@ -55,7 +59,8 @@ void BM_AITurnoCompleto(benchmark::State& state)
             lua_sethook(pLua, nullptr, 0, 0);
             const uint32_t uLlamadasScript = g_uLlamadasScript;
             g_uPasosAccion = 0;
-            const auto* pMilitar = dynamic_cast<const CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR));
+            const auto* pMilitar =
+                dynamic_cast<const CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR));
             const CAIGestion_Militar::SContadores antes =
                 pMilitar != nullptr ? pMilitar->GetContadores() : CAIGestion_Militar::SContadores();
             uint64_t uTurnos = 0;
@@ -74,19 +79,43 @@ void BM_AITurnoCompleto(benchmark::State& state)
             state.counters["accepted"] = c.pPresidente->GetOrdenesEjecutadas();
             state.counters["refused"] = c.pPresidente->GetOrdenesRechazadas();
             state.counters["actions"] = g_uPasosAccion / dTurnos;
+            // The campaign's size: its armies, battalions and fleets.
+            const CEstadoJuego& estado = c.pMundo->GetEstado();
+            uint32_t uEjercitos = 0, uBatallones = 0, uFlotas = 0;
+            for (const SEjercito* p = estado.FirstEjercito(); p != nullptr; p = estado.NextEjercito(p))
+                ++uEjercitos;
+            for (const SBatallon* p = estado.FirstBatallon(); p != nullptr; p = estado.NextBatallon(p))
+                ++uBatallones;
+            for (const TFlota* p = estado.FirstFlota(); p != nullptr; p = estado.NextFlota(p))
+                ++uFlotas;
+            state.counters["armies"] = uEjercitos;
+            state.counters["battalions"] = uBatallones;
+            state.counters["fleets"] = uFlotas;
             // The military minister's planning per turn: passes, accepted candidates, situation evaluations.
             if (pMilitar != nullptr)
             {
                 const CAIGestion_Militar::SContadores& k = pMilitar->GetContadores();
                 state.counters["passes"] = static_cast<double>(k.uPases - antes.uPases) / dTurnos;
-                state.counters["accepted_moves"] = static_cast<double>(k.uAceptados - antes.uAceptados) / dTurnos;
-                state.counters["evaluations"] = static_cast<double>(k.uEvaluaciones - antes.uEvaluaciones) / dTurnos;
+                state.counters["accepted_moves"] =
+                    static_cast<double>(k.uAceptados - antes.uAceptados) / dTurnos;
+                state.counters["evaluations"] =
+                    static_cast<double>(k.uEvaluaciones - antes.uEvaluaciones) / dTurnos;
             }
         }
     }
     DestroyMsgRegistry();
     StrHandleTableShutdown();
     platform::LogSetSink(anterior);
+}
+
+void BM_AITurnoCompleto(benchmark::State& state)
+{
+    TurnoCompleto(state, ECampanaIA::Generada);
+}
+
+void BM_AITurnoCompletoEuropa(benchmark::State& state)
+{
+    TurnoCompleto(state, ECampanaIA::Europa);
 }
 
 /// What the military minister counts, its evaluator's odds and its graph's derived tables, at one moment.
@@ -103,13 +132,14 @@ struct SCuentaMilitar
     uint64_t uDerivadas;
 };
 
+/// Argument 1: the president's player at war with every other player, so that attacks are tried.
 void BM_AIPlanificacionTurno(benchmark::State& state)
 {
     platform::LogSink anterior = platform::LogSetSink([](std::string_view) {});
     StrHandleTableInit();
     CreateMsgRegistry();
     {
-        SCampanaIA c;
+        SCampanaIA c(ECampanaIA::Generada, state.range(0) != 0);
         auto* pMilitar = c.bPresidente
                              ? dynamic_cast<CAIGestion_Militar*>(c.pPresidente->GetMinister(MINISTER_MILITAR))
                              : nullptr;
@@ -139,6 +169,9 @@ void BM_AIPlanificacionTurno(benchmark::State& state)
             state.counters["evaluations"] =
                 static_cast<double>(despues.k.uEvaluaciones - antes.k.uEvaluaciones) / dTurnos;
             state.counters["odds_calls"] = static_cast<double>(despues.uOdds - antes.uOdds) / dTurnos;
+            state.counters["attacks"] = static_cast<double>(despues.k.uAtaques - antes.k.uAtaques) / dTurnos;
+            state.counters["attack_odds"] =
+                static_cast<double>(despues.k.uOddsAtaque - antes.k.uOddsAtaque) / dTurnos;
             state.counters["derived_tables"] =
                 static_cast<double>(despues.uDerivadas - antes.uDerivadas) / dTurnos;
             state.counters["graph_nodes"] = static_cast<double>(pMilitar->GetGrafo().GetNodes().size());
@@ -151,10 +184,13 @@ void BM_AIPlanificacionTurno(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AITurnoCompleto)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AIPlanificacionTurno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AITurnoCompletoEuropa)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AIPlanificacionTurno)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 namespace
 {
 // One computer player's whole turn at most one second.
-const bool g_bGoals = bench::AddTimeGoal("BM_AITurnoCompleto", 1e6);
+// The Europe campaign's turn beside it, as a tracked ratio with no goal.
+const bool g_bGoals = bench::AddTimeGoal("BM_AITurnoCompleto", 1e6) &&
+                      bench::AddRatioReport("BM_AITurnoCompletoEuropa", "BM_AITurnoCompleto");
 } // namespace

@@ -1,12 +1,15 @@
 // The computer player's campaign for the AI benchmarks: the sample's AI definitions and script over a
-// generated campaign (the sample's map and players with seeded armies, fleets, buildings and two wars), and
-// the president of a great power with money to spend. Made after the string table and message registry.
+// generated campaign (the sample's map and players with seeded armies, fleets, buildings and two wars), or
+// over the Europe campaign as it starts (its definitions' own armies, fleets and quartered battalions, and
+// the same two wars), and the president of a great power with money to spend. Made after the string table and
+// message registry.
 #pragma once
 
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/CampanaNueva.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "core/files/FileSystem.h"
@@ -22,19 +25,33 @@
 #include <string>
 #include <vector>
 
+enum class ECampanaIA
+{
+    Generada, ///< the sample's map with seeded forces
+    Europa,   ///< the Europe campaign's definitions with their starting forces
+};
+
 struct SCampanaIA
 {
-    SCampanaIA()
+    /// With bGuerraGeneral, the president's player is at war with every other player and groups move
+    /// freely between provinces, so that its planning tries moves and attacks.
+    explicit SCampanaIA(ECampanaIA eCampana = ECampanaIA::Generada, bool bGuerraGeneral = false)
     {
         AddSearchPath(CORVESSA_SAMPLE_DATA);
-        defs.LoadSvcDefs(StrHandle("campaign/definitions.dat"));
+        const bool bEuropa = eCampana == ECampanaIA::Europa;
+        bCargadas = defs.LoadSvcDefs(StrHandle(bEuropa ? "campaign/europa.dat" : "campaign/definitions.dat"));
         pMundo = std::make_unique<CFakeCampaignWorld>(defs);
-        SCampaignGeneratorSizes tamanos;
-        tamanos.uSemilla = 7;
-        tamanos.uBatallones = 290; // about 24 armies of ten battalions, and garrisons
-        tamanos.uFlotas = 8;
-        tamanos.uConstrucciones = 40;
-        CCampaignGenerator(*pMundo, tamanos).Generate();
+        if (bEuropa)
+            CrearFuerzasIniciales();
+        else
+        {
+            SCampaignGeneratorSizes tamanos;
+            tamanos.uSemilla = 7;
+            tamanos.uBatallones = 290; // about 24 armies of ten battalions, and garrisons
+            tamanos.uFlotas = 8;
+            tamanos.uConstrucciones = 40;
+            CCampaignGenerator(*pMundo, tamanos).Generate();
+        }
         CEstadoJuego& estado = pMundo->GetEstado();
         for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
         {
@@ -47,6 +64,11 @@ struct SCampanaIA
             pMundo->m_Guerras.insert({potencias[0], potencias[1]});
             pMundo->m_Guerras.insert({potencias[2], potencias[3]});
         }
+        pMundo->m_bMovimientosLibres = bGuerraGeneral;
+        if (bGuerraGeneral && !potencias.empty())
+            for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+                if (p->uIDJugador != potencias[0])
+                    pMundo->m_Guerras.insert({potencias[0], p->uIDJugador});
         estado.GetDatosMapa().m_uActTurn = 1;
         // The map's own queries (neighbours, the countries by class) read the state and the country
         // definitions; the graph asks for the neighbours when the president starts.
@@ -103,9 +125,10 @@ struct SCampanaIA
         pReglas = std::make_unique<CEvaluadorReglas>(servReglas);
         const auto f = [](const char* pszNombre)
         { return StrHandle((std::string("Game/GameModes/Gestion/Reglas/") + pszNombre).c_str()); };
-        bReglas = pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
-                                f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                                f("AfinidadRegimenes.sb"), &m, &m, &m, nullptr, &m, &m, &m, &m, nullptr);
+        bReglas = pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                                f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                                f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                                &m, &m, &m, nullptr, &m, &m, &m, &m, nullptr);
         pArbol->AddServiceTo<CEvaluadorReglas>(pRaiz, pReglas.get());
         // Built once the services above are attached, so that they find them.
         pTecnologias = std::make_unique<svcGestorTecnologias>();
@@ -143,7 +166,31 @@ struct SCampanaIA
     SCampanaIA& operator=(const SCampanaIA&) = delete;
 
     /// The definitions are read-only; the tree holds its services without const.
-    template <class T> void Definiciones(const T& servicio) { pArbol->AddServiceTo<T>(pRaiz, const_cast<T*>(&servicio)); }
+    template <class T> void Definiciones(const T& servicio)
+    {
+        pArbol->AddServiceTo<T>(pRaiz, const_cast<T*>(&servicio));
+    }
+
+    /// Every player's quartered battalions, armies and fleets as its definition lists them, as a new campaign
+    /// raises them.
+    void CrearFuerzasIniciales()
+    {
+        CEstadoJuego& estado = pMundo->GetEstado();
+        for (SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        {
+            const sDefJugador* pDef = defs.GetDefJugadores().GetDef(p->uIdxIDDef);
+            if (pDef == nullptr)
+                continue;
+            for (const sDefJugador::sBatallonesAcuartelados& entrada : pDef->listBatallonesAcuartelados)
+                if (const sProvincia* pProvincia =
+                        estado.GetDatosMapa().GetProvinciaPorIdxDef(entrada.uIdxProvincia))
+                    for (const sDefJugador::sBatallon& batallon : entrada.idxDefBatallones)
+                        if (FaltaEnBatallonInicial(estado.GetServicios(), batallon) == nullptr)
+                            CrearBatallonInicial(estado, batallon, pProvincia->uIDThis, p->uIDJugador);
+            estado.CrearEjercitosIniciales(p->uIDJugador);
+            estado.CrearFlotasIniciales(p->uIDJugador);
+        }
+    }
 
     /// A whole turn; the calls until the turn answered false.
     static constexpr uint32_t kMaxLlamadasTurno = 1000;
@@ -169,6 +216,7 @@ struct SCampanaIA
     CSBNode defsIA;
     std::unique_ptr<svcCallbacksAIBase> pServicio;
     std::unique_ptr<CAIGestion_President> pPresidente;
+    bool bCargadas = false; ///< the campaign definitions loaded
     bool bReglas = false;
     bool bDefs = false;
     bool bServicio = false;

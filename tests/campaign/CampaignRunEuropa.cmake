@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # runs print the same turns and write the same decision log; the definitions are the Europe map's, each
 # player's first end line counts the provinces that map gives it, every great power researches, every minor
 # country the map adds forms a battalion, the continental powers go on raising troops, France gains land,
-# and France, Austria and Prussia declare war on minor countries.
+# France, Austria and Prussia declare war on minor countries, and the campaign's own Amsterdam Exchange is
+# offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -80,3 +81,7 @@ foreach(war IN ITEMS "JUG_FRANCIA [0-9]+ JUG_SAJONIA" "JUG_FRANCIA [0-9]+ JUG_ES
         message(FATAL_ERROR "no war ${war}:\n${first_out}")
     endif()
 endforeach()
+# The campaign's own quests are offered by the shared technologies that open them, with their texts.
+if(NOT first_out MATCHES "notice [0-9]+ JUG_[A-Z_]+ NG_OFERTAQUEST [0-9]+ \"A great undertaking is open to us: The Amsterdam Exchange\.\"\n")
+    message(FATAL_ERROR "the Amsterdam Exchange was offered to nobody:\n${first_out}")
+endif()

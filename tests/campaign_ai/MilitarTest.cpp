@@ -10,6 +10,9 @@
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "campaign_ai/AIGestionConstants.h"
 #include "campaign_ai/AIPresident.h"
@@ -22,10 +25,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace
 {
-constexpr const char* kOtrasDefs = ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
-                                   ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]";
+constexpr const char* kOtrasDefs =
+    ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+    ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]";
 
 /// A province held by the player of its country.
 class CProvinciaDe final : public CProvincia
@@ -76,9 +84,10 @@ protected:
         }
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
         m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs);
-        m_Dir.Write("defs.sb", ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                               ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                               ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        m_Dir.Write("defs.sb",
+                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
         ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
         Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&m_Sample.m_Defs.GetDefTropas()));
         m_pFrancia = Construir<CAIGestion_President>();
@@ -256,7 +265,8 @@ TEST_F(MilitarTest, WhatIfsLeaveTheDiplomaticStateAndThePictureAsTheyWere)
         << "its own defensive level";
 
     // A building and a technology tried: the province and the player are left as they were.
-    const uint32_t uProvincia = m_Mapa.GetProvinciaCapitalDePais(m_pJugadores->GetJugador(m_uFrancia)->GetIDPais());
+    const uint32_t uProvincia =
+        m_Mapa.GetProvinciaCapitalDePais(m_pJugadores->GetJugador(m_uFrancia)->GetIDPais());
     const CProvincia* pProvincia = static_cast<const svcMapaGestion&>(m_Mapa).GetProvincia(uProvincia);
     ASSERT_NE(pProvincia, nullptr);
     const size_t uNodos = m.GetGrafo().GetNodes().size();
@@ -907,4 +917,476 @@ TEST_F(MilitarTest, AGarrisonIsDisbandedOnlyWhenFoodIsShort)
         EXPECT_EQ(pase[0].uPalabras[2], 1u) << "a garrisoned battalion";
     }
     m_Control.m_Presidentes.clear();
+}
+
+namespace
+{
+/// A live army standing in a province, as the planning's move checks ask for it.
+class CEjercitoEn final : public CEjercito
+{
+public:
+    uint32_t GetIDProvincia() const override { return m_uIDProvincia; }
+    uint32_t m_uIDProvincia = 0;
+};
+
+/// The live armies by identifier.
+class CMilitarVivo final : public svcGestorMilitar
+{
+public:
+    const CEjercito* GetEjercito(uint32_t uID) const override
+    {
+        const auto it = m_Ejercitos.find(uID);
+        return it != m_Ejercitos.end() ? it->second.get() : nullptr;
+    }
+    std::map<uint32_t, std::unique_ptr<CEjercitoEn>> m_Ejercitos;
+};
+
+/// Provinces by identifier; every unit may move but those refused.
+class CMapaVivo final : public svcMapaGestion
+{
+public:
+    using svcMapaGestion::GetProvincia;
+    const CProvincia* GetProvincia(uint32_t uID) const override
+    {
+        const auto it = m_Provincias.find(uID);
+        return it != m_Provincias.end() ? it->second.get() : nullptr;
+    }
+    bool PuedeMoverAgrupacion(uint32_t uIDAgrupacion, uint32_t /*uTipo*/, const CProvincia* /*pOrigen*/,
+                              const CProvincia* /*pDestino*/, bool /*bDesembarco*/,
+                              bool /*bEmbarque*/) const override
+    {
+        return m_Inmoviles.count(uIDAgrupacion) == 0;
+    }
+    std::map<uint32_t, std::unique_ptr<CProvinciaDe>> m_Provincias;
+    std::set<uint32_t> m_Inmoviles;
+};
+
+/// Fixed odds and outcomes: the attacker's odds turn once its strength reaches the threshold; every
+/// conflict ends with the outcome set. Both record what they are asked.
+class CConflictosFijos final : public CEvaluadorConflictos
+{
+public:
+    void CalcularOddsTerrestre(const TPresenciaMilitar& a, const TPresenciaMilitar& /*b*/,
+                               const TPresenciaMilitar& /*extraA*/, const TPresenciaMilitar& /*extraB*/,
+                               float& rA, float& rB, float /*fFactorA*/, float /*fFactorB*/) const override
+    {
+        m_Ataques.push_back(a.fValorBando);
+        rA = a.fValorBando >= m_fUmbral ? 2.0f : 1.0f;
+        rB = 1.5f;
+    }
+    void ResolverConflicto(const TInfoConflicto& conflicto, float /*rAtacante*/, float /*rDefensor*/,
+                           TInfoResultadoBatalla& out) const override
+    {
+        m_Atacantes.emplace_back(conflicto.setAgrupAtacantes.begin(), conflicto.setAgrupAtacantes.end());
+        out.infoConflicto = conflicto;
+        out.resultado = m_uResultado;
+    }
+    float m_fUmbral = 0.0f;
+    uint32_t m_uResultado = sEscenarioBatalla::RESULTADO_GANA_ATACANTE;
+    mutable std::vector<float> m_Ataques;
+    mutable std::vector<std::vector<uint32_t>> m_Atacantes;
+};
+
+constexpr uint32_t kGana = sEscenarioBatalla::RESULTADO_GANA_ATACANTE;
+constexpr uint32_t kPierde = sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+
+/// The minister over a small map of its own: land and sea nodes joined by edges, live armies of known
+/// strength standing in them, fleets at sea, and the conflicts settled by the fixed evaluator.
+class MilitarPlanTest : public MilitarTest
+{
+protected:
+    void SetUp() override
+    {
+        MilitarTest::SetUp();
+        Servicio<svcGestorMilitar>(&m_Vivo);
+        Servicio<svcMapaGestion>(&m_MapaVivo);
+        m_Control.m_pEvaluadorConflictos = &m_Fijos;
+        m_pFrancia = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+        ASSERT_TRUE(Grafo().GetNodes().empty()) << "a map of provinces the test makes";
+        Grafo().GetNodes().reserve(300); // edges point into the vector
+    }
+    void TearDown() override
+    {
+        m_pFrancia.reset();
+        m_Control.m_pEvaluadorConflictos = &m_Conflictos;
+        MilitarTest::TearDown();
+    }
+    CAIGestion_InfluenceGraph& Grafo() { return Militar().GetGrafo(); }
+    uint32_t Tierra(uint32_t uJugador)
+    {
+        const uint32_t n = NuevoNodo(Grafo(), uJugador);
+        Grafo().GetNodes()[n].data.fValorProduccion = Grafo().GetNodes()[n].data.fValorProduccionImperio =
+            10.0f;
+        auto pProvincia = std::make_unique<CProvinciaDe>();
+        pProvincia->m_uIDJugador = uJugador;
+        m_MapaVivo.m_Provincias[Prov(n)] = std::move(pProvincia);
+        return n;
+    }
+    /// A sea zone beside the land node, which is the player's port on it.
+    uint32_t Mar(uint32_t uPuerto)
+    {
+        CAIGestion_InfluenceGraph& g = Grafo();
+        const uint32_t s = NuevoNodo(g, 0);
+        g.GetTerrestre().pop_back();
+        m_MapaVivo.m_Provincias[Prov(s)] = std::make_unique<CProvinciaDe>();
+        TGraphNodeData& d = g.GetNodes()[s].data;
+        d.iTipo = NODO_MAR;
+        d.bPuerto = true;
+        d.uNodoPuerto = uPuerto;
+        g.GetMaritimo().push_back(s);
+        g.GetMaritimoPropios().push_back(s);
+        g.GetNodes()[uPuerto].data.bPuerto = true;
+        g.GetTablaPuertos().Get(m_uFrancia).Get(uPuerto).uNodoMar = s;
+        Unir(uPuerto, s, ARISTA_COSTA);
+        return s;
+    }
+    void Unir(uint32_t a, uint32_t b, int32_t iTipo = ARISTA_TIERRA)
+    {
+        std::vector<TGraphNode>& nodos = Grafo().GetNodes();
+        nodos[a].vAristas.push_back({&nodos[b], iTipo});
+        nodos[b].vAristas.push_back({&nodos[a], iTipo});
+    }
+    uint32_t Prov(uint32_t uNodo) { return Grafo().GetNodes()[uNodo].data.uIDProvincia; }
+    /// An army of one battalion with that strength.
+    void Ejercito(uint32_t uID, uint32_t uJugador, uint32_t uNodo, float fValor)
+    {
+        TInfoEjercito& r = Grafo().GetTablaEjercitos().Get(uID);
+        r.uIDEjercito = uID;
+        r.uIDJugador = uJugador;
+        r.uNodo = r.uNodoOrigen = uNodo;
+        r.setBatallones = {uID + 1};
+        r.uMaxTropasMando = 10;
+        r.presencia.fValorBando = fValor;
+        r.presencia.uNumUnidades = r.presencia.uNumUnidadesDistancia = 1;
+        r.presencia.fVidaDistancia = r.presencia.fDanoDistancia = fValor;
+        auto pVivo = std::make_unique<CEjercitoEn>();
+        pVivo->m_uIDProvincia = Prov(uNodo);
+        m_Vivo.m_Ejercitos[uID] = std::move(pVivo);
+    }
+    void Flota(uint32_t uID, uint32_t uNodo, uint32_t uEjercito = 0)
+    {
+        TInfoFlota& f = Grafo().GetTablaFlotas().Get(uID);
+        f.uIDJugador = m_uFrancia;
+        f.uNodo = f.uNodoOrigen = uNodo;
+        f.presenciaFlota.fValorBando = 5.0f;
+        if (uEjercito == 0)
+            return;
+        TInfoEjercito& r = Grafo().GetTablaEjercitos().Get(uEjercito);
+        r.uNodo = uNodo;
+        f.uIDEjercitoTransportado = uEjercito;
+        f.presenciaEjercito = r.presencia;
+    }
+    /// Distances and buckets once the map and its units are in place, then the accepted situation.
+    void Listo()
+    {
+        CAIGestion_InfluenceGraph& g = Grafo();
+        const uint32_t n = static_cast<uint32_t>(g.GetNodes().size());
+        g.SetNumNodes(n);
+        g.GetTablaDistancias().Init(n);
+        g.CalcularDistanciasMar();
+        g.CalcularDistanciasJugadores();
+        g.CalcularTablasDerivadas();
+        std::set<uint32_t> embarcados;
+        for (const auto& [uID, f] : g.GetTablaFlotas().GetMapa())
+            embarcados.insert(f.uIDEjercitoTransportado);
+        for (const auto& [uID, r] : g.GetTablaEjercitos().GetMapa())
+            if (embarcados.count(uID) == 0)
+            {
+                g.PropagarEjercito(uID, r.uIDJugador, r.uNodo, true);
+                CAIGestion_InfluenceGraph::AnadirACubeta(g.GetNodes()[r.uNodo].data.vEjercitos, 0,
+                                                         r.uIDJugador, uID);
+            }
+        for (const auto& [uID, f] : g.GetTablaFlotas().GetMapa())
+        {
+            g.PropagarFlota(uID, f.uIDJugador, f.uNodo, true);
+            CAIGestion_InfluenceGraph::AnadirACubeta(g.GetNodes()[f.uNodo].data.vFlotas, 0, f.uIDJugador,
+                                                     uID);
+        }
+        Militar().EvaluarSituaciones();
+    }
+    /// Where every unit stands and whether it is withdrawn, and who stands in every node: what a trial
+    /// must leave as it found it.
+    std::string Foto()
+    {
+        CAIGestion_InfluenceGraph& g = Grafo();
+        std::string s;
+        for (const auto& [uID, r] : g.GetTablaEjercitos().GetMapa())
+            s += "a" + std::to_string(uID) + "@" + std::to_string(r.uNodo) + (r.bRetirado ? "x " : " ");
+        for (const auto& [uID, f] : g.GetTablaFlotas().GetMapa())
+            s += "f" + std::to_string(uID) + "@" + std::to_string(f.uNodo) + "+" +
+                 std::to_string(f.uIDEjercitoTransportado) + " ";
+        for (const TGraphNode& nodo : g.GetNodes())
+            for (uint32_t h = 0; h < kNumCubetas; ++h)
+                for (const auto* pCubetas : {&nodo.data.vEjercitos, &nodo.data.vFlotas})
+                    for (const auto& [uJugador, ids] : (*pCubetas)[h])
+                        for (const uint32_t uID : ids)
+                            s += std::to_string(nodo.uIndice) + "/" + std::to_string(h) + ":" +
+                                 std::to_string(uJugador) + "=" + std::to_string(uID) + " ";
+        return s;
+    }
+    void Guerra()
+    {
+        auto& r = const_cast<CAIGestion_MilitarRelaciones&>(Militar().GetRelaciones());
+        r.AddEnemigos(m_uFrancia, m_uAustria);
+    }
+
+    CMilitarVivo m_Vivo;
+    CMapaVivo m_MapaVivo;
+    CConflictosFijos m_Fijos;
+};
+} // namespace
+
+TEST_F(MilitarPlanTest, AnAttackTriesTheWeakestArmiesFirstUntilTheOddsTurnAndLeavesNothingOfTheTrial)
+{
+    // An Austrian army in t; French armies of strengths 3, 1 and 2 in two provinces beside it.
+    const uint32_t t = Tierra(m_uAustria);
+    const uint32_t p = Tierra(m_uFrancia);
+    const uint32_t q = Tierra(m_uFrancia);
+    Unir(t, p);
+    Unir(t, q);
+    Ejercito(9001, m_uAustria, t, 2.0f);
+    Ejercito(9101, m_uFrancia, p, 3.0f);
+    Ejercito(9102, m_uFrancia, q, 1.0f);
+    Ejercito(9103, m_uFrancia, p, 2.0f);
+    Guerra();
+    Listo();
+    ASSERT_TRUE(Militar().EsNodoAtacable(t));
+    const std::string sAntes = Foto();
+    struct
+    {
+        const char* szCaso;
+        float fUmbral;
+        uint32_t uResultado;
+        std::vector<float> ataques;
+        std::vector<uint32_t> atacantes;
+    } const kCasos[] = {
+        {"the weakest alone turns the odds", 1.0f, kGana, {1.0f}, {9102}},
+        {"the two weakest", 3.0f, kGana, {1.0f, 3.0f}, {9102, 9103}},
+        {"never: every army tried", 100.0f, kGana, {1.0f, 3.0f, 6.0f}, {9102, 9103, 9101}},
+        {"lost: not taken", 3.0f, kPierde, {1.0f, 3.0f}, {9102, 9103}},
+    };
+    for (const auto& c : kCasos)
+    {
+        m_Fijos.m_fUmbral = c.fUmbral;
+        m_Fijos.m_uResultado = c.uResultado;
+        m_Fijos.m_Ataques.clear();
+        m_Fijos.m_Atacantes.clear();
+        Militar().EvaluarSituaciones();
+        std::vector<TAIGestionAction> pase;
+        Militar().BuscarMejorAccion(pase);
+        EXPECT_EQ(m_Fijos.m_Ataques, c.ataques) << c.szCaso;
+        ASSERT_EQ(m_Fijos.m_Atacantes.size(), 1u) << c.szCaso;
+        EXPECT_EQ(m_Fijos.m_Atacantes[0], c.atacantes) << c.szCaso;
+        EXPECT_EQ(Foto(), sAntes) << c.szCaso << ": the outcome and the moves undone";
+        ASSERT_EQ(pase.size(), 1u);
+        if (c.uResultado == kPierde)
+        {
+            EXPECT_EQ(pase[0].tipo, TA_NULL) << c.szCaso;
+            continue;
+        }
+        ASSERT_EQ(pase[0].tipo, TA_ATACAR) << c.szCaso << ": the defender beaten is the pass's best";
+        EXPECT_EQ(pase[0].atacarProvincia.idProvDest, Prov(t));
+        const auto& agrups = pase[0].atacarProvincia.Agrups;
+        const size_t n = c.atacantes.size();
+        EXPECT_TRUE(std::equal(agrups, agrups + n, c.atacantes.begin())) << c.szCaso;
+        EXPECT_TRUE(std::all_of(agrups + n, std::end(agrups), [](uint32_t x) { return x == 0; })) << c.szCaso;
+    }
+}
+
+TEST_F(MilitarPlanTest, AnAttackCarriedOutMovesAndLandsItsArmiesAndRemovesTheLosers)
+{
+    // Austria's army in t; a French army beside it and one carried by a fleet in the sea off t.
+    const uint32_t t = Tierra(m_uAustria);
+    const uint32_t p = Tierra(m_uFrancia);
+    Unir(t, p);
+    const uint32_t s = Mar(t);
+    Ejercito(9001, m_uAustria, t, 2.0f);
+    Ejercito(9101, m_uFrancia, p, 3.0f);
+    Ejercito(9102, m_uFrancia, p, 1.0f);
+    Flota(9501, s, 9102);
+    Guerra();
+    Listo();
+    ASSERT_EQ(Grafo().GetFlotaTransporte(9102), 9501u);
+    struct
+    {
+        const char* szCaso;
+        uint32_t uResultado;
+        bool bDefensorFuera;
+        bool bAtacantesFuera;
+    } const kCasos[] = {
+        {"won", kGana, true, false},
+        {"lost", kPierde, false, true},
+    };
+    for (const auto& c : kCasos)
+    {
+        m_Fijos.m_uResultado = c.uResultado;
+        m_Fijos.m_Atacantes.clear();
+        TAIGestionAction ataque(TA_ATACAR, m_uFrancia, MINISTER_MILITAR);
+        ataque.atacarProvincia.idProvDest = Prov(t);
+        ataque.atacarProvincia.Agrups[0] = 9102;
+        ataque.atacarProvincia.Agrups[1] = 9101;
+        Militar().AplicarAccion(ataque);
+        CAIGestion_InfluenceGraph& g = Grafo();
+        ASSERT_EQ(m_Fijos.m_Atacantes.size(), 1u) << c.szCaso;
+        EXPECT_EQ(m_Fijos.m_Atacantes[0], (std::vector<uint32_t>{9102, 9101}))
+            << c.szCaso << ": in the order of the action";
+        for (const uint32_t x : {9101u, 9102u})
+        {
+            EXPECT_EQ(g.GetTablaEjercitos().Find(x).uNodo, t) << c.szCaso << " " << x;
+            EXPECT_TRUE(g.EjercitoConAccion(x)) << c.szCaso << " " << x;
+            EXPECT_EQ(g.GetTablaEjercitos().Find(x).bRetirado, c.bAtacantesFuera) << c.szCaso << " " << x;
+        }
+        EXPECT_EQ(g.GetTablaFlotas().Find(9501).uIDEjercitoTransportado, 0u) << c.szCaso << ": landed";
+        EXPECT_EQ(g.GetTablaEjercitos().Find(9001).bRetirado, c.bDefensorFuera) << c.szCaso;
+        EXPECT_EQ(Militar().GetAccionesPendientes().back().tipo, TA_ATACAR) << c.szCaso;
+        // The next case starts from the same map.
+        CIdSet todos;
+        for (const uint32_t x : {9001u, 9101u, 9102u})
+            if (g.GetTablaEjercitos().Find(x).bRetirado)
+                todos.Insert(x);
+        g.ReponerEjercitos(todos);
+        g.MoverEjercito(9101, p, m_uFrancia);
+        g.Embarcar(9501, 9102, m_uFrancia);
+        g.LimpiarUnidadesConAccion();
+    }
+}
+
+TEST_F(MilitarPlanTest, AtMost256ArmiesJoinAnAttackWhateverTheRulesAllow)
+{
+    auto& capacidad = const_cast<CEvaluadorReglas::sReglasGenerales&>(m_Reglas.GetReglasGenerales())
+                          .reglasCapacidadProvincia;
+    const TReglasCapacidadProvincia antes = capacidad;
+    capacidad.uMaxEjercitosRefuerzo = 400;
+    const uint32_t t = Tierra(m_uAustria);
+    const uint32_t p = Tierra(m_uFrancia);
+    Unir(t, p);
+    Ejercito(9001, m_uAustria, t, 2.0f);
+    for (uint32_t i = 0; i < 300; ++i)
+        Ejercito(10000 + 2 * i, m_uFrancia, p, 1.0f);
+    Guerra();
+    Listo();
+    m_Fijos.m_fUmbral = 1e9f; // the odds never turn
+    std::vector<TAIGestionAction> pase;
+    Militar().BuscarMejorAccion(pase);
+    capacidad = antes;
+    EXPECT_EQ(m_Fijos.m_Ataques.size(), 256u);
+    ASSERT_EQ(m_Fijos.m_Atacantes.size(), 1u);
+    EXPECT_EQ(m_Fijos.m_Atacantes[0].size(), 256u);
+}
+
+TEST_F(MilitarPlanTest, AnArmyMovesToTheThreatenedProvinceAndTheFirstSuccessEndsTheNodesSearch)
+{
+    // b holds two French armies; n, beside b, faces an Austrian army in e; m is quiet.
+    const uint32_t b = Tierra(m_uFrancia);
+    const uint32_t n = Tierra(m_uFrancia);
+    const uint32_t m = Tierra(m_uFrancia);
+    const uint32_t e = Tierra(m_uAustria);
+    Unir(b, n);
+    Unir(b, m);
+    Unir(n, e);
+    Ejercito(9201, m_uFrancia, b, 3.0f);
+    Ejercito(9202, m_uFrancia, b, 3.0f);
+    Ejercito(9001, m_uAustria, e, 2.0f);
+    m_Fijos.m_uResultado = kPierde; // the attack on e, with nobody beside it, fails
+    Guerra();
+    Listo();
+    const uint64_t uPruebas = Militar().GetContadores().uPruebas;
+    std::vector<TAIGestionAction> pase;
+    Militar().BuscarMejorAccion(pase);
+    ASSERT_EQ(pase[0].tipo, TA_MOVER_EJERCITO);
+    EXPECT_EQ(pase[0].moverAgrupacion.idAgrupacion, 9201u) << "the first army, to the first neighbour";
+    EXPECT_EQ(pase[0].moverAgrupacion.idProvOrig, Prov(b));
+    EXPECT_EQ(pase[0].moverAgrupacion.idProvDest, Prov(n));
+    EXPECT_EQ(pase[0].moverAgrupacion.idProvReferencia, Prov(n)) << "the province that decided";
+    EXPECT_EQ(Militar().GetContadores().uPruebas - uPruebas, 2u)
+        << "the attack on e and one move from b: no other pair of b was tried";
+
+    // Carried out: the army stands in n, and moves no more this turn.
+    Militar().AplicarAccion(pase[0]);
+    EXPECT_EQ(Grafo().GetTablaEjercitos().Find(9201).uNodo, n);
+    EXPECT_TRUE(Grafo().EjercitoConAccion(9201));
+}
+
+TEST_F(MilitarPlanTest, AFleetLandsItsArmyInAThreatenedPortAndEmbarkingAndFleetMovesAreCarriedOut)
+{
+    // L, a French port facing an Austrian army in e, with a fleet off it carrying an army; a second sea
+    // beside the first, and a French army in L's neighbour k with an empty fleet off k.
+    const uint32_t L = Tierra(m_uFrancia);
+    const uint32_t e = Tierra(m_uAustria);
+    const uint32_t k = Tierra(m_uFrancia);
+    Unir(L, e);
+    const uint32_t s = Mar(L);
+    const uint32_t r = Mar(k);
+    Unir(s, r, ARISTA_MAR);
+    Ejercito(9001, m_uAustria, e, 2.0f);
+    Ejercito(9301, m_uFrancia, s, 3.0f);
+    Flota(9501, s, 9301);
+    Ejercito(9302, m_uFrancia, k, 1.0f);
+    Flota(9502, r);
+    m_Fijos.m_uResultado = kPierde;
+    Guerra();
+    Listo();
+    const std::string sAntes = Foto();
+    std::vector<TAIGestionAction> pase;
+    Militar().BuscarMejorAccion(pase);
+    EXPECT_EQ(Foto(), sAntes) << "every trial undone";
+    ASSERT_EQ(pase[0].tipo, TA_DESEMBARCAR_EJERCITO);
+    EXPECT_EQ(pase[0].uPalabras[0], 9301u);
+    EXPECT_EQ(pase[0].uPalabras[1], 9501u);
+    EXPECT_EQ(pase[0].uPalabras[2], Prov(L));
+
+    CAIGestion_InfluenceGraph& g = Grafo();
+    Militar().AplicarAccion(pase[0]);
+    EXPECT_EQ(g.GetTablaEjercitos().Find(9301).uNodo, L);
+    EXPECT_EQ(g.GetTablaFlotas().Find(9501).uIDEjercitoTransportado, 0u);
+    EXPECT_TRUE(g.EjercitoConAccion(9301));
+
+    TAIGestionAction embarque(TA_EMBARCAR_EJERCITO, m_uFrancia, MINISTER_MILITAR);
+    embarque.uPalabras[0] = 9302;
+    embarque.uPalabras[1] = 9502;
+    Militar().AplicarAccion(embarque);
+    EXPECT_EQ(g.GetTablaFlotas().Find(9502).uIDEjercitoTransportado, 9302u);
+    EXPECT_EQ(g.GetFlotaTransporte(9302), 9502u);
+    EXPECT_TRUE(g.EjercitoConAccion(9302));
+    EXPECT_TRUE(g.FlotaConAccion(9502));
+
+    TAIGestionAction flota(TA_MOVER_FLOTA, m_uFrancia, MINISTER_MILITAR);
+    flota.moverAgrupacion.idProvOrig = Prov(s);
+    flota.moverAgrupacion.idProvDest = Prov(r);
+    flota.moverAgrupacion.idAgrupacion = 9501;
+    Militar().AplicarAccion(flota);
+    EXPECT_EQ(g.GetTablaFlotas().Find(9501).uNodo, r);
+    EXPECT_TRUE(g.FlotaConAccion(9501));
+    const auto& cola = Militar().GetAccionesPendientes();
+    ASSERT_EQ(cola.size(), 3u);
+    EXPECT_EQ(cola[1].tipo, TA_EMBARCAR_EJERCITO);
+    EXPECT_EQ(cola[2].tipo, TA_MOVER_FLOTA);
+}
+
+TEST_F(MilitarPlanTest, AQuestRewardOfSympathyIsWorthTheThreatItTakesAway)
+{
+    // Friends are watched one turn ahead, rivals six: France's province n has a rival's army one step away.
+    std::string sDefs = std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs;
+    const std::string sDistancias = ".DISTANCIA_EXPANSION [ ]";
+    sDefs.replace(sDefs.find(sDistancias), sDistancias.size(),
+                  ".DISTANCIA_EXPANSION [ .AMISTAD 1 .NEUTRALIDAD 6 .ENEMISTAD 6 .GUERRA 6 .PROPIO 6 ]");
+    m_Dir.Write("min.sb", sDefs);
+    m_pFrancia = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+    Grafo().GetNodes().reserve(16);
+    const uint32_t n = Tierra(m_uFrancia);
+    const uint32_t e = Tierra(m_uAustria);
+    Unir(n, e);
+    Ejercito(9001, m_uAustria, e, 2.0f);
+    m_Relaciones.m_bCambiosEnTabla = true;
+    m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = 90.0f;
+    Listo();
+    CStageQuest quest;
+    quest.m_uIDQuest = 7;
+    quest.m_Recompensas.incrementoProduccion.iSumaSimpatia = 60; // hostility 90 becomes 30: a friend
+    m_Quests.m_Quests.push_back(quest);
+    EXPECT_GT(Militar().GetQuestPreference(7), 0.0f);
+    EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0);
+    m_Quests.m_Quests.clear();
 }

@@ -390,6 +390,16 @@ public:
         return pJugador != nullptr ? GetProvinciaCapitalDePais(pJugador->uIDPaisInicial) : 0;
     }
     /// An army's pending destination is the one a test set, else where it stands.
+    /// With m_bMovimientosLibres, any group may go from one province to another; else the map's checks
+    /// (which this world's provinces, having no rules, refuse).
+    bool PuedeMoverAgrupacion(uint32_t uIDAgrupacion, uint32_t uTipo, const CProvincia* pOrigen,
+                              const CProvincia* pDestino, bool bDesembarco, bool bEmbarque) const override
+    {
+        if (!m_bMovimientosLibres)
+            return svcMapaGestion::PuedeMoverAgrupacion(uIDAgrupacion, uTipo, pOrigen, pDestino, bDesembarco,
+                                                        bEmbarque);
+        return pOrigen != nullptr && pDestino != nullptr && pOrigen != pDestino;
+    }
     uint32_t GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uIDAgrupacion) const override
     {
         if (uTipo != 0)
@@ -792,6 +802,7 @@ public:
     std::set<uint32_t> m_Eliminados;                   ///< players no longer in play
     std::map<uint32_t, uint32_t> m_DestinosPendientes; ///< army to the province of its pending movement
     uint32_t m_uLocalHumano = 0;
+    bool m_bMovimientosLibres = false;
     std::map<std::pair<uint32_t, uint32_t>, std::set<uint32_t>>
         m_AlcancePaises; ///< (player, kind) to countries
     std::map<std::pair<uint32_t, uint32_t>, std::set<uint32_t>>

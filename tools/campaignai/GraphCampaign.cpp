@@ -15,35 +15,49 @@
 #include "app/procs/GameModeBaseProc.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/PosicionesMapa.h"
-#include "campaign/diplomacy/GestorRelaciones.h"
-#include "campaign/rules/EvaluadorReglas.h"
-#include "campaign/turn/EvaluadorConflictos.h"
-#include "campaign/turn/GeneradorTropas.h"
-#include "campaign/world/GestorMilitar.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
 #include "campaign_ai/reports/MilitarReport.h"
-#include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
+#include "core/files/FileSystem.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
 #include "core/sb/SBNode.h"
+#include "platform/fs/PathResolver.h"
 #include "platform/system/Headless.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
 constexpr uint32_t kPasosParaEntrar = 300;
 constexpr const char* kDefsIA = "Game/GameModes/Gestion/IA/DefsIA.sb";
+
+/// What the tool works on once the campaign has been entered.
+struct SCampanaEnJuego
+{
+    CGameModeBaseProc* pModos = nullptr;
+    CCampaignDefs* pDefs = nullptr;
+    CLogicaGestionBaseProc* pLogica = nullptr;
+    svcGestorJugadores* pJugadores = nullptr;
+    svcMapaGestion* pMapa = nullptr;
+};
 
 /// The GRAPH_PATH of the military minister's file named for the player (its own node, else DEFAULT), with
 /// the military AI's tuning values of that file.
@@ -286,6 +300,57 @@ int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
     std::fflush(stdout);
     return 0;
 }
+
+/// The game started and the set-up's campaign entered, or a message printed and false.
+bool EntrarEnJuego(CGameRun& juego, CPasosJuego& pasos, const char* pszPrograma, const std::string& sSetup,
+                   SCampanaEnJuego& out)
+{
+    const char* const argumentos[] = {pszPrograma};
+    if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
+    {
+        std::fprintf(stderr, "campaignai: the game did not start (see the log)\n");
+        return false;
+    }
+    SCampanaPrueba campana;
+    std::string sError;
+    if (!LeerCampanaPrueba(sSetup, campana, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return false;
+    }
+    out.pModos = FindGameModeBase(*GetGameRoot());
+    out.pDefs = out.pModos != nullptr
+                    ? static_cast<CCampaignDefs*>(out.pModos->GetModeService(EModeService::Definitions))
+                    : nullptr;
+    out.pLogica = out.pDefs != nullptr ? EntrarCampana(pasos, campana, *out.pModos) : nullptr;
+    if (out.pLogica == nullptr)
+    {
+        std::fprintf(stderr, "campaignai: the campaign did not start (see the log)\n");
+        return false;
+    }
+    out.pJugadores =
+        static_cast<svcGestorJugadores*>(out.pLogica->GetServicio(ELogicaServicio::GestorJugadores));
+    out.pMapa = static_cast<svcMapaGestion*>(out.pLogica->GetServicio(ELogicaServicio::MapaGestion));
+    if (out.pMapa == nullptr)
+    {
+        std::fprintf(stderr,
+                     "campaignai: the campaign has no map service (its slot in the logic proc is empty)\n");
+        return false;
+    }
+    return true;
+}
+
+/// The graph services of the entered campaign.
+CAIGestion_PrecomputedGraph::SServicios ServiciosGrafo(const SCampanaEnJuego& c)
+{
+    CAIGestion_PrecomputedGraph::SServicios servicios;
+    servicios.pMapaGestion = c.pMapa;
+    servicios.pGestorJugadores = c.pJugadores;
+    servicios.pPosicionesMapa =
+        static_cast<svcPosicionesMapa*>(c.pLogica->GetServicio(ELogicaServicio::PosicionesMapa));
+    servicios.pEstadoJuego = static_cast<CEstadoJuego*>(c.pModos->GetModeService(EModeService::GameState));
+    return servicios;
+}
 } // namespace
 
 int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador,
@@ -295,38 +360,19 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
     RegisterGamePlugins(Plugins());
     CPasosJuego pasos(false);
     CGameRun juego(SGameRunOptions{});
-    const char* const argumentos[] = {pszPrograma};
-    if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
-    {
-        std::fprintf(stderr, "campaignai: the game did not start (see the log)\n");
+    SCampanaEnJuego c;
+    if (!EntrarEnJuego(juego, pasos, pszPrograma, sSetup, c))
         return 1;
-    }
-    SCampanaPrueba campana;
-    std::string sError;
-    if (!LeerCampanaPrueba(sSetup, campana, sError))
-    {
-        std::fprintf(stderr, "%s\n", sError.c_str());
-        return 1;
-    }
-    CGameModeBaseProc* pModos = FindGameModeBase(*GetGameRoot());
-    auto* pDefs =
-        pModos != nullptr ? static_cast<CCampaignDefs*>(pModos->GetModeService(EModeService::Definitions)) : nullptr;
-    CLogicaGestionBaseProc* pLogica = pDefs != nullptr ? EntrarCampana(pasos, campana, *pModos) : nullptr;
-    if (pLogica == nullptr)
-    {
-        std::fprintf(stderr, "campaignai: the campaign did not start (see the log)\n");
-        return 1;
-    }
-    auto* pJugadores = static_cast<svcGestorJugadores*>(pLogica->GetServicio(ELogicaServicio::GestorJugadores));
-    auto* pMapa = static_cast<svcMapaGestion*>(pLogica->GetServicio(ELogicaServicio::MapaGestion));
-    auto* pRelaciones = static_cast<svcGestorRelaciones*>(pLogica->GetServicio(ELogicaServicio::GestorRelaciones));
-    const uint32_t uIdxDef = pDefs->GetIdxDefsConverter().GetIdxFromID(StrHandle(sJugador.c_str()), DEFCTX_JUGADORES);
+    CLogicaGestionBaseProc* pLogica = c.pLogica;
+    CGameModeBaseProc* pModos = c.pModos;
+    CCampaignDefs* pDefs = c.pDefs;
+    svcGestorJugadores* pJugadores = c.pJugadores;
+    svcMapaGestion* pMapa = c.pMapa;
+    auto* pRelaciones =
+        static_cast<svcGestorRelaciones*>(pLogica->GetServicio(ELogicaServicio::GestorRelaciones));
+    const uint32_t uIdxDef =
+        pDefs->GetIdxDefsConverter().GetIdxFromID(StrHandle(sJugador.c_str()), DEFCTX_JUGADORES);
     const CJugador* pJugador = pJugadores != nullptr ? pJugadores->GetJugadorPorIdxDef(uIdxDef) : nullptr;
-    if (pMapa == nullptr)
-    {
-        std::fprintf(stderr, "campaignai: the campaign has no map service (its slot in the logic proc is empty)\n");
-        return 1;
-    }
     if (pJugador == nullptr)
     {
         std::fprintf(stderr, "campaignai: no player %s in the campaign\n", sJugador.c_str());
@@ -344,10 +390,7 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
     if (pRelaciones != nullptr)
         ActualizarRelaciones(relaciones, *pJugadores, *pRelaciones);
     CAIGestion_InfluenceGraph::SServiciosInfluencia servicios;
-    servicios.grafo.pMapaGestion = pMapa;
-    servicios.grafo.pGestorJugadores = pJugadores;
-    servicios.grafo.pPosicionesMapa = static_cast<svcPosicionesMapa*>(pLogica->GetServicio(ELogicaServicio::PosicionesMapa));
-    servicios.grafo.pEstadoJuego = static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
+    servicios.grafo = ServiciosGrafo(c);
     servicios.pRelaciones = &relaciones;
     if (!sProvincia.empty() || iMascara >= 0)
         return Influencia(pLogica, *pDefs, servicios, configuracion, *pJugador, sCarpeta, sProvincia, iMascara,
@@ -374,6 +417,58 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
     grafo.ActualizarNodosMar();
     grafo.ActualizarNodosTierra();
     ImprimirClasificacion(grafo, *pDefs, pJugador->GetIDJugador());
+    std::fflush(stdout);
+    return 0;
+}
+
+int GrafosDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sDatos)
+{
+    platform::SetHeadless(true);
+    RegisterGamePlugins(Plugins());
+    if (!sDatos.empty())
+        AddSearchPath(sDatos.back() == '/' ? sDatos : sDatos + '/');
+    CPasosJuego pasos(false);
+    CGameRun juego(SGameRunOptions{});
+    SCampanaEnJuego c;
+    if (!EntrarEnJuego(juego, pasos, pszPrograma, sSetup, c))
+        return 1;
+    std::vector<uint32_t> ids;
+    if (c.pJugadores != nullptr)
+        c.pJugadores->GetIDsJugadores(ids);
+    if (ids.empty())
+    {
+        std::fprintf(stderr, "campaignai: the campaign has no players\n");
+        return 1;
+    }
+    for (const uint32_t uID : ids)
+    {
+        const CJugador* pJugador = c.pJugadores->GetJugador(uID);
+        const StrHandle hClave = pJugador != nullptr ? pJugador->GetDefJugador() : StrHandle();
+        svcAIGestion_DatosConfiguracion configuracion(nullptr);
+        const std::string sCarpeta = hClave ? CarpetaGrafo(hClave.Text(), configuracion) : std::string();
+        if (sCarpeta.empty())
+        {
+            std::fprintf(stderr, "campaignai: no GRAPH_PATH for player %u in %s\n", uID, kDefsIA);
+            return 1;
+        }
+        CAIGestion_InfluenceGraph::SServiciosInfluencia servicios;
+        servicios.grafo = ServiciosGrafo(c);
+        CAIGestion_InfluenceGraph grafo(servicios);
+        grafo.SetIDJugador(uID);
+        // A file already there is the one to replace: it may describe an older map.
+        const std::string sRuta = grafo.GetRutaCache(sCarpeta);
+        const std::filesystem::path ruta = platform::ResolvePath(GetSearchPath(0).sPrefix + sRuta);
+        std::error_code error;
+        std::filesystem::remove(ruta, error);
+        platform::InvalidateFolderListing(ruta.parent_path());
+        grafo.Init(sCarpeta);
+        if (grafo.GetOrigen() != CAIGestion_PrecomputedGraph::ORIGEN_CONSTRUIDO)
+        {
+            std::fprintf(stderr, "campaignai: %s could not be written\n", sRuta.c_str());
+            return 1;
+        }
+        std::printf("graph written %s nodes %zu\n", sRuta.c_str(), grafo.GetNodes().size());
+    }
     std::fflush(stdout);
     return 0;
 }

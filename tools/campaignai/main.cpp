@@ -3,9 +3,13 @@
 //   campaignai grf FILE              prints a province graph cache file's chunks, nodes and edges, or what
 //                                    is wrong with it
 //   campaignai graph SETUP PLAYER    enters the campaign of a campaignrun set-up, headless, builds or loads
-//                                    the player's graph (first line "graph built PATH" or "graph loaded PATH")
-//                                    and prints its nodes, edges, the player's hop matrix and each node's
-//                                    classification for the player
+//                                    the player's graph (first line "graph built PATH" or "graph loaded
+//                                    PATH") and prints its nodes, edges, the player's hop matrix and each
+//                                    node's classification for the player
+//   campaignai graphs SETUP [--data FOLDER]
+//                                    enters the same campaign (FOLDER searched first) and writes every
+//                                    player's graph file anew from the map ("graph written PATH nodes N"), as
+//                                    the build does for the sample and the Europe campaign
 //   campaignai influence SETUP PLAYER PROVINCE
 //                                    initialises and rebuilds the player's graph as its military minister
 //                                    does and prints the province's buckets by kind, hop and owner
@@ -29,6 +33,9 @@ int main(int argc, char** argv)
         return ImprimirFicheroGrafo(argv[2], stdout) ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "graph") == 0)
         return GrafoDeCampana(argv[0], argv[2], argv[3]);
+    if ((argc == 3 || (argc == 5 && std::strcmp(argv[3], "--data") == 0)) &&
+        std::strcmp(argv[1], "graphs") == 0)
+        return GrafosDeCampana(argv[0], argv[2], argc == 5 ? argv[4] : "");
     if (argc == 5 && std::strcmp(argv[1], "influence") == 0)
         return GrafoDeCampana(argv[0], argv[2], argv[3], argv[4]);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "situation") == 0)
@@ -45,6 +52,7 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "report") == 0)
         return GrafoDeCampana(argv[0], argv[2], argv[3], std::string(), 31, true);
     std::fprintf(stderr, "usage: campaignai grf FILE | campaignai graph SETUP PLAYER\n"
+                         "       campaignai graphs SETUP [--data FOLDER]\n"
                          "       campaignai influence SETUP PLAYER PROVINCE\n"
                          "       campaignai situation SETUP PLAYER [MASK]\n"
                          "       campaignai report SETUP PLAYER\n");

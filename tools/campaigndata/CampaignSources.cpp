@@ -455,6 +455,34 @@ void FillTechnology(CRecordSource& src, sDefTecnologia& def)
     def.uFlagsMejora = src.FlagNames("FLAGS");
 }
 
+/// A quest's "TECHNOLOGY" opens it: the technology names it unless its own "QUEST" names one, so that a
+/// campaign's own quests can be opened by technologies shared with another campaign.
+void LinkQuestsToTechnologies(CCompiler& compiler, const SKindSource& kind,
+                              const std::vector<std::unique_ptr<sDefTecnologia>>& defs)
+{
+    const SKindSource& quests = compiler.Kind(KIND_QUEST);
+    for (uint32_t q = 1; q <= quests.records.size(); ++q)
+    {
+        const CSBNode record = quests.records[q - 1];
+        const CSBNode technology = record.GetChild("TECHNOLOGY");
+        if (technology.IsEmpty() || technology.GetData()->uKind != SB_KIND_KEYED_TEXT)
+            continue; // reported when the quest is written
+        const uint32_t uTechnology = kind.IndexOf(technology.GetValueHandle().Id());
+        const uint32_t uQuest = quests.IndexOf(record.GetKeyHandle().Id());
+        if (uTechnology == 0 || uQuest == 0)
+            continue;
+        uint32_t& uOpened = defs[uTechnology - 1]->uIDQuestActivado;
+        if (uOpened == 0)
+            uOpened = uQuest;
+        else if (uOpened != uQuest)
+            compiler.Error(
+                quests.sFile, technology.GetLine(),
+                "record " + Quoted(record.GetKeyHandle().Text()) + ": \"TECHNOLOGY\" names " +
+                    Quoted(technology.GetText("")) + ", which opens " +
+                    Quoted(quests.records[quests.variants[uOpened - 1].uRecord - 1].GetKeyHandle().Text()));
+    }
+}
+
 void FillTechnologyLevel(CRecordSource& src, sDefNivelTecnologia& def)
 {
     def.hName = src.Identifier();
@@ -617,7 +645,7 @@ const SKindSpec kKinds[KIND_COUNT] = {
     {"ships.sb", "ship", CCampaignDefs::CHUNK_BARCOS, DEFCTX_BARCOS, true,
      &WriteRecords<sDefBarco, FillShip>},
     {"technologies.sb", "technology", CCampaignDefs::CHUNK_TECNOLOGIAS, DEFCTX_TECNOLOGIAS, false,
-     &WriteRecords<sDefTecnologia, FillTechnology>},
+     &WriteRecords<sDefTecnologia, FillTechnology, LinkQuestsToTechnologies>},
     {"quests.sb", "quest", CCampaignDefs::CHUNK_QUESTS, DEFCTX_QUESTS, false,
      &WriteRecords<sDefQuest, FillQuest>},
     {"technology_levels.sb", "technology level", CCampaignDefs::CHUNK_NIVELES_TECNOLOGIAS, -1, false,

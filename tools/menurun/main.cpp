@@ -7,7 +7,7 @@
 // number the box answers with) as they open; "wait turn N" and "wait box KIND" wait for them, and controls
 // named by the script are looked for on the screens on show, the topmost first, a box's buttons by number.
 //
-//   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE]
+//   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE] [--data FOLDER]
 //
 // --shots writes the script's shots as PNG files into DIR (in a window; headless nothing is drawn).
 // --steps N: frames run after the script's last line; in a land battle, the battle's logic steps (in a
@@ -17,8 +17,9 @@
 // two runs on one machine can meet.
 // --forge FILE sends the file's messages (battlerun's --forge lines) as a hostile player would, each just
 // before the script's line numbered STEP in the script file, the rest after the last line.
-// Exit codes: 0 the script ran, 1 a line failed ("SCRIPT:LINE: message") or the game did not start, 2 a bad
-// command line.
+// --data FOLDER is searched before the folder the game runs in, as the game's CORVESSA_DATA: a campaign of
+// its own (its start file, definitions and map) over the common data. Exit codes: 0 the script ran, 1 a line
+// failed ("SCRIPT:LINE: message") or the game did not start, 2 a bad command line.
 #include "BattleNetwork.h"
 #include "BattleProbe.h"
 #include "GamePlugins.h"
@@ -36,6 +37,7 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
+#include "core/files/FileSystem.h"
 #include "core/procs/LogicStepCounter.h"
 #include "frontend/menu/DlgCargaPartida.h"
 #include "frontend/menu/DlgConfiguraCampana.h"
@@ -92,6 +94,7 @@ struct SOpciones
     std::string sGuion;
     std::string sFotos;
     std::string sForja;
+    std::string sDatos; ///< a folder searched before the game's own; empty: none
     uint32_t uPasos = 0;
     bool bVentana = false;
     uint32_t uPuerto = 0; ///< 0: the configuration's
@@ -102,7 +105,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     if (!sMotivo.empty())
         std::fprintf(stderr, "menurun: %s\n", sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
-                 "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE]\n",
+                 "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE] "
+                 "[--data FOLDER]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -121,6 +125,12 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.sFotos = argv[++i];
         else if (sArg == "--forge" && bHaySiguiente)
             opciones.sForja = argv[++i];
+        else if (sArg == "--data" && bHaySiguiente && argv[i + 1][0] != '\0')
+        {
+            opciones.sDatos = argv[++i];
+            if (opciones.sDatos.back() != '/')
+                opciones.sDatos += '/';
+        }
         else if (sArg == "--steps" && bHaySiguiente)
         {
             char* pFin = nullptr;
@@ -934,6 +944,8 @@ int main(int argc, char** argv)
         return 2;
     }
     RegisterGamePlugins(Plugins());
+    if (!opciones.sDatos.empty())
+        AddSearchPath(opciones.sDatos);
     CMenuRun run(opciones, argv[0]);
     return run.Run(lineas, forjados);
 }

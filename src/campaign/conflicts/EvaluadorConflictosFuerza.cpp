@@ -43,7 +43,8 @@ void CEvaluadorConflictos::GetValorCombateBatallones(const CKeyedPoolList& batal
     }
 }
 
-void CEvaluadorConflictos::GetValorCombateBatallones(const CIdSet& batallones, TPresenciaMilitar& presencia) const
+void CEvaluadorConflictos::GetValorCombateBatallones(const CIdSet& batallones,
+                                                     TPresenciaMilitar& presencia) const
 {
     presencia.Reset();
     TPresenciaMilitar una;
@@ -75,7 +76,8 @@ void CEvaluadorConflictos::GetValorCombateEjercito(TPresenciaMilitar& estadistic
     }
 }
 
-void CEvaluadorConflictos::GetValorCombateEjercito(TPresenciaMilitar& estadisticas, const CIdSet& ejercitos) const
+void CEvaluadorConflictos::GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
+                                                   const CIdSet& ejercitos) const
 {
     estadisticas.Reset();
     TPresenciaMilitar una;
@@ -96,7 +98,8 @@ void CEvaluadorConflictos::CalcularPresenciaBarco(TPresenciaMilitar& presencia, 
                           std::to_string(tipoTripulacion) + " has no rules and counts nothing");
 }
 
-void CEvaluadorConflictos::GetValorCombateBarcos(const CKeyedPoolList& barcos, TPresenciaMilitar& presencia) const
+void CEvaluadorConflictos::GetValorCombateBarcos(const CKeyedPoolList& barcos,
+                                                 TPresenciaMilitar& presencia) const
 {
     presencia.Reset();
     TPresenciaMilitar una;
@@ -168,8 +171,9 @@ void CEvaluadorConflictos::CalcularProbabilidades(TInfoConflicto& conflicto) con
         GetValorCombateEjercito(extra, conflicto.setRefuerzosDefensores);
         b.Add(extra);
     }
-    const float fRango =
-        m_Servicios.pReglas != nullptr ? m_Servicios.pReglas->GetReglasResBatalla().rangoDificultad.fRango : 0.0f;
+    const float fRango = m_Servicios.pReglas != nullptr
+                             ? m_Servicios.pReglas->GetReglasResBatalla().rangoDificultad.fRango
+                             : 0.0f;
     conflicto.dificultadJugAtacante = fuerza::IndicadorDificultad(a.fValorBando, b.fValorBando, fRango);
     conflicto.dificultadJugDefensor = fuerza::IndicadorDificultad(b.fValorBando, a.fValorBando, fRango);
 }
@@ -187,6 +191,23 @@ void CEvaluadorConflictos::DueloTerrestre(const TPresenciaMilitar& a, const TPre
     const fuerza::TResultadoDuelo r = fuerza::DueloTerrestre(a, b, extraA, extraB, fFactorA, fFactorB);
     rA = r.rA;
     rB = r.rB;
+}
+
+void CEvaluadorConflictos::CalcularOddsTerrestre(const TPresenciaMilitar& a, const TPresenciaMilitar& b,
+                                                 const TPresenciaMilitar& extraA,
+                                                 const TPresenciaMilitar& extraB, float& rA, float& rB,
+                                                 float fFactorA, float fFactorB) const
+{
+    DueloTerrestre(a, b, extraA, extraB, rA, rB, fFactorA, fFactorB);
+}
+
+void CEvaluadorConflictos::ResolverConflicto(const TInfoConflicto& conflicto, float rAtacante,
+                                             float rDefensor, TInfoResultadoBatalla& out) const
+{
+    out.infoConflicto = conflicto;
+    out.resultado = rAtacante > rDefensor ? sEscenarioBatalla::RESULTADO_GANA_ATACANTE
+                                          : sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+    out.bPlayerWin = false;
 }
 
 void CEvaluadorConflictos::DueloNaval(const TPresenciaMilitar& a, const TPresenciaMilitar& b, float& rA,

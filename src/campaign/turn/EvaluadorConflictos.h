@@ -118,14 +118,17 @@ public:
     // Strength.
 
     /// Fills the presence of one full battalion of the troop type at the experience level.
-    virtual void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t uTipoTropa, uint32_t uRango) const;
+    virtual void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t uTipoTropa,
+                                          uint32_t uRango) const;
     void GetValorCombateBatallon(TPresenciaMilitar& presencia, uint32_t uIDBatallon) const;
     /// The presence of a set of battalions together.
-    virtual void GetValorCombateBatallones(const CKeyedPoolList& batallones, TPresenciaMilitar& presencia) const;
+    virtual void GetValorCombateBatallones(const CKeyedPoolList& batallones,
+                                           TPresenciaMilitar& presencia) const;
     void GetValorCombateBatallones(const CIdSet& batallones, TPresenciaMilitar& presencia) const;
     void GetValorCombateAgrupacion(TPresenciaMilitar& presencia, uint32_t uIDEjercito) const;
     /// Sums the combat values of every battalion of the armies.
-    virtual void GetValorCombateEjercito(TPresenciaMilitar& estadisticas, const CKeyedPoolList& ejercitos) const;
+    virtual void GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
+                                         const CKeyedPoolList& ejercitos) const;
     void GetValorCombateEjercito(TPresenciaMilitar& estadisticas, const CIdSet& ejercitos) const;
     /// A ship or crew type outside the rules contributes nothing, logged once per pair of types (fleets may
     /// carry merchant ships, whose types have no combat rules, and are valued often).
@@ -136,13 +139,23 @@ public:
     void GetValorCombateFlota(TPresenciaMilitar& presencia, uint32_t uIDFlota) const;
     void GetValorCombateFlotas(TPresenciaMilitar& presencia, const CIdSet& flotas) const;
     /// The presence of one unit (kind 0 battalion, 1 ship).
-    virtual void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t uTipo, TPresenciaMilitar& presencia) const;
+    virtual void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t uTipo,
+                                       TPresenciaMilitar& presencia) const;
     /// Writes both sides' difficulty indicators into the conflict.
     virtual void CalcularProbabilidades(TInfoConflicto& conflicto) const;
     void SimularDuelo(const TPresenciaMilitar& a, const TPresenciaMilitar& b, float& rA, float& rB) const;
-    void DueloTerrestre(const TPresenciaMilitar& a, const TPresenciaMilitar& b, const TPresenciaMilitar& extraA,
-                        const TPresenciaMilitar& extraB, float& rA, float& rB, float fFactorA, float fFactorB) const;
+    void DueloTerrestre(const TPresenciaMilitar& a, const TPresenciaMilitar& b,
+                        const TPresenciaMilitar& extraA, const TPresenciaMilitar& extraB, float& rA,
+                        float& rB, float fFactorA, float fFactorB) const;
     void DueloNaval(const TPresenciaMilitar& a, const TPresenciaMilitar& b, float& rA, float& rB) const;
+    /// The odds of an attack on land, as the land duel gives them; draws no random numbers.
+    virtual void CalcularOddsTerrestre(const TPresenciaMilitar& a, const TPresenciaMilitar& b,
+                                       const TPresenciaMilitar& extraA, const TPresenciaMilitar& extraB,
+                                       float& rA, float& rB, float fFactorA, float fFactorB) const;
+    /// A land conflict's foreseen outcome, the campaign untouched (for planning): the side with the better
+    /// odds wins, the defender on equal odds, and the loser's armies are gone.
+    virtual void ResolverConflicto(const TInfoConflicto& conflicto, float rAtacante, float rDefensor,
+                                   TInfoResultadoBatalla& out) const;
 
     const TReglasCombateAutomatico& GetReglasCombateAutomatico() const { return m_ReglasCombateAutomatico; }
     const TValoresReglaManiobraNavalEvasion& GetReglasManiobrasNavalesEvasion() const
@@ -165,8 +178,8 @@ private:
     void Avisar(const THistBatalla& batalla, bool bLibrada) const;
     /// The result, place, players, winner, loser, allies and the liberation flag of a battle record.
     void CabeceraHistorial(const TInfoConflicto& info, uint32_t uResultado, THistBatalla& hist) const;
-    void AplicarEfectosTerrestres(TInfoConflicto& info, THistBatalla& hist, bool bGanaAtacante, bool bPerseguir,
-                                  CIdSet& mandos);
+    void AplicarEfectosTerrestres(TInfoConflicto& info, THistBatalla& hist, bool bGanaAtacante,
+                                  bool bPerseguir, CIdSet& mandos);
     void AplicarEfectosNavales(TInfoConflicto& info, THistBatalla& hist, bool bGanaAtacante);
     /// The loser's groups withdraw, chased by the pursuers while the winner pursues; what no province
     /// takes in, or what is caught, is taken by the winner and listed among the loser's destroyed groups.

@@ -171,6 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         SMapFault{"PlayerDescriptionWithoutText", "players.sb", "\"JUG_SUECIA_DESC\"",
                   "\"JUG_SUECIA_HISTORIA\"", "JUG_SUECIA_HISTORIA",
                   "record \"JUG_SUECIA\": \"DESC\" \"JUG_SUECIA_HISTORIA\" has no text in English"},
+        SMapFault{"QuestOfATechnologyOpeningAnother", "quests.sb", ".TECHNOLOGY \"TEC_COMERCIO\"",
+                  ".TECHNOLOGY \"TEC_DIPLOMACIA\"", ".TECHNOLOGY \"TEC_DIPLOMACIA\" .ACTIVATION_TURNS 1",
+                  "record \"QUEST_BOLSA_AMSTERDAM\": \"TECHNOLOGY\" names \"TEC_DIPLOMACIA\", which opens "
+                  "\"QUEST_ALIANZA_SAJONA\""},
+        SMapFault{"TwoQuestsOfOneTechnology", "quests.sb", ".TECHNOLOGY \"TEC_PUERTOS\"",
+                  ".TECHNOLOGY \"TEC_COMERCIO\"", ".TECHNOLOGY \"TEC_COMERCIO\" .ACTIVATION_TURNS 2",
+                  "record \"QUEST_PEAJE_SUND\": \"TECHNOLOGY\" names \"TEC_COMERCIO\", which opens "
+                  "\"QUEST_BOLSA_AMSTERDAM\""},
         SMapFault{"UnknownCode", "map/mapa.txt", "\nMAP\nat", "\nMAP\nqq", "qq", "unknown code 'qq'"},
         SMapFault{"HalfACell", "map/mapa.txt", "\nMAP\nat", "\nMAP\n.at", ".atat",
                   "the row is not whole cells of 2 characters"}),

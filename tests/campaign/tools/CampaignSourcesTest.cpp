@@ -914,6 +914,41 @@ TEST_F(DefsTest, TheSmallestSourcesCompile)
     EXPECT_TRUE(CompileSources(sources, bytes, fault)) << fault;
 }
 
+// A quest's technology opens it when the technology names no quest of its own; one that names its quest
+// keeps it.
+TEST_F(DefsTest, AQuestIsOpenedByItsTechnology)
+{
+    SSources sources;
+    sources.technologies += ".TEC2 [ .NAME \"TEC2\" .DESC \"\" .SCIENCE 10 .TURNS 1 .MAX_SCIENCE 5\n"
+                            "        .PARAMS [ 0 0 0 0 ] .BRANCH 0 .FLAGS [ ] ]\n";
+    sources.quests +=
+        ".Q2 [ .NAME \"Q2\" .DESC \"\" .REWARD \"\" .AVAILABILITY 0 .SECOND 0 .THIRD 0\n"
+        "      .TECHNOLOGY \"TEC2\" .ACTIVATION_TURNS 0 .BATTALIONS 0 .SHIPS 0 .COST [ 0 0 0 0 ]\n"
+        "      .BENEFITS [ 0 0 0 0 ] .LAND_ROUTES 0 .SEA_ROUTES 0 ]\n"
+        ".Q3 [ .NAME \"Q3\" .DESC \"\" .REWARD \"\" .AVAILABILITY 0 .SECOND 0 .THIRD 0\n"
+        "      .TECHNOLOGY \"TEC\" .ACTIVATION_TURNS 0 .BATTALIONS 0 .SHIPS 0 .COST [ 0 0 0 0 ]\n"
+        "      .BENEFITS [ 0 0 0 0 ] .LAND_ROUTES 0 .SEA_ROUTES 0 ]\n";
+    std::vector<uint8_t> bytes;
+    std::string fault;
+    ASSERT_FALSE(CompileSources(sources, bytes, fault)) << "TEC opens Q already";
+    EXPECT_NE(fault.find("record \"Q3\": \"TECHNOLOGY\" names \"TEC\", which opens \"Q\""), std::string::npos)
+        << fault;
+
+    sources.quests.resize(sources.quests.find(".Q3 ["));
+    ASSERT_TRUE(CompileSources(sources, bytes, fault)) << fault;
+    AddSearchPath(kSampleDataFolder); // the players' reader reads the sample's debugging fleets
+    CCampaignDefs defs;
+    const CRefPtr<CStream> stream = StreamOver(std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(defs.LoadFromStream(stream.Get()));
+    UnmountAll();
+    const svcIdxDefsConverter& ids = defs.GetIdxDefsConverter();
+    const svcDefTecnologias& tecnologias = defs.GetDefTecnologias();
+    ASSERT_EQ(tecnologias.GetCount(), 2u);
+    EXPECT_EQ(tecnologias.GetAt(0)->uIDQuestActivado, ids.GetIdxFromID(StrHandle("Q"), DEFCTX_QUESTS));
+    EXPECT_EQ(tecnologias.GetAt(1)->uIDQuestActivado, ids.GetIdxFromID(StrHandle("Q2"), DEFCTX_QUESTS));
+    EXPECT_NE(tecnologias.GetAt(1)->uIDQuestActivado, 0u);
+}
+
 // A country fielding as another gets a variant of every troop and ship kind that one fields, carrying its
 // values, and its player's starting forces are of those variants.
 TEST_F(DefsTest, ACountryFieldingAsAnotherHasVariantsOfItsOwn)

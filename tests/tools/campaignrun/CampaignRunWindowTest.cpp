@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -30,6 +31,35 @@ TEST(CampaignRunWindowTest, TheTurnViewerShowsWhoHasPlayedAndNamesTheActingPlaye
     const SScreenshotCheck check = CheckScreenshot(
         sFoto, std::filesystem::path(CORVESSA_CAMPAIGNRUN_SCREENSHOTS) / "visor_turnos.png", true);
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
+}
+
+// The Europe campaign played as France, whose turns end at once: the whole map under France's fog of war (the
+// provinces France sees in their owners' colours, with their buildings and forces, the rest grey) and the turn
+// viewer's thirteen places, at the start and after ten turns of the computer players, both pictures from one
+// run.
+TEST(CampaignRunWindowTest, TheEuropeMapAtTheStartAndAfterTenComputerTurns)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const TempDir dir;
+    const std::string sInicio = (dir.Path() / "inicio.png").string();
+    const std::string sDiez = (dir.Path() / "diez.png").string();
+    std::string s;
+    const int iCodigo = CorrerCampaignRun(dir,
+                                          "../europa/campana_francia.sb --data ../europa --turns 11 --window "
+                                          "--screenshot 1 \"" +
+                                              sInicio + "\" --screenshot 11 \"" + sDiez + "\"",
+                                          true, s);
+    ASSERT_EQ(iCodigo, 0) << s;
+    for (const char* pszLinea : {"campaign/europa.dat", "screenshot turn 1\n", "screenshot turn 11\n"})
+        EXPECT_NE(s.find(pszLinea), std::string::npos) << pszLinea << s;
+    for (const auto& [sFoto, pszReferencia] :
+         {std::pair<std::string, const char*>{sInicio, "europa_inicio.png"}, {sDiez, "europa_turno_11.png"}})
+    {
+        const SScreenshotCheck check = CheckScreenshot(
+            sFoto, std::filesystem::path(CORVESSA_CAMPAIGNRUN_SCREENSHOTS) / pszReferencia, true);
+        EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << pszReferencia << ": " << check.message;
+    }
 }
 
 // France played at the map from the sample's events: the first research's box opens the technology tree,

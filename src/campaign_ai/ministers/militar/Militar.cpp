@@ -17,7 +17,8 @@ namespace
 {
 void LogMilitar(const StrHandle& hFichero, const std::string& sMotivo)
 {
-    platform::LogLine(std::string("military minister: \"") + (hFichero ? hFichero.Text() : "") + "\" " + sMotivo);
+    platform::LogLine(std::string("military minister: \"") + (hFichero ? hFichero.Text() : "") + "\" " +
+                      sMotivo);
 }
 } // namespace
 
@@ -70,7 +71,8 @@ CAIGestion_EvaluadorSituacionMilitar::SServicios CAIGestion_Militar::ServiciosEv
     return s;
 }
 
-bool CAIGestion_Militar::Init(IAIGestion_President* pPresident, const StrHandle& hFichero, uint32_t uIDJugador)
+bool CAIGestion_Militar::Init(IAIGestion_President* pPresident, const StrHandle& hFichero,
+                              uint32_t uIDJugador)
 {
     if (!CAIGestion_Minister::LoadDefs(pPresident, hFichero))
         return false;

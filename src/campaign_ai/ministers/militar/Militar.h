@@ -4,11 +4,11 @@
 #pragma once
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/rules/ReglasRecords.h"
+#include "campaign/state/PresenciaMilitar.h"
 #include "campaign_ai/Action.h"
 #include "campaign_ai/Minister.h"
 #include "campaign_ai/ServiceHandle.h"
-#include "campaign/rules/ReglasRecords.h"
-#include "campaign/state/PresenciaMilitar.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
@@ -122,17 +122,22 @@ public:
 
     // The turn's planning of attacks and moves: a hill climb over single actions on the graph.
 
-    /// What the planning did since it was built: passes, candidates tested and accepted, and situation
-    /// evaluations.
+    /// What the planning did since it was built: passes, candidates tested and accepted, situation
+    /// evaluations, and the attacks tried with the odds they asked.
     struct SContadores
     {
         uint64_t uPases = 0;
         uint64_t uPruebas = 0;
         uint64_t uAceptados = 0;
         uint64_t uEvaluaciones = 0;
+        uint64_t uAtaques = 0;    ///< attacks tried
+        uint64_t uOddsAtaque = 0; ///< odds asked while gathering the attacking armies
     };
     const SContadores& GetContadores() const { return m_Contadores; }
 
+    /// The accepted situation evaluated in every aspect and copied into the working one, as the turn does
+    /// before it plans.
+    void EvaluarSituaciones();
     /// Passes until one finds nothing that improves the accepted situation.
     void PlanificarAcciones();
     /// One pass: every candidate tried and undone, the best one written into the single action of out.
@@ -184,7 +189,8 @@ private:
     /// number placed.
     uint32_t InsertarEnUnidades(const std::vector<uint32_t>& U, std::deque<uint32_t>& G, uint32_t uModo);
     bool EvaluarMovimientosEjercito(uint32_t uNodo, TAIGestionAction& accion);
-    bool EvaluarMovimientoEjercito(uint32_t uIDEjercito, uint32_t uDesde, uint32_t uHasta, TAIGestionAction& accion);
+    bool EvaluarMovimientoEjercito(uint32_t uIDEjercito, uint32_t uDesde, uint32_t uHasta,
+                                   TAIGestionAction& accion);
     bool EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion);
     void GetCandidatosAtaque(uint32_t uNodo, std::vector<TCandidatoAtaque>& out) const;
     bool EvaluarEmbarque(uint32_t uNodo, TAIGestionAction& accion);

@@ -25,9 +25,9 @@ constexpr uint32_t kMascaraEnvio = 2 | 4 | 16 | 32 | 128 | 256;
 const CEdificioMilitar* Cuartel(const svcMapaGestion& mapa, uint32_t uIDProvincia, uint32_t uIDJugador)
 {
     const CProvincia* pProvincia = mapa.GetProvincia(uIDProvincia);
-    return pProvincia != nullptr
-               ? dynamic_cast<const CEdificioMilitar*>(mapa.GetEdificio(pProvincia->GetIDEdificioMilitar(uIDJugador)))
-               : nullptr;
+    return pProvincia != nullptr ? dynamic_cast<const CEdificioMilitar*>(
+                                       mapa.GetEdificio(pProvincia->GetIDEdificioMilitar(uIDJugador)))
+                                 : nullptr;
 }
 } // namespace
 
@@ -43,9 +43,10 @@ void CAIGestion_Militar::GetBatallonesParaEnvio(uint32_t uX, std::vector<uint32_
         return;
     out.reserve(m);
     const uint32_t A = GetIDJugador();
-    IAIGestion_President* pX = m_IAIGestionControl.Get() != nullptr
-                                   ? dynamic_cast<IAIGestion_President*>(m_IAIGestionControl->GetPresidente(uX))
-                                   : nullptr;
+    IAIGestion_President* pX =
+        m_IAIGestionControl.Get() != nullptr
+            ? dynamic_cast<IAIGestion_President*>(m_IAIGestionControl->GetPresidente(uX))
+            : nullptr;
     const int64_t O = pX != nullptr ? pX->GetPresupuestoRiqueza(TR_DINERO, TH_NULL, false) : 0;
 
     CIdSet guarnicion;
@@ -56,7 +57,8 @@ void CAIGestion_Militar::GetBatallonesParaEnvio(uint32_t uX, std::vector<uint32_
     for (const uint32_t e : ejercitos)
     {
         const CEjercito* pEjercito = m_svcGestorMilitar->GetEjercito(e);
-        const CEdificioMilitar* pCuartel = pEjercito != nullptr ? Cuartel(mapa, pEjercito->GetIDProvincia(), A) : nullptr;
+        const CEdificioMilitar* pCuartel =
+            pEjercito != nullptr ? Cuartel(mapa, pEjercito->GetIDProvincia(), A) : nullptr;
         if (pCuartel == nullptr)
             continue;
         CKeyedPoolList batallones(true);
@@ -68,8 +70,9 @@ void CAIGestion_Militar::GetBatallonesParaEnvio(uint32_t uX, std::vector<uint32_
     // The least valuable first: less experience, then less upkeep, resources compared in their order.
     const auto Mantenimiento = [&](uint32_t b)
     {
-        return m_CEvaluadorReglas.Get() != nullptr ? m_CEvaluadorReglas->GetMantenimientoBatallonUbicacion(A, b)
-                                                   : sRiquezas();
+        return m_CEvaluadorReglas.Get() != nullptr
+                   ? m_CEvaluadorReglas->GetMantenimientoBatallonUbicacion(A, b)
+                   : sRiquezas();
     };
     const auto Clave = [&](uint32_t b)
     {
@@ -92,8 +95,9 @@ void CAIGestion_Militar::GetBatallonesParaEnvio(uint32_t uX, std::vector<uint32_
     M.bUltimatum = true;
     IAIGestion_President* pPresident = GetPresident();
     const auto* pD =
-        pPresident != nullptr ? dynamic_cast<const CAIGestion_Diplomatic*>(pPresident->GetMinister(MINISTER_DIPLOMATIC))
-                              : nullptr;
+        pPresident != nullptr
+            ? dynamic_cast<const CAIGestion_Diplomatic*>(pPresident->GetMinister(MINISTER_DIPLOMATIC))
+            : nullptr;
     CAIGestion_ListaSituacionMilitar L(A, 500);
     L.Assign(m_SituacionActual);
 
@@ -109,7 +113,7 @@ void CAIGestion_Militar::GetBatallonesParaEnvio(uint32_t uX, std::vector<uint32_
     {
         Sacar(b, true);
         EvaluarSituacion(L, CAIGestion_EvaluadorSituacionMilitar::kProvincias);
-        if (L.RelativeGain(m_SituacionActual, kMascaraEnvio) >= 0.0f)
+        if (m_SituacionActual.RelativeGain(L, kMascaraEnvio) >= 0.0f)
         {
             M.oferta.setBatallones.Insert(b);
             const int64_t iPrecio = pD != nullptr ? pD->GetTreatyPrice(M, false) : 0;

@@ -9,12 +9,12 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/DiplomacyRecords.h"
+#include "campaign/turn/AIGestionControl.h"
+#include "campaign/world/CampaignAIPresident.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
-#include "campaign/turn/AIGestionControl.h"
-#include "campaign/world/CampaignAIPresident.h"
 #include "campaign_ai/President.h"
 
 namespace
@@ -31,8 +31,9 @@ CAIGestion_Militar* CAIGestion_Militar::MinistroDe(uint32_t uX)
     auto* pPresidente = m_IAIGestionControl.Get() != nullptr
                             ? dynamic_cast<IAIGestion_President*>(m_IAIGestionControl->GetPresidente(uX))
                             : nullptr;
-    return pPresidente != nullptr ? dynamic_cast<CAIGestion_Militar*>(pPresidente->GetMinister(MINISTER_MILITAR))
-                                  : nullptr;
+    return pPresidente != nullptr
+               ? dynamic_cast<CAIGestion_Militar*>(pPresidente->GetMinister(MINISTER_MILITAR))
+               : nullptr;
 }
 
 bool CAIGestion_Militar::EsObjetivoValido(uint32_t uIDJugador) const
@@ -68,10 +69,10 @@ float CAIGestion_Militar::EvaluarProteccionMutua(uint32_t uA, const std::set<uin
         const CEstadoVirtual virtual_(m_svcGestorDiplomacia.Get());
         if (m_svcGestorDiplomacia.Get() != nullptr)
         {
-            const uint32_t uTurnos =
-                m_CEvaluadorReglas.Get() != nullptr
-                    ? m_CEvaluadorReglas->GetReglasGenerales().reglasDiplomacia.maxTurnosTratos.uProteccionMutua
-                    : 0;
+            const uint32_t uTurnos = m_CEvaluadorReglas.Get() != nullptr
+                                         ? m_CEvaluadorReglas->GetReglasGenerales()
+                                               .reglasDiplomacia.maxTurnosTratos.uProteccionMutua
+                                         : 0;
             for (const uint32_t uB : S)
             {
                 if (uB == uA)
@@ -113,7 +114,8 @@ float CAIGestion_Militar::EvaluarGuerraConAliados(uint32_t uA, const std::set<ui
     return lista.ScoreSecondGroup(uA);
 }
 
-float CAIGestion_Militar::EvaluarConstruccion(uint32_t uIdxEdificio, uint32_t uIdxTecnologia, uint32_t uIDProvincia)
+float CAIGestion_Militar::EvaluarConstruccion(uint32_t uIdxEdificio, uint32_t uIdxTecnologia,
+                                              uint32_t uIDProvincia)
 {
     if (!m_bGrafoListo)
         return 0.0f;
@@ -137,7 +139,7 @@ float CAIGestion_Militar::EvaluarConstruccion(uint32_t uIdxEdificio, uint32_t uI
     CAIGestion_ListaSituacionMilitar copia(GetIDJugador(), 500);
     copia.Assign(m_SituacionActual);
     EvaluarSituacion(copia, CAIGestion_EvaluadorSituacionMilitar::kTodo);
-    const float g = copia.RelativeGain(m_SituacionActual, kTiposGananciaConstruccion);
+    const float g = m_SituacionActual.RelativeGain(copia, kTiposGananciaConstruccion);
     if (uIDEdificio != 0)
         pProvincia->QuitarConstruccionTentativa();
     if (hTecnologia)

@@ -57,7 +57,8 @@ float CAIGestion_Militar::ValorarMensajes(const std::vector<TMensajeDiplomatico>
             {
                 if (copia.tipo == D::MD_ALIANZACONTRATERCEROS)
                 {
-                    h += pRelaciones != nullptr ? pRelaciones->GetHostilidad(e, copia.uIDJugadorTercero) : 0.0f;
+                    h += pRelaciones != nullptr ? pRelaciones->GetHostilidad(e, copia.uIDJugadorTercero)
+                                                : 0.0f;
                     ++n;
                 }
                 if (pDiplomacia != nullptr)
@@ -69,7 +70,8 @@ float CAIGestion_Militar::ValorarMensajes(const std::vector<TMensajeDiplomatico>
                 uMascaraEvaluacion = kMascaraEvaluacionGuerra;
                 uMascara = kTiposGananciaGuerra;
             }
-            bGuerra = bGuerra || copia.tipo == D::MD_DECLARACIONGUERRA || copia.tipo == D::MD_ALIANZACONTRATERCEROS;
+            bGuerra =
+                bGuerra || copia.tipo == D::MD_DECLARACIONGUERRA || copia.tipo == D::MD_ALIANZACONTRATERCEROS;
         }
         if (!mensajes.empty())
             RefrescarTrasDiplomacia();
@@ -79,7 +81,7 @@ float CAIGestion_Militar::ValorarMensajes(const std::vector<TMensajeDiplomatico>
         pRelaciones->SetVirtual(bRelacionesVirtuales);
     if (!mensajes.empty())
         RefrescarTrasDiplomacia();
-    float g = lista.RelativeGain(m_SituacionActual, uMascara);
+    float g = m_SituacionActual.RelativeGain(lista, uMascara);
     if (!bGuerra)
         return g;
     if (!m_SituacionActual.HasWeakerForeignProvince(lista))

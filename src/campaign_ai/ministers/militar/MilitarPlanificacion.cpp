@@ -252,9 +252,8 @@ void CAIGestion_Militar::GetCandidatosAtaque(uint32_t uNodo, std::vector<TCandid
 
 void CAIGestion_Militar::ResolverConflicto(const TInfoConflicto& conflicto, TInfoResultadoBatalla& out) const
 {
-    // The campaign's resolution changes the campaign itself; the planning only needs the winner, which
-    // the odds of the two sides give, with the loser's armies gone.
-    out.infoConflicto = conflicto;
+    // The armies' strength as the graph holds it now (battalions moved or taken out by earlier decisions
+    // of the turn), not as the campaign has them.
     TPresenciaMilitar ataque;
     TPresenciaMilitar defensa;
     m_InfluenceGraph.SumarPresencias(
@@ -269,15 +268,21 @@ void CAIGestion_Militar::ResolverConflicto(const TInfoConflicto& conflicto, TInf
         m_CEvaluadorReglas->GetFactoresDefensivos(conflicto.uIDProvincia, fAtacante, fDefensor);
     float rA = 1.0f;
     float rD = 1.0f;
-    if (const CEvaluadorConflictos* pConflictos = m_InfluenceGraph.GetEvaluadorConflictos())
-        pConflictos->DueloTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA, rD,
-                                    fAtacante, fDefensor);
-    out.resultado =
-        rA > rD ? sEscenarioBatalla::RESULTADO_GANA_ATACANTE : sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+    const CEvaluadorConflictos* pConflictos = m_InfluenceGraph.GetEvaluadorConflictos();
+    if (pConflictos == nullptr)
+    {
+        out.infoConflicto = conflicto;
+        out.resultado = sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+        return;
+    }
+    pConflictos->CalcularOddsTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA, rD,
+                                       fAtacante, fDefensor);
+    pConflictos->ResolverConflicto(conflicto, rA, rD, out);
 }
 
 bool CAIGestion_Militar::EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion)
 {
+    ++m_Contadores.uAtaques;
     const uint32_t A = GetIDJugador();
     const TGraphNodeData& t = m_InfluenceGraph.GetNodes()[uNodo].data;
     const uint32_t O = t.uIDJugador;
@@ -301,6 +306,8 @@ bool CAIGestion_Militar::EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion)
     const CEvaluadorConflictos* pConflictos = m_InfluenceGraph.GetEvaluadorConflictos();
     TPresenciaMilitar ataque;
     std::vector<TCandidatoAtaque> probados;
+    float rA = 1.0f;
+    float rD = 1.0f;
     for (size_t i = 0; i < k; ++i)
     {
         const TCandidatoAtaque& c = C[i];
@@ -311,16 +318,19 @@ bool CAIGestion_Militar::EvaluarAtaque(uint32_t uNodo, TAIGestionAction& accion)
             m_InfluenceGraph.Desembarcar(c.uIDFlota, c.uIDEjercito, uNodo, A);
         else
             m_InfluenceGraph.MoverEjercito(c.uIDEjercito, uNodo, A);
-        float rA = 1.0f;
-        float rD = 1.0f;
+        ++m_Contadores.uOddsAtaque;
         if (pConflictos != nullptr)
-            pConflictos->DueloTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA, rD,
-                                        fAtacante, fDefensor);
+            pConflictos->CalcularOddsTerrestre(ataque, defensa, TPresenciaMilitar(), TPresenciaMilitar(), rA,
+                                               rD, fAtacante, fDefensor);
         if (rA > rD)
             break;
     }
+    // The walk's last odds are those of every army tried against the defenders.
     TInfoResultadoBatalla resultado;
-    ResolverConflicto(conflicto, resultado);
+    resultado.infoConflicto = conflicto;
+    resultado.resultado = sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+    if (pConflictos != nullptr)
+        pConflictos->ResolverConflicto(conflicto, rA, rD, resultado);
     m_InfluenceGraph.AplicarResultadoBatalla(resultado);
     EvaluarSituacion(m_SituacionTrabajo, kMascaraTierra);
     m_InfluenceGraph.DeshacerResultadoBatalla(resultado);

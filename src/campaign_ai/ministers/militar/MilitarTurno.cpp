@@ -19,8 +19,7 @@ bool CAIGestion_Militar::CheckNewTurn()
         FusionarBatallones();
         m_InfluenceGraph.RefrescarUnidades();
     }
-    EvaluarSituacion(m_SituacionActual, CAIGestion_EvaluadorSituacionMilitar::kTodo);
-    m_SituacionTrabajo.Assign(m_SituacionActual);
+    EvaluarSituaciones();
     PlanificarDefensa();
     PlanificarDesacuartelar();
     PlanificarGuarniciones();
@@ -35,6 +34,12 @@ bool CAIGestion_Militar::CheckNewTurn()
         m_AccionesPendientes.pop_front();
     }
     return true;
+}
+
+void CAIGestion_Militar::EvaluarSituaciones()
+{
+    EvaluarSituacion(m_SituacionActual, CAIGestion_EvaluadorSituacionMilitar::kTodo);
+    m_SituacionTrabajo.Assign(m_SituacionActual);
 }
 
 void CAIGestion_Militar::EvaluateOrder(uint32_t& uStatus, const TAIGestionOrder& /*orden*/)
@@ -72,7 +77,8 @@ void CAIGestion_Militar::UpdateReport(bool /*bCompleto*/)
     c.pJugadores = m_svcGestorJugadores.Get();
     c.pRelaciones = m_svcGestorRelaciones.Get();
     c.pConfiguracion = &m_svcAIGestion_DatosConfiguracion;
-    CDatosIAGestion* pDatos = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
+    CDatosIAGestion* pDatos =
+        m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
     c.pMemoria = pDatos != nullptr && pDatos->HayIA(uIDJugador) ? &pDatos->GetIAMilitar(uIDJugador) : nullptr;
     c.fProporcionFrontera = GetProporcionFrontera();
     m_Report.Calcular(c);

@@ -29,7 +29,8 @@ constexpr uint32_t kCrearMando = 1u << 0;
 constexpr uint32_t kCrearBatallon = 1u << 1;
 constexpr uint32_t kCrearBarcoMilitar = 1u << 2;
 constexpr uint32_t kPermiteCurarBatallones = 1u << 10;
-constexpr uint32_t kMejorasDeUnidades = kCrearMando | kCrearBatallon | kCrearBarcoMilitar | kPermiteCurarBatallones;
+constexpr uint32_t kMejorasDeUnidades =
+    kCrearMando | kCrearBatallon | kCrearBarcoMilitar | kPermiteCurarBatallones;
 constexpr uint32_t kMejorasDeCalidad = 0xF8; // tactics, quality and experience of battalions and ships
 constexpr uint32_t kClasesMando = 0x3C0000;
 constexpr uint32_t kClasesBatallon = 0xC3FFBF;
@@ -49,10 +50,12 @@ float CAIGestion_Militar::ValorarEdificio(uint32_t uIdxEdificio, uint32_t uIDPai
     if (uIDProvincia == 0 && pMapa != nullptr)
         uIDProvincia = pMapa->GetProvinciaCapitalDePais(uIDPais);
     if ((f & kMejorasDeUnidades) == 0)
-        return (f & kMejorasDeCalidad) != 0 ? EvaluarConstruccion(uIdxEdificio, uTecnologia, uIDProvincia) : 0.0f;
+        return (f & kMejorasDeCalidad) != 0 ? EvaluarConstruccion(uIdxEdificio, uTecnologia, uIDProvincia)
+                                            : 0.0f;
 
     const uint32_t uJugador = GetIDJugador();
-    const CProvincia* pProvincia = pMapa != nullptr && uIDProvincia != 0 ? pMapa->GetProvincia(uIDProvincia) : nullptr;
+    const CProvincia* pProvincia =
+        pMapa != nullptr && uIDProvincia != 0 ? pMapa->GetProvincia(uIDProvincia) : nullptr;
     const uint32_t M = pProvincia != nullptr ? pProvincia->GetIDEdificioMilitar(uJugador) : 0;
     const uint32_t P = pProvincia != nullptr ? pProvincia->GetIDEdificioDeTipo(kTipoPuerto, uJugador) : 0;
     const CAIGestion_MilitarReport& r = m_Report;
@@ -64,7 +67,8 @@ float CAIGestion_Militar::ValorarEdificio(uint32_t uIdxEdificio, uint32_t uIDPai
                       : r.GetValorCuartel(uIDPais) * r.GetMinMejoraCuarteles(true, kClasesTodas);
     if ((f & kPermiteCurarBatallones) != 0)
         return r.GetMaxMejoraCuarteles(true, kClasesBatallon);
-    return P != 0 ? r.GetMaxMejoraPuerto(P, false) : r.GetValorPuerto(uIDProvincia) * r.GetMinMejoraPuertos(true);
+    return P != 0 ? r.GetMaxMejoraPuerto(P, false)
+                  : r.GetValorPuerto(uIDProvincia) * r.GetMinMejoraPuertos(true);
 }
 
 float CAIGestion_Militar::EvaluatePreference(const TAIGestionOrder& orden)
@@ -79,10 +83,10 @@ float CAIGestion_Militar::EvaluatePreference(const TAIGestionOrder& orden)
     case TO_INVESTIGA_TECNOLOGIA:
     {
         // The building the technology enables, at the capital of each country of the player: the best.
-        const uint32_t uEdificio = m_svcDefTecnologias.Get() != nullptr
-                                       ? m_svcDefTecnologias->GetConstruccionPermitida(
-                                             orden.investigaTecnologia.uIdxTecnologia)
-                                       : 0;
+        const uint32_t uEdificio =
+            m_svcDefTecnologias.Get() != nullptr
+                ? m_svcDefTecnologias->GetConstruccionPermitida(orden.investigaTecnologia.uIdxTecnologia)
+                : 0;
         if (uEdificio == 0 || m_svcGestorJugadores.Get() == nullptr)
             break;
         CKeyedPoolList paises(true);
@@ -93,22 +97,26 @@ float CAIGestion_Militar::EvaluatePreference(const TAIGestionOrder& orden)
     }
     case TO_FORMAR_BATALLON:
     {
-        const sDefTropa* pDef =
-            m_svcDefTropas.Get() != nullptr ? m_svcDefTropas->GetDef(orden.formarBatallon.uIdxTropa) : nullptr;
-        const uint32_t uIDProvincia = m_svcMapaGestion.Get() != nullptr
-                                          ? m_svcMapaGestion->GetProvinciaCapitalDePais(orden.formarBatallon.uIDPais)
-                                          : 0;
+        const sDefTropa* pDef = m_svcDefTropas.Get() != nullptr
+                                    ? m_svcDefTropas->GetDef(orden.formarBatallon.uIdxTropa)
+                                    : nullptr;
+        const uint32_t uIDProvincia =
+            m_svcMapaGestion.Get() != nullptr
+                ? m_svcMapaGestion->GetProvinciaCapitalDePais(orden.formarBatallon.uIDPais)
+                : 0;
         const CProvincia* pProvincia =
-            uIDProvincia != 0 ? static_cast<const svcMapaGestion*>(m_svcMapaGestion.Get())->GetProvincia(uIDProvincia)
-                              : nullptr;
+            uIDProvincia != 0
+                ? static_cast<const svcMapaGestion*>(m_svcMapaGestion.Get())->GetProvincia(uIDProvincia)
+                : nullptr;
         if (pDef != nullptr && pProvincia != nullptr)
             v = m_Report.GetPreferenciaBatallon(pDef->tipo, pProvincia->GetIDEdificioMilitar(0));
         break;
     }
     case TO_FORMAR_BARCO_MILITAR:
     {
-        const sDefBarco* pDef =
-            m_svcDefBarcos.Get() != nullptr ? m_svcDefBarcos->GetDef(orden.formarBarcoMilitar.uIdxFlota) : nullptr;
+        const sDefBarco* pDef = m_svcDefBarcos.Get() != nullptr
+                                    ? m_svcDefBarcos->GetDef(orden.formarBarcoMilitar.uIdxFlota)
+                                    : nullptr;
         if (pDef != nullptr)
             v = m_Report.GetPreferenciaBarco(pDef->tipo, orden.formarBarcoMilitar.uIDPuerto);
         break;
@@ -121,8 +129,9 @@ float CAIGestion_Militar::EvaluatePreference(const TAIGestionOrder& orden)
         break;
     case TO_CURAR_EFECTIVO:
         // The only value not rounded.
-        return orden.curarEfectivo.tipoAgrupacion != 0 ? m_Report.GetMejoraBarco(orden.curarEfectivo.uIDEfectivo)
-                                                       : m_Report.GetMejoraBatallon(orden.curarEfectivo.uIDEfectivo);
+        return orden.curarEfectivo.tipoAgrupacion != 0
+                   ? m_Report.GetMejoraBarco(orden.curarEfectivo.uIDEfectivo)
+                   : m_Report.GetMejoraBatallon(orden.curarEfectivo.uIDEfectivo);
     default:
         break;
     }
@@ -227,7 +236,7 @@ float CAIGestion_Militar::GetQuestPreference(uint32_t uIDQuest)
                     m_svcGestorRelaciones->CambiarHostilidad(A, p, -static_cast<float>(s), 0);
             EvaluarSituacion(L, kMascaraSimpatia);
         }
-        fSuma += L.RelativeGain(m_SituacionActual, kTiposGananciaSimpatia);
+        fSuma += m_SituacionActual.RelativeGain(L, kTiposGananciaSimpatia);
         ++uTerminos;
     }
     return uTerminos != 0 ? fSuma / static_cast<float>(uTerminos) : 0.0f;
