@@ -188,10 +188,12 @@ bool CAIGestion_President::StepTurn(bool bIA, bool& bRespuesta)
         m_EstadoTurno = ET_IDLE;
         m_uLastTurn = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetActTurn() : 0;
         LogFinTurno();
-        // What the turn committed is spent by now: others asking for this player's budget before its next
-        // turn read the campaign alone, as they would in a game loaded in between.
+        // What the turn committed is spent by now, and what it could not pay for is asked again next turn:
+        // others asking for this player's budget or values before its next turn read the campaign alone, as
+        // they would in a game loaded in between.
         m_GastoTurno.Clear();
         m_MantenimientoTurno.Clear();
+        m_RecursosFaltantes.Clear();
         bRespuesta = false;
         break;
     default:

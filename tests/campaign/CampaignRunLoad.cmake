@@ -4,9 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; SAVE: the save file to write.
 set(ENV{CORVESSA_HEADLESS} 1)
 set(turns 4)
-# Saved in the first turn: a game loaded later does not yet restore every record (a loaded game saved again
-# at once is shorter than the file it came from), and the computer players' trading then goes another way.
-set(save_at 1)
+set(save_at 2)
 
 function(play result)
     execute_process(COMMAND "${RUN}" "${SETUP}" ${ARGN} WORKING_DIRECTORY "${DATA}"

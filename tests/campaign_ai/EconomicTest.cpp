@@ -1192,7 +1192,7 @@ TEST_F(EconomicPlanningTest, APlannedWarshipBecomesAnActionOnItsPortPaidForTheTu
     ConstruirYComprobar(barco, c, u); // the port builds one ship a turn
 }
 
-TEST_F(EconomicPlanningTest, ARefusedOrdersCostCountsAmongTheTurnsMissingResources)
+TEST_F(EconomicPlanningTest, ARefusedOrdersCostCountsAmongTheTurnsMissingResourcesUntilTheTurnEnds)
 {
     const uint32_t uEscuela = Idx("ESCUELA_BASICA", DEFCTX_CONSTRUCCIONES);
     const sRiquezas c = m_pReglas->GetCosteConstruccionJugador(m_uFrancia, uEscuela);
@@ -1201,21 +1201,23 @@ TEST_F(EconomicPlanningTest, ARefusedOrdersCostCountsAmongTheTurnsMissingResourc
     auto pServicio = Construir<svcCallbacksAIBase>();
     Servicio<svcCallbacksAIBase>(pServicio.get());
     ASSERT_TRUE(pServicio->Start());
-    // The sample script's initiatives are silenced: the school is the turn's only order.
+    // The sample script's initiatives are silenced: the school is the turn's only order that costs, and a
+    // science bar accepted after it holds the turn open with the school's cost counted.
     m_Dir.Write("turno.lua", "function generate_iniciativas() end "
                              "function generate_incidencias() notify_incidencia(2, true, 1.0) "
                              "CONSTRUIR_EDIFICIO(2, 0.75, 0, false, " +
                                  std::to_string(uEscuela) + ", " + std::to_string(m_uPais) +
-                                 ", 0, true) end");
+                                 ", 0, true) set_min_barra_ciencia(2, 0.7, 0, false, 0.2) end");
     ASSERT_TRUE(CScriptHost::Get()->ExecuteFile("turno.lua", false, true));
     m_pPresidente = Construir<CAIGestion_President>();
     ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
     m_pPresidente->BeginTurn();
+    bool bContado = false;
     for (int i = 0; i < 50 && m_pPresidente->UpdateTurn(); ++i)
-    {
-    }
+        bContado = bContado || m_pPresidente->GetRecursosFaltantes() == c;
     EXPECT_EQ(m_pPresidente->GetOrdenesRechazadas(), 1u) << "one money short";
-    EXPECT_EQ(m_pPresidente->GetRecursosFaltantes(), c) << "what the building would cost";
+    EXPECT_TRUE(bContado) << "what the building would cost, while the turn goes on";
+    EXPECT_EQ(m_pPresidente->GetRecursosFaltantes(), sRiquezas()) << "forgotten as the turn ends";
     m_pPresidente.reset();
 }
 

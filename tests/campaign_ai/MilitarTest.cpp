@@ -606,6 +606,32 @@ TEST_F(MilitarTest, MooredShipsPutToSeaWhileTheSeaTakesMoreOfThePlayersFleets)
     m_Mapa.m_Objetos.erase(g.GetNodes()[t].data.uIDProvincia);
 }
 
+TEST_F(MilitarTest, TheNavalMemoryPutBackAfterARebuildIsTheCopyInPlace)
+{
+    // What a start on a campaign entered again does: the picture is rebuilt, and the memory it aged put back.
+    CAIGestion_InfluenceGraph& g = Militar().GetGrafo();
+    const uint32_t s = NuevoNodo(g, m_uFrancia);
+    g.GetNodes()[s].data.iTipo = NODO_MAR;
+    const uint32_t uMar = g.GetNodes()[s].data.uIDProvincia;
+    auto& provincias = m_Estado.GetDatosIAGestion()->GetIANaval(m_uFrancia).mapInfoProvincias;
+    // A foreign fleet last seen long enough ago for a rebuild to forget it.
+    provincias[uMar].fLastTurno = 1.0f;
+    provincias[uMar].mapFlotas[4242].m_uIDJugador = m_uAustria;
+    m_Estado.GetDatosMapa().m_uActTurn = 9;
+    const TDatosIANaval copia = g.GetMemoriaNaval();
+    g.Reconstruir();
+    ASSERT_EQ(provincias[uMar].mapFlotas.count(4242), 0u) << "the rebuild forgot the fleet";
+    const uint32_t uOtroMar = uMar + 1;
+    provincias[uOtroMar].fLastTurno = 9.0f;
+    g.ReponerMemoriaNaval(copia);
+    ASSERT_EQ(provincias[uMar].mapFlotas.count(4242), 1u) << "remembered again";
+    EXPECT_EQ(provincias[uMar].mapFlotas[4242].m_uIDJugador, m_uAustria);
+    EXPECT_EQ(provincias[uMar].fLastTurno, 1.0f);
+    EXPECT_EQ(provincias[uOtroMar].fLastTurno, 0.0f) << "a sea the copy lacks is left empty";
+    EXPECT_EQ(g.GetNodes()[s].data.pMemoriaNaval, &provincias[uMar])
+        << "the sea node still points at its entry";
+}
+
 TEST_F(MilitarTest, AQuestClaimIsVetoedForARewardThePlayerCannotUse)
 {
     CAIGestion_Militar& m = Militar();

@@ -579,6 +579,10 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     bool bSinGuardar = false;
     vigilancia.SetTrasInicioJugador(
         [&] { bSinGuardar = bSinGuardar || !GuardarSiToca(opciones, estado, bGuardado); });
+    // A loaded game asked to save its own turn saves before its acting player goes on, where the game it
+    // came from was saved: the two files then hold the same campaign.
+    if (!opciones.sCargar.empty() && !GuardarSiToca(opciones, estado, bGuardado))
+        return 1;
     uint32_t uTurnoRutas = 0;
     uint32_t uTurnoBarras = 0;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)

@@ -172,6 +172,11 @@ public:
 
     /// The whole picture again from the campaign state: classification, distances, buildings, units.
     void Reconstruir();
+    /// A copy of what the player remembers of the seas (empty without a campaign state), and that memory put
+    /// back as the copy holds it, in place: the sea nodes point at its entries, and a sea the copy lacks
+    /// keeps an empty entry.
+    TDatosIANaval GetMemoriaNaval() const;
+    void ReponerMemoriaNaval(const TDatosIANaval& memoria);
     /// Armies and fleets again; the classification, distances and buildings stay.
     void RefrescarUnidades();
     /// The derived distances and the buildings again, after the player distances.

@@ -6,6 +6,7 @@
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/Riquezas.h"
 #include "campaign/state/records/UnitRecords.h"
@@ -53,6 +54,27 @@ void CAIGestion_InfluenceGraph::Reconstruir()
     DeshacerInvestigacionPrevista();
     RegistrarEjercitos();
     RegistrarFlotas();
+}
+
+TDatosIANaval CAIGestion_InfluenceGraph::GetMemoriaNaval() const
+{
+    CDatosIAGestion* pDatosIA = m_pEstado != nullptr ? m_pEstado->GetDatosIAGestion() : nullptr;
+    return pDatosIA != nullptr ? pDatosIA->GetIANaval(m_id_jugador) : TDatosIANaval();
+}
+
+void CAIGestion_InfluenceGraph::ReponerMemoriaNaval(const TDatosIANaval& memoria)
+{
+    CDatosIAGestion* pDatosIA = m_pEstado != nullptr ? m_pEstado->GetDatosIAGestion() : nullptr;
+    if (pDatosIA == nullptr)
+        return;
+    auto& provincias = pDatosIA->GetIANaval(m_id_jugador).mapInfoProvincias;
+    for (auto& [uIDProvincia, info] : provincias)
+    {
+        const auto it = memoria.mapInfoProvincias.find(uIDProvincia);
+        info = it != memoria.mapInfoProvincias.end() ? it->second : TDatosIANaval::TInfoFlotasIANaval();
+    }
+    for (const auto& [uIDProvincia, info] : memoria.mapInfoProvincias)
+        provincias.try_emplace(uIDProvincia, info);
 }
 
 namespace

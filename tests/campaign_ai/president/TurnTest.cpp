@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace
@@ -231,7 +233,8 @@ TEST_F(TurnTest, OrdersBecomeActionsByTheirKind)
     EXPECT_EQ(a.mensajesDiplomaticos[1].tipo, 3);
 }
 
-TEST_F(TurnTest, AnAcceptedMessageOrderJoinsTheTurnsMessagesAndARefusedOneCountsItsCostAsMissing)
+TEST_F(TurnTest,
+       AnAcceptedMessageOrderJoinsTheTurnsMessagesAndARefusedOneCountsItsCostAsMissingUntilTheTurnEnds)
 {
     // A message of a kind without a rule is sent; a truce offering 40 money is never allowed.
     const std::string sAustria = std::to_string(m_uAustria);
@@ -240,10 +243,20 @@ TEST_F(TurnTest, AnAcceptedMessageOrderJoinsTheTurnsMessagesAndARefusedOneCounts
         return std::string("{") + szTipo + ", 0, MY_PLAYER_ID, " + sAustria + ", 0, false, 0, " +
                std::to_string(iDinero) + ", 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, {}}";
     };
+    // An accepted order after the refused one holds the turn open with the cost counted.
     Generador("incidencias", std::string(kIncidencia) + "ENVIAR_MENSAJE_DIPLOMATICO(2, 0.9, 0, false, " +
                                  Mensaje("-1", 0) + ") ENVIAR_MENSAJE_DIPLOMATICO(2, 0.8, 0, false, " +
-                                 Mensaje("MD_PROPOSICIONTREGUA", 40) + ")");
-    Jugar(*m_pFrancia);
+                                 Mensaje("MD_PROPOSICIONTREGUA", 40) +
+                                 ") set_min_barra_ciencia(2, 0.7, 0, false, 0.2)");
+    // The missing resources as each call of the turn returns: others read them while the turn goes on, and
+    // after it only what the campaign holds, as in a game loaded between two turns.
+    std::vector<int32_t> faltantes;
+    m_pFrancia->BeginTurn();
+    for (bool bSigue = true; bSigue && faltantes.size() < 200;)
+    {
+        bSigue = m_pFrancia->UpdateTurn();
+        faltantes.push_back(m_pFrancia->GetRecursosFaltantes().iDinero);
+    }
     TAIGestionMensajesTurno::const_iterator it;
     TAIGestionMensajesTurno::const_iterator fin;
     m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
@@ -251,5 +264,8 @@ TEST_F(TurnTest, AnAcceptedMessageOrderJoinsTheTurnsMessagesAndARefusedOneCounts
     ASSERT_EQ(std::distance(it, fin), 1);
     EXPECT_EQ(it->tipo, -1);
     EXPECT_EQ(it->uIDJugadorReceptor, m_uAustria);
-    EXPECT_EQ(m_pFrancia->GetRecursosFaltantes().iDinero, 40) << "the refused truce's offer";
+    ASSERT_GE(faltantes.size(), 2u);
+    EXPECT_NE(std::find(faltantes.begin(), faltantes.end() - 1, 40), faltantes.end() - 1)
+        << "the refused truce's offer, while the turn goes on";
+    EXPECT_EQ(faltantes.back(), 0) << "forgotten as the turn ends";
 }

@@ -3,11 +3,15 @@
 #include "campaign_ai/ministers/militar/Militar.h"
 
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/DatosMapaGestion.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/turn/AIGestionControl.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign_ai/President.h"
 #include "platform/Log.h"
+
+#include <optional>
 
 namespace
 {
@@ -89,21 +93,32 @@ bool CAIGestion_Militar::Init(IAIGestion_President* pPresident, const StrHandle&
     m_Evaluador = CAIGestion_EvaluadorSituacionMilitar(s);
     m_bGrafoListo = true;
     m_bInit = true;
+    // A campaign entered again (a loaded game, the map after a battle) already holds what this player
+    // remembers of the seas: the first picture and report read that memory and leave it to the player's own
+    // turns, as in the game that went on.
+    const CDatosMapaGestion* pDatos =
+        m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosMapaGestion() : nullptr;
+    std::optional<TDatosIANaval> memoria;
+    if (pDatos != nullptr && pDatos->m_bFirstInitDone)
+        memoria = m_InfluenceGraph.GetMemoriaNaval();
     ReconstruirGrafo();
     m_SituacionActual.SetIDJugador(uIDJugador);
     m_SituacionTrabajo.SetIDJugador(uIDJugador);
     EvaluarSituacion(m_SituacionActual, CAIGestion_EvaluadorSituacionMilitar::kTodo);
-    if (!m_Report.Init(this))
+    const bool bInforme = m_Report.Init(this);
+    if (bInforme)
     {
-        m_bInit = false;
-        return false;
+        const CJugador* pJugador =
+            m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(uIDJugador) : nullptr;
+        m_imperial = pJugador != nullptr && pJugador->CheckPaisInicial();
+        if (!JugadorEliminado())
+            UpdateReport(true);
     }
-    const CJugador* pJugador =
-        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(uIDJugador) : nullptr;
-    m_imperial = pJugador != nullptr && pJugador->CheckPaisInicial();
-    if (!JugadorEliminado())
-        UpdateReport(true);
-    return true;
+    else
+        m_bInit = false;
+    if (memoria)
+        m_InfluenceGraph.ReponerMemoriaNaval(*memoria);
+    return bInforme;
 }
 
 bool CAIGestion_Militar::LoadDefsFile()
