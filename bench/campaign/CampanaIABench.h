@@ -181,12 +181,7 @@ struct SCampanaIA
             const sDefJugador* pDef = defs.GetDefJugadores().GetDef(p->uIdxIDDef);
             if (pDef == nullptr)
                 continue;
-            for (const sDefJugador::sBatallonesAcuartelados& entrada : pDef->listBatallonesAcuartelados)
-                if (const sProvincia* pProvincia =
-                        estado.GetDatosMapa().GetProvinciaPorIdxDef(entrada.uIdxProvincia))
-                    for (const sDefJugador::sBatallon& batallon : entrada.idxDefBatallones)
-                        if (FaltaEnBatallonInicial(estado.GetServicios(), batallon) == nullptr)
-                            CrearBatallonInicial(estado, batallon, pProvincia->uIDThis, p->uIDJugador);
+            CrearAcuartelados(estado, *pDef, p->uIDJugador);
             estado.CrearEjercitosIniciales(p->uIDJugador);
             estado.CrearFlotasIniciales(p->uIDJugador);
         }

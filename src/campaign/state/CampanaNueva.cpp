@@ -30,26 +30,6 @@ bool EsImperioLocal(const svcDatosArranque* pArranque, const sDefJugador& def)
            pArranque->un.m_SCreaSingle.uLocalPlayerEmpire == def.uIdxIDPaisGobernado;
 }
 
-/// The player's battalions kept in provinces outside armies.
-void CrearAcuartelados(CEstadoJuego& estado, const sDefJugador& def, uint32_t uIDJugador)
-{
-    for (const sDefJugador::sBatallonesAcuartelados& entrada : def.listBatallonesAcuartelados)
-    {
-        const sProvincia* pProvincia = estado.GetDatosMapa().GetProvinciaPorIdxDef(entrada.uIdxProvincia);
-        for (const sDefJugador::sBatallon& batallon : entrada.idxDefBatallones)
-        {
-            const char* pszFalta = pProvincia == nullptr
-                                       ? "no such province"
-                                       : FaltaEnBatallonInicial(estado.GetServicios(), batallon);
-            if (pszFalta != nullptr)
-                platform::LogLine(std::string(def.hName ? def.hName.Text() : "?") + ": quartered battalion " +
-                                  (batallon.hName ? batallon.hName.Text() : "?") + " skipped: " + pszFalta);
-            else
-                CrearBatallonInicial(estado, batallon, pProvincia->uIDThis, uIDJugador);
-        }
-    }
-}
-
 bool CrearJugadores(CEstadoJuego& estado)
 {
     const CEstadoJuego::SServicios& servicios = estado.GetServicios();
@@ -84,6 +64,25 @@ bool CrearBandos(CEstadoJuego& estado)
     return true;
 }
 } // namespace
+
+void CrearAcuartelados(CEstadoJuego& estado, const sDefJugador& def, uint32_t uIDJugador)
+{
+    for (const sDefJugador::sBatallonesAcuartelados& entrada : def.listBatallonesAcuartelados)
+    {
+        const sProvincia* pProvincia = estado.GetDatosMapa().GetProvinciaPorIdxDef(entrada.uIdxProvincia);
+        for (const sDefJugador::sBatallon& batallon : entrada.idxDefBatallones)
+        {
+            const char* pszFalta = pProvincia == nullptr
+                                       ? "no such province"
+                                       : FaltaEnBatallonInicial(estado.GetServicios(), batallon);
+            if (pszFalta != nullptr)
+                platform::LogLine(std::string(def.hName ? def.hName.Text() : "?") + ": quartered battalion " +
+                                  (batallon.hName ? batallon.hName.Text() : "?") + " skipped: " + pszFalta);
+            else
+                CrearBatallonInicial(estado, batallon, pProvincia->uIDThis, uIDJugador);
+        }
+    }
+}
 
 bool BuildNewCampaign(CEstadoJuego& estado)
 {

@@ -20,3 +20,6 @@ const char* FaltaEnBatallonInicial(const CEstadoJuego::SServicios& servicios,
 /// The entry's battalion for the player in the province, its troop instance applied; its identifier, or 0.
 uint32_t CrearBatallonInicial(CEstadoJuego& estado, const sDefJugador::sBatallon& entrada,
                               uint32_t uIDProvincia, uint32_t uIDJugador);
+/// The player's battalions kept in provinces outside armies, as its definition lists them; an entry that
+/// cannot be raised is logged and skipped.
+void CrearAcuartelados(CEstadoJuego& estado, const sDefJugador& def, uint32_t uIDJugador);
