@@ -64,8 +64,11 @@ void TurnoCompleto(benchmark::State& state, ECampanaIA eCampana)
             const CAIGestion_Militar::SContadores antes =
                 pMilitar != nullptr ? pMilitar->GetContadores() : CAIGestion_Militar::SContadores();
             uint64_t uTurnos = 0;
+            // Each a new campaign turn, so that every minister plans it (a repeated turn plans nothing).
+            uint32_t& uTurno = c.pMundo->GetEstado().GetDatosMapa().m_uActTurn;
             for (auto _ : state)
             {
+                ++uTurno;
                 uint32_t uLlamadas = c.Turno();
                 benchmark::DoNotOptimize(uLlamadas);
                 ++uTurnos;

@@ -1,8 +1,9 @@
 // The computer player's campaign for the AI benchmarks: the sample's AI definitions and script over a
 // generated campaign (the sample's map and players with seeded armies, fleets, buildings and two wars), or
 // over the Europe campaign as it starts (its definitions' own armies, fleets and quartered battalions, and
-// the same two wars), and the president of a great power with money to spend. Made after the string table and
-// message registry.
+// the same two wars), and the president of a great power with money to spend. The conflict evaluator weighs
+// every battalion through a hand-set combat model, so that the forces have a strength. Made after the string
+// table and message registry.
 #pragma once
 
 #include "campaign/defs/CampaignDefs.h"
@@ -20,6 +21,7 @@
 #include "core/script/ScriptHost.h"
 #include "support/CampaignGenerator.h"
 #include "support/FakeAIActionServices.h"
+#include "support/FakeCombatModelTables.h"
 
 #include <memory>
 #include <string>
@@ -53,6 +55,21 @@ struct SCampanaIA
             CCampaignGenerator(*pMundo, tamanos).Generate();
         }
         CEstadoJuego& estado = pMundo->GetEstado();
+        // Every battalion fights as twenty shooters, as worn as it was generated, so that forces have a
+        // strength and the planning weighs them.
+        DescriptorTiradores(modelo.desc, kSoldados);
+        modelo.FilasDeTiradores();
+        for (SBatallon* p = estado.FirstBatallon(); p != nullptr; p = estado.NextBatallon(p))
+            if (p->Atributos.m_uUnidades == 0)
+            {
+                const float fVida = p->Atributos.m_VidaTotal > 0
+                                        ? static_cast<float>(p->Atributos.m_VidaActual) /
+                                              static_cast<float>(p->Atributos.m_VidaTotal)
+                                        : 1.0f;
+                DescriptorTiradores(p->Atributos, kSoldados);
+                p->Atributos.m_VidaActual =
+                    static_cast<int32_t>(fVida * static_cast<float>(p->Atributos.m_VidaTotal));
+            }
         for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
         {
             const CJugador* pJugador = pMundo->GetJugador(p->uIDJugador);
@@ -99,7 +116,15 @@ struct SCampanaIA
         pArbol->AddServiceTo<svcGestorRelaciones>(pRaiz, &m);
         pArbol->AddServiceTo<svcGestorComercial>(pRaiz, &m);
         pArbol->AddServiceTo<svcGestorQuests>(pRaiz, &m);
-        pArbol->AddServiceTo<CEvaluadorConflictos>(pRaiz, &m);
+        CEvaluadorConflictos::SServicios servConflictos;
+        servConflictos.pEstado = &estado;
+        servConflictos.pMapa = &m;
+        servConflictos.pMilitar = &m;
+        servConflictos.pJugadores = &m;
+        servConflictos.pRelaciones = &m;
+        servConflictos.pModelo = &modelo;
+        pConflictos = std::make_unique<CEvaluadorConflictos>(servConflictos);
+        pArbol->AddServiceTo<CEvaluadorConflictos>(pRaiz, pConflictos.get());
         Definiciones<svcIdxDefsConverter>(defs.GetIdxDefsConverter());
         Definiciones<svcDefPaises>(defs.GetDefPaises());
         Definiciones<svcDefJugadores>(defs.GetDefJugadores());
@@ -108,7 +133,7 @@ struct SCampanaIA
         Definiciones<svcDefConstrucciones>(defs.GetDefConstrucciones());
         Definiciones<svcDefTropas>(defs.GetDefTropas());
         Definiciones<svcDefBarcos>(defs.GetDefBarcos());
-        control.m_pEvaluadorConflictos = &m;
+        control.m_pEvaluadorConflictos = pConflictos.get();
         pArbol->AddServiceTo<IAIGestionControl>(pRaiz, &control);
         // The rules know the definitions (costs, technologies by key) and the state.
         CEvaluadorReglas::SServicios servReglas;
@@ -128,7 +153,7 @@ struct SCampanaIA
         bReglas = pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
                                 f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
                                 f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
-                                &m, &m, &m, nullptr, &m, &m, &m, &m, nullptr);
+                                &m, &m, &m, nullptr, &m, &m, &m, pConflictos.get(), nullptr);
         pArbol->AddServiceTo<CEvaluadorReglas>(pRaiz, pReglas.get());
         // Built once the services above are attached, so that they find them.
         pTecnologias = std::make_unique<svcGestorTecnologias>();
@@ -159,6 +184,7 @@ struct SCampanaIA
         delete pArbol;
         SystemRegistryShutdown();
         pReglas.reset();
+        pConflictos.reset();
         pMundo.reset();
         UnmountAll();
     }
@@ -199,8 +225,12 @@ struct SCampanaIA
         return uLlamadas;
     }
 
+    static constexpr uint32_t kSoldados = 20;
+
     CCampaignDefs defs;
     std::unique_ptr<CFakeCampaignWorld> pMundo;
+    CFakeCombatModelTables modelo;
+    std::unique_ptr<CEvaluadorConflictos> pConflictos; ///< the strengths by the model above
     std::vector<uint32_t> potencias;
     CProcTree* pArbol = nullptr;
     CProc* pRaiz = nullptr;
