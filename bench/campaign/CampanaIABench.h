@@ -1,16 +1,19 @@
 // The computer player's campaign for the AI benchmarks: the sample's AI definitions and script over a
 // generated campaign (the sample's map and players with seeded armies, fleets, buildings and two wars), or
 // over the Europe campaign as it starts (its definitions' own armies, fleets and quartered battalions, and
-// the same two wars), and the president of a great power with money to spend. The conflict evaluator weighs
-// every battalion through a hand-set combat model, so that the forces have a strength. Made after the string
-// table and message registry.
+// the same two wars); every player at the technology tree's first level with its starting technologies, the
+// president of a great power with money to spend, and a conflict evaluator that weighs every battalion
+// through a hand-set combat model, so that the forces have a strength. Made after the string table and
+// message registry.
 #pragma once
 
+#include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/CampanaNueva.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "core/files/FileSystem.h"
@@ -156,8 +159,31 @@ struct SCampanaIA
                                 &m, &m, &m, nullptr, &m, &m, &m, pConflictos.get(), nullptr);
         pArbol->AddServiceTo<CEvaluadorReglas>(pRaiz, pReglas.get());
         // Built once the services above are attached, so that they find them.
+        // The technology tree, and every player at its first level with the technologies a new campaign
+        // gives it, so that research orders name a step that can be researched.
+        pArbolTecnologias =
+            std::make_unique<svcDefArbolTecnologias>(&defs.GetIdxDefsConverter(), &defs.GetDefTecnologias(),
+                                                     &defs.GetDefJugadores(), &defs.GetDefConstrucciones());
+        if (pArbolTecnologias->Load(StrHandle("campaign/tree.dat")))
+            pArbolTecnologias->BuildTablas();
+        pArbol->AddServiceTo<svcDefArbolTecnologias>(pRaiz, pArbolTecnologias.get());
         pTecnologias = std::make_unique<svcGestorTecnologias>();
         pArbol->AddServiceTo<svcGestorTecnologias>(pRaiz, pTecnologias.get());
+        // Research orders carried out start the research, which a turn's later research orders respect.
+        svcGeneradorTecnologias::SServicios servInvestigacion;
+        servInvestigacion.pEstado = &estado;
+        servInvestigacion.pDefTecnologias = &defs.GetDefTecnologias();
+        servInvestigacion.pTecnologias = pTecnologias.get();
+        servInvestigacion.pJugadores = &m;
+        servInvestigacion.pDefJugadores = &defs.GetDefJugadores();
+        pInvestigacion = std::make_unique<svcGeneradorTecnologias>(servInvestigacion);
+        pArbol->AddServiceTo<svcGeneradorTecnologias>(pRaiz, pInvestigacion.get());
+        for (SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        {
+            if (p->vHistorialNiveles.empty() && pArbolTecnologias->IsCargado())
+                p->vHistorialNiveles.push_back(pArbolTecnologias->GetNombreRamaInicial());
+            pTecnologias->InicializarJugador(p->uIDJugador);
+        }
         pDiplomacia = std::make_unique<svcGestorDiplomacia>();
         pArbol->AddServiceTo<svcGestorDiplomacia>(pRaiz, pDiplomacia.get());
 
@@ -179,7 +205,9 @@ struct SCampanaIA
         CAIGestion_President::ClearIAConstants();
         CScriptHost::Destroy();
         pDiplomacia.reset();
+        pInvestigacion.reset();
         pTecnologias.reset();
+        pArbolTecnologias.reset();
         pArbol->Shutdown();
         delete pArbol;
         SystemRegistryShutdown();
@@ -236,7 +264,9 @@ struct SCampanaIA
     CProc* pRaiz = nullptr;
     CFakeAIControl control; ///< AI on, nobody watching
     std::unique_ptr<CEvaluadorReglas> pReglas;
+    std::unique_ptr<svcDefArbolTecnologias> pArbolTecnologias;
     std::unique_ptr<svcGestorTecnologias> pTecnologias;
+    std::unique_ptr<svcGeneradorTecnologias> pInvestigacion;
     std::unique_ptr<svcGestorDiplomacia> pDiplomacia;
     CSBNode defsIA;
     std::unique_ptr<svcCallbacksAIBase> pServicio;
