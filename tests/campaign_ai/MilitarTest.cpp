@@ -85,12 +85,7 @@ protected:
                 m_Mapa.m_Objetos[p->m_data] = m_Provincias.back().get();
             }
         }
-        m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
-        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs);
-        m_Dir.Write("defs.sb",
-                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        DefinicionesUnMinistro(kOtrasDefs);
         ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
         Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&m_Sample.m_Defs.GetDefTropas()));
         m_pFrancia = Construir<CAIGestion_President>();
