@@ -233,14 +233,25 @@ uint32_t CAIGestion_Economic::CheckPuerto(uint32_t uIDEdificio, bool bComercial)
     const IAIGestion_President* pPresident = GetPresident();
     const int32_t iAccion = bComercial ? TA_CONSTRUIR_BARCO_COMERCIAL : TA_FORMAR_BARCO_MILITAR;
     const bool bBloqueado = pPresident != nullptr && pPresident->IsLocked(iAccion, uIDEdificio);
-    const bool bPlazas = !bComercial || (pPuerto != nullptr && pPuerto->HayPlazasLibres());
+    // A landing stage or a commercial port moors nothing and so has no limit of places.
+    const bool bPlazas =
+        !bComercial || (pPuerto != nullptr && (!pPuerto->TieneAmarre() || pPuerto->HayPlazasLibres()));
     return MakeStatus(pPuerto != nullptr && bPlazas && !ProduciendoEn(uIDEdificio) && !bBloqueado);
 }
 
 bool CAIGestion_Economic::CubrePresupuesto(const sRiquezas& coste, int32_t iTipoHucha, bool bFlag) const
 {
     const IAIGestion_President* pPresident = GetPresident();
-    return pPresident != nullptr && pPresident->GetPresupuesto(iTipoHucha, bFlag).Covers(coste);
+    if (pPresident == nullptr)
+        return false;
+    // The budget holds the four spendable resources and nothing of science: a building that costs science
+    // would never be paid for. Its science is paid from the player's stock.
+    sRiquezas presupuesto = pPresident->GetPresupuesto(iTipoHucha, bFlag);
+    const CJugador* pJugador =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(GetIDJugador()) : nullptr;
+    const sRiquezas* pStock = pJugador != nullptr ? pJugador->GetRiquezas() : nullptr;
+    presupuesto.iCiencia = pStock != nullptr ? pStock->iCiencia : 0;
+    return presupuesto.Covers(coste);
 }
 
 bool CAIGestion_Economic::CubreMantenimiento(const sRiquezas& mantenimiento) const
@@ -318,9 +329,10 @@ void CAIGestion_Economic::EvaluateOrder(uint32_t& uStatus, const TAIGestionOrder
         break;
     }
     case TO_GENERAR_RUTA_MARITIMA:
-        uStatus = MakeStatus(m_svcGestorComercial.Get() != nullptr &&
-                             m_svcGestorComercial->EsDestinoFlota(uJugador, orden.generarRutaMaritima.uIDFlota,
-                                                                  orden.generarRutaMaritima.uIdxPuerto));
+        uStatus =
+            MakeStatus(m_svcGestorComercial.Get() != nullptr &&
+                       m_svcGestorComercial->EsDestinoFlota(uJugador, orden.generarRutaMaritima.uIDFlota,
+                                                            orden.generarRutaMaritima.uIdxPuerto));
         break;
     case TO_CONSTRUIR_BARCO_COMERCIAL:
     case TO_FORMAR_BARCO_MILITAR:
