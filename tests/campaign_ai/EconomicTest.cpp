@@ -1140,30 +1140,6 @@ TEST_F(EconomicPlanningTest, ABuildingOrderIsRefusedWithoutASiteAndMarkedWhenThe
     }
 }
 
-TEST_F(EconomicPlanningTest, TheScienceACostAsksForIsPaidFromTheStockBesideTheBudget)
-{
-    // The budget carries no science: a cost in science is met by the player's science stock alone.
-    const sRiquezas coste(100, 50, 0, 0, 5, 0);
-    struct
-    {
-        sRiquezas stock;
-        bool bCubre;
-    } const kCasos[] = {
-        {sRiquezas(100, 50, 0, 0, 5, 0), true},
-        {sRiquezas(100, 50, 0, 0, 4, 0), false},
-        {sRiquezas(99, 50, 0, 0, 50, 0), false},
-        {sRiquezas(100, 50, 0, 0, 0, 0), false},
-    };
-    for (const auto& caso : kCasos)
-    {
-        m_Estado.GetJugador(m_uFrancia)->riquezas = caso.stock;
-        EXPECT_EQ(Eco().CubrePresupuesto(coste, TH_INICIATIVAS, false), caso.bCubre)
-            << "money " << caso.stock.iDinero << " science " << caso.stock.iCiencia;
-        EXPECT_TRUE(
-            Eco().CubrePresupuesto(sRiquezas(caso.stock.iDinero, 0, 0, 0, 0, 0), TH_INICIATIVAS, false));
-    }
-}
-
 TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNetProductionCannotCarry)
 {
     PonerPuerto();

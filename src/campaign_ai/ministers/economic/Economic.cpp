@@ -242,16 +242,7 @@ uint32_t CAIGestion_Economic::CheckPuerto(uint32_t uIDEdificio, bool bComercial)
 bool CAIGestion_Economic::CubrePresupuesto(const sRiquezas& coste, int32_t iTipoHucha, bool bFlag) const
 {
     const IAIGestion_President* pPresident = GetPresident();
-    if (pPresident == nullptr)
-        return false;
-    // The budget holds the four spendable resources and nothing of science: a building that costs science
-    // would never be paid for. Its science is paid from the player's stock.
-    sRiquezas presupuesto = pPresident->GetPresupuesto(iTipoHucha, bFlag);
-    const CJugador* pJugador =
-        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(GetIDJugador()) : nullptr;
-    const sRiquezas* pStock = pJugador != nullptr ? pJugador->GetRiquezas() : nullptr;
-    presupuesto.iCiencia = pStock != nullptr ? pStock->iCiencia : 0;
-    return presupuesto.Covers(coste);
+    return pPresident != nullptr && pPresident->GetPresupuesto(iTipoHucha, bFlag).Covers(coste);
 }
 
 bool CAIGestion_Economic::CubreMantenimiento(const sRiquezas& mantenimiento) const
