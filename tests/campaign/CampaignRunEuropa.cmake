@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # player's first end line counts the provinces that map gives it, every great power researches, every minor
 # country the map adds forms a battalion, the great powers go on raising troops, France gains land,
 # Austria takes Saxony by a siege and keeps it, no battle in the Baltic two turns running, France, Austria
-# and Prussia declare war on minor countries, Britain, Prussia and Russia earn from
+# and Prussia declare war on minor countries, Britain, Prussia, Russia and Austria earn from
 # foreign trade after the first turn, and the campaign's own Amsterdam Exchange is offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
@@ -97,8 +97,9 @@ foreach(war IN ITEMS "JUG_FRANCIA [0-9]+ JUG_SAJONIA" "JUG_FRANCIA [0-9]+ JUG_ES
         message(FATAL_ERROR "no war ${war}:\n${first_out}")
     endif()
 endforeach()
-# Foreign trade goes on past the first turn: the routes of the powers at peace with their partners earn.
-foreach(power IN ITEMS GRAN_BRETANYA PRUSIA RUSIA)
+# Foreign trade goes on past the first turn: the routes of the powers at peace with their partners earn;
+# Austria's through its delegation at Constantinople, its two other partners being at war with it.
+foreach(power IN ITEMS GRAN_BRETANYA PRUSIA RUSIA AUSTRIA)
     if(NOT first_out MATCHES "trade ([2-9]|1[0-9]) JUG_${power} ([1-9][0-9]* -?[0-9]+|-?[0-9]+ [1-9][0-9]*)\n")
         message(FATAL_ERROR "JUG_${power} earned nothing from foreign trade after turn 1:\n${first_out}")
     endif()

@@ -6,23 +6,23 @@
 
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
-#include "campaign/defs/TropaDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/records/DiplomacyRecords.h"
-#include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
-#include "campaign/world/Edificio.h"
 #include "campaign/world/Provincia.h"
-#include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "core/sb/SBNode.h"
@@ -354,13 +354,16 @@ void DineroAlDoble(CAIGestion_Economic& eco)
 TEST_F(EconomicTest, AWarCostsTwiceThePriceOfPeaceAndTheActiveRoutesToTheEnemy)
 {
     DineroAlDoble(Eco());
-    const uint32_t uFrancia = IdxCapitalPais(m_Estado, m_Mapa, m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial());
-    const uint32_t uAustria = IdxCapitalPais(m_Estado, m_Mapa, m_pJugadores->GetJugador(m_uAustria)->GetIDPaisInicial());
+    const uint32_t uFrancia =
+        IdxCapitalPais(m_Estado, m_Mapa, m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial());
+    const uint32_t uAustria =
+        IdxCapitalPais(m_Estado, m_Mapa, m_pJugadores->GetJugador(m_uAustria)->GetIDPaisInicial());
     ASSERT_NE(uFrancia, 0u);
     ASSERT_NE(uAustria, 0u);
     // Routes are stored under both orders of their ends, with their state.
     TAIGestionEconomicReport& datos = CAIGestionReportTestAccess::Data(Eco().GetReportData());
-    const auto Ruta = [](std::map<TAIGestionExtremosRuta, uint32_t>& rutas, uint32_t a, uint32_t b, uint32_t e)
+    const auto Ruta =
+        [](std::map<TAIGestionExtremosRuta, uint32_t>& rutas, uint32_t a, uint32_t b, uint32_t e)
     {
         rutas[{a, b}] = e;
         rutas[{b, a}] = e;
@@ -489,7 +492,8 @@ class CConstruccionPendiente final : public svcGeneradorConstrucciones
 {
 public:
     CConstruccionPendiente() : svcGeneradorConstrucciones(SServicios{}) {}
-    std::pair<uint32_t, uint32_t> GetProduccionActual(uint32_t /*uIDJugador*/, uint32_t uIDUbicacion) const override
+    std::pair<uint32_t, uint32_t> GetProduccionActual(uint32_t /*uIDJugador*/,
+                                                      uint32_t uIDUbicacion) const override
     {
         return uIDUbicacion == m_uIDProvincia ? std::make_pair(m_uIdx, m_uTurnos) : std::make_pair(0u, 0u);
     }
@@ -535,7 +539,8 @@ TEST_F(EconomicTest, AnAssumedBuildingRaisesTheIncomeFromTheTurnItWouldFinish)
     pendiente.m_uIDProvincia = uProvincia;
     pendiente.m_uIdx = uIdxOficina;
     Servicio<svcGeneradorConstrucciones>(&pendiente);
-    Servicio<svcDefConstrucciones>(const_cast<svcDefConstrucciones*>(&m_Sample.m_Defs.GetDefConstrucciones()));
+    Servicio<svcDefConstrucciones>(
+        const_cast<svcDefConstrucciones*>(&m_Sample.m_Defs.GetDefConstrucciones()));
     m_pPresidente = Construir<CAIGestion_President>();
     ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
     CAIGestion_EconomicReport& report = Eco().GetReportData();
@@ -599,8 +604,7 @@ TEST_F(EconomicTest, AnArmisticeGivesUpTheOfferAndTradesBackWhatEachHoldsInTheOt
         uint32_t uReceptor;
         int32_t iCambio;
     } const kCasos[] = {
-        {m_uAustria, 4000 - 20 - 300},
-        {0, -300}, // no such player: only the offer is given up
+        {m_uAustria, 4000 - 20 - 300}, {0, -300}, // no such player: only the offer is given up
     };
     for (const auto& c : kCasos)
     {
@@ -675,8 +679,8 @@ TEST_F(EconomicTest, OnlyBuildingsWhoseTechnologyIsResearchedEnableTroopsAndWars
         std::set<uint32_t> tropas;
         std::set<uint32_t> barcos;
         Eco().ProduccionHabilitada(provincia, tropas, barcos);
-        const std::string sCaso =
-            std::string(c.edificios.back()) + " without " + (c.szSinInvestigar != nullptr ? c.szSinInvestigar : "-");
+        const std::string sCaso = std::string(c.edificios.back()) + " without " +
+                                  (c.szSinInvestigar != nullptr ? c.szSinInvestigar : "-");
         EXPECT_EQ(Textos(tropas), c.tropas) << sCaso;
         EXPECT_EQ(Textos(barcos), c.barcos) << sCaso;
     }
@@ -689,7 +693,8 @@ TEST_F(EconomicTest, ValuesAreRelativeToTheLowestPlayerOnlyWhileTheControlIsRead
     std::unique_ptr<CAIGestion_President> pAustria = Construir<CAIGestion_President>();
     ASSERT_TRUE(pAustria->Init(m_uAustria, m_Defs));
     m_Control.m_Presidentes[m_uAustria] = pAustria.get();
-    auto& austria = static_cast<CAIGestion_Economic*>(pAustria->GetMinister(MINISTER_ECONOMIC))->GetReportData();
+    auto& austria =
+        static_cast<CAIGestion_Economic*>(pAustria->GetMinister(MINISTER_ECONOMIC))->GetReportData();
     sPorcentajeRiquezas& otros = CAIGestionReportTestAccess::Data(austria).VRs;
     otros.vRiqueza[1] = 0.4f;
     otros.vRiqueza[2] = 0.1f;
@@ -702,11 +707,11 @@ TEST_F(EconomicTest, ValuesAreRelativeToTheLowestPlayerOnlyWhileTheControlIsRead
         float fDinero;
         float fPoblacion;
     } const kCasos[] = {
-        {true, false, 0.5f, 4.0f, 2.0f},    // divided by Austria's lower values
-        {true, false, 4.0f, 1.0f, 2.0f},    // France's own value is the lowest
-        {true, false, 0.1f, 10.0f, 2.0f},   // capped
-        {false, false, 0.5f, 2.0f, 0.1f},   // the control is not ready: as they stand
-        {true, true, 0.5f, 2.0f, 0.1f},     // absolute values asked for
+        {true, false, 0.5f, 4.0f, 2.0f},  // divided by Austria's lower values
+        {true, false, 4.0f, 1.0f, 2.0f},  // France's own value is the lowest
+        {true, false, 0.1f, 10.0f, 2.0f}, // capped
+        {false, false, 0.5f, 2.0f, 0.1f}, // the control is not ready: as they stand
+        {true, true, 0.5f, 2.0f, 0.1f},   // absolute values asked for
     };
     for (const auto& c : kCasos)
     {
@@ -839,7 +844,8 @@ protected:
     }
     /// The accepted action goes on the stack as it came, its cost spent and its upkeep counted for the turn,
     /// its place locked: asked again, it is refused.
-    void ConstruirYComprobar(const TAIGestionAction& accion, const sRiquezas& coste, const sRiquezas& mantenimiento)
+    void ConstruirYComprobar(const TAIGestionAction& accion, const sRiquezas& coste,
+                             const sRiquezas& mantenimiento)
     {
         const sRiquezas mantenimientoAntes = m_pPresidente->GetCosteMantenimiento();
         Eco().BuildAction(accion);
@@ -1176,6 +1182,41 @@ TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNet
     EXPECT_EQ(Status(orden), 4u) << "locked for the turn";
 }
 
+TEST_F(EconomicPlanningTest, AMerchantShipNeedsAFreeMooringOnlyAtAPortThatMoorsShips)
+{
+    // Kinds 1 and 4 moor nothing: they have no limit of places, where a port of kind 3 counts its moorings.
+    struct CPuertoDeTipo final : CEdificioPuerto
+    {
+        uint32_t uTipo = 3;
+        uint32_t uPlazas = 0;
+        uint32_t GetTipo() const override { return uTipo; }
+        uint32_t GetPlazasLibres() const override { return uPlazas; }
+    } puerto;
+    PonerPuerto();
+    m_Provincias[0]->m_pPuerto = &puerto;
+    const uint32_t uBarco = BarcoSinCiencia();
+    ASSERT_NE(uBarco, 0u);
+    SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
+    francia.riquezas = sRiquezas(100000, 100000, 100000, 100000, 0, 0);
+    francia.produccionEnTurnoActual = francia.riquezas;
+    struct
+    {
+        uint32_t uTipo;
+        uint32_t uPlazas;
+        uint32_t uStatus;
+    } const kCasos[] = {{1, 0, 0}, {4, 0, 0}, {3, 0, 4}, {3, 2, 0}};
+    for (const auto& caso : kCasos)
+    {
+        puerto.uTipo = caso.uTipo;
+        puerto.uPlazas = caso.uPlazas;
+        TAIGestionOrder orden = Orden(TO_CONSTRUIR_BARCO_COMERCIAL);
+        orden.construirBarcoComercial.uIdxFlota = uBarco;
+        orden.construirBarcoComercial.uIDPuerto = kPuerto;
+        EXPECT_EQ(Status(orden), caso.uStatus) << "kind " << caso.uTipo << ", free places " << caso.uPlazas;
+    }
+    m_Provincias[0]->m_pPuerto = &m_Puerto;
+}
+
 TEST_F(EconomicPlanningTest, APlannedWarshipBecomesAnActionOnItsPortPaidForTheTurnAndLocked)
 {
     PonerPuerto();
@@ -1183,7 +1224,8 @@ TEST_F(EconomicPlanningTest, APlannedWarshipBecomesAnActionOnItsPortPaidForTheTu
     ASSERT_NE(uBarco, 0u);
     const sRiquezas c = m_pReglas->GetCosteBarco(m_uFrancia, uBarco);
     const sRiquezas u = m_pReglas->GetMantenimientoBaseBarco(m_uFrancia, uBarco);
-    m_Estado.GetJugador(m_uFrancia)->produccionEnTurnoActual = sRiquezas(100000, 100000, 100000, 100000, 0, 0);
+    m_Estado.GetJugador(m_uFrancia)->produccionEnTurnoActual =
+        sRiquezas(100000, 100000, 100000, 100000, 0, 0);
 
     TAIGestionAction barco(TA_FORMAR_BARCO_MILITAR, m_uFrancia, MINISTER_ECONOMIC);
     barco.construye.uIDDonde = kPuerto;

@@ -143,8 +143,9 @@ TEST_F(ConstruccionesPosiblesTest, FlagFilterFollowsRequirementsAndWantsALanding
                                                          pszProvincia ? Prov(pszProvincia) : 0);
         return Claves(out);
     };
-    EXPECT_EQ(Filtrar(1, nullptr), (Lista{"DPTO_TESORO", "LICEO"}));
-    EXPECT_EQ(Filtrar(4, nullptr), (Lista{"ASERRADERO"}));
+    // A commercial port stands where its landing stage is: in a power's capital or a province without one.
+    EXPECT_EQ(Filtrar(1, nullptr), (Lista{"PUERTO_COMERCIAL", "DPTO_TESORO", "LICEO"}));
+    EXPECT_EQ(Filtrar(4, nullptr), (Lista{"PUERTO_COMERCIAL", "ASERRADERO"}));
     // France's landing stage stands in Brittany from the start, none in Provence. The treasury's
     // requirement (bits 0..2) passes mask 2; the lyceum's school too.
     EXPECT_EQ(Filtrar(2, "BRETANYA"), (Lista{"PUERTO_COMERCIAL", "DPTO_TESORO", "LICEO"}));

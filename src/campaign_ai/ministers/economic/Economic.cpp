@@ -233,7 +233,9 @@ uint32_t CAIGestion_Economic::CheckPuerto(uint32_t uIDEdificio, bool bComercial)
     const IAIGestion_President* pPresident = GetPresident();
     const int32_t iAccion = bComercial ? TA_CONSTRUIR_BARCO_COMERCIAL : TA_FORMAR_BARCO_MILITAR;
     const bool bBloqueado = pPresident != nullptr && pPresident->IsLocked(iAccion, uIDEdificio);
-    const bool bPlazas = !bComercial || (pPuerto != nullptr && pPuerto->HayPlazasLibres());
+    // A landing stage or a commercial port moors nothing and so has no limit of places.
+    const bool bPlazas =
+        !bComercial || (pPuerto != nullptr && (!pPuerto->TieneAmarre() || pPuerto->HayPlazasLibres()));
     return MakeStatus(pPuerto != nullptr && bPlazas && !ProduciendoEn(uIDEdificio) && !bBloqueado);
 }
 
@@ -318,9 +320,10 @@ void CAIGestion_Economic::EvaluateOrder(uint32_t& uStatus, const TAIGestionOrder
         break;
     }
     case TO_GENERAR_RUTA_MARITIMA:
-        uStatus = MakeStatus(m_svcGestorComercial.Get() != nullptr &&
-                             m_svcGestorComercial->EsDestinoFlota(uJugador, orden.generarRutaMaritima.uIDFlota,
-                                                                  orden.generarRutaMaritima.uIdxPuerto));
+        uStatus =
+            MakeStatus(m_svcGestorComercial.Get() != nullptr &&
+                       m_svcGestorComercial->EsDestinoFlota(uJugador, orden.generarRutaMaritima.uIDFlota,
+                                                            orden.generarRutaMaritima.uIdxPuerto));
         break;
     case TO_CONSTRUIR_BARCO_COMERCIAL:
     case TO_FORMAR_BARCO_MILITAR:

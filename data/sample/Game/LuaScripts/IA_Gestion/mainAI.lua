@@ -240,6 +240,54 @@ local function pedir_ayuda(origen)
     end
 end
 
+-- Trade at sea: a commercial port where a country has a landing stage and none yet.
+local function comercio_puertos(origen)
+    local paises = get_paises(valor(get_my_id(), 0))
+    if paises == nil then return end
+    if valor(get_presupuesto_riqueza(TR_DINERO, TH_INICIATIVAS, false), 0) <= 0 then return end
+    local preferencia = faceta(PF_PORCENTAJE_RAMA_COMERCIAL)
+    for _, pais in ipairs(paises) do
+        local puerto = edificio_para({ "PUERTO_COMERCIAL" }, pais)
+        if puerto ~= nil then
+            CONSTRUIR_EDIFICIO(origen, preferencia, 0.5, true, puerto, pais, 0, true)
+        end
+    end
+end
+
+-- A merchant ship at the first port of mine that builds one able to open a sea route, while no merchant
+-- fleet of mine waits for a route: each one sails off when it opens its route.
+local function comercio_barcos_mercantes(origen)
+    if #valor(get_flotas_comerciales(), {}) > 0 then return end
+    if valor(get_presupuesto_riqueza(TR_DINERO, TH_INICIATIVAS, false), 0) <= 0 then return end
+    local preferencia = faceta(PF_PORCENTAJE_BARCOS)
+    for _, puerto in ipairs(valor(get_puertos_militares(), {})) do
+        local provincia = valor(get_provincia_of_puerto(puerto), 0)
+        for _, barco in ipairs(valor(get_barcos(), {})) do
+            if es_barco_construible_en_puerto(barco, puerto)
+                    and #valor(get_rutas_maritimas_construibles(provincia, barco), {}) > 0 then
+                CONSTRUIR_BARCO(origen, preferencia, 0.5, true, barco, puerto)
+                return
+            end
+        end
+    end
+end
+
+-- Every merchant fleet of mine opens the sea route the economic minister values most (the first of equals).
+local function comercio_rutas_maritimas(origen)
+    local preferencia = faceta(PF_PORCENTAJE_RAMA_COMERCIAL)
+    for _, flota in ipairs(valor(get_flotas_comerciales(), {})) do
+        local mejor, mejor_valor = nil, nil
+        for _, puerto in ipairs(valor(get_rutas_maritimas(flota), {})) do
+            local v = valor(get_preferencia_orden(TO_GENERAR_RUTA_MARITIMA, MINISTER_ECONOMIC, origen, preferencia,
+                                                  0.7, true, flota, puerto), 0)
+            if mejor_valor == nil or v > mejor_valor then mejor, mejor_valor = puerto, v end
+        end
+        if mejor ~= nil then
+            GENERAR_RUTA_MARITIMA(origen, preferencia, 0.7, true, flota, mejor)
+        end
+    end
+end
+
 function generar_incidencias()
     notificar(INCIDENCIAS)
     notificar(INICIATIVAS)
@@ -265,4 +313,7 @@ function generate_iniciativas()
     ordenar_investigacion(TINI_INGRESO_CIENCIA_BAJO)
     ordenar_guerra(TINI_ATACAR_PAIS_NEUTRAL_PARA_ANEXIONAR)
     ordenar_relaciones(TINI_ASIMILAR)
+    comercio_rutas_maritimas(TINI_INGRESO_DINERO_BAJO)
+    comercio_barcos_mercantes(TINI_INGRESO_DINERO_BAJO)
+    comercio_puertos(TINI_INGRESO_DINERO_BAJO)
 end
