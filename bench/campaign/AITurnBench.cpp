@@ -64,8 +64,15 @@ void TurnoCompleto(benchmark::State& state, ECampanaIA eCampana)
             const CAIGestion_Militar::SContadores antes =
                 pMilitar != nullptr ? pMilitar->GetContadores() : CAIGestion_Militar::SContadores();
             uint64_t uTurnos = 0;
+            // Each a new campaign turn, so that every minister plans it (a repeated turn plans nothing), with
+            // the research of the turn before finished, so that a research order may pass again.
+            uint32_t& uTurno = c.pMundo->GetEstado().GetDatosMapa().m_uActTurn;
+            SJugador* pJugador = c.pMundo->GetEstado().GetJugador(c.potencias.front());
             for (auto _ : state)
             {
+                ++uTurno;
+                if (pJugador != nullptr)
+                    pJugador->tecnologiasInvestigandose.clear();
                 uint32_t uLlamadas = c.Turno();
                 benchmark::DoNotOptimize(uLlamadas);
                 ++uTurnos;

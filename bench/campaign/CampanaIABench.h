@@ -1,15 +1,19 @@
 // The computer player's campaign for the AI benchmarks: the sample's AI definitions and script over a
 // generated campaign (the sample's map and players with seeded armies, fleets, buildings and two wars), or
 // over the Europe campaign as it starts (its definitions' own armies, fleets and quartered battalions, and
-// the same two wars), and the president of a great power with money to spend. Made after the string table and
+// the same two wars); every player at the technology tree's first level with its starting technologies, the
+// president of a great power with money to spend, and a conflict evaluator that weighs every battalion
+// through a hand-set combat model, so that the forces have a strength. Made after the string table and
 // message registry.
 #pragma once
 
+#include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/CampanaNueva.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "core/files/FileSystem.h"
@@ -20,6 +24,7 @@
 #include "core/script/ScriptHost.h"
 #include "support/CampaignGenerator.h"
 #include "support/FakeAIActionServices.h"
+#include "support/FakeCombatModelTables.h"
 
 #include <memory>
 #include <string>
@@ -53,6 +58,21 @@ struct SCampanaIA
             CCampaignGenerator(*pMundo, tamanos).Generate();
         }
         CEstadoJuego& estado = pMundo->GetEstado();
+        // Every battalion fights as twenty shooters, as worn as it was generated, so that forces have a
+        // strength and the planning weighs them.
+        DescriptorTiradores(modelo.desc, kSoldados);
+        modelo.FilasDeTiradores();
+        for (SBatallon* p = estado.FirstBatallon(); p != nullptr; p = estado.NextBatallon(p))
+            if (p->Atributos.m_uUnidades == 0)
+            {
+                const float fVida = p->Atributos.m_VidaTotal > 0
+                                        ? static_cast<float>(p->Atributos.m_VidaActual) /
+                                              static_cast<float>(p->Atributos.m_VidaTotal)
+                                        : 1.0f;
+                DescriptorTiradores(p->Atributos, kSoldados);
+                p->Atributos.m_VidaActual =
+                    static_cast<int32_t>(fVida * static_cast<float>(p->Atributos.m_VidaTotal));
+            }
         for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
         {
             const CJugador* pJugador = pMundo->GetJugador(p->uIDJugador);
@@ -99,7 +119,15 @@ struct SCampanaIA
         pArbol->AddServiceTo<svcGestorRelaciones>(pRaiz, &m);
         pArbol->AddServiceTo<svcGestorComercial>(pRaiz, &m);
         pArbol->AddServiceTo<svcGestorQuests>(pRaiz, &m);
-        pArbol->AddServiceTo<CEvaluadorConflictos>(pRaiz, &m);
+        CEvaluadorConflictos::SServicios servConflictos;
+        servConflictos.pEstado = &estado;
+        servConflictos.pMapa = &m;
+        servConflictos.pMilitar = &m;
+        servConflictos.pJugadores = &m;
+        servConflictos.pRelaciones = &m;
+        servConflictos.pModelo = &modelo;
+        pConflictos = std::make_unique<CEvaluadorConflictos>(servConflictos);
+        pArbol->AddServiceTo<CEvaluadorConflictos>(pRaiz, pConflictos.get());
         Definiciones<svcIdxDefsConverter>(defs.GetIdxDefsConverter());
         Definiciones<svcDefPaises>(defs.GetDefPaises());
         Definiciones<svcDefJugadores>(defs.GetDefJugadores());
@@ -108,7 +136,7 @@ struct SCampanaIA
         Definiciones<svcDefConstrucciones>(defs.GetDefConstrucciones());
         Definiciones<svcDefTropas>(defs.GetDefTropas());
         Definiciones<svcDefBarcos>(defs.GetDefBarcos());
-        control.m_pEvaluadorConflictos = &m;
+        control.m_pEvaluadorConflictos = pConflictos.get();
         pArbol->AddServiceTo<IAIGestionControl>(pRaiz, &control);
         // The rules know the definitions (costs, technologies by key) and the state.
         CEvaluadorReglas::SServicios servReglas;
@@ -128,11 +156,34 @@ struct SCampanaIA
         bReglas = pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
                                 f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
                                 f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
-                                &m, &m, &m, nullptr, &m, &m, &m, &m, nullptr);
+                                &m, &m, &m, nullptr, &m, &m, &m, pConflictos.get(), nullptr);
         pArbol->AddServiceTo<CEvaluadorReglas>(pRaiz, pReglas.get());
         // Built once the services above are attached, so that they find them.
+        // The technology tree, and every player at its first level with the technologies a new campaign
+        // gives it, so that research orders name a step that can be researched.
+        pArbolTecnologias =
+            std::make_unique<svcDefArbolTecnologias>(&defs.GetIdxDefsConverter(), &defs.GetDefTecnologias(),
+                                                     &defs.GetDefJugadores(), &defs.GetDefConstrucciones());
+        if (pArbolTecnologias->Load(StrHandle("campaign/tree.dat")))
+            pArbolTecnologias->BuildTablas();
+        pArbol->AddServiceTo<svcDefArbolTecnologias>(pRaiz, pArbolTecnologias.get());
         pTecnologias = std::make_unique<svcGestorTecnologias>();
         pArbol->AddServiceTo<svcGestorTecnologias>(pRaiz, pTecnologias.get());
+        // Research orders carried out start the research, which a turn's later research orders respect.
+        svcGeneradorTecnologias::SServicios servInvestigacion;
+        servInvestigacion.pEstado = &estado;
+        servInvestigacion.pDefTecnologias = &defs.GetDefTecnologias();
+        servInvestigacion.pTecnologias = pTecnologias.get();
+        servInvestigacion.pJugadores = &m;
+        servInvestigacion.pDefJugadores = &defs.GetDefJugadores();
+        pInvestigacion = std::make_unique<svcGeneradorTecnologias>(servInvestigacion);
+        pArbol->AddServiceTo<svcGeneradorTecnologias>(pRaiz, pInvestigacion.get());
+        for (SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        {
+            if (p->vHistorialNiveles.empty() && pArbolTecnologias->IsCargado())
+                p->vHistorialNiveles.push_back(pArbolTecnologias->GetNombreRamaInicial());
+            pTecnologias->InicializarJugador(p->uIDJugador);
+        }
         pDiplomacia = std::make_unique<svcGestorDiplomacia>();
         pArbol->AddServiceTo<svcGestorDiplomacia>(pRaiz, pDiplomacia.get());
 
@@ -154,11 +205,14 @@ struct SCampanaIA
         CAIGestion_President::ClearIAConstants();
         CScriptHost::Destroy();
         pDiplomacia.reset();
+        pInvestigacion.reset();
         pTecnologias.reset();
+        pArbolTecnologias.reset();
         pArbol->Shutdown();
         delete pArbol;
         SystemRegistryShutdown();
         pReglas.reset();
+        pConflictos.reset();
         pMundo.reset();
         UnmountAll();
     }
@@ -199,14 +253,20 @@ struct SCampanaIA
         return uLlamadas;
     }
 
+    static constexpr uint32_t kSoldados = 20;
+
     CCampaignDefs defs;
     std::unique_ptr<CFakeCampaignWorld> pMundo;
+    CFakeCombatModelTables modelo;
+    std::unique_ptr<CEvaluadorConflictos> pConflictos; ///< the strengths by the model above
     std::vector<uint32_t> potencias;
     CProcTree* pArbol = nullptr;
     CProc* pRaiz = nullptr;
     CFakeAIControl control; ///< AI on, nobody watching
     std::unique_ptr<CEvaluadorReglas> pReglas;
+    std::unique_ptr<svcDefArbolTecnologias> pArbolTecnologias;
     std::unique_ptr<svcGestorTecnologias> pTecnologias;
+    std::unique_ptr<svcGeneradorTecnologias> pInvestigacion;
     std::unique_ptr<svcGestorDiplomacia> pDiplomacia;
     CSBNode defsIA;
     std::unique_ptr<svcCallbacksAIBase> pServicio;

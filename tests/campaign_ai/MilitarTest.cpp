@@ -85,12 +85,7 @@ protected:
                 m_Mapa.m_Objetos[p->m_data] = m_Provincias.back().get();
             }
         }
-        m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
-        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs);
-        m_Dir.Write("defs.sb",
-                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        DefinicionesUnMinistro(kOtrasDefs);
         ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
         Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&m_Sample.m_Defs.GetDefTropas()));
         m_pFrancia = Construir<CAIGestion_President>();
@@ -974,6 +969,138 @@ TEST_F(MilitarEnvioTest, BattalionsForSendingStopAtWhatTheReceiverCanPayForThem)
         EXPECT_EQ(Enviados(), Primeros(c.uEnviados))
             << c.iDinero << " to pay: as many of the least experienced as that buys";
     }
+}
+
+namespace
+{
+/// One battalion's strength in a melee-only duel (the duel's square law on equal battalions).
+TPresenciaMilitar CuerpoACuerpo(float n)
+{
+    TPresenciaMilitar p;
+    p.fValorBando = n;
+    p.uNumUnidades = p.uNumUnidadesMelee = static_cast<uint32_t>(n);
+    p.fVidaDistancia = p.fVidaCarga = n;
+    p.fVidaMelee = 10.0f * n;
+    p.fDanoMelee = n;
+    return p;
+}
+} // namespace
+
+TEST_F(MilitarEnvioTest, ABattalionIsOfferedOnlyWhenParisHoldsWithoutIt)
+{
+    // Paris and a French province beside it, where an Austrian army at war with France stands; Paris's four
+    // battalions and their general (the most experienced, whom they need to count) as the graph sees them.
+    const uint32_t uParis = m_Paris.m_Cuartel.m_uIDProvincia;
+    const uint32_t uGeneral =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uParis, m_uFrancia);
+    ASSERT_NE(m_Estado.GetBatallon(uGeneral), nullptr);
+    m_Estado.GetBatallon(uGeneral)->uExperiencia = 9;
+    CAIGestion_InfluenceGraph& g = Militar().GetGrafo();
+    const uint32_t c = NuevoNodo(g, m_uFrancia, true);
+    const uint32_t v = NuevoNodo(g, m_uFrancia);
+    g.GetNodes()[c].vAristas.push_back({&g.GetNodes()[v], ARISTA_TIERRA});
+    g.GetNodes()[v].vAristas.push_back({&g.GetNodes()[c], ARISTA_TIERRA});
+    g.GetTablaCapitales().Get(m_uFrancia).uNodoCapital = c;
+    g.GetTablaCapitales().Get(m_uFrancia).setNodosCapital = {c};
+    const_cast<CAIGestion_MilitarRelaciones&>(Militar().GetRelaciones()).AddEnemigos(m_uFrancia, m_uAustria);
+    const auto n = static_cast<uint32_t>(g.GetNodes().size());
+    g.SetNumNodes(n);
+    g.GetTablaDistancias().Init(n);
+    g.CalcularDistanciasMar();
+    g.CalcularDistanciasJugadores();
+    g.CalcularTablasDerivadas();
+    std::vector<uint32_t> guarnicion = m_PorExperiencia;
+    guarnicion.push_back(uGeneral);
+    for (const uint32_t b : guarnicion)
+    {
+        TInfoGuarnicion& q = g.GetTablaGuarniciones().Get(b);
+        q.uIDBatallon = b;
+        q.uIDJugador = m_uFrancia;
+        q.uNodo = c;
+        q.bEnGuarnicion = true;
+        q.uMaxTropas = b == uGeneral ? 10 : 0;
+        q.presencia = CuerpoACuerpo(1.0f);
+        g.PropagarGuarnicion(b, m_uFrancia, c, true);
+    }
+    constexpr uint32_t kAustriacos = 9500;
+    TInfoEjercito& a = g.GetTablaEjercitos().Get(kAustriacos);
+    a.uIDEjercito = kAustriacos;
+    a.uIDJugador = m_uAustria;
+    a.uNodo = a.uNodoOrigen = v;
+    a.setBatallones = {kAustriacos + 1};
+    g.PropagarEjercito(kAustriacos, m_uAustria, v, true);
+    CAIGestion_InfluenceGraph::AnadirACubeta(g.GetNodes()[v].data.vEjercitos, 0, m_uAustria, kAustriacos);
+    m_Viena.m_Cuartel.m_uPlazas = 10;
+    // Who is listed where in the garrison buckets, and who is withdrawn.
+    const auto Guarniciones = [&]
+    {
+        std::string s;
+        for (const TGraphNode& nodo : g.GetNodes())
+            for (uint32_t h = 0; h < kNumCubetas; ++h)
+                for (const auto& [uJugador, ids] : nodo.data.vGuarniciones[h])
+                    for (const uint32_t uID : ids)
+                        s += std::to_string(nodo.uIndice) + "/" + std::to_string(h) + ":" +
+                             std::to_string(uID) +
+                             (g.GetTablaGuarniciones().Find(uID).bRetirada ? "x " : " ");
+        return s;
+    };
+
+    struct
+    {
+        float fAustriacos;
+        std::vector<uint32_t> enviados;
+    } const kCasos[] = {
+        // An army worth nothing: every battalion may go, the general last.
+        {0.0f, guarnicion},
+        // Four of the five hold against three and a half; with three left Paris would fall, and without the
+        // general the rest would not count.
+        {3.5f, {m_PorExperiencia[0]}},
+        // Paris is already too weak: every absence makes it weaker.
+        {6.0f, {}},
+    };
+    for (const auto& k : kCasos)
+    {
+        a.presencia = k.fAustriacos > 0.0f ? CuerpoACuerpo(k.fAustriacos) : TPresenciaMilitar();
+        Militar().EvaluarSituaciones();
+        const TValoracionProvincia* pParis = Militar().GetSituacionActual().FindProvinceItem(c, 0);
+        ASSERT_NE(pParis, nullptr);
+        EXPECT_EQ(pParis->IsSatisfied(), k.fAustriacos < 5.0f) << k.fAustriacos;
+        const std::string antes = Guarniciones();
+        EXPECT_EQ(Enviados(), k.enviados) << k.fAustriacos << " Austrians beside Paris";
+        EXPECT_EQ(Guarniciones(), antes) << "every battalion back in the graph";
+    }
+}
+
+TEST_F(MilitarEnvioTest, BetweenEqualExperienceTheBattalionOfLowerUpkeepGoesFirst)
+{
+    m_pReglas = ReglasConDefiniciones(); // the battalions' upkeep
+    ASSERT_NE(m_pReglas, nullptr);
+    m_pFrancia.reset();
+    m_pFrancia = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+    m_Viena.m_Cuartel.m_uPlazas = 10;
+    const uint32_t uParis = m_Paris.m_Cuartel.m_uIDProvincia;
+    const auto Nuevo = [&](const char* pszTropa, uint32_t uExperiencia)
+    {
+        const uint32_t b =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa(pszTropa, "FRANCIA"), uParis, m_uFrancia);
+        SBatallon* pBatallon = m_Estado.GetBatallon(b);
+        pBatallon->uExperiencia = uExperiencia;
+        pBatallon->Atributos.m_VidaTotal = pBatallon->Atributos.m_VidaActual = 1000; // at full strength
+        return b;
+    };
+    // Created dearest first, so that creation order alone would put them the other way.
+    const uint32_t uCara5 = Nuevo("CABALLERIA", 5);
+    const uint32_t uBarata5 = Nuevo("INFANTERIA", 5);
+    const uint32_t uCara4 = Nuevo("CABALLERIA", 4);
+    const sRiquezas cara = m_pReglas->GetMantenimientoBatallonUbicacion(m_uFrancia, uCara5);
+    const sRiquezas barata = m_pReglas->GetMantenimientoBatallonUbicacion(m_uFrancia, uBarata5);
+    ASSERT_LT(std::vector<int32_t>({barata.iDinero, barata.iMatPrimas, barata.iComida}),
+              std::vector<int32_t>({cara.iDinero, cara.iMatPrimas, cara.iComida}))
+        << "the sample's infantry costs less to keep than its cavalry";
+    std::vector<uint32_t> esperados = m_PorExperiencia;
+    esperados.insert(esperados.end(), {uCara4, uBarata5, uCara5});
+    EXPECT_EQ(Enviados(), esperados) << "experience first, upkeep between equals";
 }
 
 TEST_F(MilitarTest, AGarrisonIsDisbandedOnlyWhenFoodIsShort)

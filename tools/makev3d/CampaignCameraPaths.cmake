@@ -13,3 +13,19 @@ foreach(power Francia Austria Prusia Rusia Inglaterra)
 endforeach()
 add_custom_target(sample-campaign-cameras DEPENDS ${camera_outputs})
 add_dependencies(sample-data sample-campaign-cameras)
+
+# The Europe campaign's, from data/sources/campaign_europa/camaras, into its own folder (searched first).
+set(europa_camera_sources ${PROJECT_SOURCE_DIR}/data/sources/campaign_europa/camaras)
+set(europa_camera_folder ${PROJECT_SOURCE_DIR}/data/europa/Game/GameModes/Gestion/Camaras)
+set(europa_camera_outputs)
+foreach(power Francia Austria Prusia Rusia Inglaterra)
+    add_custom_command(
+        OUTPUT ${europa_camera_folder}/Camara${power}.V3D
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${europa_camera_folder}
+        COMMAND makev3d ${europa_camera_sources}/Camara${power}.txt ${europa_camera_folder}/Camara${power}.V3D
+        DEPENDS makev3d ${europa_camera_sources}/Camara${power}.txt
+        COMMENT "Writing the Europe campaign's opening camera path Camara${power}.V3D")
+    list(APPEND europa_camera_outputs ${europa_camera_folder}/Camara${power}.V3D)
+endforeach()
+add_custom_target(europa-campaign-cameras DEPENDS ${europa_camera_outputs})
+add_dependencies(sample-data europa-campaign-cameras)

@@ -62,8 +62,8 @@ void svcPosicionesMapa::Terminar()
 {
     if (!m_bInit)
         return;
-    // A cache read at start that lacked some province is written again with it, so that a cache made
-    // before a province existed does not leave that province's grid to be computed on every run.
+    // A cache read at start that lacked some province, or held a stale grid of one, is written again, so
+    // that the grid is not computed again on every run.
     if ((!m_bFicheroExistia || m_bCalculadas) && !Guardar(m_sFichero))
         platform::LogLine("map positions: the placement cache \"" + m_sFichero + "\" could not be written");
     m_Rejillas.clear();
@@ -94,7 +94,16 @@ int32_t svcPosicionesMapa::Registrar(const SMallaProvincia& malla, uint32_t uIDP
 {
     if (const auto it = m_PorNombre.find(malla.sNombre); it != m_PorNombre.end())
     {
-        m_Rejillas[static_cast<size_t>(it->second)].uValor = uIDProvincia;
+        SRejilla& rejilla = m_Rejillas[static_cast<size_t>(it->second)];
+        // A cached grid laid over another box was made from another shape of that name: the model changed
+        // since, or the cache was found in another data folder whose map names its provinces alike.
+        if (!CubreLaMalla(rejilla, malla))
+        {
+            rejilla = Calcular(malla);
+            Indexar(rejilla, it->second);
+            m_bCalculadas = true;
+        }
+        rejilla.uValor = uIDProvincia;
         return it->second;
     }
     SRejilla rejilla = Calcular(malla);

@@ -61,11 +61,12 @@ public:
     bool Cargar(const std::string& sFichero);
     /// Writes the cache; false when the file cannot be written.
     bool Guardar(const std::string& sFichero) const;
-    /// Writes the cache when none was read at start or grids missing from it were computed, then forgets
-    /// every grid.
+    /// Writes the cache when none was read at start or grids missing from it or stale in it were computed,
+    /// then forgets every grid.
     void Terminar();
 
-    /// The row of the model's grid, computed on first sight; a known model only takes the new province.
+    /// The row of the model's grid, computed on first sight; a known model only takes the new province,
+    /// unless its grid lies over another box than the model's, which is computed again in that row.
     int32_t Registrar(const SMallaProvincia& malla, uint32_t uIDProvincia);
     /// A spot of the row's province for the figure, near the preferred point when one is given; (0, 0) when
     /// the province has no usable cell or the row names none.
@@ -90,6 +91,8 @@ public:
 
 private:
     SRejilla Calcular(const SMallaProvincia& malla) const;
+    /// The grid has the origin, size, columns and rows that the model's would have with the current cells.
+    bool CubreLaMalla(const SRejilla& rejilla, const SMallaProvincia& malla) const;
     void Indexar(SRejilla& rejilla, int32_t iIndice);
     /// The C runtime's sequence, kept apart so that placing figures draws nothing from the game's generator.
     int Rand();
@@ -101,7 +104,7 @@ private:
     std::unordered_map<std::string, int32_t> m_PorNombre;
     std::string m_sFichero;
     bool m_bFicheroExistia = false;
-    bool m_bCalculadas = false; ///< a grid was computed since the start, so the cache lacks it
+    bool m_bCalculadas = false; ///< a grid was computed since the start, so the cache lacks it or is stale
     std::vector<SColocacion> m_Colocaciones;
     bool m_bInit = false;
     uint32_t m_uSemilla = 1;

@@ -135,6 +135,17 @@ svcPosicionesMapa::SRejilla svcPosicionesMapa::Calcular(const SMallaProvincia& m
     return rejilla;
 }
 
+bool svcPosicionesMapa::CubreLaMalla(const SRejilla& rejilla, const SMallaProvincia& malla) const
+{
+    uint32_t uColumnas = NumCeldas(malla.vTamano.x, m_fAnchoCelda);
+    uint32_t uFilas = NumCeldas(malla.vTamano.y, m_fFondoCelda);
+    if (uColumnas == 0 || uFilas == 0)
+        uColumnas = uFilas = 0;
+    return rejilla.vOrigen.x == malla.vOrigen.x && rejilla.vOrigen.y == malla.vOrigen.y &&
+           rejilla.vTamano.x == malla.vTamano.x && rejilla.vTamano.y == malla.vTamano.y &&
+           rejilla.uColumnas == uColumnas && rejilla.uFilas == uFilas;
+}
+
 bool svcPosicionesMapa::Cargar(const std::string& sFichero)
 {
     CStream* pStream = FileOpen(sFichero, FILE_MODE_READ);

@@ -335,6 +335,60 @@ TEST_F(PosicionesMapaTest, TheCacheRoundTripsAndItsCellSizesWin)
     EXPECT_EQ(q.GetRejilla(2)->sNombre, "celda");
 }
 
+// A cache made from other shapes of the same names (an older map, or another data folder's map): each grid
+// whose box no longer matches its model is computed again in its own row, and the cache is written again.
+TEST_F(PosicionesMapaTest, AStaleCachedGridIsComputedAgainAndWritten)
+{
+    SMallaProvincia desplazado;
+    desplazado.sNombre = "cuadrado";
+    desplazado.vOrigen = {140.0f, 70.0f};
+    desplazado.vTamano = {700.0f, 700.0f};
+    AddRectangulo(desplazado, 139.0f, 69.0f, 841.0f, 771.0f);
+    SMallaProvincia ancho;
+    ancho.sNombre = "cuadrado";
+    ancho.vTamano = {1400.0f, 700.0f};
+    AddRectangulo(ancho, -1.0f, -1.0f, 351.0f, 701.0f);
+    SMallaProvincia alto = FormaL();
+    alto.sNombre = "cuadrado";
+    alto.vTamano = {700.0f, 690.0f};
+    const struct
+    {
+        const char* pszCaso;
+        SMallaProvincia malla;
+    } kCasos[] = {
+        {"moved", desplazado}, {"wider, partly filled", ancho}, {"same cells, a shorter box", alto}};
+    for (const auto& caso : kCasos)
+    {
+        CreaCache();
+        svcPosicionesMapa calculado;
+        ASSERT_TRUE(calculado.Init("Mapa/otro.gp", 70.0f, 70.0f));
+        calculado.Registrar(caso.malla, 1);
+        {
+            svcPosicionesMapa p;
+            ASSERT_TRUE(p.Init(kCache, 70.0f, 70.0f));
+            EXPECT_EQ(p.Registrar(FormaL(), 2), 1) << caso.pszCaso;
+            EXPECT_EQ(p.Registrar(caso.malla, 7), 0) << caso.pszCaso;
+            ASSERT_EQ(p.GetNumRejillas(), 2u);
+            EXPECT_EQ(p.GetRejilla(0)->uValor, 7u);
+            EXPECT_EQ(p.GetRejilla(0)->vOrigen.x, caso.malla.vOrigen.x) << caso.pszCaso;
+            EXPECT_EQ(p.GetRejilla(0)->vTamanoInv.y, 1.0f / caso.malla.vTamano.y) << caso.pszCaso;
+            EXPECT_EQ(Celdas(p, 0), Celdas(calculado, 0)) << caso.pszCaso;
+            EXPECT_EQ(p.GetRejilla(0)->vUtilizables.size(), calculado.GetRejilla(0)->vUtilizables.size());
+            const TVector2 v = p.ElegirPosicion(0, nullptr, &m_Figuras[0]);
+            EXPECT_GE(v.x, caso.malla.vOrigen.x) << caso.pszCaso;
+        }
+        svcPosicionesMapa leido;
+        ASSERT_TRUE(leido.Init(kCache, 70.0f, 70.0f));
+        ASSERT_EQ(leido.GetNumRejillas(), 2u);
+        EXPECT_EQ(Celdas(leido, 0), Celdas(calculado, 0)) << caso.pszCaso << ": the cache written again";
+        EXPECT_EQ(leido.GetRejilla(0)->vTamano.x, caso.malla.vTamano.x);
+        std::filesystem::remove(Cache());
+        leido.Registrar(caso.malla, 7);
+        leido.Terminar();
+        EXPECT_FALSE(std::filesystem::exists(Cache())) << caso.pszCaso << ": a grid that matches is trusted";
+    }
+}
+
 TEST_F(PosicionesMapaTest, ADamagedCacheIsIgnoredAndWrittenAgain)
 {
     CreaCache();

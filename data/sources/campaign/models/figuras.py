@@ -187,21 +187,23 @@ def standard():
 
 # The sample map's extent (map/mapa.txt: 26 columns, 14 rows of 100 units).
 MAP_WIDTH, MAP_DEPTH = 2600.0, 1400.0
+# The Europe map's (campaign_europa/map/mapa.txt: 36 columns, 20 rows of 100 units).
+EUROPE_WIDTH, EUROPE_DEPTH = 3600.0, 2000.0
 
 
-def decorations():
-    """The ground under the provinces with a wooden frame round the map, then a compass rose. The map's z runs
-    north from 0; OBJ's z is mirrored on conversion, so these are written with z negated."""
+def decorations(width, depth, suffix=""):
+    """The ground under the provinces with a wooden frame round a map of the given extent, then a compass rose.
+    The map's z runs north from 0; OBJ's z is mirrored on conversion, so these are written with z negated."""
     o = Obj()
     w = 30.0
-    o.quad("Fondo", "fondo", (-300.0, -MAP_DEPTH - 300.0), (MAP_WIDTH + 300.0, 300.0), -2.0)
-    o.box("MarcoSur", "marco", (-w, -2.0, 0.0), (MAP_WIDTH + w, 6.0, w))
-    o.box("MarcoNorte", "marco", (-w, -2.0, -MAP_DEPTH - w), (MAP_WIDTH + w, 6.0, -MAP_DEPTH))
-    o.box("MarcoOeste", "marco", (-w, -2.0, -MAP_DEPTH), (0.0, 6.0, 0.0))
-    o.box("MarcoEste", "marco", (MAP_WIDTH, -2.0, -MAP_DEPTH), (MAP_WIDTH + w, 6.0, 0.0))
-    o.save("mapa_decoracion.obj")
+    o.quad("Fondo", "fondo", (-300.0, -depth - 300.0), (width + 300.0, 300.0), -2.0)
+    o.box("MarcoSur", "marco", (-w, -2.0, 0.0), (width + w, 6.0, w))
+    o.box("MarcoNorte", "marco", (-w, -2.0, -depth - w), (width + w, 6.0, -depth))
+    o.box("MarcoOeste", "marco", (-w, -2.0, -depth), (0.0, 6.0, 0.0))
+    o.box("MarcoEste", "marco", (width, -2.0, -depth), (width + w, 6.0, 0.0))
+    o.save("mapa_decoracion%s.obj" % suffix)
     rose = Obj()
-    cx, cz = MAP_WIDTH - 150.0, -150.0
+    cx, cz = width - 150.0, -150.0
     for k, material in enumerate(("amarillo", "negro", "amarillo", "negro")):
         a = k * math.pi / 2
         rose.begin("Rosa%d" % k, material)
@@ -210,7 +212,7 @@ def decorations():
         centre = rose.vertex(cx, 1.0, cz)
         right = rose.vertex(cx + 14.0 * math.cos(a - math.pi / 2), 1.0, cz + 14.0 * math.sin(a - math.pi / 2))
         rose.face(centre, left, tip, right)
-    rose.save("mapa_decoracion2.obj")
+    rose.save("mapa_decoracion2%s.obj" % suffix)
 
 
 if __name__ == "__main__":
@@ -225,4 +227,5 @@ if __name__ == "__main__":
     bar_icon("barra_anexion", False)
     bar_icon("barra_asedio", True)
     standard()
-    decorations()
+    decorations(MAP_WIDTH, MAP_DEPTH)
+    decorations(EUROPE_WIDTH, EUROPE_DEPTH, "_europa")
