@@ -109,6 +109,7 @@ public:
     bool IsSoldBatallon(uint32_t uID) const override { return m_SoldBatallones.count(uID) != 0; }
     bool IsSoldBarco(uint32_t uID) const override { return m_SoldBarcos.count(uID) != 0; }
     void SetRespuestaMensajeDiplomatico(uint32_t uRespuesta) override;
+    void ReanudarAcciones() override { m_ActionManager.SetPausedExecuteAction(false); }
     void NotifyIncidencia(uint32_t uTipo, bool bActiva, float fPeso) override;
     TAIGestionIncidencias& GetIncidencias() override { return m_Incidencias; }
     const TAIGestionIncidencias& GetIncidencias() const override { return m_Incidencias; }

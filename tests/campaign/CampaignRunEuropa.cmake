@@ -5,7 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 # country the map adds forms a battalion, the great powers go on raising troops, France gains land,
 # Austria takes Saxony by a siege and keeps it, no battle in the Baltic two turns running, France, Austria
 # and Prussia declare war on minor countries, Britain, Prussia, Russia and Austria earn from
-# foreign trade after the first turn, and the campaign's own Amsterdam Exchange is offered.
+# foreign trade after the first turn, every great power concludes a mutual protection or an armistice, and
+# the campaign's own Amsterdam Exchange is offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -95,6 +96,18 @@ foreach(war IN ITEMS "JUG_FRANCIA [0-9]+ JUG_SAJONIA" "JUG_FRANCIA [0-9]+ JUG_ES
         "JUG_AUSTRIA [0-9]+ JUG_DOS_SICILIAS")
     if(NOT first_out MATCHES "event [0-9]+ ${war} war\n")
         message(FATAL_ERROR "no war ${war}:\n${first_out}")
+    endif()
+endforeach()
+# Treaties besides trade: a mutual protection (an alliance) and an armistice (peace) are concluded, and each
+# great power is a party to one of them.
+foreach(state IN ITEMS alliance peace)
+    if(NOT first_out MATCHES "event [0-9]+ JUG_[A-Z_]+ [0-9]+ JUG_[A-Z_]+ ${state}\n")
+        message(FATAL_ERROR "no ${state} concluded:\n${first_out}")
+    endif()
+endforeach()
+foreach(power IN ITEMS FRANCIA AUSTRIA PRUSIA RUSIA GRAN_BRETANYA)
+    if(NOT first_out MATCHES "event [0-9]+ (JUG_${power} [0-9]+ JUG_[A-Z_]+|JUG_[A-Z_]+ [0-9]+ JUG_${power}) (alliance|peace)\n")
+        message(FATAL_ERROR "JUG_${power} concluded no alliance or armistice:\n${first_out}")
     endif()
 endforeach()
 # Foreign trade goes on past the first turn: the routes of the powers at peace with their partners earn;

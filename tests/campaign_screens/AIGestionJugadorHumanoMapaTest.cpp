@@ -408,6 +408,7 @@ public:
     }
     void EnviarAviso(uint32_t) override {}
     void OnRespuestaMensajeDiplomatico(uint32_t uRespuesta) override { m_Respuestas.push_back(uRespuesta); }
+    void DarPresidente(std::unique_ptr<ICampaignAIPresident> pPresidente) { m_AIPresident = std::move(pPresidente); }
     std::vector<TMensajeDiplomatico> m_Recibidos;
     std::vector<uint32_t> m_Respuestas;
 };
@@ -428,7 +429,9 @@ public:
     void SetMinisterPause(uint32_t, bool) override {}
     bool IsMinisterPaused(uint32_t) const override { return false; }
     bool UpdateMinisterReport(uint32_t) override { return false; }
+    void ReanudarAcciones() override { ++m_uReanudadas; }
     bool m_bInit = false;
+    uint32_t m_uReanudadas = 0;
 };
 
 sUIMsg Evento(const char (&emisor)[5], uint32_t uMsg, std::vector<uint32_t> valores = {})
@@ -755,12 +758,17 @@ TEST_F(HumanMapControllerTest, DiplomaticMessagesByKind)
     EXPECT_EQ(m_pHumano->GetMensajeDiplomatico().tipo, 6);
     EXPECT_EQ(m_Control.m_Cajas, std::vector<std::string>{"LTEXT_UI_GESTION_MBNOTIFICACION_TITLE T"})
         << "the driver's diplomatic box asks the player";
+    auto presidente = std::make_unique<CHumanoPresidente>();
+    const CHumanoPresidente& presidenteSocio = *presidente;
+    socio.DarPresidente(std::move(presidente));
     m_pHumano->OnRespuestaMensajeDiplomatico(5);
     EXPECT_EQ(socio.m_Respuestas, std::vector<uint32_t>{5}) << "the answer goes to the sender";
+    EXPECT_EQ(presidenteSocio.m_uReanudadas, 1u) << "the sender's actions, held for the answer, go on";
     // A message of the player's own has nobody else to answer.
     m_Control.m_pSocio = m_pHumano.get();
     m_pHumano->OnRespuestaMensajeDiplomatico(0);
     EXPECT_EQ(socio.m_Respuestas, std::vector<uint32_t>{5});
+    EXPECT_EQ(presidenteSocio.m_uReanudadas, 1u);
 }
 
 TEST(HumanMapControllerCodes, TheNoticeOfADiplomaticMessageByKindStateAndSide)

@@ -33,6 +33,8 @@ public:
     virtual int32_t ValorDineroMensaje(const TMensajeDiplomatico& /*mensaje*/) const { return 0; }
     /// The answer to the diplomatic message the player last sent: 0 accept, 1 reject, 5 counter-offer.
     virtual void SetRespuestaMensajeDiplomatico(uint32_t /*uRespuesta*/) {}
+    /// Lets the player's actions run again once the human has answered the message they were waiting on.
+    virtual void ReanudarAcciones() {}
     /// Stores the value and raises the pending flag.
     virtual void SetAvisoPendiente(uint32_t uValor) = 0;
     virtual void SetMinisterPause(uint32_t uMinistro, bool bPausa) = 0;

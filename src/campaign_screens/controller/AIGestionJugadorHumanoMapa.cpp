@@ -413,8 +413,12 @@ void CAIGestionJugadorHumanoMapa::OnRespuestaMensajeDiplomatico(uint32_t uRespue
 {
     CAIGestionJugadorBase* pEmisor =
         m_pControl != nullptr ? m_pControl->GetControlador(m_mensajeDiplomatico.uIDJugadorEmisor) : nullptr;
-    if (pEmisor != nullptr && pEmisor != this)
-        pEmisor->OnRespuestaMensajeDiplomatico(uRespuesta);
+    if (pEmisor == nullptr || pEmisor == this)
+        return;
+    pEmisor->OnRespuestaMensajeDiplomatico(uRespuesta);
+    // The sender's actions stood still while the player was asked; with the answer they go on.
+    if (ICampaignAIPresident* pPresidente = pEmisor->GetPresidente())
+        pPresidente->ReanudarAcciones();
 }
 
 void CAIGestionJugadorHumanoMapa::OnMessage(const sMsg* pMsg)

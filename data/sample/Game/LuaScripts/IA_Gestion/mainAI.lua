@@ -168,6 +168,23 @@ local function proponer(origen, m, preferencia, recalcular)
     return false
 end
 
+-- Treaties a computer receiver weighs against their price: the offer carries twice the receiver's price, so
+-- that it is accepted, when that is at most a quarter of the budget of the order's kind (the rest is for the
+-- buildings and battalions the same budget pays); else the proposal is not made.
+local function proponer_tratado(origen, m, preferencia, hucha)
+    if not puede_activar_mensaje_diplomatico_por_tipo(m) or not puede_enviar_mensaje_diplomatico(m, origen) then
+        return false
+    end
+    local precio = valor(get_precio_of_tratado(m), 0)
+    if precio > 0 then
+        local oferta = precio * 2
+        if oferta * 4 > valor(get_presupuesto_riqueza(TR_DINERO, hucha, false), 0) then return false end
+        m[MD_INDEX_OFERTA_DINERO] = oferta
+    end
+    ENVIAR_MENSAJE_DIPLOMATICO(origen, preferencia, 0.5, true, m)
+    return true
+end
+
 local function contiene(lista, x)
     if lista == nil then return false end
     for _, v in ipairs(lista) do
@@ -201,17 +218,17 @@ local function ordenar_guerra(origen)
     end
 end
 
--- Mutual protection to a friendly neighbour at war with one of my enemies.
+-- Mutual protection to a friendly neighbour (hostility reads from 0 to 1) at war with one of my enemies.
 local function ordenar_proteccion(origen)
     local yo = valor(get_my_id(), 0)
     local mios = get_enemigos_of_jugador(yo)
     if mios == nil or #mios == 0 then return end
     local preferencia = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA)
     for _, p in ipairs(vecinos()) do
-        if not es_jugador_enemigo(p) and not es_jugador_aliado(p) and valor(get_grado_hostilidad(yo, p), 100) < 50 then
+        if not es_jugador_enemigo(p) and not es_jugador_aliado(p) and valor(get_grado_hostilidad(yo, p), 1) < 0.5 then
             for _, e in ipairs(valor(get_enemigos_of_jugador(p), {})) do
                 if contiene(mios, e) then
-                    proponer(origen, mensaje(MD_PROTECCIONMUTUA, p), preferencia, true)
+                    proponer_tratado(origen, mensaje(MD_PROTECCIONMUTUA, p), preferencia, TH_INCIDENCIAS)
                     break
                 end
             end
@@ -237,6 +254,51 @@ local function pedir_ayuda(origen)
     local preferencia = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA)
     for _, p in ipairs(valor(get_aliados_of_jugador(yo), {})) do
         proponer(origen, mensaje(MD_SOLICITUD_AYUDA_MILITAR, p), preferencia, true)
+    end
+end
+
+-- An armistice with an enemy my armies have not attacked since the war began or for a while: after one wait
+-- of a blocked war when the enemy outweighs me (the war goes badly), after two otherwise (nothing gained).
+local function ordenar_armisticio(origen)
+    local yo = valor(get_my_id(), 0)
+    local preferencia = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA)
+    for _, e in ipairs(valor(get_enemigos_of_jugador(yo), {})) do
+        local espera = valor(get_porcentaje_turnos_sin_atacar(e), 0)
+        if espera >= 2 or (espera >= 1 and valor(get_potencia_militar_relativa(e), 0) > 0.25) then
+            proponer_tratado(origen, mensaje(MD_PROPOSICIONARMISTICIO, e), preferencia, TH_INCIDENCIAS)
+        end
+    end
+end
+
+-- Mutual protection with a friendly player (hostility, read from 0 to 1, at most even) that shares one of my
+-- enemies, or that distrusts as I do a great power stronger than me. The rules keep it to players in my
+-- diplomatic reach. One proposal a turn.
+local function ordenar_alianza(origen)
+    local yo = valor(get_my_id(), 0)
+    local mios = valor(get_enemigos_of_jugador(yo), {})
+    local jugadores = valor(get_jugadores(), {})
+    local preferencia = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA)
+    local rivales = {}
+    for _, r in ipairs(jugadores) do
+        if r ~= yo and es_jugador_imperial(r) and not esta_jugador_eliminado(r)
+                and valor(get_potencia_militar_relativa(r), 0) > 0.25 and valor(get_grado_hostilidad(yo, r), 0) > 0.5 then
+            rivales[#rivales + 1] = r
+        end
+    end
+    for _, p in ipairs(jugadores) do
+        if p ~= yo and not esta_jugador_eliminado(p) and not es_jugador_enemigo(p) and not es_jugador_aliado(p)
+                and valor(get_grado_hostilidad(yo, p), 1) <= 0.5 then
+            local comun = false
+            for _, e in ipairs(valor(get_enemigos_of_jugador(p), {})) do
+                if contiene(mios, e) then comun = true end
+            end
+            for _, r in ipairs(rivales) do
+                if r ~= p and valor(get_grado_hostilidad(p, r), 0) > 0.5 then comun = true end
+            end
+            if comun and proponer_tratado(origen, mensaje(MD_PROTECCIONMUTUA, p), preferencia, TH_INICIATIVAS) then
+                return
+            end
+        end
     end
 end
 
@@ -302,6 +364,7 @@ function generate_incidencias()
     ordenar_investigacion(TINC_INGRESO_CIENCIA_BAJO)
     ordenar_proteccion(TINC_NUMERO_CONFLICTOS_ELEVADO)
     pedir_ayuda(TINC_NUMERO_CONFLICTOS_ELEVADO)
+    ordenar_armisticio(TINC_NUMERO_CONFLICTOS_ELEVADO)
 end
 
 function update_iniciativas(primera)
@@ -313,6 +376,7 @@ function generate_iniciativas()
     ordenar_investigacion(TINI_INGRESO_CIENCIA_BAJO)
     ordenar_guerra(TINI_ATACAR_PAIS_NEUTRAL_PARA_ANEXIONAR)
     ordenar_relaciones(TINI_ASIMILAR)
+    ordenar_alianza(TINI_MEJORA_MILITAR)
     comercio_rutas_maritimas(TINI_INGRESO_DINERO_BAJO)
     comercio_barcos_mercantes(TINI_INGRESO_DINERO_BAJO)
     comercio_puertos(TINI_INGRESO_DINERO_BAJO)
