@@ -3,10 +3,10 @@ cmake_minimum_required(VERSION 3.25)
 # runs print the same turns and write the same decision log; the definitions are the Europe map's, each
 # player's first end line counts the provinces that map gives it, every great power researches, every minor
 # country the map adds forms a battalion, the great powers go on raising troops, France gains land,
-# Austria takes Saxony by a siege and keeps it, no battle in the Baltic two turns running, France, Austria
-# and Prussia declare war on minor countries, Britain, Prussia, Russia and Austria earn from
-# foreign trade after the first turn, every great power concludes a mutual protection or an armistice, and
-# the campaign's own Amsterdam Exchange is offered.
+# Austria and Prussia take a minor's capital by a siege and keep it, no battle in the Baltic two turns
+# running, France, Austria and Prussia declare war on minor countries, Britain, Prussia, Russia and Austria
+# earn from foreign trade after the first turn, every great power concludes a mutual protection or an
+# armistice, and the campaign's own Amsterdam Exchange is offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -72,12 +72,18 @@ endif()
 if(NOT first_log MATCHES "ai T[0-9]+ JUG_FRANCIA end executed [0-9]+ refused [0-9]+ provinces ([6-9]|[1-9][0-9]) ")
     message(FATAL_ERROR "France never gained a province:\n${first_log}")
 endif()
-# A capital taken by a siege is held: Austria's army stays in Dresden through the siege and after it, so
-# Saxony, once Austria's, is still Austria's at the last turn.
-if(NOT first_out MATCHES "notice [0-9]+ JUG_AUSTRIA NG_ASEDIOEXITO_INVASOR_PAISNEUTRAL [0-9]+ \"Our siege has succeeded: Saxony is ours\.\""
-   OR NOT first_log MATCHES "ai T${TURNS} JUG_AUSTRIA end executed [0-9]+ refused [0-9]+ provinces ([7-9]|[1-9][0-9]) ")
-    message(FATAL_ERROR "Austria did not take and keep Saxony:\n${first_out}\n${first_log}")
-endif()
+# A capital taken by a siege is held: the besieger's army stays through the siege and after it, so Austria,
+# which takes the Two Sicilies' two provinces, and Prussia, which takes Saxony's two, still hold them at the
+# last turn (six and five of their own at the start).
+foreach(taken IN ITEMS "AUSTRIA;Two Sicilies;[8-9]" "PRUSIA;Saxony;[7-9]")
+    list(GET taken 0 power)
+    list(GET taken 1 country)
+    list(GET taken 2 provinces)
+    if(NOT first_out MATCHES "notice [0-9]+ JUG_${power} NG_ASEDIOEXITO_INVASOR_PAISNEUTRAL [0-9]+ \"Our siege has succeeded: ${country} is ours\.\""
+       OR NOT first_log MATCHES "ai T${TURNS} JUG_${power} end executed [0-9]+ refused [0-9]+ provinces (${provinces}|[1-9][0-9]) ")
+        message(FATAL_ERROR "JUG_${power} did not take and keep ${country}:\n${first_out}\n${first_log}")
+    endif()
+endforeach()
 # The fleets in the Baltic do not meet again each turn: a fleet with nothing to fight with withdraws.
 math(EXPR before_last "${TURNS} - 1")
 foreach(turn RANGE 1 ${before_last})
