@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # runs print the same turns and write the same decision log; the definitions are the Europe map's, each
 # player's first end line counts the provinces that map gives it, every great power researches, every minor
 # country the map adds forms a battalion, the great powers go on raising troops, France gains land,
-# France, Austria and Prussia declare war on minor countries, Britain, Prussia and Russia earn from
+# Austria takes Saxony by a siege and keeps it, no battle in the Baltic two turns running, France, Austria
+# and Prussia declare war on minor countries, Britain, Prussia and Russia earn from
 # foreign trade after the first turn, and the campaign's own Amsterdam Exchange is offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
@@ -70,6 +71,20 @@ endif()
 if(NOT first_log MATCHES "ai T[0-9]+ JUG_FRANCIA end executed [0-9]+ refused [0-9]+ provinces ([6-9]|[1-9][0-9]) ")
     message(FATAL_ERROR "France never gained a province:\n${first_log}")
 endif()
+# A capital taken by a siege is held: Austria's army stays in Dresden through the siege and after it, so
+# Saxony, once Austria's, is still Austria's at the last turn.
+if(NOT first_out MATCHES "notice [0-9]+ JUG_AUSTRIA NG_ASEDIOEXITO_INVASOR_PAISNEUTRAL [0-9]+ \"Our siege has succeeded: Saxony is ours\.\""
+   OR NOT first_log MATCHES "ai T${TURNS} JUG_AUSTRIA end executed [0-9]+ refused [0-9]+ provinces ([7-9]|[1-9][0-9]) ")
+    message(FATAL_ERROR "Austria did not take and keep Saxony:\n${first_out}\n${first_log}")
+endif()
+# The fleets in the Baltic do not meet again each turn: a fleet with nothing to fight with withdraws.
+math(EXPR before_last "${TURNS} - 1")
+foreach(turn RANGE 1 ${before_last})
+    math(EXPR next "${turn} + 1")
+    if(first_out MATCHES "\nbattle ${turn} PROV_MAR_BALTICO [^\n]*\n(.*\n)?battle ${next} PROV_MAR_BALTICO ")
+        message(FATAL_ERROR "a battle in the Baltic in turns ${turn} and ${next}:\n${first_out}")
+    endif()
+endforeach()
 # Each minor country the map adds raises troops at its capital's barracks.
 foreach(minor IN ITEMS ESPANYA PORTUGAL HOLANDA DINAMARCA SUECIA IMPERIO_OTOMANO DOS_SICILIAS)
     if(NOT first_log MATCHES "ai T[0-9]+ JUG_${minor} MINISTER_ECONOMIC TA_FORMAR_BATALLON [0-9]+ [A-Z]")

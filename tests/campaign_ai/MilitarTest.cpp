@@ -85,12 +85,7 @@ protected:
                 m_Mapa.m_Objetos[p->m_data] = m_Provincias.back().get();
             }
         }
-        m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
-        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs);
-        m_Dir.Write("defs.sb",
-                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        DefinicionesUnMinistro(kOtrasDefs);
         ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
         Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&m_Sample.m_Defs.GetDefTropas()));
         m_pFrancia = Construir<CAIGestion_President>();
@@ -1177,8 +1172,13 @@ public:
     {
         return m_Inmoviles.count(uIDAgrupacion) == 0;
     }
+    bool SeLiberaSinTropas(uint32_t /*uIDJugador*/, uint32_t uIDProvincia) const override
+    {
+        return m_Liberables.count(uIDProvincia) != 0;
+    }
     std::map<uint32_t, std::unique_ptr<CProvinciaDe>> m_Provincias;
     std::set<uint32_t> m_Inmoviles;
+    std::set<uint32_t> m_Liberables; ///< provinces freed at the turn's end unless the holder's troops stay
 };
 
 /// Fixed odds and outcomes: the attacker's odds turn once its strength reaches the threshold; every
@@ -1609,4 +1609,86 @@ TEST_F(MilitarPlanTest, AQuestRewardOfSympathyIsWorthTheThreatItTakesAway)
     EXPECT_GT(Militar().GetQuestPreference(7), 0.0f);
     EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0);
     m_Quests.m_Quests.clear();
+}
+
+namespace
+{
+/// Where French armies stand in b: French land, Austrian land besieged by France, or French land freed at
+/// the turn's end without French troops.
+struct TCasoRetencion
+{
+    const char* pszCaso;
+    bool bAsediada;
+    bool bLiberable;
+    uint32_t uEjercitos;
+    uint32_t uMovido; ///< the army moved out of b; 0 none
+    friend void PrintTo(const TCasoRetencion& caso, std::ostream* os) { *os << caso.pszCaso; }
+};
+
+class MilitarRetencionTest : public MilitarPlanTest, public testing::WithParamInterface<TCasoRetencion>
+{
+};
+} // namespace
+
+TEST_P(MilitarRetencionTest, TheLastArmyHoldingASiegeOrAConquestStaysWhereItIs)
+{
+    // n, beside b, faces an Austrian army in e, so an army moving out of b to n pays.
+    const TCasoRetencion& caso = GetParam();
+    const uint32_t b = Tierra(caso.bAsediada ? m_uAustria : m_uFrancia);
+    const uint32_t n = Tierra(m_uFrancia);
+    const uint32_t e = Tierra(m_uAustria);
+    Unir(b, n);
+    Unir(n, e);
+    if (caso.bAsediada)
+        Grafo().GetNodes()[b].data.uIDJugadorAsedio = m_uFrancia;
+    if (caso.bLiberable)
+        m_MapaVivo.m_Liberables.insert(Prov(b));
+    for (uint32_t i = 0; i < caso.uEjercitos; ++i)
+        Ejercito(9201 + i, m_uFrancia, b, 3.0f);
+    Ejercito(9001, m_uAustria, e, 2.0f);
+    m_Fijos.m_uResultado = kPierde; // the attack on e, with nobody beside it, fails
+    Guerra();
+    Listo();
+    std::vector<TAIGestionAction> pase;
+    Militar().BuscarMejorAccion(pase);
+    if (caso.uMovido == 0)
+    {
+        EXPECT_NE(pase[0].tipo, TA_MOVER_EJERCITO);
+        return;
+    }
+    ASSERT_EQ(pase[0].tipo, TA_MOVER_EJERCITO);
+    EXPECT_EQ(pase[0].moverAgrupacion.idAgrupacion, caso.uMovido);
+    EXPECT_EQ(pase[0].moverAgrupacion.idProvOrig, Prov(b));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, MilitarRetencionTest,
+                         testing::Values(TCasoRetencion{"held", false, false, 2, 9201},
+                                         TCasoRetencion{"besieged_by_one", true, false, 1, 0},
+                                         TCasoRetencion{"besieged_by_two", true, false, 2, 9202},
+                                         TCasoRetencion{"freed_without_troops_one", false, true, 1, 0},
+                                         TCasoRetencion{"freed_without_troops_two", false, true, 2, 9202}),
+                         [](const testing::TestParamInfo<TCasoRetencion>& info)
+                         { return std::string(info.param.pszCaso); });
+
+TEST_F(MilitarPlanTest, TheArmyHoldingASiegeJoinsNoAttack)
+{
+    // t holds an Austrian army; beside it France besieges b with two armies and holds p with one. The odds
+    // never turn, so every candidate is tried.
+    const uint32_t t = Tierra(m_uAustria);
+    const uint32_t b = Tierra(m_uAustria);
+    const uint32_t p = Tierra(m_uFrancia);
+    Unir(t, b);
+    Unir(t, p);
+    Grafo().GetNodes()[b].data.uIDJugadorAsedio = m_uFrancia;
+    Ejercito(9001, m_uAustria, t, 2.0f);
+    Ejercito(9101, m_uFrancia, b, 1.0f);
+    Ejercito(9102, m_uFrancia, b, 1.0f);
+    Ejercito(9201, m_uFrancia, p, 3.0f);
+    m_Fijos.m_fUmbral = 100.0f;
+    Guerra();
+    Listo();
+    std::vector<TAIGestionAction> pase;
+    Militar().BuscarMejorAccion(pase);
+    ASSERT_FALSE(m_Fijos.m_Atacantes.empty());
+    EXPECT_EQ(m_Fijos.m_Atacantes.front(), (std::vector<uint32_t>{9102, 9201})) << "9101 keeps up the siege";
 }

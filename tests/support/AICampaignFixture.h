@@ -82,7 +82,8 @@ public:
 class CAIStageTecnologias final : public svcGestorTecnologias
 {
 public:
-    uint32_t GetSiguientePasoHacia(uint32_t /*uIDJugador*/, uint32_t uIdx, bool /*bPorJugador*/) const override
+    uint32_t GetSiguientePasoHacia(uint32_t /*uIDJugador*/, uint32_t uIdx,
+                                   bool /*bPorJugador*/) const override
     {
         const auto it = m_Hacia.find(uIdx);
         return it != m_Hacia.end() ? it->second : 0;
@@ -139,14 +140,15 @@ protected:
     {
         const std::string dir = "Game/GameModes/Gestion/Reglas/";
         const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
-                           f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                           f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr,
-                           &m_Comercio, &m_Quests, nullptr, nullptr);
+        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                           f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                           f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                           m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr, &m_Comercio, &m_Quests,
+                           nullptr, nullptr);
     }
-    /// Rules that also know the sample's unit, building and technology definitions (their costs), serving in
-    /// place of the stage's; null when they do not start.
-    std::unique_ptr<CEvaluadorReglas> ReglasConDefiniciones()
+    /// Rules that also know the sample's unit, building and technology definitions (their costs), and the
+    /// troop descriptors when given, serving in place of the stage's; null when they do not start.
+    std::unique_ptr<CEvaluadorReglas> ReglasConDefiniciones(const IDescTropaSource* pModeloCombate = nullptr)
     {
         const CCampaignDefs& defs = m_Sample.m_Defs;
         CEvaluadorReglas::SServicios s;
@@ -160,12 +162,24 @@ protected:
         s.pDefProvincias = &defs.GetDefProvincias();
         s.pIdxDefsConverter = &defs.GetIdxDefsConverter();
         s.pDefPaises = &defs.GetDefPaises();
+        s.pModeloCombate = pModeloCombate;
         auto pReglas = std::make_unique<CEvaluadorReglas>(s);
         m_Reglas.CReceptorMsg::Unregister(); // its message name passes to these rules
         if (!IniciarReglasMuestra(*pReglas))
             return nullptr;
         Servicio<CEvaluadorReglas>(pReglas.get());
         return pReglas;
+    }
+    /// "defs.sb": a president whose four ministers read one "min.sb", the empty diplomatic and military
+    /// blocks followed by the rest given.
+    void DefinicionesUnMinistro(const char* pszResto)
+    {
+        m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
+        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + pszResto);
+        m_Dir.Write("defs.sb",
+                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
     }
     /// Objects built now find their services from the last proc built, below the logic proc.
     template <class T> std::unique_ptr<T> Construir() { return std::make_unique<T>(); }

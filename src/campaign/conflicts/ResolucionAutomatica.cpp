@@ -193,7 +193,14 @@ void CEvaluadorConflictos::ResolverAutomaticoNaval()
     float rA = 1.0f;
     float rB = 1.0f;
     DueloNaval(a, b, rA, rB);
-    const uint32_t uResultado = rA > rB ? sEscenarioBatalla::RESULTADO_GANA_ATACANTE : sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+    // A side without a ship that can fight (transports only) takes no damage either, so a plain defeat would
+    // leave both fleets where they are to meet again every turn: such a loser withdraws instead.
+    uint32_t uResultado =
+        rA > rB ? sEscenarioBatalla::RESULTADO_GANA_ATACANTE : sEscenarioBatalla::RESULTADO_GANA_DEFENSOR;
+    if (uResultado == sEscenarioBatalla::RESULTADO_GANA_DEFENSOR && a.fVidaDistancia == 0.0f)
+        uResultado = sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE;
+    else if (uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE && b.fVidaDistancia == 0.0f)
+        uResultado = sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR;
 
     auto casco = [&naval](const TBarco& barco) -> uint32_t
     {
@@ -235,7 +242,8 @@ void CEvaluadorConflictos::ResolverAutomaticoNaval()
     const float fImpacto = naval.datosBarcos[2].fCasco;
     TResultadoBajas bajasA;
     TResultadoBajas bajasB;
-    if (uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE)
+    if (uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
+        uResultado == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR)
     {
         RepartirDanosNavales(std::move(gruposA), Perdidas(rA, uTotalA), fImpacto, bajasA);
         RepartirDanosNavales(std::move(gruposB), Perdidas(rB, uTotalB), fImpacto, bajasB);

@@ -472,6 +472,10 @@ public:
     /// A land province of the player's whose holder keeps nothing there (or whose country fell or is being
     /// annexed) is freed.
     void ComprobarLiberacionProvincia(uint32_t uIDJugador, uint32_t uIDProvincia);
+    /// The land province of the player's would be freed at the end of the player's turn if none of the
+    /// player's groups stood in it: a captured capital whose country fell or was subdued, or an invaded
+    /// province.
+    virtual bool SeLiberaSinTropas(uint32_t uIDJugador, uint32_t uIDProvincia) const;
     void LiberarProvincia(uint32_t uIDProvincia);
     void LiberarProvinciaSinCapital(CProvincia& provincia, sPais* pActual, sPais* pInicial, sPais* pImperio);
     /// The fallen great power gets its country and provinces back, except those hostile armies stand in.

@@ -233,26 +233,28 @@ void svcMapaGestion::ComprobarLiberaciones(uint32_t uIDJugador)
 
 void svcMapaGestion::ComprobarLiberacionProvincia(uint32_t uIDJugador, uint32_t uIDProvincia)
 {
-    CProvincia* pProvincia = BuscarProvincia(uIDProvincia);
-    const sProvincia* p = RegistroProvincia(uIDProvincia);
-    if (pProvincia == nullptr || p == nullptr || pProvincia->GetTipoProvincia() != 0)
-        return;
-    const sPais* pActual = Pais(p->uIDActPais);
-    if (pActual == nullptr || pActual->uIDJugador != uIDJugador)
-        return;
     // The holder's own groups there, whatever category they sort into: an invader's armies are enemies of
     // the province's own country yet hold it.
-    const bool bPropios = pProvincia->GetNumAgrupacionesDeJugador(uIDJugador) > 0;
-    if (pProvincia->GetCapitalObjeto() != nullptr)
-    {
-        const sPais* pInicial = Pais(p->uIDInitPais);
-        const uint32_t uEstado = pInicial != nullptr ? pInicial->state.state : 0;
-        if (bPropios || (uEstado != 5 && uEstado != 2))
-            return;
-    }
-    else if (!pProvincia->IsInvadida() || bPropios)
-        return;
-    LiberarProvincia(uIDProvincia);
+    const CProvincia* pProvincia = BuscarProvincia(uIDProvincia);
+    if (pProvincia != nullptr && pProvincia->GetNumAgrupacionesDeJugador(uIDJugador) == 0 &&
+        SeLiberaSinTropas(uIDJugador, uIDProvincia))
+        LiberarProvincia(uIDProvincia);
+}
+
+bool svcMapaGestion::SeLiberaSinTropas(uint32_t uIDJugador, uint32_t uIDProvincia) const
+{
+    const CProvincia* pProvincia = BuscarProvincia(uIDProvincia);
+    const sProvincia* p = RegistroProvincia(uIDProvincia);
+    if (pProvincia == nullptr || p == nullptr || pProvincia->GetTipoProvincia() != 0)
+        return false;
+    const sPais* pActual = Pais(p->uIDActPais);
+    if (pActual == nullptr || pActual->uIDJugador != uIDJugador)
+        return false;
+    if (pProvincia->GetCapitalObjeto() == nullptr)
+        return pProvincia->IsInvadida();
+    const sPais* pInicial = Pais(p->uIDInitPais);
+    const uint32_t uEstado = pInicial != nullptr ? pInicial->state.state : 0;
+    return uEstado == 5 || uEstado == 2;
 }
 
 void svcMapaGestion::LiberarProvincia(uint32_t uIDProvincia)

@@ -10,6 +10,7 @@
 #include "support/FakeMundoConflictos.h"
 #include "support/LogCapture.h"
 #include "support/SampleCampaignState.h"
+#include "support/SbText.h"
 
 #include <algorithm>
 #include <string>
@@ -324,4 +325,83 @@ TEST_F(EvaluadorConflictosTest, AResultTouchesOnlyTheUnitsOfTheSideItListsThemFo
     EXPECT_EQ(200u, m_Estado.GetBatallon(uBatallonAjeno)->Atributos.m_uUnidades);
     EXPECT_EQ(30u, batallas.back().bajasJugAtacante.uNumUnidades);
 }
+TEST_F(EvaluadorConflictosTest, AFleetWithNothingToFightWithWithdrawsFromTheSeaItLosesIn)
+{
+    // Frigates and corvettes fight; a merchant transport has no fighting rules, so it neither fights nor
+    // takes damage.
+    m_pEvaluador->LeerReglas(ParseSbText(R"(
+.NAVAL [
+    .MIN_DANYO_POR_ESTADO_CASCO 0.25 .PRECISION_MINIMA 0.2 .PRECISION_MAXIMA 0.9
+    .DANYO_BOMBA [ .QUEMARROPA 3.0 .MEDIO 2.0 .LARGO 1.0 ]
+    .EFECTIVIDAD_SEGUN_DISTANCIA [ .QUEMARROPA 0.9 .MEDIO 0.6 .LARGO 0.3 ]
+    .TIPOS_DE_TRIPULACION [
+        [ .EFECTIVIDAD_DISTANCIA 0.6 .CADENCIA_DISTANCIA 3.0 ] [ .EFECTIVIDAD_DISTANCIA 0.7 .CADENCIA_DISTANCIA 2.5 ]
+        [ .EFECTIVIDAD_DISTANCIA 0.8 .CADENCIA_DISTANCIA 2.0 ] [ .EFECTIVIDAD_DISTANCIA 0.9 .CADENCIA_DISTANCIA 1.5 ]
+        [ .EFECTIVIDAD_DISTANCIA 1.0 .CADENCIA_DISTANCIA 1.0 ]
+    ]
+    .TIPOS_DE_BARCOS [
+        [ .CASCO 120.0 .NUM_CANYONES_LADO 37 .RANGO_QUEMARROPA 10.0 .RANGO_MEDIO 30.0 .RANGO_LARGO 60.0 .VELOCIDAD 3.0 ]
+        [ .CASCO 80.0 .NUM_CANYONES_LADO 20 .RANGO_QUEMARROPA 10.0 .RANGO_MEDIO 30.0 .RANGO_LARGO 60.0 .VELOCIDAD 4.0 ]
+        [ .CASCO 50.0 .NUM_CANYONES_LADO 12 .RANGO_QUEMARROPA 10.0 .RANGO_MEDIO 30.0 .RANGO_LARGO 60.0 .VELOCIDAD 5.0 ]
+    ]
+]
+)"));
+    const uint32_t uBaltico = Provincia("MAR_BALTICO");
+    const uint32_t uNorte = Provincia("MAR_DEL_NORTE");
+    mundo.adyacentes = {uNorte};
+    mundo.provinciasRefugio = {uNorte};
+    const auto flota = [&](uint32_t uJugador, const char* pszPais, const char* pszBarco)
+    {
+        const uint32_t uBarco = m_Estado.AddBarco(uJugador, m_Sample.Barco(pszBarco, pszPais), uBaltico);
+        return uBarco != 0 ? m_Estado.AddFlota(uJugador, uBarco, StrHandle("F"), uBaltico) : 0;
+    };
+    const struct
+    {
+        const char* pszAtacante;
+        const char* pszDefensor;
+        int resultado; ///< 0: a battle either side may win, nobody withdrawing
+        bool bRetiraAtacante;
+    } casos[] = {
+        {"MERCANTE", "MERCANTE", 3, true},
+        {"MERCANTE", "CORBETA", 3, true},
+        {"FRAGATA", "MERCANTE", 4, false},
+        {"FRAGATA", "CORBETA", 0, false},
+    };
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE(std::string(caso.pszAtacante) + " against " + caso.pszDefensor);
+        TInfoConflicto c(TInfoConflicto::kMar, uBaltico, m_uRusia, m_uAustria);
+        c.setJugAtacantes = {m_uRusia};
+        c.setJugDefensores = {m_uAustria};
+        const uint32_t uAtacante = flota(m_uRusia, "RUSIA", caso.pszAtacante);
+        const uint32_t uDefensor = flota(m_uAustria, "AUSTRIA", caso.pszDefensor);
+        ASSERT_NE(0u, uAtacante);
+        ASSERT_NE(0u, uDefensor);
+        c.setAgrupAtacantes = {uAtacante};
+        c.setAgrupDefensoras = {uDefensor};
+        batallas.clear();
+        mundo.llamadas.clear();
+        m_Estado.PushConflicto(c);
+        RandomSetSeed(5);
+        EXPECT_EQ(CEvaluadorConflictos::kConflictoResuelto, m_pEvaluador->ProcesarConflictos());
+        ASSERT_EQ(1u, batallas.size());
+        const std::vector<std::string> retiradas = mundo.llamadas;
+        if (caso.resultado == 0)
+        {
+            EXPECT_TRUE(batallas[0].resultado == 1 || batallas[0].resultado == 2) << batallas[0].resultado;
+            EXPECT_TRUE(retiradas.empty());
+            continue;
+        }
+        EXPECT_EQ(caso.resultado, batallas[0].resultado);
+        // The loser's fleet leaves for the neighbouring sea; nothing is taken from either side.
+        const uint32_t uPerdedor = caso.bRetiraAtacante ? uAtacante : uDefensor;
+        EXPECT_EQ((std::vector<std::string>{"acoger " + std::to_string(uPerdedor) + " en " +
+                                            std::to_string(uNorte)}),
+                  retiradas);
+        EXPECT_NE(nullptr, m_Estado.GetFlota(uAtacante));
+        EXPECT_NE(nullptr, m_Estado.GetFlota(uDefensor));
+        EXPECT_EQ(IMundoConflictos::kHuida, mundo.codigos[caso.bRetiraAtacante ? m_uRusia : m_uAustria]);
+    }
+}
+
 } // namespace

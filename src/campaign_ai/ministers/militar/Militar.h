@@ -203,6 +203,10 @@ private:
     void ResolverConflicto(const TInfoConflicto& conflicto, TInfoResultadoBatalla& out) const;
     /// The units of the player at the node (kind: its armies' or fleets' buckets), ascending.
     std::vector<uint32_t> UnidadesEnNodo(uint32_t uNodo, uint32_t uIDJugador, bool bFlotas) const;
+    /// The player's army that stays in the node while the player besieges it, or while the province, held
+    /// by the player, would be freed without the player's troops: the first with battalions of its armies
+    /// there (the first of all when none has any); 0 when nothing holds an army there.
+    uint32_t EjercitoRetenido(uint32_t uNodo) const;
     TReglasCapacidadProvincia Capacidad() const;
     /// This turn's production as the own economic report has it; all zero without the report.
     sRiquezas ProduccionEconomica();

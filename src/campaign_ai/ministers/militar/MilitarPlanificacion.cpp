@@ -39,6 +39,28 @@ std::vector<uint32_t> CAIGestion_Militar::UnidadesEnNodo(uint32_t uNodo, uint32_
                                   : std::vector<uint32_t>(it->second.begin(), it->second.end());
 }
 
+uint32_t CAIGestion_Militar::EjercitoRetenido(uint32_t uNodo) const
+{
+    // A siege ends, and a subdued capital or an invaded province is freed, at the end of the turn in which
+    // the player has no army left in the province: walking the last one out throws away the siege's turns
+    // or the conquest, and nothing in the situation values either.
+    const std::vector<TGraphNode>& nodos = m_InfluenceGraph.GetNodes();
+    const uint32_t A = GetIDJugador();
+    if (uNodo >= nodos.size() || nodos[uNodo].data.iTipo != NODO_TIERRA)
+        return 0;
+    const TGraphNodeData& d = nodos[uNodo].data;
+    const bool bRetiene =
+        d.uIDJugadorAsedio == A || (d.uIDJugador == A && m_svcMapaGestion.Get() != nullptr &&
+                                    m_svcMapaGestion->SeLiberaSinTropas(A, d.uIDProvincia));
+    if (!bRetiene)
+        return 0;
+    const std::vector<uint32_t> ejercitos = UnidadesEnNodo(uNodo, A, false);
+    for (const uint32_t u : ejercitos)
+        if (m_InfluenceGraph.GetNumBatallones(u) > 0)
+            return u;
+    return ejercitos.empty() ? 0 : ejercitos.front();
+}
+
 sRiquezas CAIGestion_Militar::ProduccionEconomica()
 {
     IAIGestion_President* pPresident = GetPresident();
@@ -167,8 +189,9 @@ bool CAIGestion_Militar::PuedeEntrarEjercito(uint32_t uNodo, uint32_t uIDEjercit
 bool CAIGestion_Militar::EvaluarMovimientosEjercito(uint32_t uNodo, TAIGestionAction& accion)
 {
     std::vector<uint32_t> U;
+    const uint32_t uRetenido = EjercitoRetenido(uNodo);
     for (const uint32_t u : UnidadesEnNodo(uNodo, GetIDJugador(), false))
-        if (!m_InfluenceGraph.EjercitoConAccion(u) && !m_InfluenceGraph.EjercitoMovido(u))
+        if (u != uRetenido && !m_InfluenceGraph.EjercitoConAccion(u) && !m_InfluenceGraph.EjercitoMovido(u))
             U.push_back(u);
     if (U.empty())
         return false;
@@ -221,9 +244,13 @@ void CAIGestion_Militar::GetCandidatosAtaque(uint32_t uNodo, std::vector<TCandid
     std::vector<uint32_t> N;
     m_InfluenceGraph.GetVecinos(uNodo, NODO_TIERRA, true, N);
     for (const uint32_t n : N)
+    {
+        const uint32_t uRetenido = EjercitoRetenido(n);
         for (const uint32_t a : UnidadesEnNodo(n, A, false))
-            if (!m_InfluenceGraph.EjercitoConAccion(a) && m_InfluenceGraph.GetNumBatallones(a) > 0)
+            if (a != uRetenido && !m_InfluenceGraph.EjercitoConAccion(a) &&
+                m_InfluenceGraph.GetNumBatallones(a) > 0)
                 Candidato(a, n, 0);
+    }
     const CAIGestion_InfluenceGraph& grafo = m_InfluenceGraph;
     const uint32_t O = m_InfluenceGraph.GetNodes()[uNodo].data.uIDJugador;
     const TInfoPuertosJugador& puertos = grafo.GetTablaPuertos().Find(O);
