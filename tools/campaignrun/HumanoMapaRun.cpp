@@ -5,6 +5,7 @@
 #include "ProcSearch.h"
 #include "ProduccionVista.h"
 #include "RatonMapa.h"
+#include "ViajeCamara.h"
 
 #include "app/FrameLoop.h"
 #include "app/plugins/Plugins.h"
@@ -470,11 +471,11 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
     }
     else
         ++m_uPasos;
-    // Headless steps do not move the camera on: its travel to where the last turn ended is cut short.
+    // Headless steps do not move the camera on: its travel to where the last turn ended ends at once.
     if (pHumano->GetInfoState().subStateMode == 1)
         if (auto* pEngine = dynamic_cast<CCampaignEngine*>(Plugins().pCampaignEngine))
-            if (game::ICamera* pCamara = pEngine->GetCamara(); pCamara != nullptr && pCamara->IsGoTo())
-                pCamara->StopMovement();
+            if (game::ICamera* pCamara = pEngine->GetCamara())
+                AcabarViajeCamara(*pCamara);
     // Each box prints as it opens: one answered within a step may open the next at once.
     auto verCaja = [this, pMapa, uTurno]()
     {

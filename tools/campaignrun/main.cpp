@@ -60,6 +60,7 @@
 #include "ProcSearch.h"
 #include "RunSteps.h"
 #include "Screenshot.h"
+#include "ViajeCamara.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
@@ -486,12 +487,12 @@ void ResponderConflictos(bool bBatallas, CHumanoMapaRun* pHumano, const CEstadoJ
     if (estado.actState == CAIGestionControlBaseProc::kArranque &&
         estado.actSubState == CAIGestionControlBaseProc::kSubEsperaCamara)
         pControl->OnMensajeUI(FourCC("GESC"), CAIGestionControlBaseProc::kMsgKeyUp, 0);
-    // Nor does the camera's travel to a conflict: it is stopped where it is, as if it had arrived.
+    // Nor does the camera's travel to a conflict: it ends at once, where it would have arrived.
     if (estado.actState == CAIGestionControlBaseProc::kConflictos &&
         estado.actSubState == CAIGestionControlBaseProc::kSubCamaraConflicto)
         if (auto* pEngine = dynamic_cast<CCampaignEngine*>(Plugins().pCampaignEngine))
-            if (game::ICamera* pCamara = pEngine->GetCamara(); pCamara != nullptr && pCamara->IsGoTo())
-                pCamara->StopMovement();
+            if (game::ICamera* pCamara = pEngine->GetCamara())
+                AcabarViajeCamara(*pCamara);
     const uint32_t uPregunta = pControl->GetPreguntaAbierta();
     if (pHumano != nullptr && pHumano->Conflicto(estadoJuego, *pControl, uPregunta))
         return;

@@ -353,8 +353,10 @@ public:
     }
     TVector3 GetPosicionCamara() const override
     {
+        // The point the camera looks at: a travel there brings back the same view, where one to the eye
+        // would move the view a look-at distance on at every turn.
         const game::ICamera* pCamara = Camara();
-        return pCamara != nullptr ? pCamara->GetPosition() : TVector3{0.0f, 0.0f, 0.0f};
+        return pCamara != nullptr ? pCamara->GetLookAtPoint() : TVector3{0.0f, 0.0f, 0.0f};
     }
     void ViajarCamara(const TVector3& destino, uint32_t uTiempo) override
     {

@@ -111,6 +111,7 @@ public:
     virtual void SetMoveDirection(const TVector3& direccion) = 0;
     virtual void ZoomIn(float fCantidad) = 0;
     virtual void ZoomOut(float fCantidad) = 0;
+    /// Where the camera stands on the map: the ground point it looks at.
     virtual TVector3 GetPosicionCamara() const = 0;
     /// A timed travel to the ground point below the position.
     virtual void ViajarCamara(const TVector3& destino, uint32_t uTiempo) = 0;
