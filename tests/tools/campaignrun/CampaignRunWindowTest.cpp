@@ -24,7 +24,9 @@ TEST(CampaignRunWindowTest, TheTurnViewerShowsWhoHasPlayedAndNamesTheActingPlaye
     const std::string sFoto = (dir.Path() / "turnos.png").string();
     std::string s;
     const int iCodigo = CorrerCampaignRun(
-        dir, "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 2 --window --screenshot 2 \"" + sFoto + "\"",
+        dir,
+        "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 2 --window --screenshot 2 \"" + sFoto +
+            "\"",
         true, s);
     ASSERT_EQ(iCodigo, 0) << s;
     EXPECT_NE(s.find("screenshot turn 2\n"), std::string::npos) << s;
@@ -34,9 +36,9 @@ TEST(CampaignRunWindowTest, TheTurnViewerShowsWhoHasPlayedAndNamesTheActingPlaye
 }
 
 // The Europe campaign played as France, whose turns end at once: the whole map under France's fog of war (the
-// provinces France sees in their owners' colours, with their buildings and forces, the rest grey) and the turn
-// viewer's thirteen places, at the start and after ten turns of the computer players, both pictures from one
-// run.
+// provinces France sees in their owners' colours, with their buildings and forces, the rest grey), France's
+// trade routes over it and the turn viewer's places, at the start and after ten turns of the computer
+// players, both pictures from one run.
 TEST(CampaignRunWindowTest, TheEuropeMapAtTheStartAndAfterTenComputerTurns)
 {
     if (ScreenshotDisplayMissing())
@@ -47,11 +49,12 @@ TEST(CampaignRunWindowTest, TheEuropeMapAtTheStartAndAfterTenComputerTurns)
     std::string s;
     const int iCodigo = CorrerCampaignRun(dir,
                                           "../europa/campana_francia.sb --data ../europa --turns 11 --window "
-                                          "--screenshot 1 \"" +
+                                          "--routes JUG_FRANCIA --screenshot 1 \"" +
                                               sInicio + "\" --screenshot 11 \"" + sDiez + "\"",
                                           true, s);
     ASSERT_EQ(iCodigo, 0) << s;
-    for (const char* pszLinea : {"campaign/europa.dat", "screenshot turn 1\n", "screenshot turn 11\n"})
+    for (const char* pszLinea : {"campaign/europa.dat", "routes turn 1 JUG_FRANCIA\n", "screenshot turn 1\n",
+                                 "screenshot turn 11\n"})
         EXPECT_NE(s.find(pszLinea), std::string::npos) << pszLinea << s;
     for (const auto& [sFoto, pszReferencia] :
          {std::pair<std::string, const char*>{sInicio, "europa_inicio.png"}, {sDiez, "europa_turno_11.png"}})
@@ -71,10 +74,11 @@ TEST(CampaignRunWindowTest, TheHumanOpensTheTechnologyTreeChoosesResearchAndClos
         GTEST_SKIP() << "no display";
     const TempDir dir;
     std::string s;
-    const int iCodigo = CorrerCampaignRun(dir,
-                                          "Game/GameModes/Gestion/Pruebas/campana.sb --human JUG_FRANCIA --input "
-                                          "Game/GameModes/Gestion/Pruebas/humano.txt --turns 3 --window",
-                                          false, s);
+    const int iCodigo =
+        CorrerCampaignRun(dir,
+                          "Game/GameModes/Gestion/Pruebas/campana.sb --human JUG_FRANCIA --input "
+                          "Game/GameModes/Gestion/Pruebas/humano.txt --turns 3 --window",
+                          false, s);
     ASSERT_EQ(iCodigo, 0) << s;
     size_t uDesde = 0;
     for (const char* pszLinea :
@@ -142,8 +146,10 @@ TEST(CampaignRunWindowTest, AProvincesComparisonChartShowsThreeBars)
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
 
     iCodigo = CorrerCampaignRun(
-        dir, "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 1 --window --bars PROV_NINGUNA", true, s);
+        dir, "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 1 --window --bars PROV_NINGUNA", true,
+        s);
     EXPECT_NE(iCodigo, 0);
-    EXPECT_NE(s.find("--bars PROV_NINGUNA names no province with a comparison chart"), std::string::npos) << s;
+    EXPECT_NE(s.find("--bars PROV_NINGUNA names no province with a comparison chart"), std::string::npos)
+        << s;
 }
 } // namespace
