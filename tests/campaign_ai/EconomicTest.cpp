@@ -27,6 +27,7 @@
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "core/sb/SBNode.h"
 #include "support/AICampaignFixture.h"
+#include "support/FakeEdificioDe.h"
 #include "support/LogCapture.h"
 
 #include "campaign_ai/reports/ReportTestAccess.h"
@@ -1214,6 +1215,26 @@ TEST_F(EconomicPlanningTest, AMerchantShipNeedsAFreeMooringOnlyAtAPortThatMoorsS
         orden.construirBarcoComercial.uIDPuerto = kPuerto;
         EXPECT_EQ(Status(orden), caso.uStatus) << "kind " << caso.uTipo << ", free places " << caso.uPlazas;
     }
+    m_Provincias[0]->m_pPuerto = &m_Puerto;
+}
+
+TEST_F(EconomicPlanningTest, TheBuildingsStandingInACountryAreKeptAsTheirDefinitions)
+{
+    // The map answers with buildings; the script asks the report with a definition.
+    const uint32_t uAstillero = Idx("ASTILLERO", DEFCTX_CONSTRUCCIONES);
+    CEdificioDe astillero(uAstillero);
+    m_Provincias[0]->m_uPuerto = kPuerto;
+    m_Provincias[0]->m_pPuerto = &astillero;
+    m_Mapa.m_EdificiosEnPais[{m_uFrancia, m_uPais}] = {kPuerto};
+    Eco().UpdateReport(true);
+    const TAIGestEconomicConstruction* pRegistro = nullptr;
+    for (const TAIGestEconomicConstruction& r : Eco().GetReportData().GetData()->reportConstruccionesPaises)
+        if (r.uIDPais == m_uPais)
+            pRegistro = &r;
+    ASSERT_NE(pRegistro, nullptr);
+    EXPECT_TRUE(pRegistro->edificiosConstruidos.Contains(uAstillero));
+    EXPECT_FALSE(pRegistro->edificiosConstruidos.Contains(kPuerto));
+    m_Mapa.m_EdificiosEnPais.clear();
     m_Provincias[0]->m_pPuerto = &m_Puerto;
 }
 

@@ -103,8 +103,24 @@ public:
         return nullptr;
     }
 
+    /// The buildings set for a player in a country, when any is set; otherwise the map's own.
+    void GetEdificiosJugadorEnPais(uint32_t uIDJugador, uint32_t uIDPais, CKeyedPoolList& edificios,
+                                   uint32_t uClase) const override
+    {
+        if (m_EdificiosEnPais.empty())
+        {
+            svcMapaGestion::GetEdificiosJugadorEnPais(uIDJugador, uIDPais, edificios, uClase);
+            return;
+        }
+        const auto found = m_EdificiosEnPais.find({uIDJugador, uIDPais});
+        if (found != m_EdificiosEnPais.end())
+            for (uint32_t uID : found->second)
+                edificios.Insert(uID);
+    }
+
     std::map<uint32_t, sRiquezas> m_PorPais;
     std::map<uint32_t, sRiquezas> m_PorProvincia;
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> m_EdificiosEnPais; ///< (player, country)
     std::vector<std::pair<uint32_t, uint32_t>> m_Anexiones;
     std::map<uint32_t, CProvincia*> m_Objetos; ///< province objects by identifier (none by default)
 };

@@ -132,8 +132,10 @@ void CAIGestion_EconomicReport::AnadirConstrucciones(uint32_t uIDPais, bool bPro
     registro.uIDPais = uIDPais;
     CKeyedPoolList edificios(true);
     m_svcMapaGestion->GetEdificiosJugadorEnPais(uJugador, uIDPais, edificios, 4);
-    for (uint32_t uIdx : Lista(edificios))
-        registro.edificiosConstruidos.Insert(uIdx);
+    // The map lists the buildings themselves; the report keeps what stands as definitions.
+    for (uint32_t uEdificio : Lista(edificios))
+        if (const CEdificio* pEdificio = m_svcMapaGestion->GetEdificio(uEdificio))
+            registro.edificiosConstruidos.Insert(pEdificio->GetIdxIDDef());
 
     CKeyedPoolList provincias(true);
     m_svcMapaGestion->GetProvinciasDePais(uIDPais, provincias, false);

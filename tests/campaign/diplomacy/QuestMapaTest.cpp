@@ -229,7 +229,7 @@ TEST_F(QuestMapaTest, RewardedArmiesFillTheCapitalsRoomFirstAndFleetsNeedAPort)
     EXPECT_FALSE(Cobrar(m_uFrancia)) << "no port for the fleet";
 
     ASSERT_NE(m_Servicio.ConstruirEnProvincia(m_uFrancia, Provincia("BRETANYA"),
-                                              Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES)),
+                                              Idx("ASTILLERO", DEFCTX_CONSTRUCCIONES)),
               0u);
     ASSERT_TRUE(Cobrar(m_uFrancia));
     // The capital had room for two more: the third goes to the next province.
@@ -253,7 +253,7 @@ TEST_F(QuestMapaTest, ShipsInEveryPortAreFormedAtTheWinnersOwnPortsOnly)
     for (const auto& [uJugador, pszProvincia] :
          {std::pair{m_uFrancia, "BRETANYA"}, std::pair{m_uPrusia, "POMERANIA"}})
         ASSERT_NE(m_Servicio.ConstruirEnProvincia(uJugador, Provincia(pszProvincia),
-                                                  Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES)),
+                                                  Idx("ASTILLERO", DEFCTX_CONSTRUCCIONES)),
                   0u);
     ASSERT_TRUE(Cobrar(m_uFrancia));
     std::vector<std::pair<uint32_t, uint32_t>> barcos; // owner, definition

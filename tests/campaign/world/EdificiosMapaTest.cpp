@@ -418,18 +418,18 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingMarksACountryBeingAnnexedWithItsS
     m_pReglas->Reset();
 }
 
-TEST_F(EdificiosMapaTest, AShipyardShowsTheLocalPlayerTheTradeServicesIndicator)
+TEST_F(EdificiosMapaTest, ACommercialPortShowsTheLocalPlayerTheTradeServicesIndicator)
 {
-    auto* pAstillero = dynamic_cast<CEdificioPuerto*>(Construir("ASTILLERO", m_uFrancia, "BRETANYA"));
-    ASSERT_NE(pAstillero, nullptr);
-    ASSERT_TRUE(pAstillero->GetFigura().Existe());
-    const auto& indicadores = m_Engine.Objeto(pAstillero->GetFigura().uObjeto)->indicadores;
+    auto* pPuerto = dynamic_cast<CEdificioPuerto*>(Construir("PUERTO_COMERCIAL", m_uFrancia, "BRETANYA"));
+    ASSERT_NE(pPuerto, nullptr);
+    ASSERT_TRUE(pPuerto->GetFigura().Existe());
+    const auto& indicadores = m_Engine.Objeto(pPuerto->GetFigura().uObjeto)->indicadores;
     m_Jugadores.m_uLocal = m_uAustria;
     m_Comercial.m_uJugador = m_uAustria;
     for (const bool b : {true, false})
     {
         m_Comercial.m_bIndicador = b;
-        pAstillero->ActualizarIndicadores();
+        pPuerto->ActualizarIndicadores();
         EXPECT_EQ(indicadores.at(CEdificioPuerto::kIndicadorComercio), b);
         EXPECT_FALSE(indicadores.at(CEdificioPuerto::kIndicadorAmarre));
     }

@@ -809,7 +809,7 @@ TEST_F(MapaConquistaTest, WithTheTechnologyACapturedShipIsMooredInTheFirstOwnPor
     CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CPuertoConPlazas>);
     CProvinciaTerrestre& bretanya = *Terrestre("BRETANYA");
     const uint32_t uPuerto =
-        bretanya.NuevoEdificio(m_uFrancia, Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+        bretanya.NuevoEdificio(m_uFrancia, Idx("ASTILLERO", DEFCTX_CONSTRUCCIONES));
     auto* pPuerto = dynamic_cast<CEdificioPuerto*>(m_Servicio.GetEdificio(uPuerto));
     ASSERT_NE(pPuerto, nullptr);
     pPuerto->SetUsable(true);
@@ -837,7 +837,7 @@ TEST_F(MapaConquistaTest, CapturedShipsTakeTheRoomLeftInOrderOfValueAndTheRestAr
     Investigar(m_uFrancia, "CABALLERIA_BASICA");
     CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CPuertoDeUnaPlaza>);
     const uint32_t uPuerto =
-        Terrestre("BRETANYA")->NuevoEdificio(m_uFrancia, Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+        Terrestre("BRETANYA")->NuevoEdificio(m_uFrancia, Idx("ASTILLERO", DEFCTX_CONSTRUCCIONES));
     m_Servicio.GetEdificio(uPuerto)->SetUsable(true);
     // The military service ranks by the conflicts' values: the least, the most and a middling ship.
     CConflictosValores conflictos;

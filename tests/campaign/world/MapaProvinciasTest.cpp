@@ -472,7 +472,7 @@ TEST_F(MapaProvinciasTest, BuildingsShowByMapModeAndTheLocalPlayersView)
 {
     const uint32_t uCuartel = Edificio("CUARTEL_BASICO", m_uAustria, "INGLATERRA");
     const uint32_t uEmbarcadero = Edificio("EMBARCADERO", m_uAustria, "INGLATERRA");
-    const uint32_t uPuerto = Edificio("PUERTO_COMERCIAL", m_uAustria, "INGLATERRA");
+    const uint32_t uPuerto = Edificio("ASTILLERO", m_uAustria, "INGLATERRA");
     ASSERT_TRUE(Init());
     CProvinciaTerrestre* pProvincia = Terrestre("INGLATERRA");
     auto visible = [&](uint32_t uID)
@@ -682,7 +682,7 @@ TEST_F(MapaProvinciasTest, IndicatorsShowTheLocalPlayerItsGarrisonsAndThePortsMo
     const uint32_t uCuartel = Edificio("CUARTEL_BASICO", m_uAustria, "BOHEMIA");
     const uint32_t uAjeno = Edificio("CUARTEL_BASICO", m_uFrancia, "PROVENZA");
     const uint32_t uEmbarcadero = Edificio("EMBARCADERO", m_uFrancia, "BRETANYA");
-    const uint32_t uPuerto = Edificio("PUERTO_COMERCIAL", m_uFrancia, "BRETANYA");
+    const uint32_t uPuerto = Edificio("ASTILLERO", m_uFrancia, "BRETANYA");
     ASSERT_TRUE(Init());
     const auto indicador = [&](const char* pszProvincia, uint32_t uID, uint32_t uIndicador)
     {

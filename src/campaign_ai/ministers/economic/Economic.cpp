@@ -242,7 +242,16 @@ uint32_t CAIGestion_Economic::CheckPuerto(uint32_t uIDEdificio, bool bComercial)
 bool CAIGestion_Economic::CubrePresupuesto(const sRiquezas& coste, int32_t iTipoHucha, bool bFlag) const
 {
     const IAIGestion_President* pPresident = GetPresident();
-    return pPresident != nullptr && pPresident->GetPresupuesto(iTipoHucha, bFlag).Covers(coste);
+    if (pPresident == nullptr)
+        return false;
+    // No savings box reserves science and the budget leaves it out: the stock pays it, or every building
+    // that costs science would be refused for good.
+    sRiquezas presupuesto = pPresident->GetPresupuesto(iTipoHucha, bFlag);
+    const CJugador* pJugador =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(GetIDJugador()) : nullptr;
+    const sRiquezas* pStock = pJugador != nullptr ? pJugador->GetRiquezas() : nullptr;
+    presupuesto.iCiencia = pStock != nullptr ? pStock->iCiencia : 0;
+    return presupuesto.Covers(coste);
 }
 
 bool CAIGestion_Economic::CubreMantenimiento(const sRiquezas& mantenimiento) const

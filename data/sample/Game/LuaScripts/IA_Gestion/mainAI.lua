@@ -316,19 +316,20 @@ local function comercio_puertos(origen)
     end
 end
 
--- A merchant ship at the first port of mine that builds one able to open a sea route, while no merchant
--- fleet of mine waits for a route: each one sails off when it opens its route.
+-- A merchant ship at the first commercial port of mine that builds one able to open a sea route, while no
+-- merchant fleet of mine waits for a route: each one sails off when it opens its route.
 local function comercio_barcos_mercantes(origen)
     if #valor(get_flotas_comerciales(), {}) > 0 then return end
     if valor(get_presupuesto_riqueza(TR_DINERO, TH_INICIATIVAS, false), 0) <= 0 then return end
     local preferencia = faceta(PF_PORCENTAJE_BARCOS)
-    for _, puerto in ipairs(valor(get_puertos_militares(), {})) do
-        local provincia = valor(get_provincia_of_puerto(puerto), 0)
-        for _, barco in ipairs(valor(get_barcos(), {})) do
-            if es_barco_construible_en_puerto(barco, puerto)
-                    and #valor(get_rutas_maritimas_construibles(provincia, barco), {}) > 0 then
-                CONSTRUIR_BARCO(origen, preferencia, 0.5, true, barco, puerto)
-                return
+    for _, provincia in ipairs(valor(get_provincias_con_puerto(valor(get_my_id(), 0)), {})) do
+        local puerto = valor(get_puerto_comercial_of_provincia(provincia), 0)
+        if puerto ~= 0 then
+            for _, barco in ipairs(valor(get_flotas_construibles_en_puerto(provincia), {})) do
+                if #valor(get_rutas_maritimas_construibles(provincia, barco), {}) > 0 then
+                    CONSTRUIR_BARCO(origen, preferencia, 0.5, true, barco, puerto)
+                    return
+                end
             end
         end
     end
