@@ -117,7 +117,7 @@ foreach(power IN ITEMS FRANCIA AUSTRIA PRUSIA RUSIA GRAN_BRETANYA)
     endif()
 endforeach()
 # Foreign trade goes on past the first turn: the routes of the powers at peace with their partners earn;
-# Austria's through its delegation at Constantinople, its two other partners being at war with it.
+# Austria's through its delegation at Constantinople, which no war with a minor neighbour cuts.
 foreach(power IN ITEMS GRAN_BRETANYA PRUSIA RUSIA AUSTRIA)
     if(NOT first_out MATCHES "trade ([2-9]|1[0-9]) JUG_${power} ([1-9][0-9]* -?[0-9]+|-?[0-9]+ [1-9][0-9]*)\n")
         message(FATAL_ERROR "JUG_${power} earned nothing from foreign trade after turn 1:\n${first_out}")
