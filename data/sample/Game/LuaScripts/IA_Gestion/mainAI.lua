@@ -81,13 +81,33 @@ local TECNOLOGIAS_EDIFICIOS = {
     "CONSERVACION_ALIMENTOS", "TEC_RECLUTAMIENTO", "TEC_COMERCIO", "TEC_MINERIA", "TEC_PUERTOS",
 }
 
-local function ordenar_investigacion(origen)
-    local preferencia = faceta(PF_PORCENTAJE_FACETA_TECNOLOGICA)
+-- Whether my player researches something now.
+local function investigando()
+    for _, t in ipairs(valor(get_tecnologias(), {})) do
+        if esta_tecnologia_investigandose(t) then return true end
+    end
+    return false
+end
+
+-- The first wanted technology that can be researched now or that something researchable leads to.
+local function tecnologia_deseada()
     for k, nombre in ipairs(TECNOLOGIAS_EDIFICIOS) do
-        local tecnologia = get_idx_tecnologia(nombre)
-        if tecnologia ~= nil and tecnologia ~= 0 then
-            INVESTIGAR_TECNOLOGIA(origen, preferencia - 0.01 * k, 0.5, true, tecnologia, false)
+        local t = get_idx_tecnologia(nombre)
+        if t ~= nil and t ~= 0 and (es_tecnologia_investigable(t) or valor(get_distancia_tecnologia(t), -1) > 0) then
+            return t, k
         end
+    end
+    return nil
+end
+
+-- One research at a time, and only while nothing is researched: a research order refused turns more of
+-- the science into money, and one with no way to its technology researches nothing. When none of the
+-- wanted technologies can be reached the technologic minister chooses.
+local function ordenar_investigacion(origen)
+    if investigando() then return end
+    local tecnologia, k = tecnologia_deseada()
+    if tecnologia ~= nil then
+        INVESTIGAR_TECNOLOGIA(origen, faceta(PF_PORCENTAJE_FACETA_TECNOLOGICA) - 0.01 * k, 0.5, true, tecnologia, false)
     end
 end
 
