@@ -89,6 +89,7 @@ public:
     sRiquezas GetPresupuesto(int32_t iTipoHucha, bool bFlag) const override;
     sRiquezas GetCosteMantenimiento() const override;
     int32_t GetGastoTurno(int32_t iRecurso) const override;
+    int32_t GetCienciaGastoTurno() const override { return m_GastoTurno.iCiencia; }
     void AddGastoTurno(const sRiquezas& gasto) override { m_GastoTurno += gasto; }
     void AddMantenimientoTurno(const sRiquezas& mantenimiento) override
     {

@@ -75,6 +75,8 @@ public:
     virtual sRiquezas GetPresupuesto(int32_t iTipoHucha, bool bFlag) const = 0;
     virtual sRiquezas GetCosteMantenimiento() const = 0;
     virtual int32_t GetGastoTurno(int32_t iRecurso) const = 0;
+    /// The science committed in the current turn, which GetGastoTurno does not answer.
+    virtual int32_t GetCienciaGastoTurno() const = 0;
     virtual void AddGastoTurno(const sRiquezas& gasto) = 0;
     virtual void AddMantenimientoTurno(const sRiquezas& mantenimiento) = 0;
     /// A copy joins the order queue.

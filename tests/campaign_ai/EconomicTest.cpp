@@ -1141,6 +1141,26 @@ TEST_F(EconomicPlanningTest, ABuildingOrderIsRefusedWithoutASiteAndMarkedWhenThe
     }
 }
 
+TEST_F(EconomicPlanningTest, ACostInScienceIsPaidFromTheStockLessTheScienceTheTurnCommitted)
+{
+    auto* pEconomico = dynamic_cast<CAIGestion_Economic*>(m_pPresidente->GetMinister(MINISTER_ECONOMIC));
+    ASSERT_NE(pEconomico, nullptr);
+    m_Estado.GetJugador(m_uFrancia)->riquezas = sRiquezas(1000, 1000, 1000, 1000, 30, 0);
+    const sRiquezas coste(100, 0, 0, 0, 20, 0);
+    EXPECT_TRUE(pEconomico->CubrePresupuesto(coste, TH_NULL, false));
+    // A first building paid in the turn's plan leaves exactly the cost; one more point of science is short.
+    m_pPresidente->AddGastoTurno(sRiquezas(0, 0, 0, 0, 10, 0));
+    EXPECT_TRUE(pEconomico->CubrePresupuesto(coste, TH_NULL, false));
+    m_pPresidente->AddGastoTurno(sRiquezas(0, 0, 0, 0, 1, 0));
+    EXPECT_FALSE(pEconomico->CubrePresupuesto(coste, TH_NULL, false));
+    EXPECT_TRUE(pEconomico->CubrePresupuesto(sRiquezas(100, 0, 0, 0, 0, 0), TH_NULL, false))
+        << "a cost without science still passes";
+    EXPECT_EQ(m_pPresidente->GetCienciaGastoTurno(), 11);
+    EXPECT_EQ(m_pPresidente->GetGastoTurno(4), 0)
+        << "the per-resource spending answers its four resources only";
+    EXPECT_EQ(m_pPresidente->GetPresupuesto(TH_NULL, false).iCiencia, 0);
+}
+
 TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNetProductionCannotCarry)
 {
     PonerPuerto();

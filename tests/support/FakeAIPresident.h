@@ -142,6 +142,7 @@ public:
         return iRecurso >= 0 && iRecurso <= TR_POBLACION ? m_GastoTurno.Get(static_cast<uint32_t>(iRecurso))
                                                          : 0;
     }
+    int32_t GetCienciaGastoTurno() const override { return m_GastoTurno.iCiencia; }
     void AddGastoTurno(const sRiquezas& gasto) override { m_GastoTurno += gasto; }
     void AddMantenimientoTurno(const sRiquezas& /*mantenimiento*/) override {}
     void ReceiveOrder(const TAIGestionOrder& orden) override { m_Ordenes.push_back(orden); }

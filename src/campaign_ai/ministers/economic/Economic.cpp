@@ -244,13 +244,14 @@ bool CAIGestion_Economic::CubrePresupuesto(const sRiquezas& coste, int32_t iTipo
     const IAIGestion_President* pPresident = GetPresident();
     if (pPresident == nullptr)
         return false;
-    // No savings box reserves science and the budget leaves it out: the stock pays it, or every building
-    // that costs science would be refused for good.
+    // No savings box reserves science and the budget leaves it out: the stock pays it, less what the turn
+    // has already committed, or every building that costs science would be refused for good.
     sRiquezas presupuesto = pPresident->GetPresupuesto(iTipoHucha, bFlag);
     const CJugador* pJugador =
         m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(GetIDJugador()) : nullptr;
     const sRiquezas* pStock = pJugador != nullptr ? pJugador->GetRiquezas() : nullptr;
-    presupuesto.iCiencia = pStock != nullptr ? pStock->iCiencia : 0;
+    presupuesto.iCiencia =
+        std::max<int32_t>(0, (pStock != nullptr ? pStock->iCiencia : 0) - pPresident->GetCienciaGastoTurno());
     return presupuesto.Covers(coste);
 }
 
