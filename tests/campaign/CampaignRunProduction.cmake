@@ -33,12 +33,12 @@ set(expected
     "order 7 research TEC_DIPLOMACIA ok\n" "order 6 research TEC_COMERCIO ok\n"
     "order 8 troop PROV_BRANDEBURGO ok\n" "order 9 building PROV_BRANDEBURGO refused\n" "turn 1 date"
     "order 10 troop PROV_BRANDEBURGO ok\n" "order 11 cancel troop ok\n" "turn 2 date"
-    "event 3 JUG_PRUSIA 1\n" "turn 3 date"
-    "\nnotice 7 JUG_PRUSIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed Commerce.\"\n"
-    "notice 7 JUG_PRUSIA Our scholars have completed Commerce.\n" "order 12 building PROV_BRANDEBURGO ok\n"
-    "event 7 JUG_PRUSIA 8192\n" "turn 7 date"
-    "\nnotice 8 JUG_GRAN_BRETANYA NG_CAMBIO_NIVEL 4 \"A new era opens: Foundations, Army or Economy.\"\n"
-    "event 8 JUG_GRAN_BRETANYA 8192\n" "event 8 JUG_GRAN_BRETANYA 128\n" "turn 8 date"
+    "\nnotice 3 JUG_PRUSIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed Commerce.\"\n"
+    "notice 3 JUG_PRUSIA Our scholars have completed Commerce.\n" "event 3 JUG_PRUSIA 1\n"
+    "event 3 JUG_PRUSIA 8192\n" "turn 3 date"
+    "\nnotice 4 JUG_GRAN_BRETANYA NG_CAMBIO_NIVEL 4 \"A new era opens: Foundations, Army or Economy.\"\n"
+    "event 4 JUG_GRAN_BRETANYA 8192\n" "event 4 JUG_GRAN_BRETANYA 128\n" "turn 4 date"
+    "order 12 building PROV_BRANDEBURGO ok\n" "turn 7 date"
     "\nnotice 9 JUG_PRUSIA NG_CONST_COMPLETADA 2 \"Trading office has been completed in Brandenburg.\"\n"
     "event 9 JUG_PRUSIA 4\n" "turn 9 date" "turn 12 date" "end turn 13")
 expect_in_order("${first}" ${expected})

@@ -26,11 +26,11 @@ if(NOT first STREQUAL second)
 endif()
 set(expected
     "order 3 research TEC_DIPLOMACIA ok\n"
-    "notice 7 JUG_AUSTRIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed Diplomacy.\"\n" "turn 7 date"
-    "notice 8 JUG_AUSTRIA NG_OFERTAQUEST 24 \"A great undertaking is open to us: QUEST_ALIANZA_SAJONA.\"\n"
-    "turn 8 date" "orders turn 11\n" "wealth JUG_AUSTRIA 2690 1380 775 8040 9\n" "order 5 claim ok\n"
+    "notice 4 JUG_AUSTRIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed Diplomacy.\"\n" "turn 4 date"
+    "notice 5 JUG_AUSTRIA NG_OFERTAQUEST 24 \"A great undertaking is open to us: QUEST_ALIANZA_SAJONA.\"\n"
+    "turn 5 date" "orders turn 11\n" "wealth JUG_AUSTRIA 2277 1340 775 8040 24\n" "order 5 claim ok\n"
     "quest QUEST_ALIANZA_SAJONA won JUG_AUSTRIA \"The Saxon alliance is sealed.\"\n"
-    "army TROPA_GENERAL PROV_BAJA_AUSTRIA battalions 2\n" "wealth JUG_AUSTRIA 2590 1330 775 8040 9\n"
+    "army TROPA_GENERAL PROV_BAJA_AUSTRIA battalions 2\n" "wealth JUG_AUSTRIA 2177 1290 775 8040 24\n"
     "turn 11 date" "quest-end 13 QUEST_ALIANZA_SAJONA JUG_AUSTRIA\n" "turn 13 date" "end turn 15")
 expect_in_order("${first}" ${expected})
 
