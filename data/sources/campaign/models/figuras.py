@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the campaign map's sample OBJ files (figures, flag, buildings, rings, status icons) into this folder.
+"""Writes the campaign map's sample OBJ files (figures, flag, buildings, rings, status icons, and each map's
+ground, frame and compass rose sized to its source) into this folder.
 
 The OBJ files are checked in; run this again after changing a shape. The recipes (*.txt), the material
 library (campana.mtl) and the animation sets (*Ani.sb) are written by hand. Sizes are world units of the
@@ -185,10 +186,25 @@ def standard():
     o.save("estandarte.obj")
 
 
-# The sample map's extent (map/mapa.txt: 26 columns, 14 rows of 100 units).
-MAP_WIDTH, MAP_DEPTH = 2600.0, 1400.0
-# The Europe map's (campaign_europa/map/mapa.txt: 36 columns, 20 rows of 100 units).
-EUROPE_WIDTH, EUROPE_DEPTH = 3600.0, 2000.0
+def map_extent(folder):
+    """The width and depth of a campaign map, read from its source (CELL, CODES and the rows after MAP) as
+    campaignmap reads it, so that the frame follows the map when rows or columns are added."""
+    cell, codes, rows, in_map = 0.0, 1, [], False
+    with open(os.path.join(HERE, "..", "..", folder, "map", "mapa.txt")) as source:
+        for line in source:
+            line = line.rstrip("\r\n")
+            words = line.split()
+            if not words or line.startswith("#"):
+                continue
+            if in_map:
+                rows.append(line)
+            elif words[0] == "CELL":
+                cell = float(words[1])
+            elif words[0] == "CODES":
+                codes = int(words[1])
+            elif words[0] == "MAP":
+                in_map = True
+    return cell * (max(len(r) for r in rows) // codes), cell * len(rows)
 
 
 def decorations(width, depth, suffix=""):
@@ -227,5 +243,5 @@ if __name__ == "__main__":
     bar_icon("barra_anexion", False)
     bar_icon("barra_asedio", True)
     standard()
-    decorations(MAP_WIDTH, MAP_DEPTH)
-    decorations(EUROPE_WIDTH, EUROPE_DEPTH, "_europa")
+    decorations(*map_extent("campaign"))
+    decorations(*map_extent("campaign_europa"), "_europa")
