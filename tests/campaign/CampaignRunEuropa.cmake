@@ -5,8 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 # country the map adds forms a battalion, the great powers go on raising troops, France gains land,
 # Austria and Prussia take a minor's capital by a siege and keep it, no battle in the Baltic two turns
 # running, France, Austria and Prussia declare war on minor countries, Britain, Prussia, Russia and Austria
-# earn from foreign trade after the first turn, every great power concludes a mutual protection or an
-# armistice, and the campaign's own Amsterdam Exchange is offered.
+# earn from foreign trade after the first turn, Austria and Prussia build commercial ports, every great power
+# concludes a mutual protection or an armistice, and the campaign's own Amsterdam Exchange is offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -121,6 +121,15 @@ endforeach()
 foreach(power IN ITEMS GRAN_BRETANYA PRUSIA RUSIA AUSTRIA)
     if(NOT first_out MATCHES "trade ([2-9]|1[0-9]) JUG_${power} ([1-9][0-9]* -?[0-9]+|-?[0-9]+ [1-9][0-9]*)\n")
         message(FATAL_ERROR "JUG_${power} earned nothing from foreign trade after turn 1:\n${first_out}")
+    endif()
+endforeach()
+# Sea trade begins on the continent too: Austria (its landing stage at Trieste) and Prussia build a
+# commercial port, and Prussia, its army fed, orders a merchant ship there (Austria a turn or two later).
+foreach(order IN ITEMS "AUSTRIA MINISTER_ECONOMIC TA_CONSTRUIR_EDIFICIO [0-9]+ PUERTO_COMERCIAL"
+                       "PRUSIA MINISTER_ECONOMIC TA_CONSTRUIR_EDIFICIO [0-9]+ PUERTO_COMERCIAL"
+                       "PRUSIA MINISTER_ECONOMIC TA_CONSTRUIR_BARCO_COMERCIAL [0-9]+ MERCANTE")
+    if(NOT first_log MATCHES "ai T[0-9]+ JUG_${order}\n")
+        message(FATAL_ERROR "no order JUG_${order}:\n${first_log}")
     endif()
 endforeach()
 # The campaign's own quests are offered by the shared technologies that open them, with their texts.

@@ -481,7 +481,8 @@ public:
     /// Adds, in the players service's order, every player holding the obligatory peace.
     void GetJugadoresConPazObligatoria(CKeyedPoolList& jugadores) const;
     bool HasInfluenciaMaritimaGlobal(uint32_t uIDJugador) const;
-    /// Turns since the last armistice within the consolidation window; the window plus one otherwise.
+    /// Turns since the last armistice between the two (whichever proposed it) within the consolidation
+    /// window; the window plus one otherwise.
     uint32_t GetTurnosDesdeArmisticio(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
     bool IsArmisticioNoConsolidado(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
 

@@ -147,15 +147,17 @@ uint32_t CEvaluadorReglas::GetTurnosDesdeArmisticio(uint32_t uIDJugadorA, uint32
         return uFuera;
     const uint32_t uActual = m_Servicios.pEstadoJuego->GetActTurn();
     const uint32_t uPrimero = std::max(1u, uActual > uVentana ? uActual - uVentana : 1u);
+    // The peace is recorded in the history of the side that proposed it only; the armistice binds the side
+    // that accepted it just as much, so either record counts.
     std::vector<THistEventos> eventos;
     for (uint32_t uTurno = uActual; uTurno >= uPrimero; --uTurno)
     {
         eventos.clear();
-        m_Servicios.pGestorHistorial->GetEventos(uTurno, uIDJugadorA, THistEventos::ESTADO_DIPLOMATICO,
-                                                 eventos);
+        m_Servicios.pGestorHistorial->GetEventos(uTurno, 0, THistEventos::ESTADO_DIPLOMATICO, eventos);
         for (const THistEventos& evento : eventos)
-            if (evento.estadoDiplomatico.uIDJugDest == uIDJugadorB &&
-                evento.estadoDiplomatico.estado == kEstadoPaz)
+            if (evento.estadoDiplomatico.estado == kEstadoPaz &&
+                ((evento.uIDJugador == uIDJugadorA && evento.estadoDiplomatico.uIDJugDest == uIDJugadorB) ||
+                 (evento.uIDJugador == uIDJugadorB && evento.estadoDiplomatico.uIDJugDest == uIDJugadorA)))
                 return uActual - uTurno;
     }
     return uFuera;

@@ -286,6 +286,7 @@ public:
     int EsEdificioRutaTerrestre(const VariantList& args);
     int TienePuertoComercial(const VariantList& args);
     int PuedeDeclararGuerra(const VariantList& args);
+    int EsArmisticioReciente(const VariantList& args);
     int PuedeActivarDiplomacia(const VariantList& args);
     int EsPosibleConstruirEnPais(const VariantList& args);
     int EsMando(const VariantList& args);

@@ -71,6 +71,7 @@ const S::SNativa kPredicados[] = {
     {"esta_pais_anexionado", 1, &S::EstaPaisAnexionado},
     {"tiene_ruta_terrestre", 2, &S::TieneRutaTerrestre},
     {"tiene_ruta_maritima", 2, &S::TieneRutaMaritima},
+    {"es_armisticio_reciente", 1, &S::EsArmisticioReciente},
 };
 
 // Troop kinds of commanders.
@@ -400,6 +401,17 @@ int svcCallbacksAIBase::PuedeDeclararGuerra(const VariantList& args)
         !ScriptDosNaturales(args, uA, uB))
         return 0;
     return DevolverBool(m_CEvaluadorReglas->CanDeclararGuerra(uA, uB, false));
+}
+
+// An armistice with the player that is not yet consolidated: breaking it now costs the early-declaration
+// hostility with every player.
+int svcCallbacksAIBase::EsArmisticioReciente(const VariantList& args)
+{
+    const CJugador* pYo = MiJugadorPredicados();
+    uint32_t uOtro = 0;
+    if (pYo == nullptr || m_CEvaluadorReglas.Get() == nullptr || !UnID(args, uOtro))
+        return 0;
+    return DevolverBool(m_CEvaluadorReglas->IsArmisticioNoConsolidado(pYo->GetIDJugador(), uOtro));
 }
 
 int svcCallbacksAIBase::PuedeActivarDiplomacia(const VariantList& args)

@@ -297,10 +297,14 @@ TEST_F(MensajesDiplomaticosTest, AnArmisticeIsConsolidatedAfterItsWindow)
         EXPECT_EQ(m_pEvaluador->IsArmisticioNoConsolidado(m_uFrancia, m_uAustria), c.uDesde != 5) << c.uTurno;
     }
     OlvidarEventos();
-    EstadoDiplomatico(9, m_uAustria, m_uFrancia, ED_PAZ);
     EstadoDiplomatico(9, m_uFrancia, m_uRusia, ED_PAZ);
+    EstadoDiplomatico(9, m_uRusia, m_uAustria, ED_PAZ);
     EstadoDiplomatico(9, m_uFrancia, m_uAustria, ED_GUERRA);
-    EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), 5u) << "only A's peace with B";
+    EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), 5u) << "only a peace of A and B";
+    EstadoDiplomatico(8, m_uAustria, m_uFrancia, ED_PAZ);
+    EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), 2u) << "B proposed it";
+    EXPECT_TRUE(m_pEvaluador->IsArmisticioNoConsolidado(m_uFrancia, m_uAustria)) << "and binds A too";
+    EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uAustria, m_uFrancia), 2u);
     EstadoDiplomatico(7, m_uFrancia, m_uAustria, ED_PAZ);
     EstadoDiplomatico(9, m_uFrancia, m_uAustria, ED_PAZ);
     EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), 1u) << "the newest first";

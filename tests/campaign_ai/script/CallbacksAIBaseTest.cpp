@@ -7,6 +7,7 @@
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/DatosMapaGestion.h"
+#include "campaign/world/GestorHistorial.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/ministers/diplomatic/Diplomatic.h"
 #include "campaign_ai/reports/ReportTestAccess.h"
@@ -898,6 +899,47 @@ TEST_F(CallbacksAIBaseTest, PredicatesAboutPlayersCountriesTroopsAndProvinces)
         EXPECT_EQ(Texto("m"), "true");
     }
     pPais->state.state = 0;
+}
+
+TEST_F(CallbacksAIBaseTest, AnArmisticeIsRecentForBothSidesUntilItIsConsolidated)
+{
+    // The sample's rules consolidate an armistice after 8 turns; the peace is recorded by its proposer only.
+    svcGestorHistorial historial(&m_Estado);
+    historial.Init(nullptr);
+    CEvaluadorReglas::SServicios servicios;
+    servicios.pDefJugadores = &m_Sample.m_Defs.GetDefJugadores();
+    servicios.pEstadoJuego = &m_Estado;
+    servicios.pGestorHistorial = &historial;
+    CEvaluadorReglas reglas(servicios);
+    m_Reglas.CReceptorMsg::Unregister(); // its message name passes to these rules
+    ASSERT_TRUE(IniciarReglasMuestra(reglas));
+    Servicio<CEvaluadorReglas>(&reglas);
+    m_pServicio = Construir<svcCallbacksAIBase>();
+    CDatosMapaGestion& datos = m_Estado.GetDatosMapa();
+    const auto Turno = [&](uint32_t uTurno)
+    {
+        while (datos.GetNumHistorialTurn() < uTurno)
+        {
+            datos.m_uActTurn = datos.GetNumHistorialTurn() + 1;
+            historial.OnInicioTurno();
+        }
+    };
+    Turno(5);
+    historial.RegistrarEstadoDiplomatico(m_uAustria, m_uFrancia, 2);
+    ASSERT_TRUE(Arrancar());
+    Sonda("sin = es_armisticio_reciente(" + std::to_string(m_uAustria) + ")");
+    EXPECT_TRUE(GlobalNil("sin")) << "no president bound";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    const std::string sConsulta = "a = tostring(es_armisticio_reciente(" + std::to_string(m_uAustria) +
+                                  ")) p = tostring(es_armisticio_reciente(" + std::to_string(m_uPrusia) + "))";
+    for (const auto& [uTurno, pszEsperado] :
+         {std::pair<uint32_t, const char*>{5, "true"}, {13, "true"}, {14, "false"}})
+    {
+        Turno(uTurno);
+        Sonda(sConsulta);
+        EXPECT_EQ(Texto("a"), pszEsperado) << "turn " << uTurno << ": accepted from Austria at turn 5";
+        EXPECT_EQ(Texto("p"), "false") << "no armistice with Prussia";
+    }
 }
 
 TEST_F(CallbacksAIBaseTest, QuestFunctionsReadTheQuestOfTheInitiativeAndNumberItsRequirements)

@@ -140,6 +140,25 @@ TEST_F(CFlotasComerciales, AShipWithoutAFleetOpensNothingButCanBeRemoved)
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvinciaDeElementoComercialMaritimo(uBarco), nullptr);
 }
 
+TEST_F(CFlotasComerciales, AShipOnASeaOfSeveralPortsSailsFromItsPlayersOwn)
+{
+    // Stettin and Riga both lie on the Baltic, Stettin first: Russia's ship, built at Riga, sails from Riga;
+    // Austria's, with no coast there, from the sea's first port.
+    ASSERT_TRUE(Init());
+    ASSERT_TRUE(m_Comercio.Init(m_pRaiz));
+    const uint32_t uRusia = Jugador("JUG_RUSIA");
+    const uint32_t uRuso =
+        m_Estado.AddBarcoComercial(uRusia, m_Sample.Barco("MERCANTE", "RUSIA"), Provincia("MAR_BALTICO"));
+    const uint32_t uAustriaco = Mercante(4);
+    const CFlotaComercial* pRusa = m_Comercio.CrearFlotaComercial(uRuso, true);
+    const CFlotaComercial* pAustriaca = m_Comercio.CrearFlotaComercial(uAustriaco, true);
+    ASSERT_NE(pRusa, nullptr);
+    ASSERT_NE(pAustriaca, nullptr);
+    EXPECT_EQ(pRusa->GetIdxIDDefPuerto(), Idx("PUERTO_RIGA", DEFCTX_PUERTOS));
+    EXPECT_EQ(pAustriaca->GetIdxIDDefPuerto(), Idx("PUERTO_STETTIN", DEFCTX_PUERTOS));
+    m_Comercio.EliminarFlotaComercial(uRuso);
+}
+
 TEST(EdificiosComerciales, TradeBuildingsAreKnownByTheirKindExactly)
 {
     const SStringTableScope textos;

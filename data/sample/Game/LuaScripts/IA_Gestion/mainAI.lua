@@ -225,6 +225,14 @@ local function vecinos()
     return out
 end
 
+-- An armistice binds for the rules' consolidation turns, and breaking it sooner sets every player against me:
+-- kept unless the military minister expects to gain from the new war.
+local function respeta_armisticio(origen, p, preferencia)
+    if not es_armisticio_reciente(p) then return false end
+    return valor(get_preferencia_orden(TO_ENVIAR_MENSAJE_DIPLOMATICO, MINISTER_MILITAR, origen, preferencia, 0.5,
+                                       true, mensaje(MD_DECLARACIONGUERRA, p)), 0) <= 0
+end
+
 -- War on a minor neighbour that my armies outweigh, while my attacking level allows a war; the military
 -- minister weighs the declaration again.
 local function ordenar_guerra(origen)
@@ -232,7 +240,7 @@ local function ordenar_guerra(origen)
     for _, p in ipairs(vecinos()) do
         if not es_jugador_imperial(p) and not es_jugador_enemigo(p) and puede_declarar_guerra(valor(get_my_id(), 0), p)
                 and valor(get_potencia_militar_relativa(p), 0) < -0.25
-                and valor(get_nivel_atacante(p), 0) >= 0 then
+                and valor(get_nivel_atacante(p), 0) >= 0 and not respeta_armisticio(origen, p, preferencia) then
             proponer(origen, mensaje(MD_DECLARACIONGUERRA, p), preferencia, true)
         end
     end
