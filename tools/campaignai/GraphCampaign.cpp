@@ -364,7 +364,6 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
     if (!EntrarEnJuego(juego, pasos, pszPrograma, sSetup, c))
         return 1;
     CLogicaGestionBaseProc* pLogica = c.pLogica;
-    CGameModeBaseProc* pModos = c.pModos;
     CCampaignDefs* pDefs = c.pDefs;
     svcGestorJugadores* pJugadores = c.pJugadores;
     svcMapaGestion* pMapa = c.pMapa;

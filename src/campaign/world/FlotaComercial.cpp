@@ -3,7 +3,6 @@
 
 #include "app/plugins/Plugins.h"
 #include "campaign/defs/BarcoDefs.h"
-#include "campaign/defs/MapDefs.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/CampaignEngine.h"
 #include "campaign/world/MapaGestion.h"
@@ -160,20 +159,8 @@ uint32_t CFlotaComercial::GetIdxIDDefPuerto() const
     const TBarcoComercial* pBarco = Record();
     if (pBarco == nullptr || m_Servicios.pMapa == nullptr || m_Servicios.pEstado == nullptr)
         return 0;
-    // A sea can wash several ports, and the ship was built at one of its player's: the first port on the sea
-    // in a province the player holds, the sea's first port when it holds none there.
-    const CDatosMapaGestion& datos = m_Servicios.pEstado->GetDatosMapa();
-    const sProvincia* pMar = datos.GetProvincia(pBarco->prov.uIDProvincia);
-    const svcDefPuertos* pDefs = m_Servicios.pMapa->GetServicios().pDefPuertos;
-    for (const sPuerto* p = pMar != nullptr && pDefs != nullptr ? datos.FirstPuerto() : nullptr; p != nullptr;
-         p = datos.NextPuerto(p))
-    {
-        const sDefPuerto* pDef = pDefs->GetDef(p->uIdxIDDefThis);
-        const sProvincia* pCosta = datos.GetProvinciaDePuerto(p->uIDThis);
-        if (pDef != nullptr && pCosta != nullptr && pDef->setNivelInfluencia1.Contains(pMar->uIdxIDDefThis) &&
-            m_Servicios.pMapa->GetIDJugadorDePais(pCosta->uIDActPais) == pBarco->uIDJugador)
-            return p->uIdxIDDefThis;
-    }
-    const uint32_t uIDPuerto = m_Servicios.pMapa->GetIDPuertoDeProvinciaMaritima(pBarco->prov.uIDProvincia);
-    return uIDPuerto != 0 ? datos.GetIdxDefPuerto(uIDPuerto) : 0;
+    // A sea can wash several ports, and the ship was built at one of its player's.
+    const uint32_t uIDPuerto =
+        m_Servicios.pMapa->GetIDPuertoDeProvinciaMaritima(pBarco->prov.uIDProvincia, pBarco->uIDJugador);
+    return uIDPuerto != 0 ? m_Servicios.pEstado->GetDatosMapa().GetIdxDefPuerto(uIDPuerto) : 0;
 }

@@ -250,7 +250,7 @@ uint32_t svcMapaGestion::GetIDJugadorDePais(uint32_t uIDPais) const
     return p != nullptr ? p->uIDJugador : 0;
 }
 
-uint32_t svcMapaGestion::GetIDPuertoDeProvinciaMaritima(uint32_t uIDProvincia) const
+uint32_t svcMapaGestion::GetIDPuertoDeProvinciaMaritima(uint32_t uIDProvincia, uint32_t uIDJugador) const
 {
     if (m_Servicios.pEstado == nullptr)
         return 0;
@@ -259,13 +259,21 @@ uint32_t svcMapaGestion::GetIDPuertoDeProvinciaMaritima(uint32_t uIDProvincia) c
     const svcDefPuertos* pDefs = m_Servicios.pDefPuertos;
     if (pMar == nullptr || pDefs == nullptr)
         return 0;
+    uint32_t uPrimero = 0;
     for (const sPuerto* p = mapa.FirstPuerto(); p != nullptr; p = mapa.NextPuerto(p))
     {
         const sDefPuerto* pDef = pDefs->GetDef(p->uIdxIDDefThis);
-        if (pDef != nullptr && pDef->setNivelInfluencia1.Contains(pMar->uIdxIDDefThis))
+        if (pDef == nullptr || !pDef->setNivelInfluencia1.Contains(pMar->uIdxIDDefThis))
+            continue;
+        if (uIDJugador == 0)
+            return p->uIDThis;
+        if (uPrimero == 0)
+            uPrimero = p->uIDThis;
+        const sProvincia* pCosta = mapa.GetProvinciaDePuerto(p->uIDThis);
+        if (pCosta != nullptr && GetIDJugadorDePais(pCosta->uIDActPais) == uIDJugador)
             return p->uIDThis;
     }
-    return 0;
+    return uPrimero;
 }
 
 void svcMapaGestion::OcultarTodo()

@@ -206,8 +206,9 @@ public:
     uint32_t GetNumProvinciasDeTipo(uint32_t uTipo) const;
     /// The province's colour mode; 4 when none has the identifier.
     uint32_t GetModoColorProvincia(uint32_t uIDProvincia) const;
-    /// The port whose first ring holds the sea province; 0 when none.
-    uint32_t GetIDPuertoDeProvinciaMaritima(uint32_t uIDProvincia) const;
+    /// The port whose first ring holds the sea province; 0 when none. Given a player, the first such port in
+    /// a province the player holds comes first, the sea's first port when it holds none there.
+    uint32_t GetIDPuertoDeProvinciaMaritima(uint32_t uIDProvincia, uint32_t uIDJugador = 0) const;
 
     int32_t GetMapMode() const { return m_MapMode; }
     /// Nothing when the mode is applied; else hides everything and shows the mode.
