@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "app/FpuState.h"
+#include "app/FramePacer.h"
 #include "app/MainWindow.h"
 #include "app/QuitSignal.h"
 #include "app/Startup.h"
@@ -23,11 +24,32 @@
 namespace
 {
 SFrameLoopOptions g_options;
+CFramePacer g_pacer;
 
 /// Stands in for the display's pacing while nothing is presented.
 constexpr std::chrono::milliseconds kRestWithoutRenderer{10};
 /// The logic rate a stepped clock assumes when the configuration names none.
 constexpr uint32_t kDefaultLogicFps = 10;
+
+/// Frames on real time that somebody sees: they wait for the display.
+bool PacedToTheDisplay()
+{
+    return g_options.pSteppedClock == nullptr && !g_options.bUncapped && Plugins().pRenderer != nullptr &&
+           !g_options.bDrawNothing;
+}
+
+/// The shortest time from the start of one frame of the loop to the next; zero: the next starts at once.
+/// Frames shown on a display start at most at its refresh rate (with vertical synchronisation the device
+/// waits as well, and the loop then seldom has to); a stepped clock never waits for real time.
+CFramePacer::Clock::duration FramePeriod()
+{
+    if (PacedToTheDisplay())
+        return FramePeriodForRefresh(platform::GetWindowRefreshRate(GetMainWindow()));
+    const bool bUnseen = Plugins().pRenderer == nullptr || g_options.bDrawNothing;
+    if (bUnseen && g_options.bPaceWithoutRenderer && g_options.pSteppedClock == nullptr)
+        return kRestWithoutRenderer;
+    return CFramePacer::Clock::duration::zero();
+}
 
 bool IsMainWindowVisible()
 {
@@ -90,26 +112,35 @@ void SetFrameLoopOptions(const SFrameLoopOptions& options)
 
 int RunMainLoop()
 {
+    if (PacedToTheDisplay())
+    {
+        const uint32_t uHz = platform::GetWindowRefreshRate(GetMainWindow());
+        platform::LogLine("frame loop: at most " + std::to_string(uHz != 0 ? uHz : kDefaultRefreshRate) +
+                          " frames a second" + (uHz != 0 ? ", the display's refresh" : ""));
+    }
     int iResult = 0;
     while (!IsQuitRequested())
-    {
-        if (g_options.pSteppedClock != nullptr)
-        {
-            const uint32_t uFps = GetStartupConfig().GetLogicFps();
-            g_options.pSteppedClock->Advance(1000u / (uFps != 0 ? uFps : kDefaultLogicFps));
-        }
-        iResult = RunFrame();
-        if (g_options.uMaxFrames != 0 && GetFrameCounter() >= g_options.uMaxFrames && !IsQuitRequested())
-        {
-            platform::LogLine("frame loop: " + std::to_string(g_options.uMaxFrames) +
-                              " frames run; quitting");
-            RequestQuit();
-        }
-        if (g_options.bPaceWithoutRenderer && g_options.pSteppedClock == nullptr &&
-            (Plugins().pRenderer == nullptr || g_options.bDrawNothing))
-            std::this_thread::sleep_for(kRestWithoutRenderer);
-    }
+        iResult = RunLoopFrame();
     return AppState().iExitStatus != 0 ? AppState().iExitStatus : iResult;
+}
+
+int RunLoopFrame()
+{
+    if (g_options.pSteppedClock != nullptr)
+    {
+        const uint32_t uFps = GetStartupConfig().GetLogicFps();
+        g_options.pSteppedClock->Advance(1000u / (uFps != 0 ? uFps : kDefaultLogicFps));
+    }
+    const int iResult = RunFrame();
+    if (g_options.uMaxFrames != 0 && GetFrameCounter() >= g_options.uMaxFrames && !IsQuitRequested())
+    {
+        platform::LogLine("frame loop: " + std::to_string(g_options.uMaxFrames) + " frames run; quitting");
+        RequestQuit();
+    }
+    const CFramePacer::Clock::time_point next = g_pacer.FrameEnded(CFramePacer::Clock::now(), FramePeriod());
+    if (!IsQuitRequested())
+        std::this_thread::sleep_until(next);
+    return iResult;
 }
 
 int RunFrame()

@@ -20,12 +20,18 @@ struct SFrameLoopOptions
     /// Nobody sees the frames (headless): each is prepared and emptied as a hidden window's is, and the
     /// effects' particles stand still. The logic runs as when drawn.
     bool bDrawNothing = false;
+    /// Frames follow each other as fast as they are made, with no wait for the display's refresh: what the
+    /// benchmarks compare the paced loop with.
+    bool bUncapped = false;
 };
 
 void SetFrameLoopOptions(const SFrameLoopOptions& options);
 
 /// Runs frames while no quit was requested; returns the message pump's last result (0).
 int RunMainLoop();
+/// One pass of the loop: a frame (on a stepped clock one logic step later), the frame limit, then the wait
+/// until the next frame is due. Returns the message pump's result.
+int RunLoopFrame();
 /// One frame: messages, logic tick, render. Returns the message pump's result.
 int RunFrame();
 /// Once per frame: the network's hand-over, then whole logic steps from the game clock.

@@ -48,14 +48,25 @@ int ToVirtual(int pixels, int clientSize, float virtualSize)
                             (static_cast<float>(clientSize) * (1.0f / virtualSize)));
 }
 
+/// The client area as the window has it now. A size forced on the window from outside (a window manager)
+/// leaves the picture the game draws at its own size stretched over the client area, so positions are
+/// scaled by the client area itself: a click lands on what is drawn under it.
+platform::POINT LiveClientSize()
+{
+    RECT rc{};
+    if (g_window.hWnd == nullptr || !GetClientRect(g_window.hWnd, &rc))
+        return {g_window.iClientWidth, g_window.iClientHeight};
+    return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
 int ToVirtualX(int x)
 {
-    return ToVirtual(x, g_window.iClientWidth, kVirtualScreenWidth);
+    return ToVirtual(x, LiveClientSize().x, kVirtualScreenWidth);
 }
 
 int ToVirtualY(int y)
 {
-    return ToVirtual(y, g_window.iClientHeight, kVirtualScreenHeight);
+    return ToVirtual(y, LiveClientSize().y, kVirtualScreenHeight);
 }
 
 /// Shift, Control and Alt made side-specific by the extended-key bit.

@@ -3,6 +3,7 @@
 #include "app/plugins/Plugins.h"
 #include "support/CaseNames.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -337,11 +338,75 @@ TEST_F(MainWindowTest, PositionsTruncateTowardsZeroAndKeepTheirSign)
 
 TEST_F(MainWindowTest, AZeroClientSizeGivesPositionZero)
 {
-    Create();
-    SetWindowClientSize(0, 0);
+    const HWND hWnd = Create();
+    // A window no larger than its frame.
+    SetWindowPos(hWnd, HWND_NOTOPMOST, 0, 0, 2 * 3, 19 + 2 * 3, SWP_NOMOVE);
     Call(WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
     EXPECT_EQ(m_input.Take(), std::vector<std::string>{"Move 0 0"});
 }
+
+/// The client size a window manager gave the window, and a point of it with the virtual point drawn there.
+struct TForcedSizeCase
+{
+    int width;
+    int height;
+    int x;
+    int y;
+    const char* pszPress;
+    const char* pszWheel;
+};
+
+void PrintTo(const TForcedSizeCase& c, std::ostream* os)
+{
+    *os << "Client" << c.width << "x" << c.height;
+}
+
+class ForcedSize : public MainWindowTest, public ::testing::WithParamInterface<TForcedSizeCase>
+{
+protected:
+    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+};
+
+// The frame the game draws at its own size is stretched over a client area whose size was forced on the
+// window: a press and the wheel at a pixel reach the input service at the virtual point drawn
+// there, and the game keeps its own size and scale.
+TEST_P(ForcedSize, PointerPositionsFollowTheStretchedFrame)
+{
+    const TForcedSizeCase& c = GetParam();
+    Create(1024, 768);
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.data1 = c.width;
+    resized.window.data2 = c.height;
+    Push(resized);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = c.x;
+    press.button.y = c.y;
+    Push(press);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    Push(wheel);
+    bool bQuit = false;
+    PumpMessages(bQuit);
+    EXPECT_EQ(GetClientWidth(), c.width);
+    EXPECT_EQ(m_input.Take(), (std::vector<std::string>{"CursorVisible 1", c.pszPress, c.pszWheel}));
+    EXPECT_FLOAT_EQ(GetScreenScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(GetScreenScaleY(), 1.0f);
+    RECT draw{};
+    GetDrawRect(&draw);
+    EXPECT_EQ(draw.right, c.width) << "the picture covers the client area";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ForcedSize,
+    ::testing::Values(TForcedSizeCase{900, 600, 450, 300, "LeftDown 512 384", "Wheel 512 384 1"},
+                      TForcedSizeCase{800, 600, 100, 75, "LeftDown 128 96", "Wheel 128 96 1"},
+                      TForcedSizeCase{2048, 1536, 1023, 767, "LeftDown 511 383", "Wheel 511 383 1"}),
+    SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, WithoutTheInputServiceMessagesGoToTheDefaultProcedure)
 {

@@ -22,6 +22,8 @@ constexpr SVerbo kVerbos[] = {
     {"wait enabled", 1, 1},   {"wait text", 2, 2},
     {"wait seconds", 1, 1},
     {"wait turn", 1, 1},      {"wait box", 1, 1},
+    {"window", 2, 2},         {"expect window", 2, 2},
+    {"loop", 1, 2},
 };
 
 /// Words of a line; a word in double quotes keeps its spaces. False for an unclosed quote.

@@ -6,6 +6,8 @@
 // human's turns print as "turn N" as they open and the map screen's boxes as "box TURN KIND" (KIND the
 // number the box answers with) as they open; "wait turn N" and "wait box KIND" wait for them, and controls
 // named by the script are looked for on the screens on show, the topmost first, a box's buttons by number.
+// Clicks land where the window shows the control, at whatever size it has; "window W H", "expect window W H"
+// and "loop SECONDS [uncapped]" are the window's own lines (Ventana.h).
 //
 //   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE] [--data FOLDER]
 //
@@ -25,6 +27,7 @@
 #include "GamePlugins.h"
 #include "MenuScript.h"
 #include "ProcSearch.h"
+#include "Ventana.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
@@ -559,8 +562,12 @@ private:
         return nullptr;
     }
 
-    void Click(int x, int y, bool bDoble)
+    /// A click where the window shows the point (x, y) of the virtual screen.
+    void Click(int iVirtualX, int iVirtualY, bool bDoble)
     {
+        const SDL_Point punto = PuntoEnVentana(iVirtualX, iVirtualY);
+        const int x = punto.x;
+        const int y = punto.y;
         SDL_Event mover{};
         mover.type = SDL_MOUSEMOTION;
         mover.motion.x = x;
@@ -624,6 +631,11 @@ private:
     {
         const std::string& sVerbo = linea.sVerbo;
         const std::vector<std::string>& args = linea.args;
+        bool bVentana = false;
+        const bool bJugada = JugarVentana(
+            sVerbo, args, m_Opciones.bVentana, m_Reloj, [this] { Frame(); }, bVentana, sError);
+        if (bVentana)
+            return bJugada;
         if (sVerbo == "key")
         {
             std::string sNombre = args[0];

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/window/DisplayConnection.h"
+#include "platform/window/FullScreenCover.h"
 #include "platform/window/WindowStyle.h"
 
 #include <SDL.h>
@@ -43,8 +44,10 @@ void ApplyToSdl(TWindow& window)
     const TSdlWindowMode mode = SdlModeForStyle(window.uStyle);
     if (mode.bFullscreen)
     {
-        // The display keeps its mode; mouse positions are scaled to the client size the game set.
+        // The display keeps its mode; the frame is stretched over it and mouse positions are scaled to the
+        // client size the game set.
         SDL_SetWindowFullscreen(pSdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        CoverDisplayWithoutWindowManager(pSdl);
         return;
     }
     const POINT size = ClientSize(window);
@@ -59,6 +62,8 @@ void Show(TWindow& window)
 {
     window.bVisible = true;
     SDL_ShowWindow(window.pSdl.get());
+    if (SdlModeForStyle(window.uStyle).bFullscreen)
+        CoverDisplayWithoutWindowManager(window.pSdl.get());
 }
 
 void Restore(TWindow& window)
@@ -372,6 +377,18 @@ int GetSystemMetrics(int index)
 uint32_t GetDoubleClickTime()
 {
     return kDoubleClickTimeMs;
+}
+
+uint32_t GetWindowRefreshRate(HWND hWnd)
+{
+    const TWindow* pWindow = LookupWindow(hWnd);
+    if (pWindow == nullptr || !pWindow->pSdl)
+        return 0;
+    const int iDisplay = SDL_GetWindowDisplayIndex(pWindow->pSdl.get());
+    SDL_DisplayMode mode;
+    if (iDisplay < 0 || SDL_GetCurrentDisplayMode(iDisplay, &mode) != 0 || mode.refresh_rate <= 0)
+        return 0;
+    return static_cast<uint32_t>(mode.refresh_rate);
 }
 } // namespace platform
 

@@ -307,6 +307,9 @@ bool ClientToScreen(HWND hWnd, POINT* pPoint);
 bool ScreenToClient(HWND hWnd, POINT* pPoint);
 int GetSystemMetrics(int index);
 uint32_t GetDoubleClickTime();
+/// The refresh rate in hertz of the display that shows the window (Windows asks GetDeviceCaps for VREFRESH);
+/// 0 when the display does not say.
+uint32_t GetWindowRefreshRate(HWND hWnd);
 
 // Messages. The queue holds posted messages and the input translated from the backend's events; messages
 // that Windows sends rather than posts (activation, WM_SETCURSOR, WM_CAPTURECHANGED, WM_SIZE) reach the

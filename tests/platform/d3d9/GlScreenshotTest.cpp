@@ -1004,6 +1004,63 @@ TEST_F(GlOcclusionQuery, CountsTheSamplesThatPassTheDepthTest)
     pQuery->Release();
 }
 
+using GlDynamicBuffer = GlDeviceFixture;
+
+// The sprite batches' pattern: a range appended with "no overwrite" while the draws of the range before it
+// are still to run, then the buffer discarded and filled again from its start. Each draw shows what was
+// written for it, whatever the driver does about the draws that still read the buffer.
+TEST_F(GlDynamicBuffer, AppendedAndDiscardedRangesDrawWhatWasWrittenForThem)
+{
+    constexpr UINT kQuadBytes = 4 * sizeof(GlShotScreenVertex);
+    IDirect3DVertexBuffer9* pBuffer = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexBuffer(2 * kQuadBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                            kGlShotScreenFvf, D3DPOOL_DEFAULT, &pBuffer, nullptr),
+              D3D_OK);
+    const auto fill = [&](UINT offset, DWORD flags, float left, D3DCOLOR color)
+    {
+        void* pData = nullptr;
+        ASSERT_EQ(pBuffer->Lock(offset, kQuadBytes, &pData, flags), D3D_OK);
+        const float right = left + 16.0f;
+        const GlShotScreenVertex aQuad[] = {{left, 8.0f, 0.5f, 1.0f, color, 0.0f, 0.0f},
+                                            {right, 8.0f, 0.5f, 1.0f, color, 1.0f, 0.0f},
+                                            {left, 56.0f, 0.5f, 1.0f, color, 0.0f, 1.0f},
+                                            {right, 56.0f, 0.5f, 1.0f, color, 1.0f, 1.0f}};
+        std::memcpy(pData, aQuad, sizeof(aQuad));
+        pBuffer->Unlock();
+    };
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    m_pDevice->SetFVF(kGlShotScreenFvf);
+    m_pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotScreenVertex));
+    fill(0, D3DLOCK_DISCARD, 0.0f, 0xFFFF0000);
+    EXPECT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    fill(kQuadBytes, D3DLOCK_NOOVERWRITE, 24.0f, 0xFF00FF00);
+    EXPECT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    fill(0, D3DLOCK_DISCARD, 48.0f, 0xFF0000FF);
+    EXPECT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    m_pDevice->EndScene();
+    pBuffer->Release();
+
+    IDirect3DSurface9* pBack = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(pBack->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto pixel = [&](int x)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, static_cast<const uint8_t*>(locked.pBits) + 32 * locked.Pitch + x * 4, 4);
+        return value & 0xFFFFFFu;
+    };
+    EXPECT_EQ(pixel(8), 0xFF0000u) << "the first range, drawn before the buffer was discarded";
+    EXPECT_EQ(pixel(32), 0x00FF00u) << "the appended range";
+    EXPECT_EQ(pixel(56), 0x0000FFu) << "the range written after the discard";
+    EXPECT_EQ(pixel(20), 0x000000u);
+    pBack->UnlockRect();
+    pBack->Release();
+}
+
 using GlVertexShaderDraw = GlDeviceFixture;
 
 TEST_F(GlVertexShaderDraw, AShaderThatCannotBeTranslatedIsLoggedOnceAndItsDrawsSkipped)

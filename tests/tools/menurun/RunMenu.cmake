@@ -8,6 +8,7 @@
 # it is emptied and gets three saved campaigns of fixed dates written by that program.
 # SHOTS, when given, runs menurun in a window (a display is needed: without one the test prints "no display"
 # and is skipped) and has it write the script's shots into that folder, emptied first.
+# SCREEN, with SHOTS, is the size and depth of its X server's screen (own-display's OWN_DISPLAY_SCREEN).
 string(REPLACE "|" ";" args "${ARGS}")
 set(ENV{CORVESSA_HEADLESS} 1)
 if(DEFINED CONFIG)
@@ -46,6 +47,9 @@ if(DEFINED SHOTS)
     set(ENV{ASAN_OPTIONS} "detect_leaks=0")
     # On a display of its own, beside the other window runs.
     set(launcher "${CMAKE_CURRENT_LIST_DIR}/own-display")
+    if(DEFINED SCREEN)
+        set(ENV{OWN_DISPLAY_SCREEN} "${SCREEN}")
+    endif()
 endif()
 execute_process(COMMAND ${launcher} "${MENURUN}" ${args} WORKING_DIRECTORY "${DATA}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

@@ -15,13 +15,17 @@ namespace platform::d3d9
     X(glBegin)                                                                                               \
     X(glBeginQuery)                                                                                          \
     X(glBindBuffer)                                                                                          \
+    X(glBindFramebuffer)                                                                                     \
     X(glBindProgramARB)                                                                                      \
+    X(glBindRenderbuffer)                                                                                    \
     X(glBindTexture)                                                                                         \
     X(glBlendColor)                                                                                          \
     X(glBlendEquation)                                                                                       \
     X(glBlendFunc)                                                                                           \
+    X(glBlitFramebuffer)                                                                                     \
     X(glBufferData)                                                                                          \
     X(glBufferSubData)                                                                                       \
+    X(glCheckFramebufferStatus)                                                                              \
     X(glClear)                                                                                               \
     X(glClearColor)                                                                                          \
     X(glClearDepth)                                                                                          \
@@ -34,8 +38,10 @@ namespace platform::d3d9
     X(glCompressedTexImage2D)                                                                                \
     X(glCullFace)                                                                                            \
     X(glDeleteBuffers)                                                                                       \
+    X(glDeleteFramebuffers)                                                                                  \
     X(glDeleteProgramsARB)                                                                                   \
     X(glDeleteQueries)                                                                                       \
+    X(glDeleteRenderbuffers)                                                                                 \
     X(glDeleteTextures)                                                                                      \
     X(glDepthFunc)                                                                                           \
     X(glDepthMask)                                                                                           \
@@ -55,10 +61,13 @@ namespace platform::d3d9
     X(glFogf)                                                                                                \
     X(glFogfv)                                                                                               \
     X(glFogi)                                                                                                \
+    X(glFramebufferRenderbuffer)                                                                             \
     X(glFrontFace)                                                                                           \
     X(glGenBuffers)                                                                                          \
+    X(glGenFramebuffers)                                                                                     \
     X(glGenProgramsARB)                                                                                      \
     X(glGenQueries)                                                                                          \
+    X(glGenRenderbuffers)                                                                                    \
     X(glGenTextures)                                                                                         \
     X(glGetError)                                                                                            \
     X(glGetIntegerv)                                                                                         \
@@ -70,6 +79,7 @@ namespace platform::d3d9
     X(glLightfv)                                                                                             \
     X(glLoadIdentity)                                                                                        \
     X(glLoadMatrixf)                                                                                         \
+    X(glMapBufferRange)                                                                                      \
     X(glMaterialf)                                                                                           \
     X(glMaterialfv)                                                                                          \
     X(glMatrixMode)                                                                                          \
@@ -89,6 +99,7 @@ namespace platform::d3d9
     X(glPushMatrix)                                                                                          \
     X(glReadBuffer)                                                                                          \
     X(glReadPixels)                                                                                          \
+    X(glRenderbufferStorage)                                                                                 \
     X(glScissor)                                                                                             \
     X(glSecondaryColor3f)                                                                                    \
     X(glSecondaryColorPointer)                                                                               \
@@ -107,6 +118,7 @@ namespace platform::d3d9
     X(glTexParameterf)                                                                                       \
     X(glTexParameterfv)                                                                                      \
     X(glTexParameteri)                                                                                       \
+    X(glUnmapBuffer)                                                                                         \
     X(glVertex2f)                                                                                            \
     X(glVertexAttrib4fARB)                                                                                   \
     X(glVertexAttribPointerARB)                                                                              \
@@ -143,8 +155,12 @@ const char* GlCallsFailure();
 #define glBeginQuery (*::platform::d3d9::GlCalls().p_glBeginQuery)
 #undef glBindBuffer
 #define glBindBuffer (*::platform::d3d9::GlCalls().p_glBindBuffer)
+#undef glBindFramebuffer
+#define glBindFramebuffer (*::platform::d3d9::GlCalls().p_glBindFramebuffer)
 #undef glBindProgramARB
 #define glBindProgramARB (*::platform::d3d9::GlCalls().p_glBindProgramARB)
+#undef glBindRenderbuffer
+#define glBindRenderbuffer (*::platform::d3d9::GlCalls().p_glBindRenderbuffer)
 #undef glBindTexture
 #define glBindTexture (*::platform::d3d9::GlCalls().p_glBindTexture)
 #undef glBlendColor
@@ -153,10 +169,14 @@ const char* GlCallsFailure();
 #define glBlendEquation (*::platform::d3d9::GlCalls().p_glBlendEquation)
 #undef glBlendFunc
 #define glBlendFunc (*::platform::d3d9::GlCalls().p_glBlendFunc)
+#undef glBlitFramebuffer
+#define glBlitFramebuffer (*::platform::d3d9::GlCalls().p_glBlitFramebuffer)
 #undef glBufferData
 #define glBufferData (*::platform::d3d9::GlCalls().p_glBufferData)
 #undef glBufferSubData
 #define glBufferSubData (*::platform::d3d9::GlCalls().p_glBufferSubData)
+#undef glCheckFramebufferStatus
+#define glCheckFramebufferStatus (*::platform::d3d9::GlCalls().p_glCheckFramebufferStatus)
 #undef glClear
 #define glClear (*::platform::d3d9::GlCalls().p_glClear)
 #undef glClearColor
@@ -181,10 +201,14 @@ const char* GlCallsFailure();
 #define glCullFace (*::platform::d3d9::GlCalls().p_glCullFace)
 #undef glDeleteBuffers
 #define glDeleteBuffers (*::platform::d3d9::GlCalls().p_glDeleteBuffers)
+#undef glDeleteFramebuffers
+#define glDeleteFramebuffers (*::platform::d3d9::GlCalls().p_glDeleteFramebuffers)
 #undef glDeleteProgramsARB
 #define glDeleteProgramsARB (*::platform::d3d9::GlCalls().p_glDeleteProgramsARB)
 #undef glDeleteQueries
 #define glDeleteQueries (*::platform::d3d9::GlCalls().p_glDeleteQueries)
+#undef glDeleteRenderbuffers
+#define glDeleteRenderbuffers (*::platform::d3d9::GlCalls().p_glDeleteRenderbuffers)
 #undef glDeleteTextures
 #define glDeleteTextures (*::platform::d3d9::GlCalls().p_glDeleteTextures)
 #undef glDepthFunc
@@ -223,14 +247,20 @@ const char* GlCallsFailure();
 #define glFogfv (*::platform::d3d9::GlCalls().p_glFogfv)
 #undef glFogi
 #define glFogi (*::platform::d3d9::GlCalls().p_glFogi)
+#undef glFramebufferRenderbuffer
+#define glFramebufferRenderbuffer (*::platform::d3d9::GlCalls().p_glFramebufferRenderbuffer)
 #undef glFrontFace
 #define glFrontFace (*::platform::d3d9::GlCalls().p_glFrontFace)
 #undef glGenBuffers
 #define glGenBuffers (*::platform::d3d9::GlCalls().p_glGenBuffers)
+#undef glGenFramebuffers
+#define glGenFramebuffers (*::platform::d3d9::GlCalls().p_glGenFramebuffers)
 #undef glGenProgramsARB
 #define glGenProgramsARB (*::platform::d3d9::GlCalls().p_glGenProgramsARB)
 #undef glGenQueries
 #define glGenQueries (*::platform::d3d9::GlCalls().p_glGenQueries)
+#undef glGenRenderbuffers
+#define glGenRenderbuffers (*::platform::d3d9::GlCalls().p_glGenRenderbuffers)
 #undef glGenTextures
 #define glGenTextures (*::platform::d3d9::GlCalls().p_glGenTextures)
 #undef glGetError
@@ -253,6 +283,8 @@ const char* GlCallsFailure();
 #define glLoadIdentity (*::platform::d3d9::GlCalls().p_glLoadIdentity)
 #undef glLoadMatrixf
 #define glLoadMatrixf (*::platform::d3d9::GlCalls().p_glLoadMatrixf)
+#undef glMapBufferRange
+#define glMapBufferRange (*::platform::d3d9::GlCalls().p_glMapBufferRange)
 #undef glMaterialf
 #define glMaterialf (*::platform::d3d9::GlCalls().p_glMaterialf)
 #undef glMaterialfv
@@ -291,6 +323,8 @@ const char* GlCallsFailure();
 #define glReadBuffer (*::platform::d3d9::GlCalls().p_glReadBuffer)
 #undef glReadPixels
 #define glReadPixels (*::platform::d3d9::GlCalls().p_glReadPixels)
+#undef glRenderbufferStorage
+#define glRenderbufferStorage (*::platform::d3d9::GlCalls().p_glRenderbufferStorage)
 #undef glScissor
 #define glScissor (*::platform::d3d9::GlCalls().p_glScissor)
 #undef glSecondaryColor3f
@@ -327,6 +361,8 @@ const char* GlCallsFailure();
 #define glTexParameterfv (*::platform::d3d9::GlCalls().p_glTexParameterfv)
 #undef glTexParameteri
 #define glTexParameteri (*::platform::d3d9::GlCalls().p_glTexParameteri)
+#undef glUnmapBuffer
+#define glUnmapBuffer (*::platform::d3d9::GlCalls().p_glUnmapBuffer)
 #undef glVertex2f
 #define glVertex2f (*::platform::d3d9::GlCalls().p_glVertex2f)
 #undef glVertexAttrib4fARB

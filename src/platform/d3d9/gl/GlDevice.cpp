@@ -8,6 +8,7 @@
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/d3d9/PixelFormat.h"
 #include "platform/d3d9/gl/GlCalls.h"
+#include "platform/d3d9/gl/GlPresentTarget.h"
 #include "platform/d3d9/gl/GlShaderText.h"
 #include "platform/d3d9/gl/GlStageProgram.h"
 #include "platform/d3d9/gl/GlTables.h"
@@ -58,6 +59,7 @@ public:
     SDL_Window* Window() const { return m_pWindow; }
     bool bS3tc = false;
     bool bAnisotropy = false;
+    bool bMapBufferRange = false; ///< buffers can be written without waiting for the draws that read them
     bool bVertexPrograms = false;
     uint32_t uEnvParameters = 0; ///< vertex program environment parameters (shader constants)
     bool bFragmentPrograms = false;
@@ -74,11 +76,12 @@ class TGlBuffer final : public TGlObject<Interface>
 {
 public:
     TGlBuffer(GlContextPtr pContext, Interface* pInner, UINT size, DWORD usage)
-        : m_pContext(std::move(pContext)), m_pInner(pInner), m_uSize(size)
+        : m_pContext(std::move(pContext)), m_pInner(pInner), m_uSize(size),
+          m_usage((usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW)
     {
         glGenBuffers(1, &m_name);
         glBindBuffer(kTarget, m_name);
-        glBufferData(kTarget, size, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        glBufferData(kTarget, size, nullptr, m_usage);
     }
     ~TGlBuffer() override
     {
@@ -93,18 +96,15 @@ public:
             m_uLockOffset = offset;
             m_uLockSize = size == 0 ? m_uSize - offset : size;
             m_pLocked = *ppData;
-            m_bReadOnly = (flags & D3DLOCK_READONLY) != 0;
+            m_uLockFlags = flags;
         }
         return hr;
     }
     HRESULT Unlock() override
     {
         const HRESULT hr = m_pInner->Unlock();
-        if (SUCCEEDED(hr) && !m_bReadOnly && m_uLockSize > 0)
-        {
-            glBindBuffer(kTarget, m_name);
-            glBufferSubData(kTarget, m_uLockOffset, m_uLockSize, m_pLocked);
-        }
+        if (SUCCEEDED(hr) && (m_uLockFlags & D3DLOCK_READONLY) == 0 && m_uLockSize > 0)
+            Upload();
         return hr;
     }
     HRESULT GetDesc(Desc* pDesc) override { return m_pInner->GetDesc(pDesc); }
@@ -112,14 +112,38 @@ public:
     GLuint Name() const { return m_name; }
 
 private:
+    /// Sends the locked range as Direct3D's lock flags allow: a discarded buffer gets fresh storage and a
+    /// range promised unused by the draws still to run is written without waiting for them, so neither makes
+    /// the driver finish the frame's earlier draws first (a software renderer would, on every sprite batch).
+    void Upload()
+    {
+        glBindBuffer(kTarget, m_name);
+        if ((m_uLockFlags & D3DLOCK_DISCARD) != 0)
+            glBufferData(kTarget, m_uSize, nullptr, m_usage);
+        else if ((m_uLockFlags & D3DLOCK_NOOVERWRITE) != 0 && m_pContext->bMapBufferRange)
+        {
+            void* pMapped =
+                glMapBufferRange(kTarget, m_uLockOffset, m_uLockSize,
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+            if (pMapped != nullptr)
+            {
+                std::memcpy(pMapped, m_pLocked, m_uLockSize);
+                if (glUnmapBuffer(kTarget) == GL_TRUE)
+                    return;
+            }
+        }
+        glBufferSubData(kTarget, m_uLockOffset, m_uLockSize, m_pLocked);
+    }
+
     GlContextPtr m_pContext;
     Interface* m_pInner;
     UINT m_uSize;
+    GLenum m_usage;
     GLuint m_name = 0;
     UINT m_uLockOffset = 0;
     UINT m_uLockSize = 0;
     void* m_pLocked = nullptr;
-    bool m_bReadOnly = false;
+    DWORD m_uLockFlags = 0;
 };
 using CGlVertexBuffer = TGlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, GL_ARRAY_BUFFER>;
 using CGlIndexBuffer = TGlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, GL_ELEMENT_ARRAY_BUFFER>;
@@ -575,9 +599,11 @@ public:
         m_blackTexture = OnePixelTexture(0xFF000000u);
         glGenTextures(1, &m_cursorTexture);
         ResetStates();
+        FitTarget();
     }
     ~CGlDevice() override
     {
+        m_target.Release();
         UnbindAll();
         glDeleteTextures(1, &m_whiteTexture);
         glDeleteTextures(1, &m_blackTexture);
@@ -650,6 +676,7 @@ public:
         m_params = *pParams;
         UnbindAll();
         ResetStates();
+        FitTarget();
         return hr;
     }
     HRESULT Present(const platform::RECT* pSource, const platform::RECT* pDest, platform::HWND hOverride,
@@ -666,7 +693,10 @@ public:
             FollowPointer();
             DrawCursor();
         }
+        m_target.Stretch(m_pContext->Window());
         SDL_GL_SwapWindow(m_pContext->Window());
+        // A window whose size changed since (a window manager's doing) gets the next frame at its new size.
+        FitTarget();
         return hr;
     }
     HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
@@ -1095,7 +1125,7 @@ public:
         const size_t rowBytes = static_cast<size_t>(desc.Width) * bpp;
         std::vector<uint8_t> vPixels(rowBytes * desc.Height);
         glFinish();
-        glReadBuffer(GL_BACK);
+        glReadBuffer(m_target.ReadBuffer());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), format.format,
                      format.type, vPixels.data());
@@ -1146,6 +1176,11 @@ private:
         m_vertexProgram = 0;
         m_vPixelTokens.clear();
         m_bRenderDirty = m_bStagesDirty = m_bTransformDirty = m_bLightsDirty = m_bViewportDirty = true;
+    }
+
+    void FitTarget()
+    {
+        m_target.Fit(m_pContext->Window(), m_params.BackBufferWidth, m_params.BackBufferHeight);
     }
 
     GLint ViewportBottom() const
@@ -2047,6 +2082,7 @@ private:
     GlContextPtr m_pContext;
     IDirect3DDevice9* m_pInner;
     D3DPRESENT_PARAMETERS m_params;
+    CGlPresentTarget m_target;
     SGlStates m_states;
     D3DMATRIX m_world{}, m_view{}, m_projection{};
     D3DMATRIX m_aTexture[kD3DMaxTextureStages]{};
@@ -2241,6 +2277,8 @@ public:
         if (!pContext->bS3tc)
             LogLine("opengl: no GL_EXT_texture_compression_s3tc: DXT textures are refused");
         pContext->bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+        pContext->bMapBufferRange =
+            epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
         pContext->bVertexPrograms = ProgramsAvailable("GL_ARB_vertex_program", GL_VERTEX_PROGRAM_ARB,
                                                       "vertex", &pContext->uEnvParameters);
         pContext->bFragmentPrograms = ProgramsAvailable("GL_ARB_fragment_program", GL_FRAGMENT_PROGRAM_ARB,
