@@ -76,7 +76,10 @@ bool CGlEngineWindow::Start(const char* pszClass, uint32_t uWidth, uint32_t uHei
         why = "no OpenGL backend or window backend";
         return false;
     }
-    platform::HWND hWnd = MakeDrawingWindow(pszClass, static_cast<int>(uWidth), static_cast<int>(uHeight));
+    // Framed: on a display without a window manager the client area is the asked size, and the frame is drawn
+    // at exactly that size (a full-screen window covers the display, the frame stretched over it).
+    platform::HWND hWnd = MakeDrawingWindow(pszClass, static_cast<int>(uWidth), static_cast<int>(uHeight),
+                                            platform::WS_CAPTION | platform::WS_SYSMENU);
     if (hWnd == nullptr)
     {
         why = "no window";

@@ -117,17 +117,47 @@ protected:
                 << width << "x" << height << " at " << point.x << ", " << point.y;
     }
 
-    /// The frame: blue, with its top-left quarter red.
+    /// The frame: blue, cleared with an alpha of zero, and its top-left quarter red drawn as source times
+    /// destination alpha: red only where the back buffer reads a destination alpha of one, as an X8R8G8B8 one
+    /// does, whatever was cleared into it.
     void Draw()
     {
+        struct SVertex
+        {
+            float x, y, z, rhw;
+            D3DCOLOR colour;
+        };
+        constexpr float kRight = kBackWidth / 2;
+        constexpr float kBottom = kBackHeight / 2;
+        const SVertex aQuad[] = {{0.0f, 0.0f, 0.5f, 1.0f, 0xFF000000u | kRed},
+                                 {kRight, 0.0f, 0.5f, 1.0f, 0xFF000000u | kRed},
+                                 {0.0f, kBottom, 0.5f, 1.0f, 0xFF000000u | kRed},
+                                 {kRight, kBottom, 0.5f, 1.0f, 0xFF000000u | kRed}};
+        IDirect3DVertexBuffer9* pBuffer = nullptr;
+        ASSERT_EQ(m_pDevice->CreateVertexBuffer(sizeof(aQuad), D3DUSAGE_WRITEONLY,
+                                                D3DFVF_XYZRHW | D3DFVF_DIFFUSE, D3DPOOL_MANAGED, &pBuffer,
+                                                nullptr),
+                  D3D_OK);
+        void* pData = nullptr;
+        pBuffer->Lock(0, 0, &pData, 0);
+        std::memcpy(pData, aQuad, sizeof(aQuad));
+        pBuffer->Unlock();
         ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
-        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u | kBlue, 1.0f, 0);
-        D3DVIEWPORT9 quarter{0, 0, kBackWidth / 2, kBackHeight / 2, 0.0f, 1.0f};
-        m_pDevice->SetViewport(&quarter);
-        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kRed, 1.0f, 0);
-        D3DVIEWPORT9 whole{0, 0, kBackWidth, kBackHeight, 0.0f, 1.0f};
-        m_pDevice->SetViewport(&whole);
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+        m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_pDevice->SetRenderState(D3DRS_ZENABLE, 0);
+        m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA);
+        m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        m_pDevice->SetStreamSource(0, pBuffer, 0, sizeof(SVertex));
+        EXPECT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
         ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
+        m_pDevice->SetStreamSource(0, nullptr, 0, 0);
+        pBuffer->Release();
     }
 
     /// A pixel of the back buffer as read back.

@@ -112,15 +112,19 @@ public:
     GLuint Name() const { return m_name; }
 
 private:
-    /// Sends the locked range as Direct3D's lock flags allow: a discarded buffer gets fresh storage and a
-    /// range promised unused by the draws still to run is written without waiting for them, so neither makes
-    /// the driver finish the frame's earlier draws first (a software renderer would, on every sprite batch).
+    /// Sends the locked range as Direct3D's lock flags allow, so that the driver need not finish the frame's
+    /// earlier draws first (a software renderer would, on every sprite batch): a discarded buffer gets fresh
+    /// storage, filled with the whole memory copy (what the rest of it held stays, as it does in the memory
+    /// copy), and a range promised unused by the draws still to run is written without waiting for them.
     void Upload()
     {
         glBindBuffer(kTarget, m_name);
         if ((m_uLockFlags & D3DLOCK_DISCARD) != 0)
-            glBufferData(kTarget, m_uSize, nullptr, m_usage);
-        else if ((m_uLockFlags & D3DLOCK_NOOVERWRITE) != 0 && m_pContext->bMapBufferRange)
+        {
+            glBufferData(kTarget, m_uSize, static_cast<const uint8_t*>(m_pLocked) - m_uLockOffset, m_usage);
+            return;
+        }
+        if ((m_uLockFlags & D3DLOCK_NOOVERWRITE) != 0 && m_pContext->bMapBufferRange)
         {
             void* pMapped =
                 glMapBufferRange(kTarget, m_uLockOffset, m_uLockSize,

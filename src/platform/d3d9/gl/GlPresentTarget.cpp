@@ -1,11 +1,11 @@
-// The off-screen back buffer of an OpenGL device whose window's drawable has another size.
+// The frame of an OpenGL device stretched over a window's drawable of another size.
 #include "platform/d3d9/gl/GlPresentTarget.h"
 
 #include "platform/Log.h"
 
 #include <SDL.h>
 
-#include <string>
+#include <algorithm>
 
 namespace platform::d3d9
 {
@@ -27,27 +27,34 @@ SDL_Point DrawableSize(SDL_Window* pWindow)
 void CGlPresentTarget::Fit(SDL_Window* pWindow, uint32_t uBackWidth, uint32_t uBackHeight)
 {
     const SDL_Point drawable = DrawableSize(pWindow);
-    const bool bFits =
-        drawable.x <= 0 || drawable.y <= 0 ||
-        (static_cast<uint32_t>(drawable.x) == uBackWidth && static_cast<uint32_t>(drawable.y) == uBackHeight);
-    if (bFits || m_bRefused || uBackWidth == 0 || uBackHeight == 0)
-    {
-        Release();
-        return;
-    }
-    if (m_framebuffer != 0 && m_uWidth == uBackWidth && m_uHeight == uBackHeight)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        return;
-    }
-    Release();
-    if (!Make(uBackWidth, uBackHeight))
+    const auto width = static_cast<uint32_t>(std::max(drawable.x, 0));
+    const auto height = static_cast<uint32_t>(std::max(drawable.y, 0));
+    EMode eMode = EMode::Direct;
+    if (width != 0 && height != 0 && uBackWidth != 0 && uBackHeight != 0 && !m_bRefused &&
+        (width != uBackWidth || height != uBackHeight))
+        eMode = width >= uBackWidth && height >= uBackHeight ? EMode::Corner : EMode::Offscreen;
+    if (eMode != EMode::Direct && !HaveFramebuffer(uBackWidth, uBackHeight))
     {
         m_bRefused = true;
-        Release();
-        LogLine("opengl: no off-screen back buffer (no framebuffer objects): a window of another size than "
+        eMode = EMode::Direct;
+        LogLine("opengl: no off-screen framebuffer (no framebuffer objects): a window of another size than "
                 "the back buffer shows the frame unscaled");
     }
+    m_eMode = eMode;
+    if (eMode == EMode::Direct)
+        Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, eMode == EMode::Offscreen ? m_framebuffer : 0);
+}
+
+bool CGlPresentTarget::HaveFramebuffer(uint32_t uWidth, uint32_t uHeight)
+{
+    if (m_framebuffer != 0 && m_uWidth == uWidth && m_uHeight == uHeight)
+        return true;
+    Release();
+    if (Make(uWidth, uHeight))
+        return true;
+    Release();
+    return false;
 }
 
 bool CGlPresentTarget::Make(uint32_t uWidth, uint32_t uHeight)
@@ -56,10 +63,11 @@ bool CGlPresentTarget::Make(uint32_t uWidth, uint32_t uHeight)
         return false;
     const auto width = static_cast<GLsizei>(uWidth);
     const auto height = static_cast<GLsizei>(uHeight);
+    // As the window's buffers (chosen with the window): colour without alpha, so that blending reads a
+    // destination alpha of one as on an X8R8G8B8 back buffer, 24 depth bits and 8 stencil bits.
     glGenRenderbuffers(1, &m_colour);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    // The window's buffers have 24 depth bits and 8 stencil bits (chosen with the window); so has this one.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
     glGenRenderbuffers(1, &m_depthStencil);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
@@ -71,20 +79,30 @@ bool CGlPresentTarget::Make(uint32_t uWidth, uint32_t uHeight)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
     m_uWidth = uWidth;
     m_uHeight = uHeight;
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool bComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return bComplete;
 }
 
 void CGlPresentTarget::Stretch(SDL_Window* pWindow)
 {
-    if (m_framebuffer == 0)
+    if (m_eMode == EMode::Direct)
         return;
     const SDL_Point drawable = DrawableSize(pWindow);
+    const auto width = static_cast<GLint>(m_uWidth);
+    const auto height = static_cast<GLint>(m_uHeight);
+    // Outside a clear the device leaves the scissor test off, and a blit ignores the other write states.
+    if (m_eMode == EMode::Corner)
+    {
+        // A blit whose source and destination overlap in one framebuffer is undefined: the corner goes aside.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Outside a clear the device leaves the scissor test off, and a blit ignores the other write states.
-    glBlitFramebuffer(0, 0, static_cast<GLint>(m_uWidth), static_cast<GLint>(m_uHeight), 0, 0, drawable.x,
-                      drawable.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_eMode == EMode::Offscreen ? m_framebuffer : 0);
 }
 
 void CGlPresentTarget::Release()
@@ -100,6 +118,7 @@ void CGlPresentTarget::Release()
         glDeleteRenderbuffers(1, &m_depthStencil);
     m_framebuffer = m_colour = m_depthStencil = 0;
     m_uWidth = m_uHeight = 0;
+    m_eMode = EMode::Direct;
 }
 } // namespace platform::d3d9
 
