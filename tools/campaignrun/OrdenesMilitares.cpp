@@ -393,6 +393,18 @@ void ImprimirAgrupaciones(const CEstadoJuego& estado)
                     p->setBarcos.GetCount());
 }
 
+void ImprimirBarcosEn(const CEstadoJuego& estado, uint32_t uIDProvincia)
+{
+    for (const TFlota* p = estado.FirstFlota(); p != nullptr; p = estado.NextFlota(p))
+        if (p->actProv.uIDProvincia == uIDProvincia)
+            for (uint32_t uID : p->setBarcos)
+                if (const TBarco* pBarco = estado.GetBarco(uID))
+                    std::printf("ship %s of %s hull %.2f sails %.2f crew %.2f\n",
+                                Texto(pBarco->hNombre).c_str(), Texto(p->hNombre).c_str(),
+                                static_cast<double>(pBarco->fCasco), static_cast<double>(pBarco->fVelamen),
+                                static_cast<double>(pBarco->fTripulacion));
+}
+
 void ImprimirRiquezas(const CEstadoJuego& estado)
 {
     for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))

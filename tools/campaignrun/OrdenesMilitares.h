@@ -59,5 +59,8 @@ bool AplicarOrdenesMilitares(const std::string& sFichero, const std::vector<SOrd
 
 /// "army NAME PROVINCE battalions N" for every army, then "fleet NAME PROVINCE ships N" for every fleet.
 void ImprimirAgrupaciones(const CEstadoJuego& estado);
+/// "ship NAME of FLEET hull H sails S crew C" for every ship of the fleets in the province, each state the
+/// fraction of the ship's whole left.
+void ImprimirBarcosEn(const CEstadoJuego& estado, uint32_t uIDProvincia);
 /// "wealth PLAYER MONEY RAW FOOD POPULATION SCIENCE" for every player.
 void ImprimirRiquezas(const CEstadoJuego& estado);
