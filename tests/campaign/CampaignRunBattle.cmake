@@ -35,6 +35,10 @@ foreach(expected IN ITEMS
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first}")
     endif()
 endforeach()
+# The campaign's automatic combat model loads from the sample without a word.
+if(log MATCHES "combat model: ")
+    message(FATAL_ERROR "the combat models did not load cleanly:\n${log}")
+endif()
 if(NOT BATTLES)
     return()
 endif()
