@@ -54,7 +54,8 @@ struct SJugadores
         servicios.pDefPuertos = &defs.GetDefPuertos();
         mapa.SetServicios(servicios);
         pTree->AddServiceTo<CEstadoJuego>(pRaiz, &pWorld->GetEstado());
-        pTree->AddServiceTo<svcIdxDefsConverter>(pRaiz, const_cast<svcIdxDefsConverter*>(&defs.GetIdxDefsConverter()));
+        pTree->AddServiceTo<svcIdxDefsConverter>(
+            pRaiz, const_cast<svcIdxDefsConverter*>(&defs.GetIdxDefsConverter()));
         pTree->AddServiceTo<svcDefProvincias>(pRaiz, const_cast<svcDefProvincias*>(&defs.GetDefProvincias()));
         pTree->AddServiceTo<svcDefPaises>(pRaiz, const_cast<svcDefPaises*>(&defs.GetDefPaises()));
         pTree->AddServiceTo<svcMapaGestion>(pRaiz, &mapa);
@@ -87,7 +88,7 @@ struct SJugadores
     std::unique_ptr<CEvaluadorReglas> pReglas;
     bool bReglas = false;
     CProcTree* pTree = nullptr;
-    std::vector<CJugador*> jugadores; ///< owned by the tree
+    std::vector<CJugador*> jugadores;               ///< owned by the tree
     std::unordered_map<uint32_t, uint32_t> indices; ///< province to its place in the flag vector
 };
 

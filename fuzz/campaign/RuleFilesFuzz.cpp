@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the campaign rule evaluator as one of its rule files, over the sample campaign's
-// definitions: every one of the seven readers reads the same file (each takes the sections it knows), then the
-// questions that answer from the rules alone are asked over every rank, building and technology.
+// definitions: every one of the seven readers reads the same file (each takes the sections it knows), then
+// the questions that answer from the rules alone are asked over every rank, building and technology.
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "core/files/FileSystem.h"
@@ -29,7 +29,8 @@ struct SCampaign
 {
     SCampaign()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvessa-rules-fuzz-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "corvessa-rules-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         g_Folder = pattern;

@@ -51,7 +51,8 @@ int main(int argc, char** argv)
     EncodeNetChatEnumReply(2, u"Ana", reply);
     const bool bOk = WriteLine(folder / "line_all.bin", line, true) &&
                      WriteLine(folder / "line_private.bin", u"\u00bfSus \u00f3rdenes, general?", false) &&
-                     Write(folder / "packet_line.bin", EncodeNetChatLine(bytes.data(), static_cast<uint32_t>(bytes.size()))) &&
+                     Write(folder / "packet_line.bin",
+                           EncodeNetChatLine(bytes.data(), static_cast<uint32_t>(bytes.size()))) &&
                      Write(folder / "packet_private.bin",
                            EncodeNetChatPrivate(3, bytes.data(), static_cast<uint32_t>(bytes.size()))) &&
                      Write(folder / "packet_joined.bin", EncodeNetChatJoined(3, 1, u"Bernardo")) &&

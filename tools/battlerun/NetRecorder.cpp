@@ -32,12 +32,15 @@ void CNetRecorder::OnNetMessages(uint8_t uCanal)
         uint32_t& uDeEsteTipo = m_PorTipo[{pMsg->m_uType, pMsg->m_uSubtype}];
         if (uDeEsteTipo >= kPorTipo)
             continue;
-        const uint32_t uBytes = NetWireEncode(*pMsg, datagrama.data(), static_cast<uint32_t>(datagrama.size()));
+        const uint32_t uBytes =
+            NetWireEncode(*pMsg, datagrama.data(), static_cast<uint32_t>(datagrama.size()));
         if (uBytes == 0)
             continue;
         const std::string sNombre = "canal" + std::to_string(pMsg->m_uType) + "_tipo" +
-                                    std::to_string(pMsg->m_uSubtype) + "_" + std::to_string(uDeEsteTipo) + ".bin";
-        std::ofstream fichero(std::filesystem::path(m_sCarpeta) / sNombre, std::ios::binary | std::ios::trunc);
+                                    std::to_string(pMsg->m_uSubtype) + "_" + std::to_string(uDeEsteTipo) +
+                                    ".bin";
+        std::ofstream fichero(std::filesystem::path(m_sCarpeta) / sNombre,
+                              std::ios::binary | std::ios::trunc);
         fichero.write(reinterpret_cast<const char*>(datagrama.data()), uBytes);
         m_bOk = static_cast<bool>(fichero) && m_bOk;
         ++uDeEsteTipo;

@@ -3,8 +3,8 @@
 // side's group manager, prints the battlefield's count and fingerprint every 100 steps and the outcome.
 //
 //   battlerun SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] [--loopback 2]
-//             [--host PORT | --join ADDRESS:PORT] [--forge FILE] [--record FOLDER] [--human SIDE [--input FILE]]
-//             [--seed N] [--seeds K]
+//             [--host PORT | --join ADDRESS:PORT] [--forge FILE] [--record FOLDER]
+//             [--human SIDE [--input FILE]] [--seed N] [--seeds K]
 //
 // --seed fights the battle with that seed instead of the set-up's. --seeds K is a tournament: the battle is
 // fought headless K times, with the seeds from --seed (1 without it) on, one run of this program each; a line
