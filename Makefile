@@ -44,8 +44,9 @@ bench-smoke: deps
 
 FUZZ_SECONDS ?= 60
 # Every target runs for its time even when another found something; the findings are listed at the end, their
-# inputs kept in build/fuzz/findings/. A target's <target>.lsan.supp beside its source suppresses leaks of the
-# libraries it uses.
+# inputs kept in build/fuzz/findings/. A target starts from its seeds and from fuzz/findings/<target>/ (past
+# findings, see its README). A target's <target>.lsan.supp beside its source suppresses leaks of the libraries
+# it uses.
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
@@ -53,6 +54,7 @@ fuzz: deps
 	for f in build/fuzz/fuzz/fuzz_*; do \
 		name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
 		seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
+		[ -d fuzz/findings/$$name ] && seeds="$$seeds fuzz/findings/$$name"; \
 		supp=$$(find fuzz -name "$$name.lsan.supp" | head -n 1); \
 		echo "== $$name ($(FUZZ_SECONDS) s)"; \
 		if LSAN_OPTIONS=$${supp:+suppressions=$(CURDIR)/$$supp} "$$f" -max_total_time=$(FUZZ_SECONDS) \

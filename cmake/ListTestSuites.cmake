@@ -62,14 +62,23 @@ function(close_run kind)
     endif()
     list(TRANSFORM run APPEND ".*")
     list(JOIN run ":" filter)
+    # An OpenGL run opens windows: on a display of its own, so that no other test's window takes its input
+    # focus (and the keys it holds) in the middle of a case.
+    set(launcher "")
+    if(kind STREQUAL "gl")
+        set(launcher "\"\${CORVESSA_OWN_DISPLAY}\" ")
+    endif()
     string(APPEND content
-        "add_test([=[${name}]=] \"${EXECUTABLE}\" [=[--gtest_filter=${filter}]=])\n"
+        "add_test([=[${name}]=] ${launcher}\"${EXECUTABLE}\" [=[--gtest_filter=${filter}]=])\n"
         "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY \"${WORKING_DIRECTORY}\""
         " LABELS ${TARGET} COST ${weight_open_${kind}})\n")
+    # The environment's lists are set by the file that includes this one (TestSuites.cmake), so that a new
+    # configuration changes them without a rebuild.
+    set(environment "CORVESSA_TEST_ENVIRONMENT")
     if(kind STREQUAL "gl")
-        string(APPEND content
-            "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT \"ASAN_OPTIONS=detect_leaks=0\")\n")
+        set(environment "CORVESSA_WINDOW_TEST_ENVIRONMENT")
     endif()
+    string(APPEND content "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT \"\${${environment}}\")\n")
     set(content "${content}" PARENT_SCOPE)
     set(open_${kind} "" PARENT_SCOPE)
     set(weight_open_${kind} 0 PARENT_SCOPE)

@@ -16,6 +16,7 @@ function(corvessa_add_test_suites target)
         BYPRODUCTS ${list_file}
         VERBATIM)
     file(WRITE ${include_file}
+        "include(\"${PROJECT_BINARY_DIR}/TestEnvironment.cmake\")\n"
         "if(EXISTS \"${list_file}\")\n"
         "    include(\"${list_file}\")\n"
         "else()\n"

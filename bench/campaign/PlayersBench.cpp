@@ -5,11 +5,15 @@
 #include "campaign/defs/MapDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "support/CampaignGenerator.h"
 #include "support/GeneratedCampaignDefs.h"
+#include "support/RecordingProc.h"
 
 #include "GoalReport.h"
 #include "ReglasBench.h"
@@ -40,20 +44,31 @@ struct SJugadores
         pWorld = std::make_unique<CFakeCampaignWorld>(defs);
         CCampaignGenerator(*pWorld, SCampaignGeneratorSizes()).Generate();
         pReglas = bench::CrearReglas(defs, *pWorld, bReglas);
-        CJugador::SServicios servicios;
-        servicios.pEstado = &pWorld->GetEstado();
-        servicios.pConverter = &defs.GetIdxDefsConverter();
-        servicios.pDefProvincias = &defs.GetDefProvincias();
-        servicios.pDefPaises = &defs.GetDefPaises();
+        // The players take their services from the process tree as they are built; the ports' definitions
+        // through the map service.
+        SystemRegistryInit();
+        pTree = CProcTree::Init();
+        CProc* pRaiz = new CRecordingProc(nullptr, "logica");
+        svcMapaGestion& mapa = *pWorld;
+        svcMapaGestion::SServicios servicios = mapa.GetServicios();
         servicios.pDefPuertos = &defs.GetDefPuertos();
-        servicios.pEvaluadorReglas = bReglas ? pReglas.get() : nullptr;
+        mapa.SetServicios(servicios);
+        pTree->AddServiceTo<CEstadoJuego>(pRaiz, &pWorld->GetEstado());
+        pTree->AddServiceTo<svcIdxDefsConverter>(
+            pRaiz, const_cast<svcIdxDefsConverter*>(&defs.GetIdxDefsConverter()));
+        pTree->AddServiceTo<svcDefProvincias>(pRaiz, const_cast<svcDefProvincias*>(&defs.GetDefProvincias()));
+        pTree->AddServiceTo<svcDefPaises>(pRaiz, const_cast<svcDefPaises*>(&defs.GetDefPaises()));
+        pTree->AddServiceTo<svcMapaGestion>(pRaiz, &mapa);
+        if (bReglas)
+            pTree->AddServiceTo<CEvaluadorReglas>(pRaiz, pReglas.get());
         const CEstadoJuego& estado = pWorld->GetEstado();
         for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
         {
-            auto pJugador = std::make_unique<CJugador>(nullptr, servicios);
+            // The tree frees the players with itself.
+            auto* pJugador = new CJugador(pRaiz);
             pJugador->Init(p->uIDJugador);
             if (pJugador->CheckPaisInicial())
-                jugadores.push_back(std::move(pJugador));
+                jugadores.push_back(pJugador);
         }
         uint32_t uIndice = 0;
         for (const sProvincia* p = estado.GetDatosMapa().FirstProvincia(); p != nullptr;
@@ -63,9 +78,17 @@ struct SJugadores
 
     std::unique_ptr<CGeneratedCampaignDefs> pGenerada;
     std::unique_ptr<CFakeCampaignWorld> pWorld;
+    ~SJugadores()
+    {
+        pTree->Shutdown();
+        delete pTree;
+        SystemRegistryShutdown();
+    }
+
     std::unique_ptr<CEvaluadorReglas> pReglas;
     bool bReglas = false;
-    std::vector<std::unique_ptr<CJugador>> jugadores;
+    CProcTree* pTree = nullptr;
+    std::vector<CJugador*> jugadores;               ///< owned by the tree
     std::unordered_map<uint32_t, uint32_t> indices; ///< province to its place in the flag vector
 };
 

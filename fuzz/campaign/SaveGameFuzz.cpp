@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the save-game reader over the sample campaign's definitions, as the campaign
-// loading proc reads a save; what loads must save and load again.
+// Feeds arbitrary bytes to the save-game reader as the campaign loading proc reads a save, over the sample
+// campaign's definitions and over the Europe campaign's (a save is read over the definitions of the campaign
+// the game started with); what loads must save and load again.
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/PartidaGuardada.h"
@@ -15,11 +16,10 @@ namespace
 {
 struct SDefinitions
 {
-    SDefinitions()
+    explicit SDefinitions(const char* pszFile)
     {
-        StrHandleTableInit();
-        AddSearchPath(CORVESSA_SAMPLE_DATA);
-        defs.LoadSvcDefs(StrHandle("campaign/definitions.dat"));
+        if (!defs.LoadSvcDefs(StrHandle(pszFile)))
+            std::abort();
         servicios.mapa = {&defs.GetIdxDefsConverter(), &defs.GetDefPaises(),  &defs.GetDefProvincias(),
                           &defs.GetDefCapitales(),     &defs.GetDefPuertos(), &defs.GetDefConstrucciones()};
         servicios.pDefJugadores = &defs.GetDefJugadores();
@@ -31,20 +31,43 @@ struct SDefinitions
     CCampaignDefs defs;
     CEstadoJuego::SServicios servicios;
 };
+
+/// The string table and the search path, made before the definitions are read.
+struct SDataFolder
+{
+    SDataFolder()
+    {
+        StrHandleTableInit();
+        AddSearchPath(CORVESSA_SAMPLE_DATA);
+    }
+};
+
+struct SCampaigns
+{
+    SDataFolder folder;
+    SDefinitions sample{"campaign/definitions.dat"};
+    SDefinitions europa{"campaign/europa.dat"};
+};
+
+void ReadOver(const SDefinitions& campaign, const uint8_t* data, size_t size)
+{
+    CEstadoJuego estado(campaign.servicios);
+    std::string error;
+    if (!LeerPartida(estado, data, size, error))
+        return;
+    std::vector<uint8_t> bytes;
+    if (!EscribirPartida(estado, TFileSaveHeader{}, bytes))
+        std::abort();
+    CEstadoJuego otro(campaign.servicios);
+    if (!LeerPartida(otro, bytes.data(), bytes.size(), error))
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SDefinitions s_Definitions;
-    CEstadoJuego estado(s_Definitions.servicios);
-    std::string error;
-    if (!LeerPartida(estado, data, size, error))
-        return 0;
-    std::vector<uint8_t> bytes;
-    if (!EscribirPartida(estado, TFileSaveHeader{}, bytes))
-        std::abort();
-    CEstadoJuego otro(s_Definitions.servicios);
-    if (!LeerPartida(otro, bytes.data(), bytes.size(), error))
-        std::abort();
+    static SCampaigns s_Campaigns;
+    ReadOver(s_Campaigns.sample, data, size);
+    ReadOver(s_Campaigns.europa, data, size);
     return 0;
 }

@@ -31,6 +31,18 @@ void CheckRoundTrip(const uint8_t* data, size_t size)
 constexpr platform::GUID kFuzzApp = {
     0x51C0E7A2, 0x2B3D, 0x4E19, {0x8F, 0x60, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F}};
 
+CNetPeer* g_pPeer = nullptr;
+
+/// At exit, before the statics the transport's threads wait on are destroyed under them: a thread left
+/// waiting on a condition variable that is being destroyed hangs the exit.
+void ShutDownPeer()
+{
+    SetCurrentNetPeer(nullptr);
+    g_pPeer->Shutdown();
+    delete g_pPeer;
+    g_pPeer = nullptr;
+}
+
 /// A peer hosting a session on the loopback backend, with its lockstep listening: made once, as hosting
 /// starts the transport's threads.
 CNetPeer& HostingPeer()
@@ -41,6 +53,8 @@ CNetPeer& HostingPeer()
         auto* pPeer = new CNetPeer();
         if (!pPeer->Init(kFuzzApp, 0) || !pPeer->Host(StrHandle(), StrHandle(), 2))
             std::abort();
+        g_pPeer = pPeer;
+        std::atexit(ShutDownPeer);
         SetCurrentNetPeer(pPeer);
         // Listening on the control and order channels, with the remote player given a side, so that its
         // messages reach every check.

@@ -7,6 +7,7 @@
 #include "frontend/menu/MenuControls.h"
 #include "frontend/menu/UIMainMenu.h"
 
+#include "app/SoundHooks.h"
 #include "app/Startup.h"
 #include "app/frontend/InterfaceDefs.h"
 #include "app/input/MouseCursorManager.h"
@@ -191,7 +192,9 @@ bool CMainMenuMainProc::Start(const CSBNode& params)
     if (!CScriptHost::Create())
         Log(kOwner, "the script host could not be made anew");
     SetBar(1);
-    platform::LogNotBuilt("campaign game state (clearing it)");
+    // Whatever the last campaign or battle left in the campaign state is gone before a new one is chosen.
+    if (m_pEstadoJuego != nullptr)
+        m_pEstadoJuego->Reset();
     SetBar(3);
     const bool bCursors = params.HasKey("CURSORES");
     if (bCursors)
@@ -226,7 +229,8 @@ bool CMainMenuMainProc::Start(const CSBNode& params)
     }
     SetBar(15);
     if (bResult && params.HasKey("AUDIODEF"))
-        platform::LogNotBuilt("sound banks of AUDIODEF");
+        if (ISoundManagerHooks* pSonido = GetSoundManagerHooks())
+            pSonido->LoadBankList(params.GetChild("AUDIODEF").GetValueHandle());
     SetBar(20);
     if (bResult)
     {

@@ -29,12 +29,16 @@ if(NOT first STREQUAL second)
 endif()
 foreach(expected IN ITEMS
         "\norder 3 declare-war ok\norder 4 attack ok\n"
-        "\nbattle 1 PROV_BAJA_AUSTRIA result [1-4] attacker JUG_PRUSIA defender JUG_AUSTRIA ${kind}\n((battle|notice|event) 1 [^\n]+\n)*turn 1 "
+        "\nbattle 1 PROV_BAJA_AUSTRIA result [1-4] attacker JUG_PRUSIA defender JUG_AUSTRIA ${kind}\n((battle|losses|notice|event) 1 [^\n]+\n)*turn 1 "
         "\nturn 3 [^\n]+\nend turn 4\n")
     if(NOT first MATCHES "${expected}")
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first}")
     endif()
 endforeach()
+# The campaign's automatic combat model loads from the sample without a word.
+if(log MATCHES "combat model: ")
+    message(FATAL_ERROR "the combat models did not load cleanly:\n${log}")
+endif()
 if(NOT BATTLES)
     return()
 endif()

@@ -296,6 +296,7 @@ protected:
             ".ICONO_GENERAL [ .FILE \"celda.png\" .X 5 .Y 200 .SX 10 .SY 10 ] "
             ".ICONO_EXPERIENCIA [ .FILE \"celda.png\" .X 300 .Y 200 .SX 10 .SY 10 ] "
             ".ICONO_REPARAR [ .FILE \"celda.png\" .X 250 .Y 200 .SX 10 .SY 10 ] "
+            ".ICONO_PERDIDO [ .FILE \"celda.png\" .X 250 .Y 200 .SX 10 .SY 10 ] "
             ".NOMBRE [ .X 20 .Y 200 .SX 100 .SY 20 ] .DANOS [ .X 130 .Y 200 .SX 50 .SY 20 ] "
             ".CASUALITIES [ .X 130 .Y 200 .SX 50 .SY 20 ] .CONTROLES [ ";
         for (const char* pszId :
@@ -378,7 +379,9 @@ TEST_F(DlgEstadisticasTest, AHumanDefenderWhoHoldsSeesVictoryInColumnOneAndNothi
     EXPECT_EQ(pDlg->GetFilas()[7]->GetY() - iFila0, 20) << "Otto is the defender's second row";
     EXPECT_EQ(pDlg->GetFilas()[0]->GetY() - iFila0, 100) << "the attacker's rows, column 2, lie lower";
 
-    // A second fill replaces the rows; a lost French naval battle with prisoners shows only OK.
+    // A second fill replaces the rows; a lost French naval battle with prisoners shows only OK. At sea the
+    // figures are ships: those each side lost (sunk or taken) and those it took and kept; a ship's line
+    // keeps its condition, shown as the damage it took.
     THistBatalla n;
     n.resultado = 1;
     n.tipoUbic = 1;
@@ -386,21 +389,32 @@ TEST_F(DlgEstadisticasTest, AHumanDefenderWhoHoldsSeesVictoryInColumnOneAndNothi
     n.uIDJugDefensor = kAustria;
     n.uIDJugGanador = kFrancia;
     n.capturasJugAtacante.uNumPrisioneros = 3;
-    TInfoBarcosHistBatalla sano, tocado;
+    n.capturasJugAtacante.uNumUnidades = 40;
+    n.capturasJugAtacante.uNumBarcos = 1;
+    n.bajasJugAtacante.uNumBarcos = 2;
+    n.bajasJugDefensor.uNumBarcos = 3;
+    TInfoBarcosHistBatalla sano, tocado, hundido;
     sano.hName = StrHandle("Sano");
+    sano.fPorcentajeDanos = 1.0f;
     tocado.hName = StrHandle("Tocado");
-    tocado.fPorcentajeDanos = 0.1f;
-    n.datosBarcosDefensor = {sano, tocado};
+    tocado.fPorcentajeDanos = 0.9f;
+    hundido.hName = StrHandle("Hundido");
+    hundido.bPerdido = true;
+    n.datosBarcosDefensor = {sano, tocado, hundido};
     pDlg->Fill(n);
     EXPECT_EQ(m_Sound.Take(), (std::vector<std::string>{"play S_FXUI_DERROTA"})) << "Austria lost";
     EXPECT_TRUE(Visible(pDlg, "BTOK"));
     EXPECT_FALSE(Visible(pDlg, "BTAJ"));
+    const std::pair<const char*, const char*> barcos[] = {
+        {"WCA1", "3"}, {"WCA2", "2"}, {"WEC1", "0"}, {"WEC2", "1"}};
+    for (const auto& [pszId, pszValor] : barcos)
+        EXPECT_EQ(Envoltura(pDlg, pszId), pszValor) << pszId;
     std::vector<std::string> textos;
     for (CUIC* pFila : pDlg->GetFilas())
         if (auto* pTexto = dynamic_cast<CUIC_WrapText*>(pFila))
             textos.push_back(pTexto->GetRawText().Text());
-    EXPECT_EQ(textos, (std::vector<std::string>{"Sano", "0%", "Tocado", "1%"}));
-    EXPECT_EQ(pDlg->GetFilas().size(), 5u) << "only the damaged ship has the repair icon";
+    EXPECT_EQ(textos, (std::vector<std::string>{"Sano", "0%", "Tocado", "10%", "Hundido", "100%"}));
+    EXPECT_EQ(pDlg->GetFilas().size(), 8u) << "a repair icon for the damaged ship, a lost one for the sunk";
     pDlg->SetActive(false);
     EXPECT_TRUE(pDlg->GetFilas().empty());
 }

@@ -111,7 +111,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> m_Checks;
 };
 
-TEST_F(GlCampaignConflicts, TheLandConflictAndItsStatisticsMatchTheirReferencePictures)
+TEST_F(GlCampaignConflicts, TheLandConflictAndTheStatisticsMatchTheirReferencePictures)
 {
     TempDir dir;
     {
@@ -185,6 +185,40 @@ TEST_F(GlCampaignConflicts, TheLandConflictAndItsStatisticsMatchTheirReferencePi
         Mostrar();
         Shot((dir.Path() / "estadisticas.bmp").string(), "CampaignBattleStatistics.bmp");
         pEstadisticas->SetActive(false);
+        Mostrar();
+
+        // At sea: France lost a ship and kept the one it took; its rows show each ship's damage.
+        THistBatalla n;
+        n.resultado = 1;
+        n.tipoUbic = 1;
+        n.uIDProv = 1;
+        n.uIDJugAtacante = kFrancia;
+        n.uIDJugDefensor = kAustria;
+        n.uIDJugGanador = kFrancia;
+        n.bajasJugAtacante.uNumBarcos = 1;
+        n.bajasJugDefensor.uNumBarcos = 2;
+        n.capturasJugAtacante.uNumBarcos = 1;
+        const auto barco = [](const char* pszNombre, int32_t tipo, float fEstado, bool bPerdido)
+        {
+            TInfoBarcosHistBatalla b;
+            b.hName = StrHandle(pszNombre);
+            b.tipoBarco = tipo;
+            b.fPorcentajeDanos = fEstado;
+            b.bPerdido = bPerdido;
+            b.uExperienciaInicial = 10;
+            b.uExperienciaFinal = 14;
+            return b;
+        };
+        n.datosBarcosAtacante = {barco("Redoutable", 0, 0.62f, false), barco("Hermione", 1, 0.0f, true)};
+        n.datosBarcosDefensor = {barco("Erzherzog", 1, 0.0f, true), barco("Adria", 2, 0.0f, true)};
+        auto* pNaval =
+            dynamic_cast<CUIC_DlgEstadisticasBatallaAtuomatica*>(Dialogo(pReceptor, FourCC("DEBN")));
+        ASSERT_NE(pNaval, nullptr);
+        pNaval->SetActive(true);
+        pNaval->Fill(n);
+        Mostrar();
+        Shot((dir.Path() / "estadisticas_naval.bmp").string(), "CampaignNavalBattleStatistics.bmp");
+        pNaval->SetActive(false);
         Mostrar();
 
         // France's two armies above, a barracks holding battalion 110 below.

@@ -55,6 +55,7 @@ TEST_F(MainMenuStart, LoadsStylesOnlyWithCursors)
 } // namespace
 
 #include "app/services/DatosArranque.h"
+#include "campaign/state/EstadoJuego.h"
 #include "support/NetGameFixture.h"
 #include "support/SampleCampaign.h"
 
@@ -143,6 +144,20 @@ TEST_F(MainMenuEmpireChoice, TheChosenCountrysPlayerTakesTheSideBeingChosen)
     Choose(9999);
     EXPECT_EQ(pr.localArmy.uIdxJugador, Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
     EXPECT_EQ(m_Arranque.un.m_SCreaSingle.uLocalPlayerEmpire, 9999u);
+}
+
+TEST_F(MainMenuEmpireChoice, AStartClearsWhatTheLastCampaignOrBattleLeftInTheCampaignState)
+{
+    // A battle's players: the campaign chosen next is built on an empty state.
+    CEstadoJuego estado(m_pCampaign->Servicios(nullptr, &m_Arranque));
+    ASSERT_NE(estado.AddJugador(Idx("JUG_RUSIA", DEFCTX_JUGADORES), StrHandle("JUGADOR_LOCAL_HUMANO")), 0u);
+    CProc* pHolder = CreateProcOf<CChoiceHolder>(nullptr);
+    m_pTree->AddServiceTo<CEstadoJuego>(pHolder, &estado);
+    auto* pMenu = static_cast<CMainMenuMainProc*>(CreateProcOf<CMainMenuMainProc>(pHolder));
+    ASSERT_TRUE(pMenu->Start(ParseSbText(R"(.UI_DEFS "defs.sb" .START_UI "MENU_TEST")")));
+    EXPECT_EQ(estado.GetNumJugadores(), 0u);
+    pHolder->Kill();
+    m_pTree->UpdateAll();
 }
 
 TEST_F(MainMenuEmpireChoice, InANetworkGameTheChoiceIsTheNetworkBattlesOwnSide)

@@ -5,6 +5,8 @@
 #include "campaign/conflicts/MundoConflictos.h"
 #include "campaign/state/records/IdSet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -58,7 +60,7 @@ public:
     uint32_t CapturarBarcos(uint32_t uIDJugador, const CIdSet& barcos) override
     {
         llamadas.push_back("capturar " + std::to_string(barcos.GetCount()) + " barcos por " + std::to_string(uIDJugador));
-        return barcos.GetCount();
+        return std::min(barcos.GetCount(), uBarcosRetenidos);
     }
     void AjusticiarPrisioneros(uint32_t uIDJugador, uint32_t /*uIDPerdedor*/, uint32_t uPrisioneros) override
     {
@@ -78,6 +80,8 @@ public:
     std::vector<uint32_t> adyacentes;
     uint32_t uAsediador = 0;
     uint32_t uPrisionerosPorEjercito = 0;
+    uint32_t uBarcosRetenidos =
+        UINT32_MAX; ///< the most ships a capture keeps (the rest sink for want of a port)
     std::set<uint32_t> humanos;
     std::set<uint32_t> eliminados;
     std::vector<std::string> llamadas;

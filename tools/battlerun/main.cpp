@@ -3,8 +3,8 @@
 // side's group manager, prints the battlefield's count and fingerprint every 100 steps and the outcome.
 //
 //   battlerun SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] [--loopback 2]
-//             [--host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]] [--seed N]
-//             [--seeds K]
+//             [--host PORT | --join ADDRESS:PORT] [--forge FILE] [--record FOLDER]
+//             [--human SIDE [--input FILE]] [--seed N] [--seeds K]
 //
 // --seed fights the battle with that seed instead of the set-up's. --seeds K is a tournament: the battle is
 // fought headless K times, with the seeds from --seed (1 without it) on, one run of this program each; a line
@@ -18,7 +18,9 @@
 // from a run on one machine but are the same on both. --join keeps looking for the game for 30 s.
 // --loopback 2 runs a host and a joiner as two runs of this program on a free local port and prints their
 // lines when both printed the same. --forge FILE sends the file's messages, as a hostile player would, at
-// their steps (with --loopback, from the joiner).
+// their steps (with --loopback, from the joiner). --record FOLDER writes the first messages of each kind that
+// a --host or --join run receives from the other machine into FOLDER, a datagram a file (the network fuzz
+// target's seeds).
 // Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not
 // start, 2 a bad command line or an option not available.
 #include "BattleLaunch.h"
@@ -30,6 +32,7 @@
 #include "CommandLine.h"
 #include "GamePlugins.h"
 #include "HumanInputFile.h"
+#include "NetRecorder.h"
 #include "RunSteps.h"
 #include "Screenshot.h"
 
@@ -58,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -86,6 +90,7 @@ struct SOpciones
     bool bRed = false; ///< --host or --join
     SSesionRed sesion;
     std::string sForja;
+    std::string sGrabacion; ///< --record: the folder of the datagrams received
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -93,7 +98,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(
         stderr,
         "battlerun: %s\nusage: %s SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] "
-        "[--loopback 2] [--host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]] "
+        "[--loopback 2] [--host PORT | --join ADDRESS:PORT] [--forge FILE] [--record FOLDER] "
+        "[--human SIDE [--input FILE]] "
         "[--seed N] [--seeds K]\n",
         sMotivo.c_str(), pszPrograma);
     return 2;
@@ -155,6 +161,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         }
         else if (sArg == "--forge" && bHaySiguiente)
             opciones.sForja = argv[++i];
+        else if (sArg == "--record" && bHaySiguiente)
+            opciones.sGrabacion = argv[++i];
         else if (sArg == "--human" && bHaySiguiente)
         {
             const std::string sBando = argv[++i];
@@ -184,6 +192,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
                             "players, one at a time");
     if (!opciones.sForja.empty() && !bRed)
         return Uso(argv[0], "--forge sends from a player of a network battle");
+    if (!opciones.sGrabacion.empty() && !opciones.bRed)
+        return Uso(argv[0], "--record writes what a --host or --join run receives");
     return -1;
 }
 
@@ -280,6 +290,9 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             return 1;
         }
     }
+    std::optional<CNetRecorder> grabacion;
+    if (!opciones.sGrabacion.empty())
+        grabacion.emplace(opciones.sGrabacion);
     const auto paso = [&]() { return PasoDeBatalla(opciones.bRed, pasos, pasosRed); };
     CProcTree& arbol = *GetGameRoot();
     CGameModeBaseProc* pModos = FindGameModeBase(arbol);
@@ -380,9 +393,20 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         std::printf("outcome: result %u winner side %u step %u\n", uResultado, WinnerSide(uResultado), uPaso);
     else
         std::printf("outcome: result 0 winner side none step %u\n", uPaso);
-    std::fflush(stdout);
     if (opciones.bRed)
         pasosRed.Terminar();
+    if (grabacion)
+    {
+        // On the log, not among the lines both machines print alike.
+        std::fprintf(stderr, "battlerun: %u datagrams recorded into %s\n", grabacion->GetEscritos(),
+                     opciones.sGrabacion.c_str());
+        if (!grabacion->IsOk())
+        {
+            std::fprintf(stderr, "battlerun: %s could not be written\n", opciones.sGrabacion.c_str());
+            return 1;
+        }
+    }
+    std::fflush(stdout);
     return 0;
 }
 } // namespace

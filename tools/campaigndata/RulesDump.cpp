@@ -332,18 +332,7 @@ bool DumpCampaignRules(const std::string& dataFolder, const std::string& file, c
             err << node << ":0: the definition node cannot be read\n";
         else
         {
-            CEvaluadorReglas::SServicios servicios;
-            servicios.pDefQuests = &defs.GetDefQuests();
-            servicios.pDefJugadores = &defs.GetDefJugadores();
-            servicios.pDefTropas = &defs.GetDefTropas();
-            servicios.pDefBarcos = &defs.GetDefBarcos();
-            servicios.pDefConstrucciones = &defs.GetDefConstrucciones();
-            servicios.pDefTecnologias = &defs.GetDefTecnologias();
-            servicios.pDefCapitales = &defs.GetDefCapitales();
-            servicios.pDefPuertos = &defs.GetDefPuertos();
-            servicios.pDefProvincias = &defs.GetDefProvincias();
-            servicios.pIdxDefsConverter = &defs.GetIdxDefsConverter();
-            CEvaluadorReglas evaluador(servicios);
+            CEvaluadorReglas evaluador(CEvaluadorReglas::ServiciosDeDefiniciones(defs));
             StrHandle nombres[CEvaluadorReglas::NUM_FICHEROS];
             for (uint32_t i = 0; i < CEvaluadorReglas::NUM_FICHEROS; ++i)
                 nombres[i] = nodo.GetChild(CEvaluadorReglas::kClavesFicheros[i]).GetValueHandle();

@@ -1,5 +1,7 @@
 #include "HumanoMapaRun.h"
 
+#include "BatallaNavalRun.h"
+
 #include "MapaVista.h"
 
 #include "ProcSearch.h"
@@ -19,9 +21,8 @@
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/dialogs/UIC_VentanaInformacionEjercitos.h"
-#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
-#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
+#include "campaign_screens/diplomacy/UIC_VentanaDiplomacia.h"
 #include "campaign_screens/end/UIC_VentanaFinJuegoGestion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
@@ -29,23 +30,26 @@
 #include "campaign_screens/news/UIC_DlgNoticiasDiplomacia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasEconomia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasJuego.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "naval/mode/AIJugadorNavalHumano.h"
+#include "naval/mode/NavalModelMainUI.h"
+#include "ui/framework/controls/UIC_Spin.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UI.h"
-#include "ui/framework/controls/UIC_Spin.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/windows/UIC_WrapText.h"
+#include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 #include "ui/widgets/keyboard/UIC_GestorOpciones.h"
 #include "ui/widgets/maps/UIC_MapaPaises.h"
-#include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -149,6 +153,37 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         {
             in.clear();
             in.seekg(inicio);
+        }
+        // "battle STEP computer": the computer takes the human's fleet from that step on.
+        if (bBatalla)
+        {
+            const std::streampos resto = in.tellg();
+            std::string sPasoOrdenador, sOrdenador, sMas;
+            if (in >> sPasoOrdenador >> sOrdenador && sOrdenador == "computer")
+            {
+                const long long iPaso = std::strtoll(sPasoOrdenador.c_str(), &pFin, 10);
+                SEventoHumano evento;
+                evento.uTurno = static_cast<uint32_t>(iTurno);
+                evento.uPaso = static_cast<uint32_t>(iPaso);
+                evento.uLinea = uLinea;
+                evento.bBatalla = true;
+                evento.bOrdenador = true;
+                if (*pFin != '\0' || iPaso < 0 || iPaso > INT32_MAX || in >> sMas)
+                {
+                    sError = sFichero + ":" + std::to_string(uLinea) + ": battle computer wants a step alone";
+                    return false;
+                }
+                if (AntesDeAnterior(eventos, evento))
+                {
+                    sError =
+                        sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
+                    return false;
+                }
+                eventos.push_back(evento);
+                continue;
+            }
+            in.clear();
+            in.seekg(resto);
         }
         // The rest of the line reads as the battle's timed events do, names standing as 0 until they are
         // looked up when the event is handed.
@@ -418,20 +453,30 @@ bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBase
     return true;
 }
 
-void CHumanoMapaRun::Batalla(uint32_t uTurno)
+void CHumanoMapaRun::Batalla(const CEstadoJuego& estado, uint32_t uTurno)
 {
     CProcTree* pArbol = GetGameRoot();
     auto* pJugador =
         pArbol != nullptr ? FindLiveProc<CAIJugadorBatallaLocalHumano>(&pArbol->GetRoot()) : nullptr;
-    if (pJugador == nullptr)
+    CAIJugadorNavalHumano* pNaval =
+        pArbol != nullptr && pJugador == nullptr ? JugadorNavalHumano(*pArbol) : nullptr;
+    if (pJugador == nullptr && pNaval == nullptr)
     {
         m_iPasoBatalla = -1;
         return;
     }
     ++m_iPasoBatalla;
     // An answer to one of the battle's boxes waits until that box is open, as the pointer would.
-    const auto abierta = [pJugador](uint32_t uEmisor)
+    const auto abierta = [pJugador, pNaval](uint32_t uEmisor)
     {
+        if (pNaval != nullptr)
+        {
+            if (uEmisor == FourCC("VINI"))
+                return pNaval->GetIdUIStartDlg() != 0;
+            if (uEmisor == FourCC("VRES"))
+                return pNaval->GetIdUIResulBtl() != 0;
+            return true;
+        }
         if (uEmisor == FourCC("MBDT"))
             return pJugador->GetIdUIMBoxDespl() != 0;
         if (uEmisor == FourCC("MBRE"))
@@ -444,17 +489,31 @@ void CHumanoMapaRun::Batalla(uint32_t uTurno)
            m_Eventos[m_uSiguiente].uTurno == uTurno && m_Eventos[m_uSiguiente].uPaso <= m_iPasoBatalla &&
            abierta(m_Eventos[m_uSiguiente].msg.uSender))
     {
-        sUIMsg msg = m_Eventos[m_uSiguiente++].msg;
+        const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
+        if (evento.bOrdenador)
+        {
+            std::printf("battle-computer %u %s\n", uTurno,
+                        pNaval != nullptr && CederFlotaHumana(*pArbol, estado) ? "ok" : "refused");
+            continue;
+        }
+        sUIMsg msg = evento.msg;
         std::printf("battle-ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(),
                     msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
-        pJugador->OnUIMessage(msg);
+        if (pJugador != nullptr)
+            pJugador->OnUIMessage(msg);
+        // The battle's windows answer their owner; the rest is the naval screen's, as the pointer's would be.
+        else if (CNavalModelMainUI* pHud = pNaval->GetHud();
+                 pHud != nullptr && msg.uSender != FourCC("VINI") && msg.uSender != FourCC("VRES"))
+            pHud->OnUIMessage(msg);
+        else
+            pNaval->OnUIMessage(msg);
     }
 }
 
 void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
 {
     const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
-    Batalla(uTurno);
+    Batalla(estado, uTurno);
     CProcTree* pArbol = GetGameRoot();
     auto* pHumano =
         pArbol != nullptr ? FindLiveProc<CAIGestionJugadorHumanoMapa>(&pArbol->GetRoot()) : nullptr;

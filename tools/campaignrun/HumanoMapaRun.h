@@ -27,8 +27,11 @@
 // battle that the human fights in that turn, its step counted from the battle player's first step: it goes
 // to that player and prints as "battle-ui TURN MESSAGE SENDER P1 P2 P3 P4"; an answer to the deployment box
 // ('MBDT'), the retreat box ('MBRE') or the result window ('VRES') waits, whatever its step, until that box
-// is open. Events to the production dialogs and what they show: ProduccionVista.h; what the map's information
-// dialogs and statistics show: MapaVista.h.
+// is open. In a naval battle the answers to the start window ('VINI') and the verdict ('VRES') go to the
+// naval player, once open, and the other events to its screen; "TURN battle STEP computer" gives the
+// human's fleet to the computer's fleet director from that step, printed as "battle-computer TURN ok". Events
+// to the production dialogs and what they show: ProduccionVista.h; what the map's information dialogs and
+// statistics show: MapaVista.h.
 #pragma once
 
 #include "MapaVista.h"
@@ -55,6 +58,7 @@ struct SEventoHumano
     bool bDerecho = false; ///< the right button
     bool bSostenido = false; ///< a drag whose button is not released
     bool bBatalla = false;   ///< an event of the battle fought in the turn, its step counted from its start
+    bool bOrdenador = false; ///< "battle STEP computer": the computer takes the human's fleet
 };
 
 class CEstadoJuego;
@@ -86,8 +90,8 @@ public:
     }
 
 private:
-    /// Hands the battle's events due to the human's battle player, while a battle is fought.
-    void Batalla(uint32_t uTurno);
+    /// Hands the battle's events due to the human's battle player, land or naval, while a battle is fought.
+    void Batalla(const CEstadoJuego& estado, uint32_t uTurno);
 
     std::vector<SEventoHumano> m_Eventos;
     size_t m_uSiguiente = 0;

@@ -5,6 +5,7 @@
 #include "OrdenesDiplomaticas.h"
 
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
@@ -252,12 +253,21 @@ bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorM
     }
     else if (sOrden == "attack")
     {
-        // Until armies march into enemy provinces, the conflict their meeting would raise is queued here.
+        // The army stands at once in the enemy army's province, as after a march however far, and the
+        // conflict their meeting raises is queued there: a battle won is a province held, its siege kept.
         if (!r.Agrupacion(1, 0, a) || !r.Agrupacion(2, 0, b))
             return false;
-        const SEjercito* pAtacante = estado.GetEjercito(a);
+        SEjercito* pAtacante = estado.GetEjercito(a);
         const SEjercito* pDefensor = estado.GetEjercito(b);
-        TInfoConflicto conflicto(TInfoConflicto::kTierra, pDefensor->actProv.uIDProvincia, pAtacante->uIDJugador,
+        const uint32_t uCampo = pDefensor->actProv.uIDProvincia;
+        if (CAgrupacionMilitar* pGrupo = pMapa != nullptr ? militar.GetAgrupacion(0, a) : nullptr;
+            pGrupo != nullptr && pAtacante->actProv.uIDProvincia != uCampo)
+        {
+            pMapa->QuitarAgrupacionDeProvincia(pGrupo, pAtacante->actProv.uIDProvincia);
+            pMapa->ColocarAgrupacion(pGrupo, uCampo, TVector3{});
+            pAtacante->actProv.uIDProvincia = uCampo;
+        }
+        TInfoConflicto conflicto(TInfoConflicto::kTierra, uCampo, pAtacante->uIDJugador,
                                  pDefensor->uIDJugador);
         conflicto.setJugAtacantes = {pAtacante->uIDJugador};
         conflicto.setJugDefensores = {pDefensor->uIDJugador};
@@ -391,6 +401,18 @@ void ImprimirAgrupaciones(const CEstadoJuego& estado)
     for (const TFlota* p = estado.FirstFlota(); p != nullptr; p = estado.NextFlota(p))
         std::printf("fleet %s %s ships %u\n", Texto(p->hNombre).c_str(), provincia(p->actProv.uIDProvincia),
                     p->setBarcos.GetCount());
+}
+
+void ImprimirBarcosEn(const CEstadoJuego& estado, uint32_t uIDProvincia)
+{
+    for (const TFlota* p = estado.FirstFlota(); p != nullptr; p = estado.NextFlota(p))
+        if (p->actProv.uIDProvincia == uIDProvincia)
+            for (uint32_t uID : p->setBarcos)
+                if (const TBarco* pBarco = estado.GetBarco(uID))
+                    std::printf("ship %s of %s hull %.2f sails %.2f crew %.2f\n",
+                                Texto(pBarco->hNombre).c_str(), Texto(p->hNombre).c_str(),
+                                static_cast<double>(pBarco->fCasco), static_cast<double>(pBarco->fVelamen),
+                                static_cast<double>(pBarco->fTripulacion));
 }
 
 void ImprimirRiquezas(const CEstadoJuego& estado)

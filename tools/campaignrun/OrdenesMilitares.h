@@ -11,7 +11,8 @@
 //   promote BATTALION                         a commander rises to its next rank, with its notice
 //   men BATTALION DELTA                       the battalion gains (or, negative, loses) men
 //   join-fleets FLEET TARGET
-//   attack ARMY ENEMY_ARMY                    the army's attack on the enemy army's province is queued
+//   attack ARMY ENEMY_ARMY                    the army stands in the enemy army's province (placed there by
+//                                             the map service, however far) and their conflict is queued
 //   march ARMY PROVINCE                       the army moves into the province (its identifier) as a player
 //                                             moves it on the map, if the map allows
 //   turn N                                    the orders after it wait for turn N (1 or more) to open
@@ -59,5 +60,8 @@ bool AplicarOrdenesMilitares(const std::string& sFichero, const std::vector<SOrd
 
 /// "army NAME PROVINCE battalions N" for every army, then "fleet NAME PROVINCE ships N" for every fleet.
 void ImprimirAgrupaciones(const CEstadoJuego& estado);
+/// "ship NAME of FLEET hull H sails S crew C" for every ship of the fleets in the province, each state the
+/// fraction of the ship's whole left.
+void ImprimirBarcosEn(const CEstadoJuego& estado, uint32_t uIDProvincia);
 /// "wealth PLAYER MONEY RAW FOOD POPULATION SCIENCE" for every player.
 void ImprimirRiquezas(const CEstadoJuego& estado);

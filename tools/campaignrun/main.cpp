@@ -10,34 +10,38 @@
 // --data searches FOLDER before the data folder the game runs in: a campaign of its own (its start file,
 // definitions and map) over the sample's common data.
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
-// of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
-// events and battles, then "turn T date "TEXT" hash XXXXXXXX" with the state's hash, so that a loaded game
-// can be compared with the one that went on, and the run ends with "end turn T". --save-at saves the game to
-// FILE during turn N, once its first player's turn has opened, as a human saves; --load enters the campaign
-// from a save instead of a new one, and the set-up file then gives only the turns to play. The start prints
-// one line per army and fleet; --orders applies a file of military orders (OrdenesMilitares.h) once the
-// turn each waits for has opened (the first turn played unless the file names another), so that what they
-// change reaches that turn's history, between the players' wealth and the groups and wealth they leave; its
-// diplomatic orders (OrdenesDiplomaticas.h) are applied among them in line order. Orders waiting for a turn
-// the run does not play are bad input. A diplomatic state's event names the other side and the state, and
-// the notices the players received during a turn print, as they come, before its line as
-// "notice T PLAYER TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders
-// (OrdenesProduccion.h) are given once their player's turn of their turn has opened. --screenshot (with
+// of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the
+// history's events and battles, then "turn T date "TEXT" hash XXXXXXXX" with the state's hash, so that a
+// loaded game can be compared with the one that went on, and the run ends with "end turn T". --save-at saves
+// the game to FILE during turn N, once its first player's turn has opened, as a human saves; --load enters
+// the campaign from a save instead of a new one, and the set-up file then gives only the turns to play. The
+// start prints one line per army and fleet; --orders applies a file of military orders (OrdenesMilitares.h)
+// once the turn each waits for has opened (the first turn played unless the file names another), so that what
+// they change reaches that turn's history, between the players' wealth and the groups and wealth they leave;
+// its diplomatic orders (OrdenesDiplomaticas.h) are applied among them in line order. Orders waiting for a
+// turn the run does not play are bad input. A diplomatic state's event names the other side and the state,
+// and the notices the players received during a turn print, as they come, before its line as "notice T PLAYER
+// TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders (OrdenesProduccion.h) are
+// given once their player's turn of their turn has opened. --screenshot (with
 // --window) writes the frame in which the third player of turn TURN opens its turn, the turn viewer showing
 // who has played, as a PNG or a BMP file as its name ends; with --human, --screenshot-step takes instead the
 // frame drawn at that step of the human's turn in turn TURN (counted as its events are), so that what the
 // events before it opened shows; each --screenshot takes a picture of its own, its --screenshot-step after
 // it. A set-up's "ORDENES" names an orders file played
 // when the command line names none. Each battle of a closed turn prints
-// "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
-// to the battle mode, fought by both computer players, answering the driver's questions as a user would.
+// "battle T PROVINCE result R attacker A defender D fought|automatic", then "losses T PROVINCE attacker B M S
+// defender B M S" with the battalions, men and ships each side lost as the history records them; --battles
+// hands every conflict whose sides both have units to the battle mode, land or naval, fought by the computer
+// players, answering the driver's questions as a user would; a naval battle of the local human, when no
+// events of its own drive it, has the human's fleet played by the computer (BatallaNavalRun.h). Once the
+// campaign has taken a fought battle's result back it prints "returned T PROVINCE" and every army and fleet.
 // The questions a conflict puts to a local human are answered as a player taking the automatic course would.
 // --human plays that player's definition as the local human at the campaign map, its turns ended only by
 // its own events: --input gives them as timed UI events (HumanoMapaRun.h), those of a battle it chooses to
 // fight among them.
-// Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER PARTNER"
-// (BodasVistas.h); a won quest's reward period, when it runs out, as "quest-end T QUEST PLAYER" (QuestsVistas.h);
-// a new merchant ship as "merchant T PLAYER SHIP" (MercantesVistos.h).
+// Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER
+// PARTNER" (BodasVistas.h); a won quest's reward period, when it runs out, as "quest-end T QUEST PLAYER"
+// (QuestsVistas.h); a new merchant ship as "merchant T PLAYER SHIP" (MercantesVistos.h).
 // --cheats adds its bits to the campaign state's cheat word as the campaign starts (new or loaded): 0x1000
 // ends a campaign on points at the human's next turn, by the scores, without playing out its turns.
 //
@@ -45,22 +49,23 @@
 // an option not available.
 #include "AvisosVistos.h"
 #include "BarrasVistas.h"
+#include "BatallaNavalRun.h"
 #include "BodasVistas.h"
-#include "MercantesVistos.h"
-#include "QuestsVistas.h"
 #include "CampaignSetup.h"
-#include "core/files/FileSystem.h"
 #include "CampanaCarga.h"
 #include "GamePlugins.h"
 #include "GruposRegistro.h"
 #include "HumanoMapaRun.h"
+#include "MercantesVistos.h"
 #include "OrdenesDiplomaticas.h"
 #include "OrdenesMilitares.h"
 #include "OrdenesProduccion.h"
 #include "ProcSearch.h"
+#include "QuestsVistas.h"
 #include "RunSteps.h"
 #include "Screenshot.h"
 #include "ViajeCamara.h"
+#include "core/files/FileSystem.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
@@ -109,8 +114,10 @@ namespace
 {
 /// Steps the game may take to switch into the campaign (its loading screens count some).
 constexpr uint32_t kPasosParaEntrar = 300;
-/// Logic steps a campaign turn may take before the run gives up on it.
+/// Logic steps a campaign turn may take at the map before the run gives up on it; the steps of its battles
+/// count apart, each battle against its own limit (an hour of battle time).
 constexpr uint32_t kPasosPorTurno = 2000;
+constexpr uint32_t kPasosPorBatalla = 36000;
 /// The turn driver's order file, until the turn driver reads it from its own definition.
 constexpr const char* kOrdenTurnos = "Game/GameModes/Gestion/OrdenTurnos.sb";
 constexpr const char* kFormatoFecha = "LTEXT_UI_PANELRIQUEZAS_FORMATOFECHA";
@@ -277,14 +284,27 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
     return -1;
 }
 
-/// The battles fought in a battle mode, by turn and province; the others were resolved automatically.
-std::set<std::pair<uint32_t, uint32_t>> g_BatallasLibradas;
+/// The battles fought in a battle mode, by turn and place in the turn's battles; the others were resolved
+/// automatically. Two battles of one province in a turn are told apart.
+std::set<std::pair<uint32_t, size_t>> g_BatallasLibradas;
 
-void AnotarBatalla(void* pContexto, const THistBatalla& batalla, bool bLibrada)
+/// Where the history writes the next battle: the turn of its last entry and the battles it holds.
+std::pair<uint32_t, size_t> SiguienteBatalla(CEstadoJuego& estado)
 {
-    if (bLibrada)
-        g_BatallasLibradas.insert({static_cast<const CEstadoJuego*>(pContexto)->GetDatosMapa().m_uActTurn,
-                                   batalla.uIDProv});
+    CDatosMapaGestion& datos = estado.GetDatosMapa();
+    const uint32_t uTurno = datos.GetNumHistorialTurn();
+    const THistorialTurn* pEntrada = uTurno != 0 ? datos.GetHistorialTurn(uTurno) : nullptr;
+    return {uTurno, pEntrada != nullptr ? pEntrada->histBatalla.size() : 0};
+}
+
+void AnotarBatalla(void* pContexto, const THistBatalla& /*batalla*/, bool bLibrada)
+{
+    if (!bLibrada)
+        return;
+    // Told once the battle is written: it is the last of its turn.
+    std::pair<uint32_t, size_t> donde = SiguienteBatalla(*static_cast<CEstadoJuego*>(pContexto));
+    if (donde.second > 0)
+        g_BatallasLibradas.insert({donde.first, donde.second - 1});
 }
 
 CBodasVistas g_Bodas;
@@ -308,12 +328,20 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
                             NombreEstadoDiplomatico(evento.estadoDiplomatico.estado));
             std::printf("\n");
         }
+        size_t i = 0;
         for (const THistBatalla& batalla : pEntrada->histBatalla)
+        {
             std::printf("battle %u %s result %d attacker %s defender %s %s\n", uTurno,
                         StrHandleGetText(batalla.uIDProv), batalla.resultado,
                         estado.GetIDDefJugador(batalla.uIDJugAtacante).Text(),
                         estado.GetIDDefJugador(batalla.uIDJugDefensor).Text(),
-                        g_BatallasLibradas.count({uTurno, batalla.uIDProv}) != 0 ? "fought" : "automatic");
+                        g_BatallasLibradas.count({uTurno, i++}) != 0 ? "fought" : "automatic");
+            const TInfoBajasHistBatalla& a = batalla.bajasJugAtacante;
+            const TInfoBajasHistBatalla& d = batalla.bajasJugDefensor;
+            std::printf("losses %u %s attacker %u %u %u defender %u %u %u\n", uTurno,
+                        StrHandleGetText(batalla.uIDProv), a.uNumBatallones, a.uNumUnidades, a.uNumBarcos,
+                        d.uNumBatallones, d.uNumUnidades, d.uNumBarcos);
+        }
     }
     avisos.Tomar(estado, &uTurno);
     g_Bodas.Tomar(estado, &uTurno);
@@ -504,9 +532,8 @@ void ResponderConflictos(bool bBatallas, CHumanoMapaRun* pHumano, const CEstadoJ
                 if (auto* pCaja = dynamic_cast<CUIC_MessageBox*>(pUI->GetControl(uPregunta));
                     pCaja != nullptr && pCaja->IsActive())
                     pCaja->Close();
-    // --battles hands land conflicts only to the battle mode; a conflict at sea is resolved automatically.
     if (uPregunta == FourCC("DG_1") || uPregunta == FourCC("DG_2"))
-        pControl->OnMensajeUI(uPregunta, kCerrar, bBatallas && uPregunta == FourCC("DG_1") ? kLibrar : kAutomatica);
+        pControl->OnMensajeUI(uPregunta, kCerrar, bBatallas ? kLibrar : kAutomatica);
     else if (uPregunta == FourCC("PAEN"))
         pControl->OnMensajeUI(uPregunta, kCerrar, CAIGestionControlBaseProc::kRespuestaSi);
     else if (uPregunta == FourCC("PMNE") || uPregunta == FourCC("DGPP") || uPregunta == FourCC("PLCT"))
@@ -586,14 +613,33 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         return 1;
     uint32_t uTurnoRutas = 0;
     uint32_t uTurnoBarras = 0;
-    for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
+    uint32_t uPasosMapa = 0;
+    uint32_t uPasosBatalla = 0;
+    uint32_t uProvinciaLibrada = 0; ///< the province of the battle fought, until the campaign has it back
+    while (uImpreso < uPrimero + uTurnos)
     {
-        if (uPaso >= kPasosPorTurno * uTurnos)
+        if (uPasosMapa >= kPasosPorTurno * uTurnos)
         {
             std::fprintf(stderr, "campaignrun: turn %u did not close within %u steps a turn (see the log)\n",
                          uImpreso, kPasosPorTurno);
             return 1;
         }
+        if (uPasosBatalla >= kPasosPorBatalla)
+        {
+            std::fprintf(stderr,
+                         "campaignrun: the battle of turn %u did not end within %u steps (see the log)\n",
+                         uImpreso, kPasosPorBatalla);
+            return 1;
+        }
+        const CLogicaGestionBaseProc* pEnMapa =
+            FindLiveProc<CLogicaGestionBaseProc>(&GetGameRoot()->GetRoot());
+        if (pEnMapa != nullptr && pEnMapa->IsStarted())
+        {
+            ++uPasosMapa;
+            uPasosBatalla = 0;
+        }
+        else
+            ++uPasosBatalla;
         vigilancia.Vigilar();
         pasos.Paso();
         ResponderConflictos(opciones.bBatallas, ordenes.pHumano, estado);
@@ -617,15 +663,29 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
                 // its evaluator can be told to report: the battle is noted while it is fought.
                 if (const sEscenarioBatalla* pEscenario = estado.GetEscenarioBatalla();
                     pEscenario != nullptr && pEscenario->bEscenarioSet)
-                    g_BatallasLibradas.insert(
-                        {estado.GetDatosMapa().m_uActTurn, pEscenario->infoEscenarioBatalla.uIDProvincia});
+                {
+                    g_BatallasLibradas.insert(SiguienteBatalla(estado));
+                    uProvinciaLibrada = pEscenario->infoEscenarioBatalla.uIDProvincia;
+                }
+                // A naval battle that no events of the human drive is seen through as a user would.
+                AcompanarBatallaNaval(*GetGameRoot(), estado, ordenes.pHumano == nullptr);
                 continue;
             }
             if (auto* pConflictos = static_cast<CEvaluadorConflictos*>(
                     ordenes.pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
             {
                 pConflictos->SetAvisoBatalla(&AnotarBatalla, &estado);
-                pConflictos->SetBatallasTerrestresHumanas(opciones.bBatallas);
+                pConflictos->SetBatallasLibradas(opciones.bBatallas);
+            }
+            // What a fought battle left of the groups, once the campaign has taken its result back.
+            if (const sEscenarioBatalla* pEscenario = estado.GetEscenarioBatalla();
+                uProvinciaLibrada != 0 && (pEscenario == nullptr || !pEscenario->bEscenarioSet))
+            {
+                std::printf("returned %u %s\n", estado.GetDatosMapa().m_uActTurn,
+                            StrHandleGetText(uProvinciaLibrada));
+                ImprimirAgrupaciones(estado);
+                ImprimirBarcosEn(estado, uProvinciaLibrada);
+                uProvinciaLibrada = 0;
             }
         }
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
@@ -856,7 +916,7 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
             static_cast<CEvaluadorConflictos*>(pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
     {
         pConflictos->SetAvisoBatalla(&AnotarBatalla, pEstado);
-        pConflictos->SetBatallasTerrestresHumanas(opciones.bBatallas);
+        pConflictos->SetBatallasLibradas(opciones.bBatallas);
     }
     ordenes.pLogica = pLogica;
     ordenes.pDefs = pDefs;

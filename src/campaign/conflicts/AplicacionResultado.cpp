@@ -466,8 +466,6 @@ void CEvaluadorConflictos::AplicarEfectosNavales(TInfoConflicto& info, THistBata
     IMundoConflictos& mundo = *Mundo();
     const uint32_t uGanador = bGanaAtacante ? info.uIDJugAtacante : info.uIDJugDefensor;
     const uint32_t uPerdedor = bGanaAtacante ? info.uIDJugDefensor : info.uIDJugAtacante;
-    TInfoCapturasHistBatalla& capturas = bGanaAtacante ? hist.capturasJugAtacante : hist.capturasJugDefensor;
-    TInfoBajasHistBatalla& bajas = bGanaAtacante ? hist.bajasJugDefensor : hist.bajasJugAtacante;
     auto perdidos = [&](uint32_t uJugador)
     {
         CIdSet out;
@@ -478,42 +476,47 @@ void CEvaluadorConflictos::AplicarEfectosNavales(TInfoConflicto& info, THistBata
                         out.Insert(estado.uIDEfectivo);
         return out;
     };
-    auto tomar = [&](uint32_t uTomador, const CIdSet& barcos, const CIdSet& flotas)
+    // Ships taken are the taker's captures and the losses of the side they are taken from, whether the taker
+    // keeps them (in a port of its own) or its player object sinks them for want of one: the record counts
+    // each ship once on each side, the kept ones among the taker's captured ships.
+    auto tomar = [&](bool bTomaAtacante, const CIdSet& barcos, const CIdSet& flotas)
     {
+        const uint32_t uTomador = bTomaAtacante ? info.uIDJugAtacante : info.uIDJugDefensor;
+        TInfoCapturasHistBatalla& capturas =
+            bTomaAtacante ? hist.capturasJugAtacante : hist.capturasJugDefensor;
+        TInfoBajasHistBatalla& bajas = bTomaAtacante ? hist.bajasJugDefensor : hist.bajasJugAtacante;
         CIdSet todos;
         for (uint32_t uID : barcos)
         {
             todos.Insert(uID);
-            capturas.setEfecCapturados.Insert(uID);
             if (m_Servicios.pMilitar != nullptr)
                 if (const uint32_t uEjercito = m_Servicios.pMilitar->GetEjercitoEmbarcadoEnBarco(uID))
                     bajas.uNumBatallones += m_Servicios.pMilitar->GetNumEfectivosDe(0, uEjercito);
-            ++capturas.uNumBarcos;
         }
         for (uint32_t uIDFlota : flotas)
             if (const TFlota* pFlota = m_Servicios.pEstado->GetFlota(uIDFlota))
             {
-                for (uint32_t uID : pFlota->setBarcos)
-                {
-                    todos.Insert(uID);
-                    capturas.setEfecCapturados.Insert(uID);
-                }
+                todos.InsertAll(pFlota->setBarcos);
                 if (m_Servicios.pMilitar != nullptr)
                     for (uint32_t uEjercito : pFlota->listEmbarcos)
                         bajas.uNumBatallones += m_Servicios.pMilitar->GetNumEfectivosDe(0, uEjercito);
-                capturas.uNumUnidades = capturas.uNumBarcos;
             }
-        if (!todos.IsEmpty())
-            capturas.uNumBarcos += mundo.CapturarBarcos(uTomador, todos);
+        if (todos.IsEmpty())
+            return;
+        capturas.setEfecCapturados.InsertAll(todos);
+        bajas.uNumBarcos += todos.GetCount();
+        bajas.uNumUnidades += todos.GetCount();
+        capturas.uNumBarcos += mundo.CapturarBarcos(uTomador, todos);
+        capturas.uNumUnidades = capturas.uNumBarcos;
     };
     const uint32_t uResultado = static_cast<uint32_t>(hist.resultado);
     if (uResultado == 1 || uResultado == 2)
     {
-        tomar(uGanador, perdidos(uPerdedor), CIdSet());
+        tomar(bGanaAtacante, perdidos(uPerdedor), CIdSet());
         return;
     }
-    tomar(uGanador, perdidos(uPerdedor), CIdSet());
-    tomar(uPerdedor, perdidos(uGanador), CIdSet());
+    tomar(bGanaAtacante, perdidos(uPerdedor), CIdSet());
+    tomar(!bGanaAtacante, perdidos(uGanador), CIdSet());
     const CIdSet& flotasPerdedor = uResultado == 4 ? info.setAgrupDefensoras : info.setAgrupAtacantes;
     std::vector<uint32_t> orden;
     mundo.OrdenarAgrupaciones(info.uIDProvincia, flotasPerdedor, orden);
@@ -540,7 +543,7 @@ void CEvaluadorConflictos::AplicarEfectosNavales(TInfoConflicto& info, THistBata
         if (!bAcogida)
             sinRefugio.Insert(uIDFlota);
     }
-    tomar(uGanador, CIdSet(), sinRefugio);
+    tomar(bGanaAtacante, CIdSet(), sinRefugio);
 }
 
 #include "platform/Safeguards.h"

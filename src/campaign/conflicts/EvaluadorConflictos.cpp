@@ -205,19 +205,19 @@ uint32_t CEvaluadorConflictos::ProcesarConflictos()
         const sEscenarioBatalla& escenario = *pEstado->GetEscenarioBatalla();
         const bool bAutomatico = (pEstado->GetCheats() & kCheatJuegoAutomatico) != 0;
         const bool bHumano = HumanoEn(conflicto);
+        const bool bSinUnidades =
+            (escenario.setEfecAtacantes.IsEmpty() && escenario.setEfecRefuerzosAtacantes.IsEmpty()) ||
+            (escenario.setEfecDefensores.IsEmpty() && escenario.setEfecRefuerzosDefensores.IsEmpty());
         if (conflicto.ubicacion == TInfoConflicto::kTierra)
         {
-            const bool bSinUnidades = (escenario.setEfecAtacantes.IsEmpty() && escenario.setEfecRefuerzosAtacantes.IsEmpty()) ||
-                                      (escenario.setEfecDefensores.IsEmpty() &&
-                                       escenario.setEfecRefuerzosDefensores.IsEmpty());
-            if ((!bHumano && !m_bBatallasTerrestresHumanas) || bSinUnidades || bAutomatico)
+            if ((!bHumano && !m_bBatallasLibradas) || bSinUnidades || bAutomatico)
                 ResolverAutomaticoTerrestre();
             else
                 return kBatallaTerrestre;
         }
         else if (conflicto.ubicacion == TInfoConflicto::kMar)
         {
-            if (bHumano && !bAutomatico)
+            if (!bAutomatico && (bHumano || (m_bBatallasLibradas && !bSinUnidades)))
                 return kBatallaNaval;
             ResolverAutomaticoNaval();
         }

@@ -1,6 +1,6 @@
 // CMundoConflictos: the province, player and controller operations of a conflict's outcome over the
-// services as they stand. Where the province and player objects do not carry an operation yet, the answer
-// is the neutral one and a log line says so.
+// services as they stand. Every player of the campaign state has its player object, so a player looked up
+// without one (a stale identifier) is given nothing and takes nothing.
 #include "campaign/conflicts/MundoConflictos.h"
 
 #include "campaign/state/EstadoJuego.h"
@@ -13,7 +13,6 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
-#include "platform/Log.h"
 
 #include <algorithm>
 #include <string>
@@ -126,31 +125,20 @@ void CMundoConflictos::CapturarEjercito(uint32_t uIDJugador, uint32_t uIDEjercit
 
 uint32_t CMundoConflictos::CapturarBarcos(uint32_t uIDJugador, const CIdSet& barcos)
 {
-    if (CJugador* pJugador = Jugador(uIDJugador))
-        return pJugador->CapturarBarcos(barcos);
-    platform::LogNotBuilt("capture of " + std::to_string(barcos.GetCount()) + " ships by player " +
-                          std::to_string(uIDJugador));
-    return 0;
+    CJugador* pJugador = Jugador(uIDJugador);
+    return pJugador != nullptr ? pJugador->CapturarBarcos(barcos) : 0;
 }
 
 void CMundoConflictos::AjusticiarPrisioneros(uint32_t uIDJugador, uint32_t uIDPerdedor, uint32_t uPrisioneros)
 {
     if (CJugador* pJugador = Jugador(uIDJugador))
-    {
         pJugador->AjusticiarPrisioneros(uIDPerdedor, uPrisioneros);
-        return;
-    }
-    platform::LogNotBuilt("execution of " + std::to_string(uPrisioneros) + " prisoners by player " +
-                          std::to_string(uIDJugador));
 }
 
 uint32_t CMundoConflictos::DesterrarPrisioneros(uint32_t uIDJugador, uint32_t uIDPerdedor, uint32_t uPrisioneros)
 {
-    if (CJugador* pJugador = Jugador(uIDJugador))
-        return pJugador->DesterrarPrisioneros(uIDPerdedor, uPrisioneros);
-    platform::LogNotBuilt("exile of " + std::to_string(uPrisioneros) + " prisoners by player " +
-                          std::to_string(uIDJugador));
-    return 0;
+    CJugador* pJugador = Jugador(uIDJugador);
+    return pJugador != nullptr ? pJugador->DesterrarPrisioneros(uIDPerdedor, uPrisioneros) : 0;
 }
 
 void CMundoConflictos::ContarBatalla(uint32_t uIDJugador, uint32_t uCodigo)

@@ -5,6 +5,7 @@
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
@@ -65,6 +66,22 @@ CEvaluadorReglas::CEvaluadorReglas()
 }
 
 CEvaluadorReglas::CEvaluadorReglas(const SServicios& servicios) : m_Servicios(servicios) {}
+
+CEvaluadorReglas::SServicios CEvaluadorReglas::ServiciosDeDefiniciones(const CCampaignDefs& defs)
+{
+    SServicios servicios;
+    servicios.pDefQuests = &defs.GetDefQuests();
+    servicios.pDefJugadores = &defs.GetDefJugadores();
+    servicios.pDefTropas = &defs.GetDefTropas();
+    servicios.pDefBarcos = &defs.GetDefBarcos();
+    servicios.pDefConstrucciones = &defs.GetDefConstrucciones();
+    servicios.pDefTecnologias = &defs.GetDefTecnologias();
+    servicios.pDefCapitales = &defs.GetDefCapitales();
+    servicios.pDefPuertos = &defs.GetDefPuertos();
+    servicios.pDefProvincias = &defs.GetDefProvincias();
+    servicios.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+    return servicios;
+}
 
 CEvaluadorReglas::~CEvaluadorReglas()
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CCampaignDefs;
 class CEvaluadorConflictos;
 class CJugador;
 class CKeyedPoolList;
@@ -157,6 +158,10 @@ public:
         TPuntosRanking uPuntosPoderEconomico;
         std::set<TTipoVictoria> tiposVictoria; ///< ascending, one per minimum score
     };
+
+    /// The services of a campaign's definitions file that the rules read, the rest null: the rules as a tool
+    /// reads them, outside a running campaign.
+    static SServicios ServiciosDeDefiniciones(const CCampaignDefs& defs);
 
     /// Finds the services from the proc being built.
     CEvaluadorReglas();

@@ -16,7 +16,10 @@
 #include "campaign/rules/AplicadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/ObservadorTurnos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorHistorial.h"
@@ -56,6 +59,9 @@ CAIGestionControlBaseProc::CAIGestionControlBaseProc(CProc* pParent) : CProc(pPa
         m_pDefTecnologias = pTree->FindService<svcDefTecnologias>();
         m_pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
         m_pGeneradorTecnologias = pTree->FindService<svcGeneradorTecnologias>();
+        m_pGeneradorTropas = pTree->FindService<svcGeneradorTropas>();
+        m_pGeneradorBarcos = pTree->FindService<svcGeneradorBarcos>();
+        m_pGeneradorConstrucciones = pTree->FindService<svcGeneradorConstrucciones>();
         for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
             m_apObservadores[i] = BuscarObservadorTurno(*pTree, static_cast<EObservadorTurno>(i));
         // Built here, before the controllers, so that their presidents find it.
@@ -182,7 +188,13 @@ bool CAIGestionControlBaseProc::CargarIADefs(const CSBNode& params)
     if (bTutorial)
     {
         m_pEstado->m_dwCheats |= kCheatsTutorial;
-        platform::LogNotBuilt("production queues' limit in the tutorial");
+        // The tutorial's queues take one order at a time.
+        for (svcGeneradorEfectivos* pCola : {static_cast<svcGeneradorEfectivos*>(m_pGeneradorTropas),
+                                             static_cast<svcGeneradorEfectivos*>(m_pGeneradorBarcos)})
+            if (pCola != nullptr)
+                pCola->LimitarCola(1);
+        if (m_pGeneradorConstrucciones != nullptr)
+            m_pGeneradorConstrucciones->LimitarCola(1);
     }
     m_bConIA = m_AIDefs.GetChild("CON_IA").GetBool(true) && !bTutorial;
     m_bCamaraInicial = m_AIDefs.GetChild("CAMARA_INICIAL").GetBool(true);
@@ -596,7 +608,8 @@ void CAIGestionControlBaseProc::CambiarPaisJugador(uint32_t uIdxDefPais, uint32_
         pCtrlJugador->CambiarJugador(pOtro->uIDJugador, defs);
     m_bInit = true;
     std::swap(pOtro->hTipo, pJugador->hTipo);
-    platform::LogNotBuilt("map display of the players");
+    if (m_pMapa != nullptr)
+        m_pMapa->RefrescarModoMapa();
     m_OrganizadorTurnos.ConstruirBloques();
     m_OrganizadorTurnos.Avanzar();
     FinTurnoJugador();

@@ -406,6 +406,10 @@ void CAIGestionControlBaseProc::ResultadoManiobra(uint32_t uResultado, bool bHum
                            : "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_EXITO_AJENO";
     else if (uResultado == kSinEvasion)
         pszTexto = bPropio ? nullptr : "LTEXT_RESULTADO_MANIOBRA_NAVAL_RESPONDEN";
+    else if (uResultado == kEnPuertoPropio)
+        // No evasion was tried: a fleet in its own port stands; telling of a failed escape would be untrue.
+        pszTexto = bPropio ? "LTEXT_RESULTADO_MANIOBRA_NAVAL_EN_PUERTO_PROPIO"
+                           : "LTEXT_RESULTADO_MANIOBRA_NAVAL_EN_PUERTO_AJENO";
     else
         pszTexto = bPropio ? "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_FALLO_PROPIO"
                            : "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_FALLO_AJENO";

@@ -88,8 +88,9 @@ public:
     const TInfoResultadoBatalla& GetConflictoActual() const { return m_ConflictoPendienteEvaluar; }
     void LimpiarConflictoActual();
     void DescartarPrimerConflicto();
-    /// Hands every land conflict to the local human as its battle (a tool's fought battles).
-    void SetBatallasTerrestresHumanas(bool bActivo) { m_bBatallasTerrestresHumanas = bActivo; }
+    /// Hands every conflict whose sides both have units to a battle, as one of the local human's would be (a
+    /// tool's fought battles, whoever plays them).
+    void SetBatallasLibradas(bool bActivo) { m_bBatallasLibradas = bActivo; }
     /// Where a settled conflict is told (a tool's report); null for none.
     using FnAviso = void (*)(void* pContexto, const THistBatalla& batalla, bool bLibrada);
     void SetAvisoBatalla(FnAviso pfnAviso, void* pContexto)
@@ -201,7 +202,7 @@ private:
     TReglasCombateAutomatico m_ReglasCombateAutomatico;
     TValoresReglaManiobraNavalEvasion m_ReglasManiobrasNavalesEvasion;
     bool m_bInitOk = false;
-    bool m_bBatallasTerrestresHumanas = false;
+    bool m_bBatallasLibradas = false;
     bool m_bLibrada = false; ///< the pending result came from a fought battle
     FnAviso m_pfnAviso = nullptr;
     void* m_pAvisoContexto = nullptr;

@@ -42,6 +42,8 @@ public:
         m_bIniciado = true;
     }
     void Parar() { m_bIniciado = false; }
+    /// A shorter list limit than the started one (the campaign tutorial's one entry).
+    void LimitarCola(uint32_t uMaxEnCola) { m_uMaxEnCola = uMaxEnCola; }
 
     void OnInicioTurnoJugador(uint32_t uIDJugador) override;
 

@@ -313,10 +313,12 @@ void svcMapaGestion::MostrarAgrupacionesPropias() const
                 pGrupo->SetVisible(true, CProvincia::kFundidoAgrupacionesMs);
 }
 
-void svcMapaGestion::ReaplicarMapMode()
+void svcMapaGestion::RefrescarModoMapa()
 {
+    // The local human may be another player now: what it sees, then the mode shown again for it.
+    ActualizarVisibilidad();
     const int32_t iModo = m_MapMode;
-    OcultarTodo();
+    m_MapMode = -1;
     SetMapMode(iModo);
 }
 

@@ -213,7 +213,9 @@ public:
     int32_t GetMapMode() const { return m_MapMode; }
     /// Nothing when the mode is applied; else hides everything and shows the mode.
     void SetMapMode(int32_t iModo);
-    void ReaplicarMapMode();
+    /// The display of the players again, after two players exchanged their controllers: the local human's
+    /// sight, then the current mode applied afresh.
+    void RefrescarModoMapa();
     void OcultarTodo();
     void SetVisibleMapa(bool bVisible);
     /// Recomputes what the local human player sees.

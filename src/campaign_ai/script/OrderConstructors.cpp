@@ -6,7 +6,6 @@
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "campaign_ai/script/ScriptArgs.h"
 #include "core/script/ScriptHost.h"
-#include "platform/Log.h"
 
 namespace
 {
@@ -63,13 +62,8 @@ bool svcCallbacksAIBase::LeerMensaje(CScriptLector& lector, uint32_t uElementos,
     if (!lector.Ok())
         return false;
     m.uTurnos = 0;
-    if (m.tipo == kMDPermisoPaso)
-    {
-        static bool s_bAvisado = false;
-        if (!s_bAvisado)
-            platform::LogNotBuilt("passage-permit duration");
-        s_bAvisado = true;
-    }
+    if (m.tipo == kMDPermisoPaso && m_CEvaluadorReglas.Get() != nullptr)
+        m.uTurnos = m_CEvaluadorReglas->GetTurnosPermisoPaso(m.uIDJugadorEmisor, m.uIDJugadorReceptor);
     else if (m.tipo == kMDProteccionMutua && m_CEvaluadorReglas.Get() != nullptr)
         m.uTurnos = m_CEvaluadorReglas->GetDuracionProteccionMutua(m.uIDJugadorEmisor, m.uIDJugadorReceptor);
     m.bExigencia = m.tipo == kMDEnvioEfectivos;

@@ -58,15 +58,15 @@ StrHandle NumeroEstadistica(uint64_t uValor)
     return StrHandle(std::string_view(std::to_string(uValor)));
 }
 
-/// The damage in whole percent, rounded up; nothing that is not a number, or is below 0, counts.
-uint32_t DanosEnteros(float fPorcentaje)
+/// The damage in whole percent, rounded up, of a ship whose line keeps its condition (the fraction of hull,
+/// sails and crew left, 1 whole); a condition that is not a number counts as whole, one past 0 or 1 as that.
+uint32_t DanosEnteros(float fEstado)
 {
-    if (!(fPorcentaje > 0.0f))
+    if (!(fEstado < 1.0f))
         return 0;
-    const double dRedondeado = std::ceil(static_cast<double>(fPorcentaje));
-    return dRedondeado >= static_cast<double>(std::numeric_limits<uint32_t>::max())
-               ? std::numeric_limits<uint32_t>::max()
-               : static_cast<uint32_t>(dRedondeado);
+    const double dDanos = 100.0 * (1.0 - std::max(0.0, static_cast<double>(fEstado)));
+    // The float's own rounding must not make a whole ship look damaged.
+    return static_cast<uint32_t>(std::ceil(dDanos - 1e-4));
 }
 } // namespace
 
@@ -151,6 +151,12 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::Fill(const THistBatalla& batalla)
     };
     SLado atacante{0, 0, &batalla.capturasJugAtacante};
     SLado defensor{0, 0, &batalla.capturasJugDefensor};
+    // At sea the figures count ships: those each side lost, sunk or taken, and those it took and kept.
+    if (batalla.tipoUbic != kTierra)
+    {
+        atacante.uBajas = batalla.bajasJugAtacante.uNumBarcos;
+        defensor.uBajas = batalla.bajasJugDefensor.uNumBarcos;
+    }
     for (const auto& [pMandos, pLado] : {std::pair{&batalla.datosMandosAtacante, &atacante},
                                          std::pair{&batalla.datosMandosDefensor, &defensor}})
         for (const TInfoMandosHistBatalla& mando : *pMandos)
@@ -173,7 +179,8 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::Fill(const THistBatalla& batalla)
         };
         const SLado& lado = *lados[i];
         SetNumero(Id("WCA"), static_cast<uint32_t>(std::min<uint64_t>(lado.uBajas, UINT32_MAX)));
-        SetNumero(Id("WEC"), lado.pCapturas->uNumUnidades);
+        SetNumero(Id("WEC"),
+                  batalla.tipoUbic == kTierra ? lado.pCapturas->uNumUnidades : lado.pCapturas->uNumBarcos);
         if (batalla.tipoUbic == kTierra)
         {
             SetNumero(Id("WTO"), static_cast<uint32_t>(std::min<uint64_t>(lado.uTotal, UINT32_MAX)));
@@ -369,7 +376,7 @@ void CUIC_DlgEstadisticasBatallaAtuomatica::AddFilasBarcos(const std::vector<TIn
         }
         AddBitmap(pClase, bColumna1, uFila);
         AddTexto(Texto(kNombre), barco.hName, bColumna1, uFila);
-        const uint32_t uDanos = DanosEnteros(barco.fPorcentajeDanos);
+        const uint32_t uDanos = barco.bPerdido ? 100 : DanosEnteros(barco.fPorcentajeDanos);
         AddTexto(Texto(kDanos), StrHandle(std::string_view(std::to_string(uDanos) + "%")), bColumna1, uFila);
         if (barco.bPerdido)
             AddBitmap(Bitmap(kPerdido), bColumna1, uFila);

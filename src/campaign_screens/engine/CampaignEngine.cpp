@@ -36,13 +36,10 @@ bool CCampaignEngine::LoadSoundBanks(const CSBNode& list)
         Log("\"AUDIODEF\" names no bank list");
         return false;
     }
-    ISoundManagerHooks* pSound = GetSoundManagerHooks();
-    if (pSound == nullptr)
-    {
-        platform::LogNotBuilt("sound banks of AUDIODEF");
-        return false;
-    }
-    pSound->LoadBankList(hFile);
+    // The game always has its sound manager (a silent one without a device); a run of the campaign's
+    // screens without one has no sounds to name.
+    if (ISoundManagerHooks* pSound = GetSoundManagerHooks())
+        pSound->LoadBankList(hFile);
     return true;
 }
 

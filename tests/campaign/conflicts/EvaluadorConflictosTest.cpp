@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -196,7 +197,7 @@ TEST_F(EvaluadorConflictosTest, TheSameSeedResolvesTheSameWay)
 
 TEST_F(EvaluadorConflictosTest, AHumansBattleIsHandedOverAndComesBackFoughtOrAutomatic)
 {
-    m_pEvaluador->SetBatallasTerrestresHumanas(true);
+    m_pEvaluador->SetBatallasLibradas(true);
     m_Estado.PushConflicto(Conflicto({600}, {600}));
     EXPECT_EQ(CEvaluadorConflictos::kBatallaTerrestre, m_pEvaluador->ProcesarConflictos());
     EXPECT_TRUE(m_Estado.GetEscenarioBatalla()->bEscenarioSet);
@@ -223,10 +224,24 @@ TEST_F(EvaluadorConflictosTest, AHumansBattleIsHandedOverAndComesBackFoughtOrAut
 TEST_F(EvaluadorConflictosTest, ConflictsAtSeaOrNowhere)
 {
     TInfoConflicto mar(TInfoConflicto::kMar, Provincia("BOHEMIA"), m_uRusia, m_uAustria);
-    m_pEvaluador->SetBatallasTerrestresHumanas(true);
+    m_pEvaluador->SetBatallasLibradas(true);
     m_Estado.PushConflicto(mar);
     // Nobody human: at sea it is resolved automatically, even with no ships.
     EXPECT_EQ(CEvaluadorConflictos::kConflictoResuelto, m_pEvaluador->ProcesarConflictos());
+    // With ships on both sides it is handed over to be fought.
+    const uint32_t uBaltico = Provincia("MAR_BALTICO");
+    TInfoConflicto flotas(TInfoConflicto::kMar, uBaltico, m_uRusia, m_uAustria);
+    flotas.setJugAtacantes = {m_uRusia};
+    flotas.setJugDefensores = {m_uAustria};
+    for (const auto& [uJugador, pszPais, pSet] :
+         {std::tuple{m_uRusia, "RUSIA", &flotas.setAgrupAtacantes},
+          std::tuple{m_uAustria, "AUSTRIA", &flotas.setAgrupDefensoras}})
+        pSet->Insert(m_Estado.AddFlota(
+            uJugador, m_Estado.AddBarco(uJugador, m_Sample.Barco("CORBETA", pszPais), uBaltico),
+            StrHandle("F"), uBaltico));
+    m_Estado.PushConflicto(flotas);
+    EXPECT_EQ(CEvaluadorConflictos::kBatallaNaval, m_pEvaluador->ProcesarConflictos());
+    m_Estado.LimpiarEscenarioBatalla();
     TInfoConflicto ninguna(7, Provincia("BOHEMIA"), m_uRusia, m_uAustria);
     m_Estado.PushConflicto(ninguna);
     EXPECT_EQ(CEvaluadorConflictos::kUbicacionDesconocida, m_pEvaluador->ProcesarConflictos());
@@ -401,6 +416,67 @@ TEST_F(EvaluadorConflictosTest, AFleetWithNothingToFightWithWithdrawsFromTheSeaI
         EXPECT_NE(nullptr, m_Estado.GetFlota(uAtacante));
         EXPECT_NE(nullptr, m_Estado.GetFlota(uDefensor));
         EXPECT_EQ(IMundoConflictos::kHuida, mundo.codigos[caso.bRetiraAtacante ? m_uRusia : m_uAustria]);
+    }
+}
+
+TEST_F(EvaluadorConflictosTest, ShipsTakenAtSeaAreTheLossesOfTheirSideAndTheKeptOnesTheTakersCaptures)
+{
+    const uint32_t uBaltico = Provincia("MAR_BALTICO");
+    // A withdrawing fleet finds a refuge in the North Sea.
+    mundo.adyacentes = {Provincia("MAR_DEL_NORTE")};
+    mundo.provinciasRefugio = {Provincia("MAR_DEL_NORTE")};
+    const auto flota = [&](uint32_t uJugador, const char* pszPais, uint32_t uBarcos)
+    {
+        const uint32_t uIdx = m_Sample.Barco("CORBETA", pszPais);
+        const uint32_t uFlota = m_Estado.AddFlota(uJugador, m_Estado.AddBarco(uJugador, uIdx, uBaltico),
+                                                  StrHandle("F"), uBaltico);
+        for (uint32_t i = 1; i < uBarcos; ++i)
+            m_Estado.AddBarcoEnFlota(uFlota, uIdx);
+        return uFlota;
+    };
+    const struct
+    {
+        uint32_t resultado;
+        uint32_t uTomadosAtacante; ///< the attacker's ships the battle left to be taken
+        uint32_t uTomadosDefensor;
+        uint32_t uRetenidos; ///< the most a taker keeps
+        uint32_t uPerdidosAtacante, uPerdidosDefensor, uCapturadosAtacante, uCapturadosDefensor;
+    } casos[] = {
+        // The winner takes the loser's ships and keeps one of the two.
+        {1, 0, 2, 1, 0, 2, 1, 0},
+        // A withdrawal: each side takes what the battle left of the other's.
+        {4, 1, 2, 5, 1, 2, 2, 1},
+    };
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE("result " + std::to_string(caso.resultado));
+        TInfoResultadoBatalla r;
+        TInfoConflicto& c = r.infoConflicto;
+        c = TInfoConflicto(TInfoConflicto::kMar, uBaltico, m_uRusia, m_uAustria);
+        c.setJugAtacantes = {m_uRusia};
+        c.setJugDefensores = {m_uAustria};
+        c.setAgrupAtacantes = {flota(m_uRusia, "RUSIA", 3)};
+        c.setAgrupDefensoras = {flota(m_uAustria, "AUSTRIA", 3)};
+        ASSERT_NE(nullptr, m_Estado.GetFlota(c.setAgrupDefensoras.GetAt(0)));
+        const auto marcar = [&c, this](uint32_t uFlota, uint32_t n)
+        {
+            for (uint32_t i = 0; i < n; ++i)
+                c.efecBatallaState.push_back({m_Estado.GetFlota(uFlota)->setBarcos.GetAt(i), 1u});
+        };
+        marcar(c.setAgrupAtacantes.GetAt(0), caso.uTomadosAtacante);
+        marcar(c.setAgrupDefensoras.GetAt(0), caso.uTomadosDefensor);
+        r.resultado = caso.resultado;
+        mundo.uBarcosRetenidos = caso.uRetenidos;
+        batallas.clear();
+        EXPECT_EQ(1u, m_pEvaluador->AplicarResultado(r, false));
+        ASSERT_EQ(1u, batallas.size());
+        const THistBatalla& h = batallas[0];
+        EXPECT_EQ(caso.uPerdidosAtacante, h.bajasJugAtacante.uNumBarcos);
+        EXPECT_EQ(caso.uPerdidosDefensor, h.bajasJugDefensor.uNumBarcos);
+        EXPECT_EQ(caso.uCapturadosAtacante, h.capturasJugAtacante.uNumBarcos);
+        EXPECT_EQ(caso.uCapturadosDefensor, h.capturasJugDefensor.uNumBarcos);
+        EXPECT_EQ(caso.uTomadosDefensor, h.capturasJugAtacante.setEfecCapturados.GetCount());
+        EXPECT_EQ(caso.uTomadosAtacante, h.capturasJugDefensor.setEfecCapturados.GetCount());
     }
 }
 

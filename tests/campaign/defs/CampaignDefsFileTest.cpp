@@ -259,7 +259,7 @@ TEST_F(SampleGameTest, LogsTheSampleCampaign)
     Run();
     EXPECT_TRUE(m_Log.Contains(
         "campaign definitions: \"campaign/definitions.dat\": 6 players, 7 countries, 17 provinces, "
-        "6 capitals, 4 ports, 60 troop variants, 3 improvements, 43 buildings, 44 technologies, "
+        "6 capitals, 4 ports, 60 troop variants, 3 improvements, 44 buildings, 44 technologies, "
         "3 quests, 82 building positions, 3 troop instances, 19 ship variants, 6 technology levels"));
     EXPECT_TRUE(m_Log.Contains("campaign definitions: great powers: JUG_FRANCIA, JUG_AUSTRIA, JUG_PRUSIA, "
                                "JUG_RUSIA, JUG_GRAN_BRETANYA"));

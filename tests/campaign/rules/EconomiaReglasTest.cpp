@@ -14,6 +14,7 @@ constexpr const char* kReglasEdificiosEconomia =
     ".REGADIOS [ .COMIDA 20.0 ] .ALMACEN_VIVERES [ .COMIDA 10.0 ]\n"
     ".DPTO_TESORO [ .DINERO 20.0 ] .OFICINA_RECAUDACION [ .DINERO 10.0 ]\n"
     ".MINAS_PROFUNDIDAD [ .MATERIAS_PRIMAS 25.0 ] .ASERRADERO [ .MATERIAS_PRIMAS 15.0 ]\n"
+    ".ALTOS_HORNOS [ .MATERIAS_PRIMAS 40.0 ]\n"
     ".HOSPITAL_LOCAL [ .POBLACION 10.0 ] .BANCO [ .MAX_DINERO_PRESTAMO 500 ]\n";
 constexpr const char* kReglasTecnologiasEconomia =
     ".MECENAZGO [ .PORCENTAJE_AUMENTO_PROD_CIENCIA 10.0 ] .CATASTRO [ .PORCENTAJE_AUMENTO_PROD_ORO 30.0 ]\n"
@@ -127,6 +128,12 @@ TEST_F(EconomiaReglasTest, EachMultiplierTakesTheFirstBuildingOfItsLineAndAddsTe
               {{"ASERRADERO", "PROVENZA"}, {"MINAS_PROFUNDIDAD", "PROVENZA"}},
               {"REVOLUCION_INDUSTRIAL"},
               1.5f},
+             // Blast furnaces anywhere in the country come before the province's own mines.
+             {"blast furnaces",
+              sRiquezas::KIND_MATPRIMAS,
+              {{"MINAS_PROFUNDIDAD", "PROVENZA"}, {"ALTOS_HORNOS", "BRETANYA"}},
+              {},
+              1.4f},
              {"treasury", sRiquezas::KIND_DINERO, {{"DPTO_TESORO", "PROVENZA"}}, {"CATASTRO"}, 1.2f + 0.3f},
              {"tax office", sRiquezas::KIND_DINERO, {{"OFICINA_RECAUDACION", "PROVENZA"}}, {}, 1.1f},
              // Trade unionism raises population, not raw materials.

@@ -115,7 +115,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 60 troop variants, 3 improvements, "
-              "43 buildings, 44 technologies, 3 quests, 82 building positions, 3 troop instances, "
+              "44 buildings, 44 technologies, 3 quests, 82 building positions, 3 troop instances, "
               "19 ship variants, 6 technology levels");
 }
 
@@ -678,7 +678,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     for (const char* pszLine :
          {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
-          "    location 1 (sea)\n", "troop variants: 60\n", "improvements: 3\n", "buildings: 43\n",
+          "    location 1 (sea)\n", "troop variants: 60\n", "improvements: 3\n", "buildings: 44\n",
           "building positions: 82\n", "troop instances: 3\n", "ship variants: 19\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"Game/GameModes/Gestion/Models3D/Edificio.V3D\"\n",

@@ -2,6 +2,9 @@
 // campaign turn, eliminated players, a pending conflict, the turn counter, the music and the exchange of
 // two players' controllers.
 #include "campaign/turn/AIGestionControlBaseProc.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
+#include "campaign/turn/GeneradorTropas.h"
 
 #include "CampaignProcFixture.h"
 #include "campaign/defs/CampaignDefs.h"
@@ -433,6 +436,30 @@ TEST_F(AIGestionControlBaseProcTest, TwoPlayersExchangeTheirControllers)
     EXPECT_EQ(pCtrlF->GetIDJugador(), m_uA);
     EXPECT_STREQ(m_Estado.GetJugador(m_uR)->hTipo.Text(), "JUGADOR_LOCAL_ORDENADOR");
 }
+TEST_F(AIGestionControlBaseProcTest, TheCampaignTutorialsQueuesTakeOneOrderAtATime)
+{
+    svcGeneradorTropas tropas{svcGeneradorEfectivos::SServicios{}};
+    svcGeneradorBarcos barcos{svcGeneradorEfectivos::SServicios{}};
+    svcGeneradorConstrucciones construcciones{svcGeneradorConstrucciones::SServicios{}};
+    tropas.Iniciar();
+    barcos.Iniciar();
+    construcciones.Iniciar();
+    m_pTree->AddService<svcGeneradorTropas>(&tropas);
+    m_pTree->AddService<svcGeneradorBarcos>(&barcos);
+    m_pTree->AddService<svcGeneradorConstrucciones>(&construcciones);
+    for (const bool bTutorial : {false, true})
+    {
+        SCOPED_TRACE(bTutorial ? "the tutorial" : "a campaign");
+        m_Arranque.m_uFlagTutoriales = bTutorial ? CAIGestionControlBaseProc::kBitTutorialCampana : 0;
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(tropas.GetMaxEnCola(), bTutorial ? 1u : 7u);
+        EXPECT_EQ(barcos.GetMaxEnCola(), bTutorial ? 1u : 7u);
+        EXPECT_EQ(construcciones.GetMaxEnCola(), bTutorial ? 1u : 6u);
+        m_pProc->Kill();
+        m_pTree->UpdateAll();
+    }
+}
+
 /// Records the outcome steps asked of it and answers as told.
 class CTrasBatallaEvaluador final : public CEvaluadorConflictos
 {

@@ -248,6 +248,28 @@ TEST_F(CallbacksAIBaseTest, MessagesSetsAndScriptMistakes)
     EXPECT_EQ(o[2].cobrarQuest.setBatallones.GetCount(), 2u);
 }
 
+TEST_F(CallbacksAIBaseTest, APassagePermitAndAProtectionLastAsTheRulesSay)
+{
+    ASSERT_TRUE(IniciarReglasMuestra(m_Reglas));
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("ENVIAR_MENSAJE_DIPLOMATICO(22, 0.5, 0.5, false, {{MD_PERMISOPASO, 0, 1, 2, 0, false, 0, 0, 0, 0, "
+          "0, 0, "
+          "0, {}, {}, {}, {}, {}, {}}, {MD_PROTECCIONMUTUA, 0, 1, 2, 0, false, 0, 0, 0, 0, 0, 0, 0, {}, {}, "
+          "{}, "
+          "{}, {}, {}}, {MD_MEJORARELACIONES, 0, 1, 2, 0, false, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, "
+          "{}}})");
+    const auto& o = Ordenes();
+    ASSERT_EQ(o.size(), 1u);
+    const auto& mensajes = o[0].enviarMensaje.mensajes;
+    ASSERT_EQ(mensajes.size(), 3u);
+    // The sample's rules: a permit for 6 turns, a protection for 12; other messages run for none.
+    EXPECT_EQ(mensajes[0].uTurnos, 6u);
+    EXPECT_EQ(mensajes[1].uTurnos, 12u);
+    EXPECT_EQ(mensajes[2].uTurnos, 0u);
+    m_Reglas.Reset();
+}
+
 TEST_F(CallbacksAIBaseTest, OrderPreferencesAskTheNamedMinisterOrThePresident)
 {
     ASSERT_TRUE(Arrancar());

@@ -1,12 +1,14 @@
-# Two runs of menurun on this machine meet over the network: HOST plays a script that creates a game on PORT,
-# and JOIN, started once the host shows its session page, plays a script that finds the game at 127.0.0.1
-# and joins it. Both must exit 0, the host's output matching HOST_EXPECTED and the joiner's JOIN_EXPECTED.
+# Two runs of menurun on this machine meet over the network: HOST plays a script that creates a game on a port
+# claimed for this run (ClaimPort.cmake), and JOIN, started once the host shows its session page, plays a
+# script that finds the game at 127.0.0.1 and joins it. Both must exit 0, the host's output matching HOST_EXPECTED and the joiner's JOIN_EXPECTED.
 # MENURUN the program, DATA the folder both run in, WORK a folder for the host's output, SHOTS (optional) the
 # folder of the host's shots.
 # STEPS (optional) is passed to both as --steps: a battle they enter runs that many steps, and both must then
 # print the same step and outcome lines. JOIN_FORGE (optional) is passed to the joiner as --forge, and
 # HONEST_HOST (optional) is the output of an honest run's host, whose step and outcome lines the host must
 # print again.
+include(${CMAKE_CURRENT_LIST_DIR}/ClaimPort.cmake)
+claim_port(PORT)
 set(ENV{CORVESSA_HEADLESS} 1)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/config")
@@ -22,7 +24,7 @@ if(SHOTS)
     # The window's OpenGL driver leaves blocks the leak check cannot name.
     # On a display of its own, beside the other window runs.
     set(host_window "unset CORVESSA_HEADLESS; export ASAN_OPTIONS=detect_leaks=0; ")
-    set(host_launcher "\"${CMAKE_CURRENT_LIST_DIR}/own-display\"")
+    set(host_launcher "\"${CMAKE_CURRENT_LIST_DIR}/../../support/own-display\"")
     set(host_shots --window --shots "${SHOTS}")
 endif()
 set(both_args "")

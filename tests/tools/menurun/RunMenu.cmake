@@ -6,10 +6,16 @@
 # CONFIG, when given, is the folder of the options registry ($XDG_CONFIG_HOME); FRESH_CONFIG empties it first.
 # DOCUMENTS, when given, is the documents folder that holds the saved games; with CAMPAIGNSTATE given as well
 # it is emptied and gets three saved campaigns of fixed dates written by that program.
+# NETWORK, when given, has it host and look for network games on a port claimed for this run (ClaimPort.cmake).
 # SHOTS, when given, runs menurun in a window (a display is needed: without one the test prints "no display"
 # and is skipped) and has it write the script's shots into that folder, emptied first.
 # SCREEN, with SHOTS, is the size and depth of its X server's screen (own-display's OWN_DISPLAY_SCREEN).
 string(REPLACE "|" ";" args "${ARGS}")
+if(NETWORK)
+    include(${CMAKE_CURRENT_LIST_DIR}/ClaimPort.cmake)
+    claim_port(port)
+    list(APPEND args --port ${port})
+endif()
 set(ENV{CORVESSA_HEADLESS} 1)
 if(DEFINED CONFIG)
     if(FRESH_CONFIG)
@@ -46,7 +52,7 @@ if(DEFINED SHOTS)
     # The window's OpenGL driver leaves blocks the leak check cannot name.
     set(ENV{ASAN_OPTIONS} "detect_leaks=0")
     # On a display of its own, beside the other window runs.
-    set(launcher "${CMAKE_CURRENT_LIST_DIR}/own-display")
+    set(launcher "${CMAKE_CURRENT_LIST_DIR}/../../support/own-display")
     if(DEFINED SCREEN)
         set(ENV{OWN_DISPLAY_SCREEN} "${SCREEN}")
     endif()

@@ -1,11 +1,11 @@
 // CModeloBatallaStartupProc: the land battle mode's resources and path cache.
 #include "battle/mode/procs/ModeloBatallaStartupProc.h"
 
+#include "app/SoundHooks.h"
 #include "app/frontend/InterfaceDefs.h"
 #include "app/input/MouseCursorManager.h"
 #include "app/procs/GestorModos.h"
 #include "app/procs/LoadingScreenProgress.h"
-#include "campaign/state/EstadoJuegoService.h"
 #include "battle/mode/scenario/BalaCanon.h"
 #include "battle/mode/scenario/GestorCriaturas.h"
 #include "battle/mode/units/TroopKinds.h"
@@ -13,6 +13,7 @@
 #include "battle/movement/navigation/TerrainCostTables.h"
 #include "battle/movement/path/CPathCacheManager.h"
 #include "battle/troops/formations/GestorFormaciones.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
@@ -98,7 +99,8 @@ bool CModeloBatallaStartupProc::LoadResources(const CSBNode& params)
     if (bResult)
     {
         if (params.HasKey("AUDIODEF"))
-            platform::LogNotBuilt("sound banks of AUDIODEF");
+            if (ISoundManagerHooks* pSonido = GetSoundManagerHooks())
+                pSonido->LoadBankList(params.GetChild("AUDIODEF").GetValueHandle());
         ClearUIStyles();
         if (params.HasKey("UICPARAMS_FILE"))
         {

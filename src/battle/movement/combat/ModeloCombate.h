@@ -170,12 +170,14 @@ private:
 class svcModeloCombateAutomatico final : public svcModeloCombate
 {
 public:
-    /// The automatic file when it is named and loads, else the battle model file; false when neither loads.
+    /// The automatic file when it is named and there, else the battle model file; false, with one line in the
+    /// log, when the file it takes does not load (a broken automatic file is not replaced by the battle
+    /// model).
     bool LoadAutomatico(const std::string& automatico, const std::string& modelo);
 };
 
 /// Makes the automatic combat model, attached under its key to the node of the proc being built; null when
-/// neither file loads.
+/// the file it takes does not load.
 svcModeloCombateAutomatico* CreateModeloCombateAutomatico(const std::string& automatico,
                                                           const std::string& modelo);
 

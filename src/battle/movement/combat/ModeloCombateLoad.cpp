@@ -18,9 +18,15 @@ namespace
 {
 constexpr uint32_t kBuiltInLogicFps = 10;
 
+/// While set, the loader's complaints gather here, to be told in one line by the one who asked.
+std::string* g_pMotivo = nullptr;
+
 void LogModeloCombate(const std::string& text)
 {
-    platform::LogLine("combat model: " + text);
+    if (g_pMotivo != nullptr)
+        *g_pMotivo += (g_pMotivo->empty() ? "" : "; ") + text;
+    else
+        platform::LogLine("combat model: " + text);
 }
 
 float LogicStepSeconds()
@@ -345,13 +351,21 @@ void svcModeloCombate::BuildDerived()
 
 bool svcModeloCombateAutomatico::LoadAutomatico(const std::string& automatico, const std::string& modelo)
 {
-    if (!automatico.empty())
+    if (automatico.empty() || !FileExists(automatico))
     {
-        if (Load(automatico))
-            return true;
-        LogModeloCombate("\"" + automatico + "\" does not load; the battle model is used");
+        if (!automatico.empty())
+            LogModeloCombate("no automatic combat model \"" + automatico + "\"; the battle model stands in");
+        return Load(modelo);
     }
-    return Load(modelo);
+    // A model that is there but broken is an error of the data: the campaign's battles must not quietly be
+    // settled by another model.
+    std::string motivo;
+    g_pMotivo = &motivo;
+    const bool bCargado = Load(automatico);
+    g_pMotivo = nullptr;
+    if (!bCargado)
+        LogModeloCombate("the automatic combat model \"" + automatico + "\" does not load (" + motivo + ")");
+    return bCargado;
 }
 
 svcModeloCombateAutomatico* CreateModeloCombateAutomatico(const std::string& automatico,

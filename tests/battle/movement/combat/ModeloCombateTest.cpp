@@ -3,12 +3,15 @@
 #include "CombatWriter.h"
 #include "support/CaseNames.h"
 #include "support/FakeTroops.h"
+#include "support/LogCapture.h"
 
 #include "app/plugins/Plugins.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/combat/ModeloCombateFile.h"
 #include "campaign/state/records/UnitRecords.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "core/files/FileSystem.h"
+#include "support/BuildFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +393,8 @@ TEST(ModeloCombateAutomaticoTest, LoadsTheAutomaticFileWhenNamedAndPresentElseTh
     dir.Write("mca.bin", std::string_view(reinterpret_cast<const char*>(autoBytes.data()), autoBytes.size()));
     dir.Write("mc.bin",
               std::string_view(reinterpret_cast<const char*>(battleBytes.data()), battleBytes.size()));
+    // A rules file in the model's place is no model, and the battle model does not stand in for it.
+    dir.Write("reglas.sb", ".NAVAL [ .PRECISION_MINIMA 0.2 ]\n");
     AddSearchPath(dir.Path().string());
     struct Case
     {
@@ -397,17 +402,27 @@ TEST(ModeloCombateAutomaticoTest, LoadsTheAutomaticFileWhenNamedAndPresentElseTh
         const char* modelo;
         bool loads;
         uint32_t resDis; // infantry line at level 2
+        size_t lines;    // the log lines it leaves, the last holding the text below
+        const char* log;
     };
     const Case cases[] = {
-        {"mca.bin", "mc.bin", true, 77u},
-        {"", "mc.bin", true, 32u},
-        {"missing.bin", "mc.bin", true, 32u},
-        {"missing.bin", "missing2.bin", false, 0u},
+        {"mca.bin", "mc.bin", true, 77u, 0, ""},
+        {"", "mc.bin", true, 32u, 0, ""},
+        {"missing.bin", "mc.bin", true, 32u, 1,
+         "no automatic combat model \"missing.bin\"; the battle model stands in"},
+        {"missing.bin", "missing2.bin", false, 0u, 2, "\"missing2.bin\" cannot be opened"},
+        {"reglas.sb", "mc.bin", false, 0u, 1,
+         "the automatic combat model \"reglas.sb\" does not load (chunk "},
     };
     for (const Case& c : cases)
     {
         svcModeloCombateAutomatico model;
+        LogCapture log;
         EXPECT_EQ(model.LoadAutomatico(c.automatico, c.modelo), c.loads) << c.automatico << " " << c.modelo;
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), c.lines) << c.automatico;
+        if (c.lines != 0)
+            EXPECT_NE(lines.back().find(c.log), std::string::npos) << lines.back();
         if (!c.loads)
             continue;
         const ICombatModelTables& tables = model;
@@ -418,6 +433,42 @@ TEST(ModeloCombateAutomaticoTest, LoadsTheAutomaticFileWhenNamedAndPresentElseTh
         EXPECT_EQ(tables.GetArtilleryDamage(kCanon, 0, 4), 0u);
     }
     EXPECT_EQ(CreateModeloCombateAutomatico("missing.bin", "missing2.bin"), nullptr);
+    UnmountAll();
+}
+
+// The sample's campaign names its own automatic model, which the data build writes: it loads as the campaign
+// loads it, and the automatic resolution values the battalions by it. Its militia, which the battle model
+// does not describe (its unknown kinds take the model's default, a well-drilled line), counts for less than
+// a line battalion; the kinds both models describe count alike.
+TEST(ModeloCombateAutomaticoTest, TheSampleModelLoadsAndTheAutomaticResolutionValuesByIt)
+{
+    AddSearchPath(kSampleDataFolder);
+    svcModeloCombateAutomatico automatico;
+    svcModeloCombate batalla;
+    {
+        LogCapture log;
+        ASSERT_TRUE(automatico.LoadAutomatico("Game/GameModes/Gestion/ModeloCombateAutomatico.bin",
+                                              "Game/GameModes/Batalla/ModeloCombate.bin"));
+        ASSERT_TRUE(batalla.Load("Game/GameModes/Batalla/ModeloCombate.bin"));
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    }
+    const auto valor = [](const ICombatModelTables& modelo, uint32_t uTipo)
+    {
+        CEvaluadorConflictos::SServicios servicios;
+        servicios.pModelo = &modelo;
+        const CEvaluadorConflictos evaluador(servicios);
+        TPresenciaMilitar presencia;
+        evaluador.GetValorCombateTipoTropa(presencia, uTipo, 1);
+        return presencia.fValorBando;
+    };
+    constexpr uint32_t kInfanteria = 0x1;
+    constexpr uint32_t kMilicia = 0x2;
+    constexpr uint32_t kCaballeria = 0x80;
+    EXPECT_GT(valor(automatico, kMilicia), 0.0f);
+    EXPECT_LT(valor(automatico, kMilicia), valor(automatico, kInfanteria));
+    EXPECT_GT(valor(batalla, kMilicia), valor(batalla, kInfanteria)) << "the battle model knows no militia";
+    EXPECT_FLOAT_EQ(valor(automatico, kInfanteria), valor(batalla, kInfanteria));
+    EXPECT_FLOAT_EQ(valor(automatico, kCaballeria), valor(batalla, kCaballeria));
     UnmountAll();
 }
 } // namespace
