@@ -5,7 +5,9 @@
 // reaches the screen and ends with "loop 10"; menurun reports the processor time of the loop (every thread
 // of the process, the software renderer's among them), its frames and its logic steps. The case's time is
 // the processor time per second of wall time, so the goal of 1.2 s is 1.2 cores: a machine loaded by other
-// work slows the frames down, but it hardly adds processor time to each.
+// work slows the frames down, but it hardly adds processor time to each. With the shortest settings (CI's
+// single run of every program) only the paced main menu runs, for a second. The runs play on an X server of
+// their own (tests/support/own-display), away from the other windows of the display.
 #include "GoalReport.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +24,19 @@
 
 namespace
 {
-constexpr double kLoopSeconds = 10.0;
+constexpr int kLoopSeconds = 10;
+constexpr int kSmokeLoopSeconds = 1;
+
+/// Run with the shortest settings (--benchmark_min_time=0), as CI runs every program once.
+bool SmokeRun()
+{
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string sArgument;
+    while (std::getline(in, sArgument, '\0'))
+        if (sArgument == "--benchmark_min_time=0")
+            return true;
+    return false;
+}
 
 struct SLoop
 {
@@ -33,7 +47,7 @@ struct SLoop
 };
 
 /// menurun on the script in the sample data, in a window, with a fresh options registry; the loop's line.
-bool RunScript(const std::string& sScript, bool bUncapped, SLoop& loop, std::string& sError)
+bool RunScript(const std::string& sScript, int iSeconds, bool bUncapped, SLoop& loop, std::string& sError)
 {
     const std::filesystem::path config =
         std::filesystem::temp_directory_path() / ("corvessa_idle_bench_" + std::to_string(getpid()));
@@ -44,8 +58,7 @@ bool RunScript(const std::string& sScript, bool bUncapped, SLoop& loop, std::str
     {
         std::ifstream in(sScript, std::ios::binary);
         std::ofstream out(script, std::ios::binary);
-        out << in.rdbuf() << "0 loop " << static_cast<int>(kLoopSeconds) << (bUncapped ? " uncapped" : "")
-            << "\n";
+        out << in.rdbuf() << "0 loop " << iSeconds << (bUncapped ? " uncapped" : "") << "\n";
         if (!in || !out)
         {
             sError = "the script " + sScript + " could not be copied";
@@ -67,7 +80,8 @@ bool RunScript(const std::string& sScript, bool bUncapped, SLoop& loop, std::str
             _exit(127);
         unsetenv("CORVESSA_HEADLESS");
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        execl(CORVESSA_MENURUN, CORVESSA_MENURUN, script.c_str(), "--window", static_cast<char*>(nullptr));
+        execl(CORVESSA_OWN_DISPLAY, CORVESSA_OWN_DISPLAY, CORVESSA_MENURUN, script.c_str(), "--window",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -99,11 +113,18 @@ void BM_IdleScreen(benchmark::State& state, const char* pszScript, bool bUncappe
         bench::SkipCase(state, "no display (run under xvfb-run for this case)");
         return;
     }
+    const bool bSmoke = SmokeRun();
+    if (bSmoke && (bUncapped || std::string(pszScript) != "idle_menu.txt"))
+    {
+        bench::SkipCase(state, "the shortest settings run the paced main menu only");
+        return;
+    }
     SLoop loop;
     for (auto _ : state)
     {
         std::string sError;
-        if (!RunScript(std::string(CORVESSA_BENCH_SCRIPTS) + "/" + pszScript, bUncapped, loop, sError))
+        if (!RunScript(std::string(CORVESSA_BENCH_SCRIPTS) + "/" + pszScript,
+                       bSmoke ? kSmokeLoopSeconds : kLoopSeconds, bUncapped, loop, sError))
         {
             state.SkipWithError(sError.c_str());
             break;
