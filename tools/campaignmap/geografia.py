@@ -306,6 +306,7 @@ def main():
              any(province.get((cell[0] + dr, cell[1] + dc)) in sea for dr, dc in FOUR)}
 
     capitals = read_records(os.path.join(sources, "provinces.sb"), "CAPITAL")
+    name_keys = read_records(os.path.join(sources, "provinces.sb"), "NAME")
     ports = read_records(os.path.join(sources, "provinces.sb"), "PORT")
     labels, references, capital_cells, buildings = {}, {}, {}, {}
     for key in keys:
@@ -418,10 +419,11 @@ def main():
         target.write("\n".join(lines) + "\n")
 
     with open(os.path.join(out, "map", "nombres.txt"), "w", encoding="utf-8") as target:
-        target.write("# Where each province's name is written: KEY x z (world units), the cell deepest inside it.\n")
+        target.write("# Where each province's name is written: KEY x z (world units, the cell deepest inside it),\n"
+                     "# LAND or SEA, and the key of its name's text.\n")
         for key in keys:
             x, z = centre(labels[key])
-            target.write("%s %.1f %.1f %s\n" % (key, x, z, "SEA" if key in sea else "LAND"))
+            target.write("%s %.1f %.1f %s %s\n" % (key, x, z, "SEA" if key in sea else "LAND", name_keys[key]))
 
     width, depth_units = cell_size * grid.columns, cell_size * grid.rows
     for power, capital in CAMERAS:
