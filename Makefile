@@ -1,22 +1,23 @@
 # The newcomer's entry points. Each target installs missing packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run run-europa test bench bench-smoke fuzz clean
+.PHONY: deps run run-sample test bench bench-smoke fuzz clean
 
 deps:
 	@scripts/install-deps
 
-# The game runs in its data folder; CORVESSA_FRAMES=N ends it after N frames.
+# The game runs in its data folder with the Europe campaign's folder searched first, so the menu's campaign
+# is the Europe map; CORVESSA_FRAMES=N ends it after N frames.
 run: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	cd data/sample && $(CURDIR)/build/release/src/corvessa
+	cd data/sample && CORVESSA_DATA=../europa $(CURDIR)/build/release/src/corvessa
 
-# The same game with the Europe campaign's folder searched first: the menu's campaign is the Europe map.
-run-europa: deps
+# The same game on the small sample campaign alone (13 land provinces, 3 seas), the one most tests play.
+run-sample: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	cd data/sample && CORVESSA_DATA=../europa $(CURDIR)/build/release/src/corvessa
+	cd data/sample && $(CURDIR)/build/release/src/corvessa
 
 # The OpenGL screenshot tests need a display: the suite runs inside a virtual one (Mesa's software renderer).
 # -noreset: by default the server resets whenever its last client leaves, and a test connecting during that

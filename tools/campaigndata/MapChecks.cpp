@@ -78,6 +78,38 @@ void CheckReached(const SSourceRecordsRef& provinces, const MapCheckReport& repo
                        Quoted(first) + " through neighbours");
 }
 
+/// Provinces whose cells touch along a side (a border or a coast) are neighbours: each names the other. A
+/// pair is reported once, at the first row where they touch.
+void CheckSharedBorders(const SMapSource& map, const SSourceRecordsRef& provinces, const MapCheckReport& report)
+{
+    const auto keyed = ByKey(provinces);
+    const auto names = [&](const std::string& key, const std::string& other) {
+        const std::vector<std::string> named = Members(*keyed.at(key), "NEIGHBOURS");
+        return std::find(named.begin(), named.end(), other) != named.end();
+    };
+    std::set<std::pair<std::string, std::string>> seen;
+    for (size_t r = 0; r < map.vRows.size(); ++r)
+        for (size_t c = 0; c < MapColumns(map, r); ++c)
+        {
+            bool bReference = false;
+            const SMapLegendEntry* pHere = MapCellAt(map, r, c, bReference);
+            if (pHere == nullptr || keyed.count(pHere->key) == 0)
+                continue;
+            for (const SMapLegendEntry* pNext :
+                 {MapCellAt(map, r, c + 1, bReference), MapCellAt(map, r + 1, c, bReference)})
+            {
+                if (pNext == nullptr || pNext->key == pHere->key || keyed.count(pNext->key) == 0 ||
+                    !seen.emplace(std::min(pHere->key, pNext->key), std::max(pHere->key, pNext->key)).second)
+                    continue;
+                for (const auto& [key, other] : {std::pair{pHere->key, pNext->key}, std::pair{pNext->key, pHere->key}})
+                    if (!names(key, other))
+                        report(map.path, static_cast<uint32_t>(map.vRowLines[r]),
+                               Quoted(key) + " and " + Quoted(other) + " share a border or a coast, but " +
+                                   Quoted(key) + " does not name " + Quoted(other) + " among its neighbours");
+            }
+        }
+}
+
 std::string Coordinates(float x, float z)
 {
     char text[64];
@@ -111,6 +143,7 @@ void CheckSourcesAgainstMap(const SMapSource& map, const SMapCheckSources& sourc
     CheckBothWays(sources.capitals, report);
     CheckBothWays(sources.ports, report);
     CheckReached(sources.provinces, report);
+    CheckSharedBorders(map, sources.provinces, report);
 
     const auto provinces = ByKey(sources.provinces);
     std::set<std::string> drawn;

@@ -32,6 +32,7 @@ using MapCheckReport =
 /// Reports every fault of sources whose references are already known sound:
 /// - a province, capital or port naming a neighbour that does not name it back;
 /// - a province that the neighbours do not reach from the first province;
+/// - two provinces whose cells touch along a side on the map, one not naming the other as a neighbour;
 /// - a province missing from the map's legend, and a legend key that is no province;
 /// - a province whose "SCENARIO" names no battlefield (or, at sea, no naval scenario);
 /// - a building place or a capital's position that does not lie on its own province's cells ([ 0 0 0 ]

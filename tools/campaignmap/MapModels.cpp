@@ -12,10 +12,7 @@
 
 namespace
 {
-/// The fog clears fully within D1 cells of a reference cell, partly up to D2 cells; SAT reference cells
-/// clear it completely.
-constexpr float kFogD1Cells = 2.0f;
-constexpr float kFogD2Cells = 5.0f;
+/// SAT reference cells clear the fog completely.
 constexpr float kFogSat = 1.0f;
 /// The fog plane lies this far above the shapes.
 constexpr float kFogLift = 0.05f;
@@ -288,8 +285,8 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
     }
     output.fogDefinition = "# The campaign map's fog of war, written by campaignmap for cells of " +
                            FormatFloat(source.fCell) + " world units.\n.MODEL \"" + kMapFogModel +
-                           "\"\n.D1 " + FormatFloat(kFogD1Cells * source.fCell) + "\n.D2 " +
-                           FormatFloat(kFogD2Cells * source.fCell) + "\n.SAT " + FormatFloat(kFogSat) + "\n";
+                           "\"\n.D1 " + FormatFloat(source.fFogD1Cells * source.fCell) + "\n.D2 " +
+                           FormatFloat(source.fFogD2Cells * source.fCell) + "\n.SAT " + FormatFloat(kFogSat) + "\n";
     return true;
 }
 

@@ -146,6 +146,20 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
             else
                 source.uCodeWidth = uWidth;
         }
+        else if (first == "FOG" && section == ESection::kHeader)
+        {
+            float d1 = 0.0f;
+            float d2 = 0.0f;
+            std::string rest;
+            if (!(words >> d1 >> d2) || (words >> rest) || !std::isfinite(d1) || !std::isfinite(d2) ||
+                d1 < 0.0f || d2 < d1 || d2 > 1024.0f)
+                errors.push_back(Where(path, iLine) + "FOG needs two sizes in cells, 0 <= D1 <= D2 <= 1024");
+            else
+            {
+                source.fFogD1Cells = d1;
+                source.fFogD2Cells = d2;
+            }
+        }
         else if (first == "LEGEND" && section == ESection::kHeader)
         {
             section = ESection::kLegend;
@@ -179,7 +193,7 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
             }
         }
         else
-            errors.push_back(Where(path, iLine) + "expected CELL, CODES, LEGEND or MAP, not \"" + first +
+            errors.push_back(Where(path, iLine) + "expected CELL, CODES, FOG, LEGEND or MAP, not \"" + first +
                              "\"");
     }
     if (iCellLine == 0)

@@ -1,7 +1,8 @@
 // The campaign map's readable source: the cell size, a legend of one lower-case code per province (a code
 // whose first letter is upper case marks a reference cell) and rows of codes, the first row the northmost.
 // A code is one letter, or with 'CODES 2' two characters (a letter, then a letter or a digit) for maps with
-// more provinces than letters.
+// more provinces than letters. 'FOG D1 D2' says how many cells around a reference cell the fog of war clears
+// fully and partly (2 and 5 without it).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct SMapSource
     std::string path;
     float fCell = 0.0f;
     uint32_t uCodeWidth = 1; ///< characters per cell
+    float fFogD1Cells = 2.0f;
+    float fFogD2Cells = 5.0f;
     int32_t iLegendLine = 0;
     std::vector<SMapLegendEntry> vLegend;
     std::vector<std::string> vRows;

@@ -49,6 +49,7 @@
 // an option not available.
 #include "AvisosVistos.h"
 #include "BarrasVistas.h"
+#include "VistaProvincia.h"
 #include "BatallaNavalRun.h"
 #include "BodasVistas.h"
 #include "CampaignSetup.h"
@@ -142,6 +143,7 @@ struct SOpciones
     bool bBatallas = false;
     std::string sRutas; ///< the player whose routes are drawn; empty: none
     std::string sBarras; ///< the province whose comparison chart is shown close; empty: none
+    std::string sMirar;  ///< the province the camera is brought close over; empty: none
     std::string sHumano; ///< the player definition played at the map; empty: none
     std::string sEntrada;
     std::string sDatos; ///< a folder searched before the game's own; empty: none
@@ -154,7 +156,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
-                 "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] "
+                 "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] [--look PROVINCE] "
                  "[--human PLAYER [--input FILE]] [--data FOLDER] [--cheats MASK]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
@@ -183,11 +185,11 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
                 return Uso(argv[0], "--routes needs a player");
             opciones.sRutas = argv[++i];
         }
-        else if (sArg == "--bars")
+        else if (sArg == "--bars" || sArg == "--look")
         {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return Uso(argv[0], "--bars needs a province");
-            opciones.sBarras = argv[++i];
+                return Uso(argv[0], sArg + " needs a province");
+            (sArg == "--bars" ? opciones.sBarras : opciones.sMirar) = argv[++i];
         }
         else if (sArg == "--human" || sArg == "--input")
         {
@@ -279,6 +281,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--routes draws only with --window");
     if (!opciones.sBarras.empty() && !opciones.bVentana)
         return Uso(argv[0], "--bars draws only with --window");
+    if (!opciones.sMirar.empty() && !opciones.bVentana)
+        return Uso(argv[0], "--look draws only with --window");
     if (!opciones.sEntrada.empty() && opciones.sHumano.empty())
         return Uso(argv[0], "--input drives the player of --human");
     return -1;
@@ -613,6 +617,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         return 1;
     uint32_t uTurnoRutas = 0;
     uint32_t uTurnoBarras = 0;
+    uint32_t uTurnoMirada = 0;
     uint32_t uPasosMapa = 0;
     uint32_t uPasosBatalla = 0;
     uint32_t uProvinciaLibrada = 0; ///< the province of the battle fought, until the campaign has it back
@@ -701,6 +706,13 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
             uTurnoBarras = estado.GetDatosMapa().m_uActTurn;
             auto* pMapa = static_cast<svcMapaGestion*>(ordenes.pLogica->GetServicio(ELogicaServicio::MapaGestion));
             if (!MostrarBarrasProvincia(opciones.sBarras, pMapa))
+                return 1;
+        }
+        if (!opciones.sMirar.empty() && uTurnoMirada != estado.GetDatosMapa().m_uActTurn)
+        {
+            uTurnoMirada = estado.GetDatosMapa().m_uActTurn;
+            auto* pMapa = static_cast<svcMapaGestion*>(ordenes.pLogica->GetServicio(ELogicaServicio::MapaGestion));
+            if (!MirarProvincia(opciones.sMirar, pMapa))
                 return 1;
         }
         if (!OrdenesSiToca(ordenes, estado, uOrdenes))

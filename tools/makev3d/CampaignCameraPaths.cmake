@@ -14,8 +14,8 @@ endforeach()
 add_custom_target(sample-campaign-cameras DEPENDS ${camera_outputs})
 add_dependencies(sample-data sample-campaign-cameras)
 
-# The Europe campaign's, from data/sources/campaign_europa/camaras, into its own folder (searched first).
-set(europa_camera_sources ${PROJECT_SOURCE_DIR}/data/sources/campaign_europa/camaras)
+# The Europe campaign's, written with its map (EuropaGeografia.cmake), into its own folder (searched first).
+set(europa_camera_sources ${CORVESSA_EUROPA_GEO}/camaras)
 set(europa_camera_folder ${PROJECT_SOURCE_DIR}/data/europa/Game/GameModes/Gestion/Camaras)
 set(europa_camera_outputs)
 foreach(power Francia Austria Prusia Rusia Inglaterra)
@@ -23,7 +23,7 @@ foreach(power Francia Austria Prusia Rusia Inglaterra)
         OUTPUT ${europa_camera_folder}/Camara${power}.V3D
         COMMAND ${CMAKE_COMMAND} -E make_directory ${europa_camera_folder}
         COMMAND makev3d ${europa_camera_sources}/Camara${power}.txt ${europa_camera_folder}/Camara${power}.V3D
-        DEPENDS makev3d ${europa_camera_sources}/Camara${power}.txt
+        DEPENDS makev3d europa-geography ${europa_camera_sources}/Camara${power}.txt
         COMMENT "Writing the Europe campaign's opening camera path Camara${power}.V3D")
     list(APPEND europa_camera_outputs ${europa_camera_folder}/Camara${power}.V3D)
 endforeach()

@@ -456,12 +456,13 @@ void CAIGestionControlBaseProc::Arranque()
         const uint32_t uHumano = IDHumano();
         const bool bTutorial =
             m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & kBitTutorialCampana) != 0;
-        if (m_pMapa != nullptr && m_bCamaraInicial && !bTutorial)
-        {
-            const StrHandle hClave = m_pEstado->GetIDDefJugador(uHumano);
-            if (const char* pszCamino = GetCaminoCamaraInicial(hClave ? hClave.Text() : nullptr))
-                m_pMapa->ReproducirCaminoCamara(StrHandle(pszCamino));
-        }
+        const StrHandle hClave = m_pEstado->GetIDDefJugador(uHumano);
+        // A country without an opening path of its own (the minor ones) starts over its capital, as a
+        // tutorial does.
+        const char* pszCamino =
+            m_bCamaraInicial && !bTutorial ? GetCaminoCamaraInicial(hClave ? hClave.Text() : nullptr) : nullptr;
+        if (m_pMapa != nullptr && pszCamino != nullptr)
+            m_pMapa->ReproducirCaminoCamara(StrHandle(pszCamino));
         else if (m_pMapa != nullptr)
         {
             const CDatosMapaGestion& mapa = m_pEstado->GetDatosMapa();

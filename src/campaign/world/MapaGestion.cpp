@@ -26,6 +26,8 @@
 #include "core/procs/ProcTree.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint32_t kTipoDecoracion = 0;
@@ -424,13 +426,30 @@ bool svcMapaGestion::IsCamaraEnMovimiento() const
 
 bool svcMapaGestion::GetLimitesMapa(TVector3& vMin, TVector3& vMax) const
 {
-    TVector3 c{0.0f, 0.0f, 0.0f};
-    TVector3 h{0.0f, 0.0f, 0.0f};
-    if (m_Provincias.empty() || m_Servicios.pEngine == nullptr ||
-        !m_Servicios.pEngine->GetCajaObjeto(m_Provincias.front()->GetFigura().uObjeto, c, h))
+    // The box round every province's figure: the first one's alone leaves a map whose first province is
+    // one sea among others with most of its land out of the camera's reach.
+    bool bAny = false;
+    float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f, y = 0.0f;
+    for (const auto& pProvincia : m_Provincias)
+    {
+        TVector3 c{0.0f, 0.0f, 0.0f};
+        TVector3 h{0.0f, 0.0f, 0.0f};
+        if (m_Servicios.pEngine == nullptr || pProvincia == nullptr ||
+            !m_Servicios.pEngine->GetCajaObjeto(pProvincia->GetFigura().uObjeto, c, h))
+            continue;
+        if (!bAny)
+        {
+            x0 = c.x - h.x, x1 = c.x + h.x, z0 = c.z - h.z, z1 = c.z + h.z, y = c.y;
+            bAny = true;
+            continue;
+        }
+        x0 = std::min(x0, c.x - h.x), x1 = std::max(x1, c.x + h.x);
+        z0 = std::min(z0, c.z - h.z), z1 = std::max(z1, c.z + h.z);
+    }
+    if (!bAny)
         return false;
-    vMin = TVector3{c.x - h.x, c.y, c.z - (h.z + 3500.0f)};
-    vMax = TVector3{c.x + h.x, c.y, c.z + (h.z - 1000.0f)};
+    vMin = TVector3{x0, y, z0 - 3500.0f};
+    vMax = TVector3{x1, y, z1 - 1000.0f};
     return true;
 }
 

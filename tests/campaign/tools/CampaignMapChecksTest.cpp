@@ -120,11 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "record \"IRLANDA\": \"NEIGHBOURS\" names an unknown province \"ATLANTIDA\""},
         SMapFault{
             "NeighbourOneWay", "provinces.sb", "[ \"ATLANTICO_NORTE\" \"MAR_DE_IRLANDA\" ]",
-            "[ \"ATLANTICO_NORTE\" ]", "\"CANAL_DE_LA_MANCHA\" \"IRLANDA\"",
+            "[ \"ATLANTICO_NORTE\" ]",
+            "\"ESCOCIA\" \"INGLATERRA\" \"IRLANDA\" \"MAR_DEL_NORTE\" ]",
             "record \"MAR_DE_IRLANDA\": neighbour \"IRLANDA\" does not name \"MAR_DE_IRLANDA\" among its "
             "neighbours"},
         SMapFault{"CapitalNeighbourOneWay", "capitals.sb", "[ \"BERLIN\" \"LONDRES\" \"DRESDE\"",
-                  "[ \"LONDRES\" \"DRESDE\"", "[ 1850.0 0.0 1250.0 ]",
+                  "[ \"LONDRES\" \"DRESDE\"", "[ \"PARIS\" \"VIENA\" \"SANPETESBURGO\"",
                   "record \"BERLIN\": neighbour \"PARIS\" does not name \"BERLIN\" among its neighbours"},
         SMapFault{
             "Unreached", "provinces.sb", "",
@@ -136,19 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
         SMapFault{"DuplicatedProvince", "provinces.sb", "", ".IRLANDA [ ]\n", ".IRLANDA [ ]",
                   "record \"IRLANDA\": duplicate identifier"},
         SMapFault{
-            "PlaceInAnotherProvince", "building_positions.sb", ".ANDALUCIA [ 550.0 0.0 150.0 ]",
-            ".ANDALUCIA [ 2550.0 0.0 150.0 ]", "2550.0",
-            "record \"DUMMY_BARRARECURSOS\": the place in \"ANDALUCIA\" at x 2550.0 z 150.0 lies outside "
-            "its shape, in \"MEDITERRANEO_ORIENTAL\""},
+            "PlaceInAnotherProvince", "building_positions.sb", ".ANDALUCIA [ 370.0 0.0 250.0 ]",
+            ".ANDALUCIA [ 1500.0 0.0 250.0 ]", "1500.0",
+            "record \"DUMMY_BARRARECURSOS\": the place in \"ANDALUCIA\" at x 1500.0 z 250.0 lies outside "
+            "its shape, in \"MEDITERRANEO_OCCIDENTAL\""},
         SMapFault{
-            "PlaceOffTheMap", "building_positions.sb", ".ANDALUCIA [ 550.0 0.0 150.0 ]",
-            ".ANDALUCIA [ 550.0 0.0 -150.0 ]", "-150.0",
-            "record \"DUMMY_BARRARECURSOS\": the place in \"ANDALUCIA\" at x 550.0 z -150.0 lies outside "
+            "PlaceOffTheMap", "building_positions.sb", ".ANDALUCIA [ 370.0 0.0 250.0 ]",
+            ".ANDALUCIA [ 370.0 0.0 -150.0 ]", "-150.0",
+            "record \"DUMMY_BARRARECURSOS\": the place in \"ANDALUCIA\" at x 370.0 z -150.0 lies outside "
             "its shape, on no province"},
         SMapFault{
-            "CapitalOutsideItsProvince", "capitals.sb", "[ 1050.0 0.0 1050.0 ]", "[ 50.0 0.0 1050.0 ]",
-            "[ 50.0 0.0 1050.0 ]",
-            "record \"PARIS\": the capital of \"ILE_DE_FRANCE\" at x 50.0 z 1050.0 lies outside its shape, "
+            "CapitalOutsideItsProvince", "capitals.sb", "[ 810.0 0.0 1290.0 ]", "[ 50.0 0.0 1290.0 ]",
+            "[ 50.0 0.0 1290.0 ]",
+            "record \"PARIS\": the capital of \"ILE_DE_FRANCE\" at x 50.0 z 1290.0 lies outside its shape, "
             "in \"ATLANTICO_NORTE\""},
         SMapFault{"LegendOfNoProvince", "map/mapa.txt", "\nMAP\n", "\nzz ATLANTIDA\nMAP\n", "zz ATLANTIDA",
                   "\"ATLANTIDA\" is in the legend but is no province"},
@@ -179,8 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                   ".TECHNOLOGY \"TEC_COMERCIO\"", ".TECHNOLOGY \"TEC_COMERCIO\" .ACTIVATION_TURNS 2",
                   "record \"QUEST_PEAJE_SUND\": \"TECHNOLOGY\" names \"TEC_COMERCIO\", which opens "
                   "\"QUEST_BOLSA_AMSTERDAM\""},
-        SMapFault{"UnknownCode", "map/mapa.txt", "\nMAP\nat", "\nMAP\nqq", "qq", "unknown code 'qq'"},
-        SMapFault{"HalfACell", "map/mapa.txt", "\nMAP\nat", "\nMAP\n.at", ".atat",
-                  "the row is not whole cells of 2 characters"}),
+        SMapFault{"UnknownCode", "map/mapa.txt", "\nMAP\n", "\nMAP\nqq", "qq", "unknown code 'qq'"},
+        SMapFault{"HalfACell", "map/mapa.txt", "\nMAP\n", "\nMAP\n.", "...",
+                  "the row is not whole cells of 2 characters"},
+        SMapFault{"BorderNotANeighbour", "map/mapa.txt", "\nMAP\n....", "\nMAP\nirsc", "irsc",
+                  "\"IRLANDA\" and \"SICILIA\" share a border or a coast, but \"IRLANDA\" does not name "
+                  "\"SICILIA\" among its neighbours"},
+        SMapFault{"BadFog", "map/mapa.txt", "FOG 8 20", "FOG 20 8", "FOG 20 8",
+                  "FOG needs two sizes in cells, 0 <= D1 <= D2 <= 1024"}),
     [](const ::testing::TestParamInfo<SMapFault>& param) { return std::string(param.param.pszName); });
 } // namespace map_checks_test

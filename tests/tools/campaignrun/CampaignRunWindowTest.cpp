@@ -65,6 +65,28 @@ TEST(CampaignRunWindowTest, TheEuropeMapAtTheStartAndAfterTenComputerTurns)
     }
 }
 
+// The Europe campaign played as Holland with the camera brought close over it: the Low Countries, the
+// Rhineland beside them and the North Sea, with their names and borders painted on the map legible.
+TEST(CampaignRunWindowTest, TheLowCountriesAndTheRhineCloseUp)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const TempDir dir;
+    const std::string sFoto = (dir.Path() / "paises_bajos.png").string();
+    std::string s;
+    const int iCodigo = CorrerCampaignRun(dir,
+                                          "../europa/campana_holanda.sb --data ../europa --turns 1 --window "
+                                          "--look PROV_PAISES_BAJOS --screenshot 1 \"" +
+                                              sFoto + "\"",
+                                          true, s);
+    ASSERT_EQ(iCodigo, 0) << s;
+    for (const char* pszLinea : {"look PROV_PAISES_BAJOS\n", "screenshot turn 1\n"})
+        EXPECT_NE(s.find(pszLinea), std::string::npos) << pszLinea << s;
+    const SScreenshotCheck check = CheckScreenshot(
+        sFoto, std::filesystem::path(CORVESSA_CAMPAIGNRUN_SCREENSHOTS) / "europa_paises_bajos.png", true);
+    EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
+}
+
 // France played at the map from the sample's events: the first research's box opens the technology tree,
 // which refuses to close until a research is chosen; in turn 2 the research button opens it again, the
 // science conversion opens and is cancelled, and the tree closes.

@@ -186,6 +186,16 @@ def standard():
     o.save("estandarte.obj")
 
 
+def grown_map_extent(folder):
+    """The width and depth of a map the build grows over country outlines (tools/campaignmap/geografia.py),
+    from the grid line of its map/regiones.txt."""
+    sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tools", "campaignmap"))
+    import geografia  # noqa: E402
+    regions = geografia.Regions(os.path.join(HERE, "..", "..", folder, "map", "regiones.txt"))
+    grid = geografia.Grid(*regions.grid[:5])
+    return regions.grid[5] * grid.columns, regions.grid[5] * grid.rows
+
+
 def map_extent(folder):
     """The width and depth of a campaign map, read from its source (CELL, CODES and the rows after MAP) as
     campaignmap reads it, so that the frame follows the map when rows or columns are added."""
@@ -244,4 +254,4 @@ if __name__ == "__main__":
     bar_icon("barra_asedio", True)
     standard()
     decorations(*map_extent("campaign"))
-    decorations(*map_extent("campaign_europa"), "_europa")
+    decorations(*grown_map_extent("campaign_europa"), "_europa")

@@ -439,15 +439,16 @@ TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    // 23 of the menu and the statistics, 14 flags under the player keys and 28 of the turn viewer (the
-    // sample's and the Europe campaign's seven minor countries, which read this table too), 84 troop
+    // 23 of the menu and the statistics, 14 of the Europe campaign's seven minor countries on the empire
+    // choice, 14 flags under the player keys and 28 of the turn viewer (the sample's and the Europe
+    // campaign's seven minor countries, which read this table too), 84 troop
     // icons of the quick battle pages (7 kinds of 6 countries, normal and pressed), 6 battlefields, 14 icons of
     // the campaign notices and 41 pictures of the purchase screens (6 countries' militia, fusiliers, hussars
     // and cannon, 6 country panels, 11 ships), 3 more states of the quest buttons, the four states of each of
     // the 3 sample quests, the 442 unit and building pictures of the campaign's contents panel
     // (ui/estilos_gestion.sb), whose defaults the production dialogs share, and the production dialogs' 4
     // other states of the default building icons and their construction picture.
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 672u);
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 686u);
     // 3 of the menus and the 3 battalion numbers of the campaign's contents panel and armies' windows.
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 6u);
     CUIC_Bitmap::sUICBitmapInitParams params;
