@@ -840,12 +840,27 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
         break;
     }
     case 1:
+    {
+        // A soldier fell (or the troop changed): its button and its side's bar show what is left.
+        STroopView view;
+        const IHudTroops* pTropas = m_Tropas.Get();
+        const bool bVista = pTropas != nullptr && pTropas->GetTropa(uTropa, view);
         if (ITroopSelector* pSelector = GetTroopSelector())
+        {
             pSelector->RefreshTropas();
+            if (bVista)
+            {
+                const uint32_t uFuerza = TroopStrengthFromVida(view.iVidaTotal);
+                pSelector->SetBajasTropa(uTropa, uFuerza > view.uUnidades ? uFuerza - view.uUnidades : 0);
+            }
+        }
+        if (auto* pContador = Control<CUIC_ContadorBajasCombate>(kCBAJ); pContador != nullptr && bVista)
+            pContador->Refresh(view.uBando);
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT);
             pVict != nullptr && m_ActVentanaInfoCursor == kVentanaTropa && pVict->GetIDTropa() == uTropa)
             pVict->ShowForTroop(m_iSlidePos, pVict->GetFinalPosY(), uTropa);
         break;
+    }
     case 2:
         if (pMapa != nullptr)
             pMapa->UpdateEfectivo(uTropa);
