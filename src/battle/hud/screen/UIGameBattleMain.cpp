@@ -1685,12 +1685,15 @@ void CUIGameBattleMain::HighlightModule(bool bOn, uint32_t uEdificio, uint32_t u
 
 void CUIGameBattleMain::ShowBattleControls(bool bShow)
 {
-    for (uint32_t uId : {kBARC, kSTRO})
+    // The order bar's backdrop is a picture of the screen's own: it goes with the bar.
+    for (uint32_t uId : {kBARC, kSTRO, FourCC("BAFO")})
         if (CUIC* pControl = CUI::GetControl(uId))
             pControl->SetActive(bShow);
+    // The bar refreshes only while it counts as shown: activating it shows both buttons of every two-state
+    // pair, and only the refresh hides one of each again.
+    m_bBarraCtrlTropaVisible = bShow;
     if (bShow)
         RefreshSelection();
-    m_bBarraCtrlTropaVisible = bShow;
     if (!bShow)
     {
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT);
