@@ -114,7 +114,7 @@ public:
     void ClearMelee(game::svcDatosTropa&) override {}
     void OnOpponentLeft(game::svcDatosTropa&, uint32_t, uint32_t) override {}
     void StopRangedAttack(game::svcDatosTropa&) override {}
-    void SendToTroopAI(game::svcDatosTropa&, const sMsg&) override {}
+    void KillSoldier(game::svcDatosTropa&, game::svcDatosUnidad&) override {}
     uint32_t PlaySound(const char*, const TVector3&) override { return 1; }
     void StopSound(uint32_t) override {}
     void SpawnMeleeEffect(const TVector3&, float) override { ++m_Effects; }

@@ -54,10 +54,9 @@ public:
         Write("left", troop.m_uIDTropa, idLeaving, idReplacement);
     }
     void StopRangedAttack(game::svcDatosTropa& troop) override { Write("stop", troop.m_uIDTropa); }
-    void SendToTroopAI(game::svcDatosTropa& troop, const sMsg& msg) override
+    void KillSoldier(game::svcDatosTropa& troop, game::svcDatosUnidad& soldier) override
     {
-        Write("msg " + std::to_string(msg.m_uMsg), troop.m_uIDTropa, static_cast<uint32_t>(msg.m_P1),
-              static_cast<uint32_t>(msg.m_P2), static_cast<uint32_t>(msg.m_P3));
+        Write("kill", troop.m_uIDTropa, soldier.m_uIDUnidad);
     }
     uint32_t PlaySound(const char* name, const TVector3& position) override
     {

@@ -36,6 +36,8 @@ void LeerBatallaTorneo(const std::string& sSalida, SBatallaTorneo& batalla)
                 batalla.aiTotal[i] = aiTotal[i];
             }
         }
+        else if (sLinea.rfind("stall: ", 0) == 0)
+            batalla.bQuieta = true;
         else if (sLinea.rfind("battle: side ", 0) == 0 && !sLinea.empty() && sLinea.back() == ')' &&
                  (sLinea.find(" wins at step ") != std::string::npos ||
                   sLinea.find(" retreats at step ") != std::string::npos))
@@ -63,6 +65,8 @@ std::string LineaBatallaTorneo(const SBatallaTorneo& batalla)
               << batalla.uResultado << (batalla.sMotivo.empty() ? "" : ", " + batalla.sMotivo) << ")";
     linea << "; lost: side 0 " << batalla.aiBajas[0] << " of " << batalla.aiTotal[0] << ", side 1 "
           << batalla.aiBajas[1] << " of " << batalla.aiTotal[1];
+    if (batalla.bQuieta)
+        linea << "; stood still";
     return linea.str();
 }
 
@@ -74,11 +78,13 @@ std::string ResumenTorneo(const std::vector<SBatallaTorneo>& batallas)
     uint64_t uPasos = 0;
     int64_t aiBajas[2] = {};
     uint32_t uLeidas = 0;
+    uint32_t uQuietas = 0;
     for (const SBatallaTorneo& batalla : batallas)
     {
         if (!batalla.bLeida)
             continue;
         ++uLeidas;
+        uQuietas += batalla.bQuieta ? 1 : 0;
         aiBajas[0] += batalla.aiBajas[0];
         aiBajas[1] += batalla.aiBajas[1];
         if (batalla.iGanador < 0)
@@ -97,7 +103,7 @@ std::string ResumenTorneo(const std::vector<SBatallaTorneo>& batallas)
           << " decided before the time limit; mean deciding step "
           << (uDecididas != 0 ? uPasos / uDecididas : 0) << "; mean losses: side 0 "
           << (uLeidas != 0 ? aiBajas[0] / uLeidas : 0) << ", side 1 "
-          << (uLeidas != 0 ? aiBajas[1] / uLeidas : 0);
+          << (uLeidas != 0 ? aiBajas[1] / uLeidas : 0) << "; stood still " << uQuietas;
     return linea.str();
 }
 

@@ -71,6 +71,8 @@ constexpr uint32_t kPasosDefecto = 6000;
 /// Steps the game may take to switch into the battle (its loading screen counts some).
 constexpr uint32_t kPasosParaEntrar = 300;
 constexpr uint32_t kPasosEntreLineas = 100;
+/// A battle whose state has not changed for this many steps while both sides stand has stalled.
+constexpr uint32_t kPasosQuieta = 1000;
 
 struct SOpciones
 {
@@ -338,6 +340,9 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     uint32_t uPaso = 0;
     uint32_t uResultado = 0;
     SRecuentoBatalla inicial{};
+    uint64_t uHuellaAnterior = 0;
+    uint32_t uQuietaDesde = 0; ///< the step of the line from which the state stood still, 0 while it moves
+    bool bQuietaAvisada = false;
     while (uPaso < opciones.uPasos && uResultado == 0 && !IsQuitRequested())
     {
         ++uPaso;
@@ -383,6 +388,19 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             std::printf("step %u alive %u/%u soldiers %" PRId64 "/%" PRId64 " hash %016" PRIx64 "\n", uPaso,
                         recuento.vivos[0], recuento.vivos[1], recuento.soldados[0], recuento.soldados[1],
                         recuento.uHash);
+            if (recuento.uHash == uHuellaAnterior && recuento.soldados[0] > 0 && recuento.soldados[1] > 0)
+            {
+                if (uQuietaDesde == 0)
+                    uQuietaDesde = uPaso - kPasosEntreLineas;
+                if (!bQuietaAvisada && uPaso - uQuietaDesde >= kPasosQuieta)
+                {
+                    std::printf("stall: the battle has stood still since step %u\n", uQuietaDesde);
+                    bQuietaAvisada = true;
+                }
+            }
+            else
+                uQuietaDesde = 0;
+            uHuellaAnterior = recuento.uHash;
         }
     }
     const SRecuentoBatalla final = CountBattle(*pLogica);

@@ -28,6 +28,10 @@ class Obj:
 
     def box(self, name, material, lo, hi):
         self.begin(name, material)
+        self.box_faces(lo, hi)
+
+    def box_faces(self, lo, hi):
+        """A box added to the current object."""
         v = [self.vertex(x, y, z) for z in (lo[2], hi[2]) for y in (lo[1], hi[1]) for x in (lo[0], hi[0])]
         # Corners: bit 0 x, bit 1 y, bit 2 z; faces wound counter-clockwise seen from outside.
         for a, b, c, d in ((0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)):
@@ -252,7 +256,14 @@ def markers():
     for name in ("coraza", "huellas", "huellas_amarillo", "catalejo", "pistola_amarillo", "pistola_naranja",
                  "pistola_rojo"):
         o = Obj("marcas.mtl")
-        o.box("Icono", name, (-0.5, 0.0, -0.1), (0.5, 1.0, 0.1))
+        if name.startswith("pistola"):
+            # A pistol's side view, barrel and grip, so that the firing states read as firing and not as a
+            # block floating over the field.
+            o.begin("Icono", name)
+            o.box_faces((-0.5, 0.6, -0.1), (0.5, 0.85, 0.1))
+            o.box_faces((0.15, 0.0, -0.1), (0.45, 0.6, 0.1))
+        else:
+            o.box("Icono", name, (-0.5, 0.0, -0.1), (0.5, 1.0, 0.1))
         o.save("icono_%s.obj" % name)
     for name, (w, d) in (("tropa", (0.6, 0.6)), ("caballo", (0.5, 1.0)), ("canon", (0.9, 0.5))):
         o = Obj("marcas.mtl")

@@ -87,13 +87,13 @@ TEST_F(GlBattleArtWindow, TheSidesWearTheirColoursNearAndFar)
     // Troops found hidden where the camera looked before are tested again over the next frames.
     LookFrom({37500.0f, 4000.0f, 49000.0f}, {37500.0f, 1000.0f, 44000.0f});
     Frames(3);
-    ExpectPicture("ArtFrenchNear.bmp");
+    ExpectPicture("ArtFrenchNear.png");
     LookFrom({37500.0f, 4000.0f, 22000.0f}, {37500.0f, 1000.0f, 27000.0f});
     Frames(3);
-    ExpectPicture("ArtAustriansNear.bmp");
+    ExpectPicture("ArtAustriansNear.png");
     LookFrom({52000.0f, 14000.0f, 35500.0f}, {37500.0f, 0.0f, 35500.0f});
     Frames(3);
-    ExpectPicture("ArtSidesFar.bmp");
+    ExpectPicture("ArtSidesFar.png");
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
@@ -108,7 +108,7 @@ TEST_F(GlBattleArtWindow, AVolleyShowsItsFlashesAndSmoke)
     // Some seconds of fire along the lines, seen where the watched battle's camera takes it.
     Frames(40);
     EXPECT_GT(LiveParticleEffects(), 0u) << "the volleys show their flashes and smoke";
-    ExpectPicture("ArtVolley.bmp");
+    ExpectPicture("ArtVolley.png");
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
@@ -119,7 +119,7 @@ TEST_F(GlBattleArtWindow, TheGroundShowsTheRoadTheRiverItsFordAndTheWoods)
     // mud, the village's fields, the north-west wood about (12000, 64500) and the attackers deployed north.
     LookFrom({20000.0f, 36000.0f, 6000.0f}, {20000.0f, 0.0f, 40000.0f});
     Frames(1);
-    ExpectPicture("ArtGround.bmp");
+    ExpectPicture("ArtGround.png");
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }

@@ -21,6 +21,7 @@
 #include "support/WindowEvents.h"
 #include "ui/framework/service/ControlInterfaces.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -34,7 +35,7 @@ void ForEachProc(const SProcNode* pNode, const std::function<void(CProc*)>& visi
     }
 }
 
-bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to)
+bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to, const SScreenshotRect& part)
 {
     std::ifstream in(from, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -61,11 +62,16 @@ bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to
         const uint32_t uFila = bBottomUp ? uH - 1 - y : y;
         return static_cast<uint32_t>(bytes[uOffset + uFila * uStride + x * 3 + static_cast<uint32_t>(c)]);
     };
+    const bool bParte = part.width > 0;
+    const uint32_t uX0 = bParte ? static_cast<uint32_t>(std::max(part.x, 0)) : 0;
+    const uint32_t uY0 = bParte ? static_cast<uint32_t>(std::max(part.y, 0)) : 0;
+    if (uX0 >= uW / 2 || uY0 >= uH / 2)
+        return false;
     TestImage image;
-    image.uWidth = uW / 2;
-    image.uHeight = uH / 2;
-    for (uint32_t y = 0; y < image.uHeight; ++y)
-        for (uint32_t x = 0; x < image.uWidth; ++x)
+    image.uWidth = bParte ? std::min(static_cast<uint32_t>(part.width), uW / 2 - uX0) : uW / 2;
+    image.uHeight = bParte ? std::min(static_cast<uint32_t>(std::max(part.height, 1)), uH / 2 - uY0) : uH / 2;
+    for (uint32_t y = uY0; y < uY0 + image.uHeight; ++y)
+        for (uint32_t x = uX0; x < uX0 + image.uWidth; ++x)
         {
             uint32_t argb = 0xFF000000u;
             for (int c = 0; c < 3; ++c)
@@ -77,7 +83,7 @@ bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to
             image.vPixels.push_back(argb);
         }
     std::ofstream out(to, std::ios::binary);
-    const std::string encoded = EncodeBmp(image);
+    const std::string encoded = to.extension() == ".png" ? EncodePng(image, false) : EncodeBmp(image);
     out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
     return static_cast<bool>(out);
 }
@@ -167,11 +173,16 @@ uint32_t BattleWindowTest::Frames(int iCount)
 
 void BattleWindowTest::ExpectPicture(const char* pszName)
 {
+    ExpectPicturePart(pszName, {});
+}
+
+void BattleWindowTest::ExpectPicturePart(const char* pszName, const SScreenshotRect& part)
+{
     const std::filesystem::path full = m_Dir.Path() / "full.bmp";
     const std::filesystem::path shot = m_Dir.Path() / pszName;
     ASSERT_NE(GetGrxDevice(), nullptr);
     ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(full.string().c_str()));
-    ASSERT_TRUE(HalveBmp(full, shot));
+    ASSERT_TRUE(HalveBmp(full, shot, part));
     const SScreenshotCheck check =
         CheckScreenshot(shot, std::filesystem::path(CORVESSA_BATTLERUN_SCREENSHOTS) / pszName, true);
     if (check.eResult == EScreenshotCheck::Written)

@@ -8,6 +8,7 @@
 
 #include "app/GameMain.h"
 #include "platform/Clock.h"
+#include "support/ScreenshotRegions.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,11 @@ class ICamera;
 
 /// Every proc of the tree below the node, depth first.
 void ForEachProc(const SProcNode* pNode, const std::function<void(CProc*)>& visit);
-/// Halves a 24-bit BMP in both directions (2 x 2 means) and writes it as a picture of the references' size.
-bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to);
+/// Halves a 24-bit BMP in both directions (2 x 2 means) and writes it as a picture of the references' size,
+/// or only the part of it inside `part` (in halved pixels) when its width is not 0; a ".png" name is written
+/// as a PNG file, any other as a BMP file.
+bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to,
+              const SScreenshotRect& part = {});
 
 class BattleWindowTest : public ::testing::Test
 {
@@ -51,6 +55,8 @@ protected:
     uint32_t Frames(int iCount);
     /// The frame against its reference, halved to 512 x 384; a reference written instead is listed.
     void ExpectPicture(const char* pszName);
+    /// Only a part of the halved frame, against a small reference.
+    void ExpectPicturePart(const char* pszName, const SScreenshotRect& part);
     /// The mouse moved there, a button pressed and released there, a key pressed and released: window
     /// events pushed through SDL, each followed by a frame.
     void Move(int x, int y);

@@ -59,7 +59,7 @@ TEST_F(GlDemoBattleWindow, AWatchedBattleIsSeenWhereTheArmiesMeet)
     ASSERT_TRUE(lucha.has_value());
     EXPECT_LT(std::hypot(mira.x - lucha->x, mira.z - lucha->y), 3000.0f)
         << "the camera looks at the fighting, step " << uPasos;
-    ExpectPicture("DemoWatchedContact.bmp");
+    ExpectPicture("DemoWatchedContact.png");
 
     // The watcher's screen shows the battle and takes no orders.
     CBattleWatcher* pEspectador = m_pArbitro->GetWatcher();

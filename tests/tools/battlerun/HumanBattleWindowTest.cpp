@@ -14,6 +14,9 @@
 
 #include "app/FrameLoop.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "battle/hud/panels/UIC_BarraControlTropa.h"
+#include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
+#include "battle/hud/panels/UIC_PanelOrdenesCombate.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "battle/mode/players/HumanInputFeed.h"
@@ -28,6 +31,8 @@
 #include "graphics/camera/Camera.h"
 #include "render/debug/DebugDraw.h"
 #include "support/WindowEvents.h"
+#include "ui/framework/controls/UIC_Boton.h"
+#include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/widgets/units/UIC_BotonInfoTropa.h"
 
@@ -41,6 +46,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -275,6 +282,120 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
 
+TEST_F(HumanBattleFight, TheScreenTellsTheTruthOfABattleStartedByTheCountdown)
+{
+    ASSERT_NE(Human(), nullptr);
+    const std::vector<uint32_t> propias = Side(kLado);
+    ASSERT_EQ(propias.size(), 2u);
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    // The deployment box is left alone: its countdown of 90 seconds ends the deployment and starts the
+    // battle.
+    Frames(930);
+    ASSERT_FALSE(Screen()->IsDeploying());
+    game::svcCondicionesVictoria& condiciones = m_pArbitro->GetCondicionesVictoria();
+    ASSERT_TRUE(condiciones.m_bBattleStarted) << "the battle's clock runs";
+
+    // Shift held, a click on each troop button adds it to the selection.
+    auto* pBarra =
+        dynamic_cast<CUIC_SelectorTropas*>(static_cast<CUI*>(Screen())->GetControl(FourCC("STRO")));
+    ASSERT_NE(pBarra, nullptr);
+    const std::vector<CUIC_BotonInfoTropa*> botones = pBarra->GetInfoTropas().tropas;
+    ASSERT_EQ(botones.size(), 2u);
+    Click(1, botones[0]->GetX() + 20, botones[0]->GetY() + 20);
+    window_events::PushKey(true, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, false);
+    Frames(1);
+    Click(1, botones[1]->GetX() + 20, botones[1]->GetY() + 20);
+    window_events::PushKey(false, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0, false);
+    Frames(1);
+    std::vector<uint32_t> seleccion = Selection();
+    std::sort(seleccion.begin(), seleccion.end());
+    EXPECT_EQ(seleccion,
+              (std::vector<uint32_t>{std::min(propias[0], propias[1]), std::max(propias[0], propias[1])}));
+
+    // Tab held shows the objectives over the field, the troop bar making room; released, the bar is back.
+    CControlInterfaces* pInterfaces = GetControlInterfaces();
+    ASSERT_NE(pInterfaces, nullptr);
+    CUI* pObjetivos = pInterfaces->FindInterface(Human()->GetIdUIVentObj());
+    ASSERT_NE(pObjetivos, nullptr);
+    CUIC* pVentana = pObjetivos->GetControl(FourCC("MBVO"));
+    ASSERT_NE(pVentana, nullptr);
+    EXPECT_FALSE(pVentana->IsActive());
+    window_events::PushKey(true, SDL_SCANCODE_TAB, SDLK_TAB, 0, false);
+    Frames(2);
+    CUIC* pFondoBarra = static_cast<CUI*>(Screen())->GetControl(FourCC("BAFO"));
+    ASSERT_NE(pFondoBarra, nullptr);
+    EXPECT_TRUE(pVentana->IsActive());
+    EXPECT_FALSE(pBarra->IsActive());
+    EXPECT_FALSE(pFondoBarra->IsActive()) << "the order bar's backdrop goes with the bar";
+    ExpectPicturePart("Objectives.png", {156, 142, 200, 100});
+    window_events::PushKey(false, SDL_SCANCODE_TAB, SDLK_TAB, 0, false);
+    Frames(1);
+    auto* pOrdenes =
+        dynamic_cast<CUIC_BarraControlTropa*>(static_cast<CUI*>(Screen())->GetControl(FourCC("BARC")));
+    ASSERT_NE(pOrdenes, nullptr);
+    ASSERT_NE(pOrdenes->GetPanel(), nullptr);
+    for (const auto& [uUno, uOtro] :
+         {std::pair{FourCC("BMDF"), FourCC("BMAG")}, std::pair{FourCC("BTGW"), FourCC("BTGR")}})
+    {
+        const CUIC_Boton* pUno = pOrdenes->GetPanel()->FindButton(uUno);
+        const CUIC_Boton* pOtro = pOrdenes->GetPanel()->FindButton(uOtro);
+        ASSERT_TRUE(pUno != nullptr && pOtro != nullptr);
+        EXPECT_NE(pUno->IsActive(), pOtro->IsActive()) << "one button of each pair shows";
+    }
+    Frames(1);
+    EXPECT_FALSE(pVentana->IsActive());
+    EXPECT_TRUE(pBarra->IsActive());
+    EXPECT_TRUE(pFondoBarra->IsActive());
+    // Of each two-state pair of the order bar only one button shows.
+    ExpectPicturePart("OrdersAfterTab.png", {138, 332, 240, 52});
+
+    // Page Up raises the camera, Page Down lowers it.
+    for (const auto& [scancode, keycode, sube] : {std::tuple{SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, true},
+                                                  std::tuple{SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, false}})
+    {
+        const float fAntes = m_pCamara->GetPosition().y;
+        window_events::PushKey(true, scancode, keycode, 0, false);
+        Frames(5);
+        window_events::PushKey(false, scancode, keycode, 0, false);
+        Frames(1);
+        const float fDespues = m_pCamara->GetPosition().y;
+        EXPECT_TRUE(sube ? fDespues > fAntes + 1.0f : fDespues < fAntes - 1.0f)
+            << fAntes << " to " << fDespues;
+    }
+
+    // While the sides fight, each button counts its troop's soldiers, each casualty bar its side's, and the
+    // battle's clock counts the steps played.
+    auto* pContador =
+        dynamic_cast<CUIC_ContadorBajasCombate*>(static_cast<CUI*>(Screen())->GetControl(FourCC("CBAJ")));
+    ASSERT_NE(pContador, nullptr);
+    bool bBajas = false;
+    for (int i = 0; i < 12; ++i)
+    {
+        const uint32_t uTics = condiciones.m_uBattleTicsElapsed;
+        const uint32_t uPasos = Frames(100);
+        if (Screen() == nullptr)
+            break;
+        EXPECT_EQ(condiciones.m_uBattleTicsElapsed - uTics, uPasos);
+        uint32_t auSoldados[2] = {0, 0};
+        for (uint32_t uBando : {0u, 1u})
+            for (uint32_t uID : Side(uBando))
+                auSoldados[uBando] += static_cast<uint32_t>(Datos(uID).m_Unidades.size());
+        for (const CUIC_BotonInfoTropa* pBoton : pBarra->GetInfoTropas().tropas)
+        {
+            const uint32_t uVivos = static_cast<uint32_t>(Datos(pBoton->m_uFliID).m_Unidades.size());
+            EXPECT_EQ(pBoton->GetBarra()->GetValue(), uVivos) << "troop " << pBoton->m_uFliID;
+            EXPECT_STREQ(pBoton->GetTextBarra()->GetTextInfo().hText.Text(), std::to_string(uVivos).c_str());
+            bBajas = bBajas || uVivos < TroopStrengthFromVida(Datos(pBoton->m_uFliID).m_VidaTotal);
+        }
+        for (uint32_t uBando : {0u, 1u})
+            EXPECT_EQ(pContador->GetBarra(uBando)->GetValue(), auSoldados[uBando]) << "side " << uBando;
+    }
+    EXPECT_TRUE(bBajas) << "the fight cost soldiers";
+
+    if (!m_Escritas.empty())
+        GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
+}
+
 TEST_F(HumanBattleWindow, TheNetworkWaitingDialogHoldsTheScreen)
 {
     ASSERT_NE(Screen(), nullptr);
@@ -287,7 +408,7 @@ TEST_F(HumanBattleWindow, TheNetworkWaitingDialogHoldsTheScreen)
     const CUIC* pEspera = Screen()->GetControl(FourCC("EJRE"));
     ASSERT_NE(pEspera, nullptr);
     EXPECT_TRUE(pEspera->IsActive());
-    ExpectPicture("WaitingPlayers.bmp");
+    ExpectPicture("WaitingPlayers.png");
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }

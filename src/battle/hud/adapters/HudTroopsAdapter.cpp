@@ -47,7 +47,10 @@ bool CHudTroopsAdapter::GetTropa(uint32_t uIDTropa, STroopView& view) const
         return false;
     const game::svcDatosTropa& datos = pTropa->m_svcDatosTropa;
     view.uIDTropa = datos.m_uIDTropa;
-    view.uUnidades = static_cast<uint32_t>(std::max(datos.m_UnidadesVivas, 0));
+    // A falling soldier leaves the list before the living count drops, and the HUD hears of him in between:
+    // no more are alive than stand in the list.
+    view.uUnidades = std::min(static_cast<uint32_t>(std::max(datos.m_UnidadesVivas, 0)),
+                              static_cast<uint32_t>(datos.m_Unidades.size()));
     view.iVidaTotal = datos.m_VidaTotal;
     view.uRango = datos.m_Rango;
     // Stamina falls from 100 as the troop tires; the widgets show what it has lost.

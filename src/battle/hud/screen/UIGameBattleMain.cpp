@@ -840,12 +840,27 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
         break;
     }
     case 1:
+    {
+        // A soldier fell (or the troop changed): its button and its side's bar show what is left.
+        STroopView view;
+        const IHudTroops* pTropas = m_Tropas.Get();
+        const bool bVista = pTropas != nullptr && pTropas->GetTropa(uTropa, view);
         if (ITroopSelector* pSelector = GetTroopSelector())
+        {
             pSelector->RefreshTropas();
+            if (bVista)
+            {
+                const uint32_t uFuerza = TroopStrengthFromVida(view.iVidaTotal);
+                pSelector->SetBajasTropa(uTropa, uFuerza > view.uUnidades ? uFuerza - view.uUnidades : 0);
+            }
+        }
+        if (auto* pContador = Control<CUIC_ContadorBajasCombate>(kCBAJ); pContador != nullptr && bVista)
+            pContador->Refresh(view.uBando);
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT);
             pVict != nullptr && m_ActVentanaInfoCursor == kVentanaTropa && pVict->GetIDTropa() == uTropa)
             pVict->ShowForTroop(m_iSlidePos, pVict->GetFinalPosY(), uTropa);
         break;
+    }
     case 2:
         if (pMapa != nullptr)
             pMapa->UpdateEfectivo(uTropa);
@@ -1670,12 +1685,15 @@ void CUIGameBattleMain::HighlightModule(bool bOn, uint32_t uEdificio, uint32_t u
 
 void CUIGameBattleMain::ShowBattleControls(bool bShow)
 {
-    for (uint32_t uId : {kBARC, kSTRO})
+    // The order bar's backdrop is a picture of the screen's own: it goes with the bar.
+    for (uint32_t uId : {kBARC, kSTRO, FourCC("BAFO")})
         if (CUIC* pControl = CUI::GetControl(uId))
             pControl->SetActive(bShow);
+    // The bar refreshes only while it counts as shown: activating it shows both buttons of every two-state
+    // pair, and only the refresh hides one of each again.
+    m_bBarraCtrlTropaVisible = bShow;
     if (bShow)
         RefreshSelection();
-    m_bBarraCtrlTropaVisible = bShow;
     if (!bShow)
     {
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT);

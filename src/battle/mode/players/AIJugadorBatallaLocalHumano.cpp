@@ -593,6 +593,9 @@ void CAIJugadorBatallaLocalHumano::ShowObjectives(bool bShow)
     if (m_uIDUIVentObj == 0)
         return;
     ShowWindow(m_uIDUIVentObj, bShow);
+    // The window starts deactivated inside its interface: showing the interface alone would show nothing.
+    if (CUIC* pVentana = ControlOf<CUIC>(m_uIDUIVentObj, kMBVO))
+        pVentana->SetActive(bShow);
     IHudJugadorLocal* pHud = Hud();
     if (bShow)
     {

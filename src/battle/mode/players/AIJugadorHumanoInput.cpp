@@ -557,8 +557,16 @@ void CAIJugadorBatallaLocalHumano::EndInitialDeployment()
 {
     CloseWindow(m_uIDUIMBoxDespl);
     m_uIDUIMBoxDespl = 0;
-    if (IHudJugadorLocal* pHud = Hud(); pHud != nullptr && pHud->IsDeploying())
-        pHud->EndDeployment();
+    IHudJugadorLocal* pHud = Hud();
+    if (pHud == nullptr || !pHud->IsDeploying())
+        return;
+    pHud->EndDeployment();
+    // With its box gone nothing else could start the battle: the enemy would wait, the referee would never
+    // judge and the clock would never run. The countdown's end does what the box's OK does.
+    if (IsNetworkBattle())
+        pHud->EnableStartButton();
+    else
+        StartBattle();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -26,8 +26,11 @@ struct SCameraKey
     uint32_t uId;
     uint32_t uBit;
 };
-constexpr SCameraKey kTeclasMovimiento[] = {{FourCC("K_UP"), 1}, {FourCC("K_DN"), 2},  {FourCC("K_RT"), 4},
-                                            {FourCC("K_LT"), 8}, {FourCC("K_IN"), 16}, {FourCC("K_DE"), 32}};
+constexpr uint32_t kSubir = 16;
+constexpr uint32_t kBajar = 32;
+constexpr SCameraKey kTeclasMovimiento[] = {{FourCC("K_UP"), 1},      {FourCC("K_DN"), 2},
+                                            {FourCC("K_RT"), 4},      {FourCC("K_LT"), 8},
+                                            {FourCC("K_IN"), kSubir}, {FourCC("K_DE"), kBajar}};
 constexpr SCameraKey kTeclasRotacion[] = {
     {FourCC("K_NE"), 256}, {FourCC("K_PR"), 512}, {FourCC("K_HO"), 1024}, {FourCC("K_EN"), 2048}};
 constexpr SCameraKey kTeclasModo[] = {{FourCC("K_AF"), 4096}, {FourCC("K_SF"), 8192}};
@@ -46,6 +49,10 @@ bool ApplyCameraKey(game::ICamera* pCamara, uint32_t uId, bool bDown, bool bPann
     {
         if (pCamara != nullptr && (!bDown || !bPanning))
             pCamara->SetMoveKeyFlag(p->uBit, bDown);
+        // The up and down flags move only a free camera; the battle's keeps its height from the zoom, so a
+        // press there raises or lowers it by a wheel notch.
+        if (pCamara != nullptr && bDown && !bPanning && (p->uBit == kSubir || p->uBit == kBajar))
+            ZoomCamera(pCamara, p->uBit == kSubir ? 1.0f : -1.0f);
         return true;
     }
     if (const SCameraKey* p = FindKey(kTeclasRotacion, uId))

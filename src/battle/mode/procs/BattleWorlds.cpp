@@ -231,10 +231,15 @@ void CBattleMeleeWorld::StopRangedAttack(svcDatosTropa& troop)
         troop.m_pTropaAI->ChangeState(kTropaParada, nullptr, StrHandle(), true);
 }
 
-void CBattleMeleeWorld::SendToTroopAI(svcDatosTropa& troop, const sMsg& msg)
+void CBattleMeleeWorld::KillSoldier(svcDatosTropa& troop, svcDatosUnidad& soldier)
 {
-    if (troop.m_pTropaAI != nullptr)
-        troop.m_pTropaAI->OnMessage(&msg);
+    // The troop's AI takes the soldier himself, never his number: a number would be dropped as no soldier of
+    // its own, and the doomed man would stand in the melee for good.
+    CUnidadBase* unidad = m_pUnidades != nullptr ? m_pUnidades->FindUnidad(soldier.m_uIDUnidad) : nullptr;
+    if (troop.m_pTropaAI == nullptr || unidad == nullptr)
+        return;
+    const sMsg matar = sMsg::Make(::kMsgMatarUnidad, MsgParamFromPtr(unidad), 1, 1);
+    troop.m_pTropaAI->OnMessage(&matar);
 }
 
 uint32_t CBattleMeleeWorld::PlaySound(const char* name, const TVector3& position)

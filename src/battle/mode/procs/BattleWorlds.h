@@ -74,7 +74,7 @@ public:
     void ClearMelee(svcDatosTropa& troop) override;
     void OnOpponentLeft(svcDatosTropa& troop, uint32_t idLeaving, uint32_t idReplacement) override;
     void StopRangedAttack(svcDatosTropa& troop) override;
-    void SendToTroopAI(svcDatosTropa& troop, const sMsg& msg) override;
+    void KillSoldier(svcDatosTropa& troop, svcDatosUnidad& soldier) override;
     uint32_t PlaySound(const char* name, const TVector3& position) override;
     void StopSound(uint32_t instance) override;
     void SpawnMeleeEffect(const TVector3& position, float degrees) override;

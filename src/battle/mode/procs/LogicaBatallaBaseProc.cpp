@@ -6,16 +6,18 @@
 #include "app/options/OpcionesJuego.h"
 #include "app/options/TooltipSwitch.h"
 #include "app/services/DatosArranque.h"
-#include "campaign/state/EstadoJuegoService.h"
 #include "app/services/GestorEstadisticas.h"
 #include "audio/SoundManager.h"
 #include "battle/mode/scenario/Criatura.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/troops/battalion/TropaBase.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "graphics/camera/Camera.h"
+#include "graphics/scene/EffectTable.h"
+#include "graphics/scene/GrxParticles.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/ModelCache.h"
 #include "platform/Log.h"
@@ -29,6 +31,8 @@ namespace
 constexpr const char* kCameraFile = "Game/GameModes/Batalla/Camara.sb";
 constexpr const char* kDatosBatallaFile = "Game\\GameModes\\Batalla\\DatosBatalla.sb";
 constexpr uint32_t kPickEntries = 128;
+/// The effect table's group of the land battle.
+constexpr uint32_t kGrupoEfectosBatalla = 3;
 
 int64_t g_iBattleStartTime = 0;
 
@@ -144,7 +148,11 @@ bool CLogicaBatallaBaseProc::Start(const CSBNode& params)
     }
     if (params.HasKey("START_PROCS"))
         CObjectFactory::CreateStartProcs(params, this);
-    platform::LogNotBuilt("effect table preload of the battle");
+    // The land battle's effects are made once now, so that the first volley loads nothing.
+    game::CEffectTable& efectos = game::GetEffectTable();
+    if (!efectos.IsLoaded())
+        game::LoadEffectTable();
+    game::PreloadEffects(efectos, kGrupoEfectosBatalla);
     if (bResult)
     {
         if (m_pDatosArranque != nullptr)

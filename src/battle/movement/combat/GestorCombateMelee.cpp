@@ -24,7 +24,6 @@ constexpr uint32_t kPasadasCanon = 40;
 constexpr uint32_t kMeleeClaseCaballeria = 1;
 constexpr uint32_t kMeleeClaseArtilleria = 2;
 constexpr uint32_t kMaskObstaculo = 0x80000u;
-constexpr uint32_t kMsgUnidadMelee = 37;
 constexpr float kRadioCaballeria = 150.0f;
 constexpr float kRadioInfanteria = 70.0f;
 
@@ -574,7 +573,7 @@ void CMeleeRules::RemoveSoldier(uint32_t idUnidad)
         if (hasView && view.m_MarcadaParaMorir)
         {
             if (game::svcDatosTropa* troop = m_World.FindTropa(soldier->m_uIDTropa))
-                m_Melee.SendToTroopAI(*troop, sMsg::Make(kMsgUnidadMelee, soldier->m_uIDUnidad, 1, 1));
+                m_Melee.KillSoldier(*troop, *soldier);
         }
         else if (partner->m_NumLuchas > 0)
         {

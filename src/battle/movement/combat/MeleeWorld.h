@@ -57,8 +57,8 @@ public:
     virtual void OnOpponentLeft(svcDatosTropa& troop, uint32_t idLeaving, uint32_t idReplacement) = 0;
     /// An artillery troop's ranged attack ends.
     virtual void StopRangedAttack(svcDatosTropa& troop) = 0;
-    /// Delivers a message to the troop's AI.
-    virtual void SendToTroopAI(svcDatosTropa& troop, const sMsg& msg) = 0;
+    /// The troop's AI kills its soldier, a death of the melee.
+    virtual void KillSoldier(svcDatosTropa& troop, svcDatosUnidad& soldier) = 0;
     /// Plays the named melee sound at the position; the instance handle, 0 when nothing plays.
     virtual uint32_t PlaySound(const char* name, const TVector3& position) = 0;
     virtual void StopSound(uint32_t instance) = 0;

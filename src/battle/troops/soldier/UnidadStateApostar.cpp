@@ -8,8 +8,10 @@
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "core/runtime/GameTimer.h"
 #include "core/runtime/Random.h"
+#include "graphics/scene/EffectTable.h"
+#include "graphics/scene/GrxParticles.h"
+#include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxTroopGroup.h"
-#include "platform/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,9 @@ constexpr uint32_t kSinBit19 = 0x80000;
 constexpr uint32_t kConBit17 = 0x20000;
 constexpr uint32_t kMovimientoApostar = 5;
 constexpr float kDistanciaSinFundido2 = 10000.0f;
+/// The blows of a fight inside a building: an effect at a random side of the soldier.
+constexpr uint32_t kEfectoMeleeApostado = 7;
+constexpr float kDistanciaEfectoMelee = 25.0f;
 
 uint32_t LogicFpsApostar()
 {
@@ -430,14 +435,24 @@ void UnidadState_Apostar::UpdateFighting()
     if (otro == nullptr || (otro->GetState() != nullptr && otro->GetState()->GetAction() == kAccionMuerta))
         m_SubCase = 4;
     if (RandomRange(0, static_cast<int>(StepsOfApostar(1.25f))) == 0)
-    {
-        RandomRange(0, 360);
-        static bool s_logged = false;
-        if (!s_logged)
-            platform::LogNotBuilt("battle effect at a garrison melee");
-        s_logged = true;
-    }
+        PlaceMeleeEffect(static_cast<float>(RandomRange(0, 360)) * kApostarPi / 180.0f);
     m_bDefiendo = false;
+}
+
+void UnidadState_Apostar::PlaceMeleeEffect(float angle) const
+{
+    game::CGrxUnitModel* model = Soldier().m_pGrx;
+    if (model == nullptr || game::GetScene() == nullptr)
+        return;
+    if (game::CGrxParticles* golpe =
+            game::CreateObjectFromDefinition(game::GetEffectTable(), kEfectoMeleeApostado, 2))
+    {
+        const TVector3& donde = model->GetPosition();
+        TMatrix4 mundo;
+        MatrixTranslation(mundo, donde.x + kDistanciaEfectoMelee * std::sin(angle), donde.y,
+                          donde.z + kDistanciaEfectoMelee * std::cos(angle));
+        golpe->SetTransform(mundo);
+    }
 }
 
 void UnidadState_Apostar::UpdateLeaving()

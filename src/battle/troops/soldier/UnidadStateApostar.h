@@ -84,5 +84,7 @@ private:
     void UpdatePosture();
     void UpdateDefending();
     void UpdateFighting();
+    /// A blow's effect at the given heading from the soldier.
+    void PlaceMeleeEffect(float angle) const;
     void UpdateLeaving();
 };

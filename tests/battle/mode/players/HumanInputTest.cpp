@@ -227,7 +227,11 @@ TEST_F(HumanInputTest, EscapeDuringTheDeploymentOpensNoMenu)
     Send(Event(MSG_GAME_FIN_DESPLIEGUE_INICIAL_TROPAS, nullptr));
     EXPECT_FALSE(m_pHud->m_bDeploying);
     EXPECT_FALSE(j.IsOpen(Humano::kUIMBoxDespl));
-    EXPECT_TRUE(m_Flujo.m_Calls.empty()) << "the end of the deployment does not start the battle";
+    // With its box gone nothing else would start the battle: the countdown's end does what OK does.
+    EXPECT_EQ(m_Flujo.m_Calls, (std::vector<std::string>{"StartBattle"}));
+    EXPECT_TRUE(m_Condiciones.m_bTimerEnabled);
+    Send(Event(MSG_GAME_FIN_DESPLIEGUE_INICIAL_TROPAS, nullptr));
+    EXPECT_EQ(m_Flujo.m_Calls.size(), 1u) << "a second end starts nothing";
     EXPECT_FALSE(Send(Event(MSG_KEY_UP, "MESC")));
     ASSERT_TRUE(j.IsOpen(Humano::kUIGameMenu));
     EXPECT_TRUE(m_Pausa.IsPaused());

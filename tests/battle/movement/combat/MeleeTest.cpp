@@ -320,7 +320,7 @@ TEST_F(MeleeTest, PartnersOfTheFallenGoOnAreReportedOrFindANewOpponent)
     m_Gestor.ReportDeadSoldier(melee, 102);
     m_Gestor.ReportDeadSoldier(melee, 103);
     m_Gestor.Update();
-    EXPECT_TRUE(Logged("msg 37 2 202 1 1"));
+    EXPECT_TRUE(Logged("kill 2 202"));
     // 200 lost its last opponent and takes the first attacker with room.
     EXPECT_TRUE(Logged("order 200 101"));
     EXPECT_EQ(Fights(*melee, 200), 1);

@@ -4,6 +4,7 @@
 #include "battle/troops/states/TropaStateMelee.h"
 
 #include "../TroopFixture.h"
+#include "battle/mode/procs/BattleWorlds.h"
 #include "battle/movement/combat/GestorCombate.h"
 #include "battle/troops/soldier/UnidadStateMelee.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
@@ -403,6 +404,33 @@ TEST_F(TropaMeleeTest, NoBoutWhileASoldierIsStillOnHisWay)
         EXPECT_TRUE(suyo == nullptr || !suyo->m_MarcadaParaMorir);
         EXPECT_FALSE(Dead(s));
     }
+}
+
+TEST_F(TropaMeleeTest, ASoldierDoomedByAKillerWhoFellIsKilledByTheBattlesMeleeWorld)
+{
+    // The melee hands his battalion the doomed soldier when his killer falls first; a battalion that dropped
+    // him would leave him standing in the melee for good, and the battle with him.
+    const uint32_t a = Line(0.0f, 0.0f, 1, 200);
+    const uint32_t b = Line(0.0f, 200.0f, 2, 300);
+    PairSoldiers(a, b, 2);
+    CUnidadBase* asesino = AI(a)->Soldiers()[0];
+    CUnidadBase* condenado = AI(b)->Soldiers()[0];
+    auto* melee = dynamic_cast<UnidadState_Melee*>(condenado->GetState());
+    ASSERT_NE(melee, nullptr);
+    melee->MarkToDie(asesino);
+    const size_t antes = Datos(b).m_Unidades.size();
+
+    game::CBattleMeleeWorld mundo(m_pTropas.get(), &m_Unidades);
+    mundo.KillSoldier(Datos(b), condenado->m_svcDatosUnidad);
+    EXPECT_TRUE(Dead(condenado));
+    EXPECT_EQ(Datos(b).m_Unidades.size(), antes - 1);
+    EXPECT_FALSE(Dead(AI(b)->Soldiers()[0])) << "only he falls";
+
+    // A soldier of another battalion is not this one's to kill.
+    CUnidadBase* otro = AI(b)->Soldiers()[0];
+    mundo.KillSoldier(Datos(a), otro->m_svcDatosUnidad);
+    EXPECT_FALSE(Dead(otro));
+    EXPECT_EQ(Datos(b).m_Unidades.size(), antes - 1);
 }
 
 TEST_F(TropaMeleeTest, AnEnemyLeavingIsReplacedOrEndsTheMelee)
