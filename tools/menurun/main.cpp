@@ -6,8 +6,10 @@
 // human's turns print as "turn N" as they open and the map screen's boxes as "box TURN KIND" (KIND the
 // number the box answers with) as they open; "wait turn N" and "wait box KIND" wait for them, and controls
 // named by the script are looked for on the screens on show, the topmost first, a box's buttons by number.
-// Clicks land where the window shows the control, at whatever size it has; "window W H", "expect window W H"
-// and "loop SECONDS [uncapped]" are the window's own lines (Ventana.h).
+// Clicks land where the window shows the control, at whatever size it has ("rclick X Y" with the right button,
+// a battle's order); "steps N" runs a land battle on to its step N, printing the lines --steps prints, and
+// --steps goes on from there; "window W H", "expect window W H" and "loop SECONDS [uncapped]" are the window's
+// own lines (Ventana.h).
 //
 //   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE] [--data FOLDER]
 //
