@@ -305,6 +305,34 @@ TEST_F(LobbyPagesTest, TheJoinOrCreatePageChecksTheAddressOnlyInAddressModeAndSh
     EXPECT_TRUE(pPage->IsActive());
 }
 
+TEST_F(LobbyPagesTest, TheDefaultPlayerNameGivesWayToTheOneTypedButAStoredNameDoesNot)
+{
+    ASSERT_TRUE(m_pPeer->Init(kLobbyApp, 0));
+    auto* pPage = Page<CUIC_DlgMultiplayerJoinCreate>("UIC_DLGMULTIPLAYERJOINCREATE", kJoinCreateControls);
+    ASSERT_NE(pPage, nullptr);
+    struct SCase
+    {
+        const char* pszStored; ///< the name kept from before
+        const char* pszShown;  ///< the box once editing has begun and the first keys have come
+        const char* pszName;   ///< what the box holds after the page's update
+    };
+    for (const SCase& c : {SCase{"", "PlayerBruno", "Bruno"}, SCase{"", "Player", ""}, SCase{"Ana", "AnaB", "AnaB"}})
+    {
+        m_Arranque.hNombreJugadorRed = StrHandle(c.pszStored);
+        pPage->SetActive(true);
+        auto* pNombre = dynamic_cast<CUIC_EditBox*>(
+            dynamic_cast<const CUIC_Dialogo*>(pPage->GetControl(FourCC("LOGI")))->GetControl(FourCC("EBLO")));
+        ASSERT_NE(pNombre, nullptr);
+        pPage->Update();
+        pNombre->SetFocus(true, false);
+        pNombre->SetTextHandle(StrHandle(c.pszShown));
+        pPage->Update();
+        EXPECT_STREQ(EditBoxText(pNombre).Text(), c.pszName) << c.pszStored << " " << c.pszShown;
+        pNombre->SetFocus(false, false);
+        pPage->SetActive(false);
+    }
+}
+
 TEST_F(LobbyPagesTest, TheJoinOrCreatePageRefreshesOnItsIntervalAndJoinsOrHostsForTwoByDefault)
 {
     CJoinCreateClock reloj;

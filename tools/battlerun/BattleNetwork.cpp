@@ -124,6 +124,19 @@ void CPasosRed::Marco()
 uint32_t CPasosRed::Paso()
 {
     const auto limite = Reloj::now() + kEsperaPaso;
+    if (CNetPeer* pPeer = GetNetPeer(); pPeer != nullptr && pPeer->IsHost() && !m_bOtroFuera &&
+                                        pPeer->EnumPlayers() < kJugadores)
+    {
+        // A joiner that ended its battle leaves too, but never past what it was granted: the battle goes on
+        // to that step, and needing one more means the other machine went away in the middle of it.
+        m_bOtroFuera = true;
+        m_uUltimoConcedido = GetNetLockstep().GetSendTick();
+    }
+    if (m_bOtroFuera && GetNetLockstep().GetTickCount() >= m_uUltimoConcedido)
+    {
+        m_bOtroPerdido = true;
+        return 0;
+    }
     while (m_uPendientes == 0)
     {
         const CNetPeer* pPeer = GetNetPeer();

@@ -29,8 +29,11 @@ class CPasosRed
 public:
     /// The clock the game and the lockstep run on.
     platform::IClock* Reloj() { return &m_Reloj; }
-    /// 1 once a logic step has run; 0 when the session was lost or no step came within a minute.
+    /// 1 once a logic step has run; 0 when the session was lost, the other player left before the battle's
+    /// end, or no step came within a minute.
     uint32_t Paso();
+    /// The host lost the other player: after the last step granted while it was there.
+    bool OtroPerdido() const { return m_bOtroPerdido; }
     /// The host keeps granting until the other player has left, so that it can run every step it asked
     /// for; a joiner leaves. Bounded by a minute.
     void Terminar();
@@ -40,6 +43,10 @@ private:
 
     platform::FakeClock m_Reloj{1000};
     uint32_t m_uPendientes = 0;
+    bool m_bOtroPerdido = false;
+    bool m_bOtroFuera = false;
+    /// The lockstep's send tick when the host found the other player gone: it cannot have run further.
+    uint32_t m_uUltimoConcedido = 0;
 };
 
 class CPasosJuego;

@@ -367,7 +367,10 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         }
         if (paso() == 0)
         {
-            std::fprintf(stderr, "battlerun: the network game was lost before step %u\n", uPaso);
+            if (pasosRed.OtroPerdido())
+                std::fprintf(stderr, "battlerun: the other machine left the game before step %u\n", uPaso);
+            else
+                std::fprintf(stderr, "battlerun: the network game was lost before step %u\n", uPaso);
             return 1;
         }
         uResultado = pEstado->GetEscenarioBatalla()->resultadoBatalla;

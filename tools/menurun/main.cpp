@@ -6,8 +6,10 @@
 // human's turns print as "turn N" as they open and the map screen's boxes as "box TURN KIND" (KIND the
 // number the box answers with) as they open; "wait turn N" and "wait box KIND" wait for them, and controls
 // named by the script are looked for on the screens on show, the topmost first, a box's buttons by number.
-// Clicks land where the window shows the control, at whatever size it has; "window W H", "expect window W H"
-// and "loop SECONDS [uncapped]" are the window's own lines (Ventana.h).
+// Clicks land where the window shows the control, at whatever size it has ("rclick X Y" with the right button,
+// a battle's order); "steps N" runs a land battle on to its step N, printing the lines --steps prints, and
+// --steps goes on from there; "window W H", "expect window W H" and "loop SECONDS [uncapped]" are the window's
+// own lines (Ventana.h).
 //
 //   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE] [--data FOLDER]
 //
@@ -77,6 +79,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +95,33 @@ constexpr int kSegundosDeRed = 30;
 constexpr uint32_t kPasosEntreLineas = 100;
 /// Seconds a network battle may go without a step before the run gives up.
 constexpr int kSegundosSinPaso = 60;
+
+/// The game's network service as it is, with a call after every logic step the lockstep counts: a frame may
+/// run several steps, and the battle's line of a step must show the battlefield as that step left it.
+class CRedConPasos final : public INetworkService
+{
+public:
+    CRedConPasos(INetworkService& real, std::function<void()> alPaso) : m_Real(real), m_AlPaso(std::move(alPaso)) {}
+    bool InitPeer(const SAppGuid& appGuid, int32_t iPort) override { return m_Real.InitPeer(appGuid, iPort); }
+    void ConfigureLockstep(uint32_t uLogicFps, int32_t iInitialTicksSend, int32_t iTicksBetweenSend) override
+    {
+        m_Real.ConfigureLockstep(uLogicFps, iInitialTicksSend, iTicksBetweenSend);
+    }
+    void DispatchMessages() override { m_Real.DispatchMessages(); }
+    void UpdateLockstep() override { m_Real.UpdateLockstep(); }
+    bool IsLockstepActive() override { return m_Real.IsLockstepActive(); }
+    void OnLogicTick() override
+    {
+        m_Real.OnLogicTick();
+        m_AlPaso();
+    }
+    void DestroyLockstep() override { m_Real.DestroyLockstep(); }
+    void DestroyPeer() override { m_Real.DestroyPeer(); }
+
+private:
+    INetworkService& m_Real;
+    std::function<void()> m_AlPaso;
+};
 
 struct SOpciones
 {
@@ -189,11 +220,11 @@ void Empujar(SDL_Event event)
         platform::LogLine(std::string("menurun: a window event was refused: ") + SDL_GetError());
 }
 
-void EmpujarBoton(bool bAbajo, int x, int y)
+void EmpujarBoton(bool bAbajo, int x, int y, uint8_t uBoton = SDL_BUTTON_LEFT)
 {
     SDL_Event event{};
     event.type = bAbajo ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
+    event.button.button = uBoton;
     event.button.state = bAbajo ? SDL_PRESSED : SDL_RELEASED;
     event.button.x = x;
     event.button.y = y;
@@ -273,10 +304,14 @@ public:
             return 1;
         }
         // The peer is made anew on the asked port; nothing has hosted or joined yet.
-        if (m_Opciones.uPuerto != 0 && Plugins().pNetwork != nullptr)
+        INetworkService* pRed = Plugins().pNetwork;
+        std::optional<CRedConPasos> redConPasos;
+        if (m_Opciones.uPuerto != 0 && pRed != nullptr)
         {
             GetNetPeer()->Shutdown();
-            Plugins().pNetwork->InitPeer(kGameAppGuid, static_cast<int32_t>(m_Opciones.uPuerto));
+            pRed->InitPeer(kGameAppGuid, static_cast<int32_t>(m_Opciones.uPuerto));
+            redConPasos.emplace(*pRed, [this] { GuardarLineaDePaso(); });
+            Plugins().pNetwork = &*redConPasos;
         }
         int iCodigo = 0;
         size_t uForjado = 0;
@@ -300,6 +335,7 @@ public:
             iCodigo =
                 FindBattleLogic(*GetGameRoot()) != nullptr ? PasosDeBatalla() : Frames(m_Opciones.uPasos);
         std::fflush(stdout);
+        Plugins().pNetwork = pRed;
         juego.End();
         return iCodigo;
     }
@@ -324,57 +360,26 @@ private:
         return GetLogicStepCounter() - m_uPasoInicial;
     }
 
-    /// Frames until the battle has run --steps steps or is decided, printing battlerun's lines. 1 when a
-    /// network battle makes no step for a minute.
+    /// Frames until the battle has run --steps steps or is decided, printing battlerun's lines and the
+    /// outcome. 1 when the battle is gone, or a network battle's session is lost or makes no step for a minute.
     int PasosDeBatalla()
     {
-        m_uPasoInicial = GetLogicStepCounter();
-        CProcTree& arbol = *GetGameRoot();
-        CGameModeBaseProc* pModos = FindGameModeBase(arbol);
-        const auto* pEstado =
-            pModos != nullptr ? static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState))
-                              : nullptr;
-        const bool bRed = m_Opciones.uPuerto != 0;
-        uint32_t uPaso = 0;
-        uint32_t uResultado = 0;
-        auto ultimoPaso = std::chrono::steady_clock::now();
-        while (uPaso < m_Opciones.uPasos && uResultado == 0 && !IsQuitRequested())
+        std::string sError;
+        if (!AvanzarBatalla(m_Opciones.uPasos, sError))
         {
-            Frame();
-            CLogicaBatallaBaseProc* pLogica = FindBattleLogic(arbol);
-            if (pLogica == nullptr)
-                break;
-            const uint32_t uAhora = std::min(PasoDeBatalla(), m_Opciones.uPasos);
-            if (uAhora <= uPaso)
-            {
-                if (bRed &&
-                    std::chrono::steady_clock::now() - ultimoPaso > std::chrono::seconds(kSegundosSinPaso))
-                {
-                    std::fprintf(stderr, "menurun: the network battle made no step after step %u\n", uPaso);
-                    return 1;
-                }
-                if (bRed)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            ultimoPaso = std::chrono::steady_clock::now();
-            uResultado = pEstado != nullptr ? pEstado->GetEscenarioBatalla()->resultadoBatalla : 0;
-            // A frame may run several steps; the lines stand for the steps they name.
-            for (uint32_t u = uPaso + 1; u <= uAhora; ++u)
-                if (u % kPasosEntreLineas == 0 || (u == uAhora && uResultado != 0))
-                    ImprimirRecuento(u, *pLogica);
-            uPaso = uAhora;
+            std::fprintf(stderr, "menurun: %s\n", sError.c_str());
+            return 1;
         }
-        if (uResultado != 0)
-            std::printf("outcome: result %u winner side %u step %u\n", uResultado, WinnerSide(uResultado),
-                        uPaso);
+        if (m_uResultado != 0)
+            std::printf("outcome: result %u winner side %u step %u\n", m_uResultado, WinnerSide(m_uResultado),
+                        m_uPasoBatalla);
         else
-            std::printf("outcome: result 0 winner side none step %u\n", uPaso);
+            std::printf("outcome: result 0 winner side none step %u\n", m_uPasoBatalla);
         std::fflush(stdout);
         // The host grants the other machine's last steps: it stays until the other has left.
         CNetPeer* pPeer = GetNetPeer();
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(kSegundosDeRed);
-        while (bRed && pPeer != nullptr && pPeer->IsHost() && pPeer->IsInSession() &&
+        while (m_Opciones.uPuerto != 0 && pPeer != nullptr && pPeer->IsHost() && pPeer->IsInSession() &&
                pPeer->EnumPlayers() > 1 && std::chrono::steady_clock::now() < limite && !IsQuitRequested())
         {
             Frame();
@@ -383,12 +388,86 @@ private:
         return 0;
     }
 
-    static void ImprimirRecuento(uint32_t uPaso, CLogicaBatallaBaseProc& logica)
+    /// Frames until the battle has run uHasta steps in all (a script's "steps" lines and --steps go on from
+    /// one another) or is decided, printing the count lines of the steps passed. False with a complaint when
+    /// the battle is gone, or a network battle's session is lost or makes no step for a minute.
+    bool AvanzarBatalla(uint32_t uHasta, std::string& sError)
+    {
+        CProcTree& arbol = *GetGameRoot();
+        if (!m_bBatallaVista)
+        {
+            m_bBatallaVista = true;
+            m_uPasoInicial = GetLogicStepCounter();
+        }
+        CGameModeBaseProc* pModos = FindGameModeBase(arbol);
+        const auto* pEstado =
+            pModos != nullptr ? static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState))
+                              : nullptr;
+        const bool bRed = m_Opciones.uPuerto != 0;
+        auto ultimoPaso = std::chrono::steady_clock::now();
+        while (m_uPasoBatalla < uHasta && m_uResultado == 0 && !IsQuitRequested())
+        {
+            Frame();
+            CLogicaBatallaBaseProc* pLogica = FindBattleLogic(arbol);
+            if (pLogica == nullptr)
+                return Fallo(sError, "the battle ended after step " + std::to_string(m_uPasoBatalla));
+            const uint32_t uAhora = std::min(PasoDeBatalla(), uHasta);
+            if (uAhora <= m_uPasoBatalla)
+            {
+                if (bRed && OtroPerdido())
+                    return Fallo(sError, "the network battle was lost after step " + std::to_string(m_uPasoBatalla));
+                if (bRed &&
+                    std::chrono::steady_clock::now() - ultimoPaso > std::chrono::seconds(kSegundosSinPaso))
+                    return Fallo(sError,
+                                 "the network battle made no step after step " + std::to_string(m_uPasoBatalla));
+                if (bRed)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            ultimoPaso = std::chrono::steady_clock::now();
+            m_uResultado = pEstado != nullptr ? pEstado->GetEscenarioBatalla()->resultadoBatalla : 0;
+            // A frame may run several steps; the lines stand for the steps they name.
+            for (uint32_t u = m_uPasoBatalla + 1; u <= uAhora; ++u)
+            {
+                if (const auto guardada = m_LineasDePaso.find(u); guardada != m_LineasDePaso.end())
+                    std::printf("%s", guardada->second.c_str());
+                else if (u % kPasosEntreLineas == 0 || (u == uAhora && m_uResultado != 0))
+                    std::printf("%s", LineaDeRecuento(u, *pLogica).c_str());
+            }
+            m_uPasoBatalla = uAhora;
+        }
+        return true;
+    }
+
+    /// The network session is gone: no more steps will come. (A host left alone goes on granting its own
+    /// steps, and its battle shows the player-drop box.)
+    static bool OtroPerdido()
+    {
+        const CNetPeer* pPeer = GetNetPeer();
+        return pPeer == nullptr || !pPeer->IsInSession();
+    }
+
+    static std::string LineaDeRecuento(uint32_t uPaso, CLogicaBatallaBaseProc& logica)
     {
         const SRecuentoBatalla recuento = CountBattle(logica);
-        std::printf("step %u alive %u/%u soldiers %" PRId64 "/%" PRId64 " hash %016" PRIx64 "\n", uPaso,
-                    recuento.vivos[0], recuento.vivos[1], recuento.soldados[0], recuento.soldados[1],
-                    recuento.uHash);
+        char szLinea[160];
+        std::snprintf(szLinea, sizeof szLinea,
+                      "step %u alive %u/%u soldiers %" PRId64 "/%" PRId64 " hash %016" PRIx64 "\n", uPaso,
+                      recuento.vivos[0], recuento.vivos[1], recuento.soldados[0], recuento.soldados[1],
+                      recuento.uHash);
+        return szLinea;
+    }
+
+    /// After a network battle's logic step: the line of every hundredth, kept until the battle's lines get
+    /// there.
+    void GuardarLineaDePaso()
+    {
+        const CNetLockstep& lockstep = GetNetLockstep();
+        const uint32_t uPaso = lockstep.IsRunning() ? lockstep.GetTickCount() : 0;
+        if (uPaso == 0 || uPaso % kPasosEntreLineas != 0 || uPaso <= m_uPasoBatalla)
+            return;
+        if (CLogicaBatallaBaseProc* pLogica = FindBattleLogic(*GetGameRoot()))
+            m_LineasDePaso[uPaso] = LineaDeRecuento(uPaso, *pLogica);
     }
 
     static void Forjar(const SMensajeForjado& mensaje)
@@ -563,7 +642,7 @@ private:
     }
 
     /// A click where the window shows the point (x, y) of the virtual screen.
-    void Click(int iVirtualX, int iVirtualY, bool bDoble)
+    void Click(int iVirtualX, int iVirtualY, bool bDoble, uint8_t uBoton = SDL_BUTTON_LEFT)
     {
         const SDL_Point punto = PuntoEnVentana(iVirtualX, iVirtualY);
         const int x = punto.x;
@@ -576,10 +655,10 @@ private:
         Frame();
         for (int i = 0; i < (bDoble ? 2 : 1); ++i)
         {
-            EmpujarBoton(true, x, y);
+            EmpujarBoton(true, x, y, uBoton);
             if (!bDoble)
                 Frame();
-            EmpujarBoton(false, x, y);
+            EmpujarBoton(false, x, y, uBoton);
             if (!bDoble)
                 Frame();
         }
@@ -619,10 +698,14 @@ private:
     bool EsperarEnRed(const std::function<bool()>& bHecho)
     {
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(kSegundosDeRed);
+        // Headless, a frame also takes a step's length, as in a window: a network battle's steps then pass
+        // in real time while a run waits for the other, and its orders come at the steps they would in play.
+        const uint32_t uFps = GetStartupConfig().GetLogicFps();
+        const int iPausaMs = m_Opciones.bVentana ? 10 : static_cast<int>(1000u / (uFps != 0 ? uFps : 10u));
         while (!bHecho() && std::chrono::steady_clock::now() < limite)
         {
             Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(iPausaMs));
         }
         return bHecho();
     }
@@ -703,28 +786,37 @@ private:
             EsperarEnRed([limite] { return std::chrono::steady_clock::now() >= limite; });
             return true;
         }
+        if (sVerbo == "steps")
+        {
+            uint32_t uHasta = 0;
+            if (!IdDe(args[0], uHasta) || uHasta == 0)
+                return Fallo(sError, "steps takes a number of battle steps from 1");
+            if (FindBattleLogic(*GetGameRoot()) == nullptr)
+                return Fallo(sError, "steps needs a land battle");
+            return AvanzarBatalla(uHasta, sError);
+        }
         if (sVerbo == "ui")
             return MensajeUI(args, sError);
-        // "click X Y": a point of the screen, for what has no id of its own (a flag's zone).
-        if (sVerbo == "click" && args.size() == 2)
+        // "click X Y": a point of the screen, for what has no id of its own (a flag's zone); "rclick X Y"
+        // the right button there (a battle's order on the ground).
+        if ((sVerbo == "click" && args.size() == 2) || sVerbo == "rclick")
         {
             uint32_t uX = 0;
             uint32_t uY = 0;
-            if (!IdDe(args[0], uX) || !IdDe(args[1], uY))
-                return Fallo(sError, "click takes a control id or a point X Y");
-            Click(static_cast<int>(uX), static_cast<int>(uY), false);
+            if (args.size() != 2 || !IdDe(args[0], uX) || !IdDe(args[1], uY))
+                return Fallo(sError, sVerbo + " takes a point X Y");
+            Click(static_cast<int>(uX), static_cast<int>(uY), false,
+                  sVerbo == "rclick" ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
             return true;
         }
         // The rest name a control.
         uint32_t uId = 0;
         if (!IdDe(args[0], uId))
             return Fallo(sError, "\"" + args[0] + "\" is not a control id");
-        CUIC* pControl = Control(uId);
-        if (pControl == nullptr)
-            return Fallo(sError, "no control " + args[0] + " on page " + TextoDe(Pagina()));
         if (sVerbo == "wait enabled")
         {
-            // What enables a control may be another run's answer: the wait is in real time.
+            // What enables a control may be another run's answer: the wait is in real time. A box that shows
+            // itself when the other run has gone is not found before.
             const auto habilitado = [uId]
             {
                 const CUIC* pUno = Control(uId);
@@ -733,6 +825,9 @@ private:
             return EsperarEnRed(habilitado) || Fallo(sError, args[0] + " was not enabled within " +
                                                                  std::to_string(kSegundosDeRed) + " s");
         }
+        CUIC* pControl = Control(uId);
+        if (pControl == nullptr)
+            return Fallo(sError, "no control " + args[0] + " on page " + TextoDe(Pagina()));
         if (sVerbo == "wait text")
         {
             const std::string& sQuerido = args[1];
@@ -926,6 +1021,10 @@ private:
     uint32_t m_uFrame = 0;
     uint32_t m_uPagina = 0;
     uint32_t m_uPasoInicial = 0;
+    bool m_bBatallaVista = false;
+    uint32_t m_uPasoBatalla = 0;
+    uint32_t m_uResultado = 0;
+    std::map<uint32_t, std::string> m_LineasDePaso;
     uint32_t m_uTurnoAbierto = 0; ///< the human's campaign turn open, 0 while none is
     uint32_t m_uCajaVista = 0;    ///< the kind plus one of the map screen's box on show, 0 for none
     uint32_t m_uUltimaCaja = 0;   ///< the kind plus one of the last box opened that no wait has taken

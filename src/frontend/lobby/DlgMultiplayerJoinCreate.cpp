@@ -38,6 +38,7 @@ constexpr uint32_t kMJCS = FourCC("MJCS");
 constexpr uint32_t kMBER = FourCC("MBER");
 constexpr uint32_t kAmarillo = 0xFFFFFF00u; // ARGB
 const char* const kJugadorPorDefecto = "Player";
+constexpr std::u16string_view kJugadorPorDefectoW = u"Player";
 
 size_t TextLength(const CUIC* pControl)
 {
@@ -186,6 +187,17 @@ void CUIC_DlgMultiplayerJoinCreate::Update()
     CUIC_Dialogo::Update();
     if (!IsActive())
         return;
+    // The default name stands for none: what the player types into the untouched box replaces it rather than
+    // following it (an empty box is stored as the default again). The first keys may come in the frame that
+    // starts the editing, so they are what follows the default.
+    if (auto* pNombre = dynamic_cast<CUIC_EditBox*>(FindControl(kEBLO)))
+    {
+        const std::u16string_view texto = pNombre->GetEditText();
+        if (pNombre->IsEditing() && m_bNombrePorDefecto &&
+            texto.substr(0, kJugadorPorDefectoW.size()) == kJugadorPorDefectoW)
+            pNombre->SetTextHandle(StrHandle(texto.substr(kJugadorPorDefectoW.size())));
+        m_bNombrePorDefecto = !pNombre->IsEditing() && pNombre->GetEditText() == kJugadorPorDefectoW;
+    }
     if (m_bEnumPending)
         Search();
     const uint32_t uNow = NowMs();

@@ -58,6 +58,7 @@ private:
     bool m_bEnumPending = false;
     bool m_bEnumHalted = false;
     bool m_bErrorShown = false;
+    bool m_bNombrePorDefecto = false; ///< the name box showed the untouched default at the last update
     /// -1 unknown, 0 disabled, 1 enabled: the buttons change only when the wish does.
     int32_t m_iJoinState = -1;
     int32_t m_iCreateState = -1;

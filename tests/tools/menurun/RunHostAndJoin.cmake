@@ -3,15 +3,31 @@
 # script that finds the game at 127.0.0.1 and joins it. Both must exit 0, the host's output matching HOST_EXPECTED and the joiner's JOIN_EXPECTED.
 # MENURUN the program, DATA the folder both run in, WORK a folder for the host's output, SHOTS (optional) the
 # folder of the host's shots.
-# STEPS (optional) is passed to both as --steps: a battle they enter runs that many steps, and both must then
-# print the same step and outcome lines. JOIN_FORGE (optional) is passed to the joiner as --forge, and
-# HONEST_HOST (optional) is the output of an honest run's host, whose step and outcome lines the host must
-# print again.
+# STEPS (optional): the scripts fight a battle, and both must print the same line every 100 steps, up to that
+# step at least (the steps after it, where one machine retreats and the other goes on alone, may differ).
+# JOIN_FORGE (optional) is passed to the joiner as --forge, and HONEST_HOST (optional) is the output of an
+# honest run's host, whose armies at step 100 the host must count again.
 include(${CMAKE_CURRENT_LIST_DIR}/ClaimPort.cmake)
 claim_port(PORT)
 set(ENV{CORVESSA_HEADLESS} 1)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/config")
+# HOST and JOIN may each name several scripts of DATA, separated by "|": they are played as one, written into
+# WORK (the lines the forged messages wait for are counted in it).
+function(joined_script var name)
+    string(REPLACE "|" ";" files "${${var}}")
+    list(LENGTH files count)
+    if(count GREATER 1)
+        file(WRITE "${WORK}/${name}.txt" "")
+        foreach(script ${files})
+            file(READ "${DATA}/${script}" text)
+            file(APPEND "${WORK}/${name}.txt" "${text}")
+        endforeach()
+        set(${var} "${WORK}/${name}.txt" PARENT_SCOPE)
+    endif()
+endfunction()
+joined_script(HOST host)
+joined_script(JOIN join)
 set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
 set(host_out "${WORK}/host.out")
 set(host_err "${WORK}/host.err")
@@ -29,9 +45,6 @@ if(SHOTS)
 endif()
 set(both_args "")
 set(join_args "")
-if(STEPS)
-    set(both_args --steps ${STEPS})
-endif()
 if(JOIN_FORGE)
     set(join_args --forge "${JOIN_FORGE}")
 endif()
@@ -52,24 +65,26 @@ if(NOT join_rc EQUAL 0 OR NOT join_out MATCHES "${JOIN_EXPECTED}")
     message(FATAL_ERROR "the joiner ended with ${join_rc} and printed\n${join_out}\n${join_err}")
 endif()
 
-# The battle's lines: every "step" and "outcome" line, in order.
+# The battle's lines every 100 steps, in order.
 function(battle_lines text out_var)
-    string(REGEX MATCHALL "(step|outcome)[^\n]*\n" lines "${text}")
+    string(REGEX MATCHALL "step [0-9]*00 [^\n]*\n" lines "${text}")
     string(JOIN "" joined ${lines})
     set(${out_var} "${joined}" PARENT_SCOPE)
 endfunction()
+battle_lines("${out}" host_lines)
 if(STEPS)
-    battle_lines("${out}" host_lines)
     battle_lines("${join_out}" join_lines)
-    if(NOT host_lines MATCHES "outcome: [^\n]* step ${STEPS}\n$|outcome: result [1-9]" OR
-       NOT host_lines STREQUAL join_lines)
+    if(NOT host_lines MATCHES "step ${STEPS} " OR NOT host_lines STREQUAL join_lines)
         message(FATAL_ERROR "the battle's lines differ:\nhost\n${host_lines}\njoiner\n${join_lines}")
     endif()
 endif()
+# The orders' steps hang on when they reached the host, so the fingerprints differ from run to run; the
+# armies that start the battle do not.
 if(HONEST_HOST)
     file(READ "${HONEST_HOST}" honest)
-    battle_lines("${honest}" honest_lines)
-    if(NOT honest_lines STREQUAL host_lines)
-        message(FATAL_ERROR "the host's battle differs from the honest run's:\n${host_lines}\nnot\n${honest_lines}")
+    string(REGEX MATCH "step 100 alive [0-9/]+ soldiers [0-9/]+" honest_armies "${honest}")
+    string(REGEX MATCH "step 100 alive [0-9/]+ soldiers [0-9/]+" host_armies "${out}")
+    if(NOT honest_armies OR NOT honest_armies STREQUAL host_armies)
+        message(FATAL_ERROR "the host's armies differ from the honest run's:\n${host_armies}\nnot\n${honest_armies}")
     endif()
 endif()
