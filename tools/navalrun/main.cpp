@@ -647,6 +647,10 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     }
     if (opciones.bVentana)
         MirarMar(*pModos, *pLogica, opciones);
+    // A camera the options place stays where they put it; otherwise it follows the fighting.
+    if (opciones.bMirar || opciones.bAndanada || opciones.bCombate)
+        if (auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot()))
+            pJugadores->SetSeguirCombate(false);
     if (opciones.bCombate)
         MostrarCombate(pLogica->GetGestorBarcos());
 
