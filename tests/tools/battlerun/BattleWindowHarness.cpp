@@ -77,7 +77,8 @@ bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to
             image.vPixels.push_back(argb);
         }
     std::ofstream out(to, std::ios::binary);
-    const std::string encoded = EncodeBmp(image);
+    // A picture of a busy sea packs far smaller as a PNG.
+    const std::string encoded = to.extension() == ".png" ? EncodePng(image, false) : EncodeBmp(image);
     out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
     return static_cast<bool>(out);
 }

@@ -32,7 +32,8 @@ class ICamera;
 
 /// Every proc of the tree below the node, depth first.
 void ForEachProc(const SProcNode* pNode, const std::function<void(CProc*)>& visit);
-/// Halves a 24-bit BMP in both directions (2 x 2 means) and writes it as a picture of the references' size.
+/// Halves a 24-bit BMP in both directions (2 x 2 means) and writes it as a picture of the references' size, a
+/// PNG when the name ends so, else a BMP.
 bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to);
 
 class BattleWindowTest : public ::testing::Test
