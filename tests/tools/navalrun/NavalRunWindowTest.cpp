@@ -3,7 +3,9 @@
 // world lost to the last frame's depths), the fleets later on, pitching and rolling on the swell, and one ship
 // close up with its port firing lines shown and a boarding fight on its deck, and one under sail firing its
 // port broadside while its neighbour sails on; and the broadside duel of timed orders, seen from the east:
-// its ship of the line under full sail, its wake running past the frigate whose deck burns.
+// its ship of the line under full sail, its wake running past the frigate whose deck burns; two frames of a
+// battle of unequal fleets, halved: the watched camera on the lines trading broadsides, and a corvette sinking.
+#include "BattleWindowHarness.h"
 #include "support/BuildFolders.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
@@ -36,6 +38,25 @@ void CompareNavalRun(const std::string& sOpciones, const char* pszReferencia, co
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
 }
 
+/// The same at half the size in each direction (2 x 2 means), against a reference kept small as a PNG.
+void CompareNavalRunHalved(const std::string& sOpciones, const char* pszReferencia, const char* pszBatalla)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const TempDir dir;
+    const std::filesystem::path foto = dir.Path() / "mar.bmp";
+    const std::filesystem::path mitad = dir.Path() / "mitad.png";
+    const std::string sOrden = "cd \"" + std::string(CORVESSA_NAVALRUN_DATA) +
+                               "\" && ASAN_OPTIONS=detect_leaks=0 \"" + std::string(CORVESSA_NAVALRUN) +
+                               "\" " + pszBatalla + " --window " + sOpciones + " \"" + foto.string() + "\" > \"" +
+                               (dir.Path() / "salida.txt").string() + "\" 2>&1";
+    ASSERT_EQ(std::system(sOrden.c_str()), 0) << sOrden;
+    ASSERT_TRUE(HalveBmp(foto, mitad));
+    const SScreenshotCheck check =
+        CheckScreenshot(mitad, std::filesystem::path(CORVESSA_NAVALRUN_SCREENSHOTS) / pszReferencia, true);
+    EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
+}
+
 TEST(NavalRunWindowTest, TheOpenSeaOfTheSampleBattleLooksAsItsPicture)
 {
     CompareNavalRun("--steps 5 --screenshot 5", "mar_abierto.png");
@@ -54,6 +75,21 @@ TEST(NavalRunWindowTest, AShipShowsItsFiringLinesAndABoardingFightOnDeck)
 TEST(NavalRunWindowTest, ABroadsideUnderSailShowsItsConeMuzzleSmokeSplashesAndTheWakes)
 {
     CompareNavalRun("--broadside --steps 80 --screenshot 80", "andanada.png");
+}
+
+// Three corvettes attack three ships of the line, both fleets the computer's: the camera, left to itself,
+// has followed the closest enemies to where the lines meet and trade broadsides.
+constexpr const char* kCorbetas = "Game/GameModes/NavalBattleMode/Pruebas/corbetas_contra_navios.sb";
+
+TEST(NavalRunWindowTest, FleetsThatMeetTradeBroadsidesInTheFollowingCamerasView)
+{
+    CompareNavalRunHalved("--seed 5 --steps 350 --screenshot 350", "andanadas_vistas.png", kCorbetas);
+}
+
+// The same battle a little later: a corvette caught between the ships of the line goes down.
+TEST(NavalRunWindowTest, ACorvetteCaughtBetweenShipsOfTheLineGoesDown)
+{
+    CompareNavalRunHalved("--seed 5 --look 44000 64000 --steps 395 --screenshot 395", "hundimiento.png", kCorbetas);
 }
 } // namespace
 
