@@ -24,6 +24,7 @@
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
 #include "platform/Log.h"
+#include "platform/system/Headless.h"
 
 #include <string>
 
@@ -84,7 +85,9 @@ bool CAIJugadoresLogicaNavalBaseProc::Start(const CSBNode& params)
         return false;
     m_bSinHumano = m_JugadorAIAtaque->GetKind() != CAIJugadorNavalBase::kHumano &&
                    m_JugadorAIDefensa->GetKind() != CAIJugadorNavalBase::kHumano;
-    if (m_bSinHumano)
+    // Only a window has a watcher. The camera's travel runs on the real clock, and what it sees must not
+    // reach a headless run, which plays the same battle the same way every time.
+    if (m_bSinHumano && !platform::IsHeadless())
         if (CProcTree* pTree = GetTree())
             m_pVigia = std::make_unique<CCamaraVigiaNaval>(pTree->FindService<game::ICamera>(), m_pBarcos);
     if (m_pStore != nullptr)
