@@ -8,7 +8,8 @@
 // second case lets the fleet director command both sides of the same battle from there. Reported as a share
 // of the 100 ms logic step, with the parts' shares beside it (motors, the collision pass, cone analysis, shots
 // and impacts, ship controllers, the director), each its share of the wall time
-// applied to the CPU time. The case fails unless guns fired and hulls were hit.
+// applied to the CPU time. Two smaller battles of one fleet a side, 3 against 3 and 10 against 10, formed
+// the same way in contact, are played with the director. The case fails unless guns fired and hulls were hit.
 #include "BattleLaunch.h"
 #include "BattleSetup.h"
 #include "GamePlugins.h"
@@ -46,9 +47,12 @@ namespace
 constexpr double kStepMicroseconds = 100000.0;
 constexpr uint32_t kSteps = 3000;
 constexpr uint32_t kStepsToEnter = 300;
-constexpr uint32_t kPorFlota = 8;
-constexpr uint32_t kFlotasPorBando = 3;
-constexpr uint32_t kPorBando = kPorFlota * kFlotasPorBando;
+/// A side's fleets and the ships of each.
+struct SFlotas
+{
+    uint32_t uPorFlota = 8;
+    uint32_t uPorBando = 3;
+};
 /// Between the sides' front rows, between a side's rows, and between ships of a row (a ship of the line is
 /// 6000 long), world units.
 constexpr float kEntreBandos = 5000.0f;
@@ -86,7 +90,7 @@ struct SOutcome
 };
 
 /// The sample's ships of each nation repeated to a fleet a side; the launcher makes it.
-SBatallaPrueba MakeSetUp()
+SBatallaPrueba MakeSetUp(const SFlotas& flotas)
 {
     SBatallaPrueba batalla;
     batalla.sFichero = "the naval benchmark";
@@ -100,16 +104,16 @@ SBatallaPrueba MakeSetUp()
         SBandoPrueba& bando = batalla.bandos[uBando];
         bando.sJugador = jugadores[uBando];
         bando.eTipo = SBandoPrueba::kOrdenador;
-        for (uint32_t i = 0; i < kPorFlota; ++i)
+        for (uint32_t i = 0; i < flotas.uPorFlota; ++i)
             bando.batallones.push_back(barcos[uBando][i % barcos[uBando].size()]);
-        bando.lineasBatallones.assign(kPorFlota, 0);
+        bando.lineasBatallones.assign(flotas.uPorFlota, 0);
     }
     return batalla;
 }
 
-/// Each side's launched fleet copied into kFlotasPorBando - 1 more fleets of its player in the battle's
+/// Each side's launched fleet copied into flotas.uPorBando - 1 more fleets of its player in the battle's
 /// province, all of them named in the battle's conflict record, which then lists each side's ships again.
-bool AnadirFlotas(CGameModeBaseProc& modos, std::string& sError)
+bool AnadirFlotas(CGameModeBaseProc& modos, const SFlotas& flotas, std::string& sError)
 {
     auto* pEstado = static_cast<CEstadoJuego*>(modos.GetModeService(EModeService::GameState));
     const svcEstadoJuego::sEscenarioBatalla* pEscenario = pEstado != nullptr ? pEstado->GetEscenarioBatalla() : nullptr;
@@ -131,7 +135,7 @@ bool AnadirFlotas(CGameModeBaseProc& modos, std::string& sError)
         for (uint32_t uBarco : pModelo->setBarcos)
             modelos.push_back(pEstado->GetBarco(uBarco));
         const uint32_t uJugador = pModelo->uIDJugador;
-        for (uint32_t f = 1; f < kFlotasPorBando; ++f)
+        for (uint32_t f = 1; f < flotas.uPorBando; ++f)
         {
             uint32_t uFlota = 0;
             for (const TBarco* pOriginal : modelos)
@@ -165,7 +169,7 @@ void Ordenar(CBarcoAI& ai, uint32_t uOrden, MsgParam p1 = 0)
 /// Each fleet in a row along x, heading along it, the defenders south of the attackers and each side's later
 /// fleets behind its first, their ships staggered so that the rows behind fire through the gaps: every ship's
 /// starboard or port battery faces the other side. All drop anchor and fire at will.
-uint32_t Formar(svcGestorBarcos& barcos, const TVector2& centro)
+uint32_t Formar(svcGestorBarcos& barcos, const TVector2& centro, const SFlotas& flotas)
 {
     std::array<uint32_t, 2> enBando{};
     uint32_t uBarcos = 0;
@@ -177,10 +181,11 @@ uint32_t Formar(svcGestorBarcos& barcos, const TVector2& centro)
         if (pAI == nullptr || pMotor == nullptr)
             continue;
         const uint32_t uBando = pBarco->GetDatos().m_TipoBando == 1 ? 1u : 0u;
-        const uint32_t uFila = enBando[uBando] / kPorFlota;
-        const uint32_t uEnFila = enBando[uBando]++ % kPorFlota;
-        const float fEscalon = static_cast<float>(uFila) / static_cast<float>(kFlotasPorBando);
-        const float x = centro.x + (static_cast<float>(uEnFila) + fEscalon - kPorFlota / 2.0f) * kEntreBarcos;
+        const uint32_t uFila = enBando[uBando] / flotas.uPorFlota;
+        const uint32_t uEnFila = enBando[uBando]++ % flotas.uPorFlota;
+        const float fEscalon = static_cast<float>(uFila) / static_cast<float>(flotas.uPorBando);
+        const float x = centro.x + (static_cast<float>(uEnFila) + fEscalon -
+                                    static_cast<float>(flotas.uPorFlota) / 2.0f) * kEntreBarcos;
         const float z = centro.y + (uBando == 1 ? 1.0f : -1.0f) * (kEntreBandos / 2.0f + static_cast<float>(uFila) * kEntreFilas);
         pMotor->SetPosicion({x, z}, std::numbers::pi_v<float> / 2.0f);
         if (!pMotor->IsAnclado())
@@ -202,7 +207,7 @@ float CascoTotal(svcGestorBarcos& barcos)
     return f;
 }
 
-SOutcome PlayBattle(bool bDirector)
+SOutcome PlayBattle(bool bDirector, const SFlotas& flotas)
 {
     SOutcome outcome{};
     std::string sError;
@@ -219,7 +224,7 @@ SOutcome PlayBattle(bool bDirector)
         if (pModos == nullptr)
             sError = "the game did not start";
         else
-            LanzarBatalla(*pModos, MakeSetUp(), lanzada, sError) && AnadirFlotas(*pModos, sError);
+            LanzarBatalla(*pModos, MakeSetUp(flotas), lanzada, sError) && AnadirFlotas(*pModos, flotas, sError);
         CLogicaNavalBaseProc* pLogica = nullptr;
         for (uint32_t i = 0; sError.empty() && i < kStepsToEnter && pLogica == nullptr; ++i)
         {
@@ -237,7 +242,7 @@ SOutcome PlayBattle(bool bDirector)
         {
             svcGestorBarcos& barcos = pLogica->GetGestorBarcos();
             const TVector2& trabajo = pLogica->GetMapaNaval().GetWorkSize();
-            outcome.uBarcos = Formar(barcos, {trabajo.x / 2.0f, trabajo.y / 2.0f});
+            outcome.uBarcos = Formar(barcos, {trabajo.x / 2.0f, trabajo.y / 2.0f}, flotas);
             if (bDirector)
             {
                 pDirector->SetActive(0, true);
@@ -281,11 +286,10 @@ SOutcome PlayBattle(bool bDirector)
 }
 
 /// The iteration's time is the CPU time of the battle's steps in the child.
-void BM_NavalStep(benchmark::State& state)
+void Jugar(benchmark::State& state, bool bDirector, const SFlotas& flotas)
 {
-    const bool bDirector = state.range(0) != 0;
     SOutcome outcome{};
-    if (!bench::RunApart([bDirector] { return PlayBattle(bDirector); }, outcome))
+    if (!bench::RunApart([bDirector, flotas] { return PlayBattle(bDirector, flotas); }, outcome))
     {
         state.SkipWithError("the child process playing the battle died");
         return;
@@ -306,15 +310,30 @@ void BM_NavalStep(benchmark::State& state)
     state.counters["hull lost"] = static_cast<double>(outcome.fCascoPerdido);
     state.counters["plans"] = outcome.uPlanes;
     state.counters["sunk"] = outcome.uHundidos;
-    if (outcome.uBarcos != 2 * kPorBando || !(outcome.fCascoPerdido > 0.0f))
+    if (outcome.uBarcos != 2 * flotas.uPorFlota * flotas.uPorBando || !(outcome.fCascoPerdido > 0.0f))
         state.SkipWithError(("not a battle: " + std::to_string(outcome.uBarcos) + " ships, " +
                              std::to_string(outcome.fCascoPerdido) + " hull points lost")
                                 .c_str());
 }
+
+/// 24 ships a side in three fleets, with and without the director.
+void BM_NavalStep(benchmark::State& state)
+{
+    Jugar(state, state.range(0) != 0, SFlotas{});
+}
 BENCHMARK(BM_NavalStep)->ArgName("director")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A run is kSteps steps: at most 5% of the logic step, with and without the director.
+/// One fleet a side of that many ships, commanded by the director.
+void BM_NavalFleets(benchmark::State& state)
+{
+    Jugar(state, true, SFlotas{static_cast<uint32_t>(state.range(0)), 1});
+}
+BENCHMARK(BM_NavalFleets)->ArgName("ships")->Arg(3)->Arg(10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A run is kSteps steps: at most 5% of the logic step for 24 a side, with and without the director, and 2%
+// for 10 against 10.
 constexpr double kRunMicroseconds = kStepMicroseconds * kSteps;
 const bool kGoals = bench::AddWallTimeGoal("BM_NavalStep/director:0", 0.05 * kRunMicroseconds) &&
-                    bench::AddWallTimeGoal("BM_NavalStep/director:1", 0.05 * kRunMicroseconds);
+                    bench::AddWallTimeGoal("BM_NavalStep/director:1", 0.05 * kRunMicroseconds) &&
+                    bench::AddWallTimeGoal("BM_NavalFleets/ships:10", 0.02 * kRunMicroseconds);
 } // namespace

@@ -2,12 +2,17 @@
 // state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
 // wind and time limit and runs its steps until the battle is decided or the steps run out, and prints the
 // outcome: the result code, the winning side (1 the attackers, 0 the defenders, "none" undecided) and the
-// step.
+// step it was decided at (the last step run when undecided). A decided battle also prints how and each
+// side's ships lost (sunk, taken, adrift, dismasted or fled) of its ships.
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
 //            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
 //            [--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]]
+//            [--seed N] [--seeds K]
 //
+// --seed fights the battle with that seed instead of the set-up's. --seeds K is a tournament: the battle is
+// fought headless K times, with the seeds from --seed (1 without it) on, one run of this program each; a line
+// a seed and a summary of who won how often are printed.
 // --ships follows every step line with one line per ship: its place, heading, speed, sails, the hull's
 // heave, pitch and roll on the swell, its controller's state and the share of its hull points left.
 // --orders sends the file's timed orders to the ships' names before their steps, as the fleet director does
@@ -38,6 +43,7 @@
 #include "BattleLoopback.h"
 #include "BattleNetwork.h"
 #include "BattleSetup.h"
+#include "BattleTournament.h"
 #include "CommandLine.h"
 #include "GamePlugins.h"
 #include "HumanInputFile.h"
@@ -107,6 +113,10 @@ struct SOpciones
     std::string sForja;
     int32_t iHumano = -1; ///< the side played by the local human, -1 none
     std::string sEntrada;
+    bool bSemilla = false;
+    uint32_t uSemilla = 0;
+    uint32_t uTorneo = 0; ///< --seeds: battles of the tournament, 0 none
+    bool bPasos = false;
 };
 
 /// Steps between the lines that sum up the fleets.
@@ -192,7 +202,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(stderr,
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
                  "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE] "
-                 "[--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]]\n",
+                 "[--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]] "
+                 "[--seed N] [--seeds K]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -207,6 +218,18 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         {
             if (!NumeroArgumento(argv[++i], opciones.uPasos))
                 return Uso(argv[0], "--steps wants a step count from 1");
+            opciones.bPasos = true;
+        }
+        else if (sArg == "--seed" && i + 1 < argc)
+        {
+            if (!NumeroArgumento(argv[++i], opciones.uSemilla) || opciones.uSemilla > 2147483646u)
+                return Uso(argv[0], "--seed wants a whole number from 1 to 2147483646");
+            opciones.bSemilla = true;
+        }
+        else if (sArg == "--seeds" && i + 1 < argc)
+        {
+            if (!NumeroArgumento(argv[++i], opciones.uTorneo) || opciones.uTorneo > 1000)
+                return Uso(argv[0], "--seeds wants a battle count from 1 to 1000");
         }
         else if (sArg == "--window")
             opciones.bVentana = true;
@@ -304,6 +327,10 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--human plays a battle of this machine, without --director");
     if (!opciones.sForja.empty() && !opciones.bRed && opciones.uLoopback == 0)
         return Uso(argv[0], "--forge sends from a player of a network battle");
+    if (opciones.uTorneo != 0 &&
+        (opciones.bVentana || opciones.iHumano >= 0 || !opciones.sOrdenes.empty() || opciones.bDirector ||
+         opciones.bRed || opciones.uLoopback != 0 || !opciones.sForja.empty()))
+        return Uso(argv[0], "--seeds fights computer players alone, headless, on this machine and without orders");
     return -1;
 }
 
@@ -318,6 +345,18 @@ bool Decidida(const CProcTree& arbol)
 {
     const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
     return pJugadores != nullptr && pJugadores->GetState().state == CAIJugadoresLogicaNavalBaseProc::kWaiting;
+}
+
+/// The players have seen a fleet out of action or a withdrawal: the step the battle is decided at, before the
+/// players wait out the captures.
+bool DecididaYa(const CProcTree& arbol)
+{
+    const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
+    if (pJugadores == nullptr)
+        return false;
+    const auto estado = pJugadores->GetState().state;
+    return estado == CAIJugadoresLogicaNavalBaseProc::kDecided || estado == CAIJugadoresLogicaNavalBaseProc::kWithdrawal ||
+           estado == CAIJugadoresLogicaNavalBaseProc::kWaiting;
 }
 
 /// The battle identifier of the ship of a campaign ship; 0 when it is not in the battle.
@@ -350,7 +389,22 @@ CAIJugadorNavalHumano* Humano(const CProcTree& arbol, int32_t iBando)
     return dynamic_cast<CAIJugadorNavalHumano*>(iBando == 1 ? pJugadores->GetAtacante() : pJugadores->GetDefensor());
 }
 
-void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso)
+/// How a result code decided the battle, as the tournament's lines name it.
+const char* Motivo(int32_t iCodigo)
+{
+    switch (iCodigo)
+    {
+    case resultado_naval::kDefensorSinBarcos: return "side 0 out of action";
+    case resultado_naval::kAtacanteSinBarcos: return "side 1 out of action";
+    case resultado_naval::kAtacanteRetirado: return "side 1 withdrew";
+    case resultado_naval::kDefensorRetirado: return "side 0 withdrew";
+    default: return "undecided";
+    }
+}
+
+/// The outcome line (with the step the battle was decided at), last; before it, for a decided battle, how and
+/// each side's ships out of action of its ships, from the ships as the battle left them.
+void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso, const svcGestorBarcos* pBarcos)
 {
     const auto* pEstado = static_cast<const CEstadoJuego*>(modos.GetModeService(EModeService::GameState));
     const sEscenarioBatalla* pEscenario = pEstado != nullptr ? pEstado->GetEscenarioBatalla() : nullptr;
@@ -358,9 +412,26 @@ void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso)
                                                : resultado_naval::kSinDecidir;
     const int32_t iBando = resultado_naval::BandoGanador(iCodigo);
     if (iBando == resultado_naval::kSinBando)
+    {
         std::printf("outcome: result %d winner side none step %u\n", iCodigo, uPaso);
-    else
-        std::printf("outcome: result %d winner side %d step %u\n", iCodigo, iBando, uPaso);
+        return;
+    }
+    std::printf("battle: side %d wins at step %u (result %d, %s)\n", iBando, uPaso, iCodigo, Motivo(iCodigo));
+    if (pBarcos != nullptr)
+    {
+        uint32_t auPerdidos[2] = {};
+        uint32_t auTotal[2] = {};
+        for (uint32_t uID = pBarcos->GetFirstBarcoID(); uID != 0; uID = pBarcos->GetNextBarcoID(uID))
+        {
+            const CBarcoBase* pBarco = pBarcos->GetBarco(uID);
+            const size_t uBando = pBarco->GetDatos().m_TipoBando == 1 ? 1 : 0;
+            ++auTotal[uBando];
+            auPerdidos[uBando] += resultado_naval::BarcoOperativo(*pBarco) ? 0u : 1u;
+        }
+        std::printf("losses: side 0 %u of %u, side 1 %u of %u\n", auPerdidos[0], auTotal[0], auPerdidos[1],
+                    auTotal[1]);
+    }
+    std::printf("outcome: result %d winner side %d step %u\n", iCodigo, iBando, uPaso);
 }
 
 /// The camera over the middle of the sea the ships sail, where a player would look; with no human player
@@ -495,6 +566,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
+    if (opciones.bSemilla)
+        batalla.uSemilla = opciones.uSemilla;
     std::vector<SOrdenNaval> ordenes;
     if (!opciones.sOrdenes.empty() && !LeerOrdenesNavales(opciones.sOrdenes, ordenes, sError))
     {
@@ -574,10 +647,15 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     }
     if (opciones.bVentana)
         MirarMar(*pModos, *pLogica, opciones);
+    // A camera the options place stays where they put it; otherwise it follows the fighting.
+    if (opciones.bMirar || opciones.bAndanada || opciones.bCombate)
+        if (auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot()))
+            pJugadores->SetSeguirCombate(false);
     if (opciones.bCombate)
         MostrarCombate(pLogica->GetGestorBarcos());
 
     uint32_t uPaso = 0;
+    uint32_t uPasoDecidida = 0; ///< the step the players first saw the battle decided
     size_t uSiguienteForjado = 0;
     bool bDecidida = false;
     CAIJugadorNavalHumano* pEscuchado = nullptr;
@@ -640,6 +718,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             for (uint32_t i = 0; i < pDirector->GetNumLineasLog(); ++i)
                 std::printf("director: %s\n", pDirector->GetLineaLog(i));
         }
+        if (uPasoDecidida == 0 && DecididaYa(arbol))
+            uPasoDecidida = uPaso;
         bDecidida = Decidida(arbol);
         if (uPaso % kPasosResumen == 0 || bDecidida)
             if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
@@ -660,7 +740,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     }
     CLogicaNavalBaseProc* pFinal = FindNavalLogic(arbol);
     std::printf("steps %u elapsed %u\n", uPaso, pFinal != nullptr ? pFinal->GetTickInicio() : 0u);
-    ImprimirDesenlace(*pModos, uPaso);
+    ImprimirDesenlace(*pModos, uPasoDecidida != 0 ? uPasoDecidida : uPaso,
+                      pFinal != nullptr ? &pFinal->GetGestorBarcos() : nullptr);
     std::fflush(stdout);
     if (opciones.bRed)
         pasosRed.Terminar();
@@ -675,6 +756,9 @@ int main(int argc, char** argv)
     SOpciones opciones;
     if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
         return iCodigo;
+    if (opciones.uTorneo != 0)
+        return RunTournament(argv[0], opciones.sBatalla, opciones.bSemilla ? opciones.uSemilla : 1,
+                             opciones.uTorneo, opciones.bPasos ? opciones.uPasos : 0);
     if (opciones.uLoopback != 0)
         return RunLoopback(argv[0], argc, argv);
     if (!opciones.bVentana)

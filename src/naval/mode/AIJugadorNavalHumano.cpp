@@ -196,6 +196,16 @@ uint32_t CAIJugadorNavalHumano::OpenWindow(const char* pszNombre)
     return uId;
 }
 
+void CAIJugadorNavalHumano::Hook()
+{
+    CControlInterfaces* pInterfaces = GetControlInterfaces();
+    if (pInterfaces == nullptr)
+        return;
+    for (const uint32_t uId : {m_uIDUINaval, m_uIdUIGameMenu, m_uIdUIResulBtl, m_uIdUIStartDlg})
+        if (CUI* pVentana = uId != 0 ? pInterfaces->FindInterface(uId) : nullptr)
+            pVentana->SetOwner(this);
+}
+
 void CAIJugadorNavalHumano::CloseWindow(uint32_t uId)
 {
     if (CControlInterfaces* pInterfaces = GetControlInterfaces(); pInterfaces != nullptr && uId != 0)

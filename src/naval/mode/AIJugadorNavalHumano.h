@@ -50,6 +50,9 @@ public:
     void EndBattle(uint32_t uIDGanador) override;
     void Stop() override;
     void Update() override;
+    /// Hooked back in: its four windows (the HUD, the escape menu, the result and the start window) speak
+    /// to this player again.
+    void Hook() override;
     void OnMessage(const sMsg* pMsg) override;
     /// The messages of the HUD and the windows: order buttons, fire buttons, keys, menu buttons, closed
     /// windows and the ship list. The pointer's messages are the HUD's to translate into sea points.

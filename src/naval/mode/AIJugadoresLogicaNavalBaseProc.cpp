@@ -12,9 +12,11 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
 #include "naval/ai/DirectorFlota.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/mode/AIJugadorNavalBase.h"
+#include "naval/mode/CamaraVigiaNaval.h"
 #include "naval/mode/NavalOrderCheck.h"
 #include "naval/mode/ResultadoNaval.h"
 #include "naval/scenery/MapaNaval.h"
@@ -22,6 +24,7 @@
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
 #include "platform/Log.h"
+#include "platform/system/Headless.h"
 
 #include <string>
 
@@ -82,6 +85,11 @@ bool CAIJugadoresLogicaNavalBaseProc::Start(const CSBNode& params)
         return false;
     m_bSinHumano = m_JugadorAIAtaque->GetKind() != CAIJugadorNavalBase::kHumano &&
                    m_JugadorAIDefensa->GetKind() != CAIJugadorNavalBase::kHumano;
+    // Only a window has a watcher. The camera's travel runs on the real clock, and what it sees must not
+    // reach a headless run, which plays the same battle the same way every time.
+    if (m_bSinHumano && !platform::IsHeadless())
+        if (CProcTree* pTree = GetTree())
+            m_pVigia = std::make_unique<CCamaraVigiaNaval>(pTree->FindService<game::ICamera>(), m_pBarcos);
     if (m_pStore != nullptr)
         m_pStore->SubscribeChannel();
     m_pOrderCheck->Poner();
@@ -90,6 +98,7 @@ bool CAIJugadoresLogicaNavalBaseProc::Start(const CSBNode& params)
 
 void CAIJugadoresLogicaNavalBaseProc::Stop()
 {
+    m_pVigia.reset();
     m_JugadorAIAtaque = nullptr;
     m_JugadorAIDefensa = nullptr;
     m_State = {};
@@ -199,6 +208,8 @@ void CAIJugadoresLogicaNavalBaseProc::Update()
         return;
     }
     bool bPlayerWin = false;
+    if (m_pVigia != nullptr && m_bSeguirCombate && m_State.state == kRunning)
+        m_pVigia->Paso();
     switch (m_State.state)
     {
     case kRunning:

@@ -13,6 +13,7 @@
 class CAIJugadorNavalBase;
 class CBattlePause;
 class CNavalOrderCheck;
+class CCamaraVigiaNaval;
 class CNetCommandStore;
 class IGameMode;
 class svcCombateNaval;
@@ -68,6 +69,8 @@ public:
     bool EndedByWithdrawal() const override { return m_bRetirada; }
 
     const sStateInfo& GetState() const { return m_State; }
+    /// With no local human the camera follows the fighting unless told not to (a tool framing the sea itself).
+    void SetSeguirCombate(bool bSeguir) { m_bSeguirCombate = bSeguir; }
     CAIJugadorNavalBase* GetAtacante() const { return m_JugadorAIAtaque; }
     CAIJugadorNavalBase* GetDefensor() const { return m_JugadorAIDefensa; }
 
@@ -89,6 +92,9 @@ private:
     bool m_bRetirada = false;
     /// Neither player is the local human: nobody will begin the battle, so the first step does.
     bool m_bSinHumano = false;
+    /// Neither player is the local human: a watcher's camera follows the fighting.
+    std::unique_ptr<CCamaraVigiaNaval> m_pVigia;
+    bool m_bSeguirCombate = true;
 
     IGameMode* m_pModo = nullptr;
     svcEstadoJuego* m_pEstadoJuego = nullptr;

@@ -44,6 +44,9 @@ void CGestorGruposNaval::Update()
 
 void CGestorGruposNaval::SendToMember(uint32_t uID, const sMsg& msg)
 {
+    // A selection goes to its one ship without passing a group: it is heard here.
+    if (m_Escucha && !m_bEnGrupo)
+        m_Escucha(msg);
     const CBarcoBase* pBarco = m_pBarcos != nullptr ? m_pBarcos->GetBarco(uID) : nullptr;
     if (pBarco == nullptr)
         return;
@@ -75,6 +78,7 @@ void CGestorGruposNaval::SendToGroup(const sMsg& msg, uint32_t uGroup)
         m_Escucha(msg);
     // A copy: an order may change the group it is sent to.
     const std::vector<uint32_t> miembros = GetGroup(uGroup);
+    m_bEnGrupo = true;
     for (const uint32_t uID : miembros)
     {
         // A network order names its ships itself: only its own side's may obey it.
@@ -88,6 +92,7 @@ void CGestorGruposNaval::SendToGroup(const sMsg& msg, uint32_t uGroup)
         }
         SendToMember(uID, msg);
     }
+    m_bEnGrupo = false;
 }
 
 bool CGestorGruposNaval::GetUnselectedInRect(int32_t /*iBando*/, std::vector<uint32_t>& lista) const

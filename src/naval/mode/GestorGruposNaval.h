@@ -43,7 +43,8 @@ public:
     /// number reaching the manager is skipped.
     static bool EsOrdenDeJugador(uint32_t uOrden);
 
-    /// Hears every order sent to a group before its ships get it: how a tool shows a player's orders.
+    /// Hears every order the manager sends, once, before its ships get it (a group's order once for the
+    /// group, a selection once for its ship): how a tool shows a player's orders.
     void SetEscucha(std::function<void(const sMsg&)> escucha) { m_Escucha = std::move(escucha); }
 
 private:
@@ -51,4 +52,5 @@ private:
 
     svcGestorBarcos* m_pBarcos;
     std::function<void(const sMsg&)> m_Escucha;
+    bool m_bEnGrupo = false; ///< a group's order is being handed to its members, already heard
 };

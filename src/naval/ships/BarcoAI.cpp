@@ -191,7 +191,10 @@ void CBarcoAI::Update()
         FuegoAutomatico();
         const TVector2 pos = GetPosicion();
         if (pos.x != ai.m_lastPos.x || pos.y != ai.m_lastPos.y)
+        {
             ai.m_lastPos = pos;
+            MoverSonidos();
+        }
         IniciarAbordaje();
         Animaciones();
         FundidoConos();
@@ -300,7 +303,7 @@ float CBarcoAI::GetFirmeza(int32_t iExperiencia)
     return iExperiencia >= 0 && iExperiencia < 5 ? kFirmeza[static_cast<size_t>(iExperiencia)] : 0.0f;
 }
 
-uint32_t CBarcoAI::BarcoMasCercano(int32_t iBando, float fDistancia) const
+uint32_t CBarcoAI::BarcoMasCercano(int32_t iBando, float fDistancia, bool bEnBatalla) const
 {
     if (m_pGestor == nullptr || m_pBarco == nullptr)
         return 0;
@@ -314,6 +317,8 @@ uint32_t CBarcoAI::BarcoMasCercano(int32_t iBando, float fDistancia) const
         if (pOtro == nullptr || pOtro == m_pBarco)
             continue;
         if (iBando != 3 && pOtro->GetDatos().m_TipoBando != iBando)
+            continue;
+        if (bEnBatalla && (pOtro->GetAI() == nullptr || pOtro->GetAI()->GetAccion() == kAccionMuerto))
             continue;
         const CMotorBarco* pMotor = pOtro->GetMovimiento().GetMotor();
         if (pMotor == nullptr)

@@ -170,11 +170,17 @@ public:
     float Dificultad() const;
     /// By crew experience 0 to 4: 0.1, 0.25, 0.5, 0.75, 0.9; 0 for any other.
     static float GetFirmeza(int32_t iExperiencia);
-    /// The nearest other ship of that side (3 any) within the distance, inclusive; 0 when none.
-    uint32_t BarcoMasCercano(int32_t iBando, float fDistancia) const;
+    /// The nearest other ship of that side (3 any) within the distance, inclusive; 0 when none. With
+    /// bEnBatalla, ships out of the battle (sunk, sinking or gone from the map) do not count.
+    uint32_t BarcoMasCercano(int32_t iBando, float fDistancia, bool bEnBatalla = false) const;
     /// Whether the battery's cone holds enough enemies for its fire, as the cone analysis sums them.
     bool TestDisparo(uint32_t uLado, float fAgresividad, float fError) const;
 
+    /// The speed of the sail animation under way at a shown speed and top speed (knots): 3 x speed / top
+    /// speed, at least 0.1.
+    static float VelocidadAnimacionVelas(uint32_t uVelocidad, uint32_t uMaxima);
+    /// Moves the sounds the controller plays at its ship (anchor, deck fires) to where the ship is now.
+    void MoverSonidos() const;
     /// Sails on the heading (radians) at the sail setting (negative: automatic). As an order it is
     /// remembered, and only remembered while an instinct acts.
     void SetRumbo(float fAngulo, float fVelocidad, bool bOrden);

@@ -54,6 +54,16 @@ uint32_t CBarcoAI::PlaySoundAt(const StrHandle& hSonido) const
     return GetSoundManager().Play(hSonido, &en, 1.0f);
 }
 
+void CBarcoAI::MoverSonidos() const
+{
+    const TVector2 pos = GetPosicion();
+    const TVector3 en{pos.x, 0.0f, pos.y};
+    // The anchor's chain and the deck fires play where they began unless they sail with the ship.
+    for (const uint32_t uSonido : {m_uSonidoAncla, m_svcDatosAIBarco.m_IdSonidoFuego})
+        if (uSonido != 0)
+            GetSoundManager().SetVoicePosition(uSonido, en);
+}
+
 uint32_t CBarcoAI::Acknowledge(const char* pszSonido) const
 {
     StrHandle hJugador;

@@ -25,6 +25,9 @@ constexpr float kNudos = 0.54432f;
 constexpr float kCambioTrimado = 0.1f;
 constexpr float kToleranciaInstinto = 0.1f;
 constexpr float kEspumaMinima = 0.5f;
+/// The sail animation played under way, and the slowest it plays.
+constexpr uint32_t kAniNavegar = 4;
+constexpr float kVelocidadAnimacionMinima = 0.1f;
 } // namespace
 
 void CBarcoAI::Instintos()
@@ -40,15 +43,17 @@ void CBarcoAI::Instintos()
         return;
     int32_t eInstinto = kInstintoNinguno;
     uint32_t uOtro = 0;
+    // A wreck going down, or a ship that has left the battle and sails on beyond the map, is no ship to
+    // keep off: fleets would shy from their own victims and chase the gone across the sea.
     if (!p.m_bIgnorarEnemigos)
-        if ((uOtro = BarcoMasCercano(GetBandoEfectivo(true) == 1 ? 0 : 1, kDistInstintoEnemigos)) != 0)
+        if ((uOtro = BarcoMasCercano(GetBandoEfectivo(true) == 1 ? 0 : 1, kDistInstintoEnemigos, true)) != 0)
         {
             if (uOtro == p.m_bIgnorarIDBarco)
                 return;
             eInstinto = kInstintoEnemigo;
         }
     if (eInstinto == kInstintoNinguno && !p.m_bIgnorarAmigos)
-        if ((uOtro = BarcoMasCercano(GetBandoEfectivo(true), kDistInstintoAmigos)) != 0)
+        if ((uOtro = BarcoMasCercano(GetBandoEfectivo(true), kDistInstintoAmigos, true)) != 0)
         {
             if (uOtro == p.m_bIgnorarIDBarco)
                 return;
@@ -145,6 +150,12 @@ void CBarcoAI::CambioMunicion()
     }
 }
 
+float CBarcoAI::VelocidadAnimacionVelas(uint32_t uVelocidad, uint32_t uMaxima)
+{
+    const float f = uMaxima != 0 ? 3.0f * static_cast<float>(uVelocidad) / static_cast<float>(uMaxima) : 0.0f;
+    return std::max(f, kVelocidadAnimacionMinima);
+}
+
 void CBarcoAI::Velocidades()
 {
     const CMotorBarco* pMotor = GetMotor();
@@ -164,6 +175,9 @@ void CBarcoAI::Velocidades()
     {
         ai.m_uLastVelocidad = uVel;
         Notificar(kNotifVelocidad, uVel);
+        // The sails under way fill and flap faster the nearer the ship is to its top speed.
+        if (game::CGrxShip* pGrx = m_pBarco->GetGrx(); pGrx != nullptr && pGrx->IsSailAnimationPlaying(kAniNavegar))
+            m_pBarco->SetSailAnimationSpeed(VelocidadAnimacionVelas(uVel, uMax));
     }
     const float fTrimado = fMax > 0.0f ? fVel / fMax : 0.0f;
     if (std::fabs(fTrimado - ai.m_fLastVelocidad) > kCambioTrimado)
@@ -230,7 +244,10 @@ void CBarcoAI::Animaciones()
     if (ai.m_eNextAni == 0 || GetTickCount() != ai.m_uTickNextAni)
         return;
     const auto uAni = static_cast<uint32_t>(ai.m_eNextAni);
-    m_pBarco->PlayAnimation(uAni, 0.0f, 1.0f, false);
+    const float fVelocidad = uAni == kAniNavegar
+                                 ? VelocidadAnimacionVelas(ai.m_uLastVelocidad, ai.m_uLastMaxVelocidad)
+                                 : 1.0f;
+    m_pBarco->PlayAnimation(uAni, 0.0f, fVelocidad, false);
     switch (uAni)
     {
     case 3: ai.m_eNextAni = 1; break;

@@ -17,6 +17,8 @@
 #include "naval/ships/GestorBarcos.h"
 #include "naval/ships/PickCascoBarco.h"
 #include "platform/Log.h"
+#include "render/scene/AnimController.h"
+#include "render/scene/GrxModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,9 @@
 
 namespace
 {
+/// The graphic object's sails model, which plays the sail animations.
+constexpr uint32_t kModeloVelas = 2;
+
 void Log(const std::string& sTexto)
 {
     platform::LogLine("ship: " + sTexto);
@@ -300,13 +305,22 @@ void CBarcoBase::Update()
         GetSoundManager().SetVoicePosition(m_uSonidoID, {pos.x, fAltura, pos.y});
 }
 
-void CBarcoBase::PlayAnimation(uint32_t uAnimacion, float fInicio, float /*fVelocidad*/, bool bSiNoSuena)
+void CBarcoBase::PlayAnimation(uint32_t uAnimacion, float fInicio, float fVelocidad, bool bSiNoSuena)
 {
     game::CGrxShip* pGrx = m_svcDatosBarco.m_pGrxBarco;
     if (pGrx == nullptr || (bSiNoSuena && pGrx->IsSailAnimationPlaying(uAnimacion)))
         return;
     m_animLanzada = static_cast<int32_t>(uAnimacion);
-    pGrx->PlaySailAnimation(uAnimacion, fInicio);
+    if (pGrx->PlaySailAnimation(uAnimacion, fInicio))
+        SetSailAnimationSpeed(fVelocidad);
+}
+
+void CBarcoBase::SetSailAnimationSpeed(float fVelocidad)
+{
+    game::CGrxShip* pGrx = m_svcDatosBarco.m_pGrxBarco;
+    CGrxModel* pVelas = pGrx != nullptr ? pGrx->GetModel(kModeloVelas) : nullptr;
+    if (CAnimController* pControl = pVelas != nullptr ? pVelas->GetController() : nullptr)
+        pControl->SetSpeed(std::isfinite(fVelocidad) && fVelocidad > 0.0f ? fVelocidad : 1.0f);
 }
 
 void CBarcoBase::PlayAnimationFull(uint32_t uAnimacion, float fInicio, float fVelocidad)

@@ -59,6 +59,8 @@ public:
     virtual void PlayAnimation(uint32_t uAnimacion, float fInicio, float fVelocidad, bool bSiNoSuena);
     /// Plays the animation over its whole length.
     virtual void PlayAnimationFull(uint32_t uAnimacion, float fInicio, float fVelocidad);
+    /// The pace of the sail animation that plays (1 its own; anything not above 0 counts as 1).
+    void SetSailAnimationSpeed(float fVelocidad);
     /// Puts the ship there (world units, heading in radians) and tells its controller it was placed.
     void Place(const TVector2& pos, float fAngulo);
     /// The controller's action number; 0 without a controller.

@@ -1,6 +1,7 @@
 // The ship controller between two frigates: its start, the anchor, reload and ammunition manoeuvres with
 // their reports, courses and the bell, leaving the map, damage by ammunition kind, capture and release,
 // instincts, and orders dropped while paused or sent to a dead ship.
+#include "naval/ai/BarcoStateMuerto.h"
 #include "naval/ai/DatosAIBarco.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/combat/Impactos.h"
@@ -344,6 +345,29 @@ TEST_F(BarcoAITest, InstinctsKeepOffAnEnemyAndThenRestoreTheLastOrder)
     Pasos(1);
     EXPECT_EQ(ai.m_eInstintoActivo, CBarcoAI::kInstintoNinguno);
     EXPECT_NEAR(AI(m_pA).GetRumboOrdenado(), 0.7f, 1e-3f);
+
+    // Nor is a ship out of the battle (gone from the map or going down), however close it sails.
+    ai.m_tParamsInstintos.m_bIgnorarIDBarco = 0;
+    AI(m_pB).ChangeState(CBarcoAI::kAccionMuerto, TParamsEstado(BarcoState_Muerto::TDatosMuerte{false}), StrHandle(),
+                         true);
+    Pasos(1);
+    EXPECT_EQ(ai.m_eInstintoActivo, CBarcoAI::kInstintoNinguno);
+    EXPECT_NEAR(AI(m_pA).GetRumboOrdenado(), 0.7f, 1e-3f);
+}
+
+TEST(BarcoAIVelas, TheSailAnimationUnderWayFollowsTheShownSpeed)
+{
+    struct SCaso
+    {
+        uint32_t uVelocidad;
+        uint32_t uMaxima;
+        float fRitmo;
+    };
+    // 3 x speed / top speed, never below 0.1 (a ship lying still, or a wind that drives nothing).
+    for (const SCaso& c : {SCaso{5, 10, 1.5f}, SCaso{10, 10, 3.0f}, SCaso{0, 10, 0.1f}, SCaso{1, 40, 0.1f},
+                           SCaso{2, 40, 0.15f}, SCaso{3, 0, 0.1f}})
+        EXPECT_FLOAT_EQ(CBarcoAI::VelocidadAnimacionVelas(c.uVelocidad, c.uMaxima), c.fRitmo)
+            << c.uVelocidad << " of " << c.uMaxima;
 }
 
 TEST_F(BarcoAITest, ABoardOrderOnAShipOutOfReachOrOnNoShipLeavesNoTarget)

@@ -54,10 +54,16 @@ TEST_F(AIJugadorNavalHumanoTest, SelectsOwnShipsOnlyAndLosesThemWhenAdriftOrCapt
     CHumanoSinVentanas& humano = Humano(pProc);
     const auto& sel = humano.GetGestorGrupos().GetGroup(CGestorGruposBase::kGrupoSeleccion);
 
+    std::vector<uint32_t> oidas;
+    humano.GetGestorGrupos().SetEscucha([&oidas](const sMsg& orden) { oidas.push_back(orden.m_uMsg); });
     humano.SeleccionarSolo(kB);
     EXPECT_TRUE(sel.empty()) << "the other side's ship";
+    oidas.clear();
     humano.SeleccionarSolo(kA);
     EXPECT_EQ(sel, std::vector<uint32_t>{kA});
+    // Whoever listens to the player's orders hears the selection's two, once each: the old one let go, the
+    // ship taken.
+    EXPECT_EQ(oidas, (std::vector<uint32_t>{CBarcoAI::kOrdenDeseleccionar, CBarcoAI::kOrdenSeleccionar}));
     EXPECT_TRUE(AI(m_pA).IsSelected());
     EXPECT_TRUE(humano.GetSelectionCanMove());
 

@@ -6,6 +6,8 @@
 #include "naval/mode/AIJugadorNavalBase.h"
 #include "naval/mode/AIJugadorNavalOrdenador.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
+#include "naval/mode/CamaraVigiaNaval.h"
+#include "naval/ai/BarcoStateMuerto.h"
 #include "naval/mode/GestorGruposNaval.h"
 #include "naval/mode/NavalHumanoFixture.h"
 
@@ -392,5 +394,29 @@ TEST_F(AIJugadoresNavalTest, WhileTheBattleRunsTheHostAsksItWhetherAShipIsOfTheS
     Pasos(1);
     EXPECT_EQ(GetNetOrderCheck(), &otra);
     SetNetOrderCheck(nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIJugadoresNavalTest, TheWatchedBattlesCameraLooksBetweenTheClosestEnemiesStillFighting)
+{
+    CCamaraVigiaNaval vigia(nullptr, &m_pLogica->GetGestorBarcos());
+    // Alfa and Beta lie 3000 apart: the camera looks between them.
+    std::optional<TVector2> centro = vigia.CentroDelCombate();
+    ASSERT_TRUE(centro.has_value());
+    EXPECT_FLOAT_EQ(centro->x, 28500.0f);
+    EXPECT_FLOAT_EQ(centro->y, 30000.0f);
+    // Beyond the guns' reach they are not fighting; nor is a ship taken by the other side its enemy any more.
+    Colocar(m_pB, {27000.0f, 30000.0f + CCamaraVigiaNaval::kDistanciaContacto + 1.0f});
+    EXPECT_FALSE(vigia.CentroDelCombate().has_value());
+    Colocar(m_pB, {27000.0f, 30000.0f});
+    m_pB->GetDatos().m_bCapturado = true;
+    EXPECT_FALSE(vigia.CentroDelCombate().has_value());
+    m_pB->GetDatos().m_bCapturado = false;
+    // A ship out of the battle is no fight to look at.
+    AI(m_pB).ChangeState(CBarcoAI::kAccionMuerto, TParamsEstado(BarcoState_Muerto::TDatosMuerte{false}), StrHandle(),
+                         true);
+    EXPECT_FALSE(vigia.CentroDelCombate().has_value());
 }
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
     Frames(2);
     ASSERT_NE(Humano()->GetIdUIStartDlg(), 0u);
     EXPECT_EQ(Jugadores()->GetState().state, CAIJugadoresLogicaNavalBaseProc::kIdle);
-    ExpectPicture("NavalStart.bmp");
+    ExpectPicture("NavalStart.png");
     Key(SDL_SCANCODE_RETURN, SDLK_RETURN);
     Frames(2);
     EXPECT_EQ(Humano()->GetIdUIStartDlg(), 0u);
@@ -133,7 +133,7 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
     Click(1, static_cast<int>(barco.x), static_cast<int>(barco.y));
     Frames(1);
     ASSERT_EQ(Seleccion(), std::vector<uint32_t>{kNavioLinea});
-    ExpectPicture("NavalSelected.bmp");
+    ExpectPicture("NavalSelected.png");
 
     // A right drag from the ship out over the sea steers it that way when the button is let go.
     const int x0 = static_cast<int>(barco.x);
@@ -155,7 +155,7 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
     EXPECT_TRUE(rumbo.GetGrafico()->IsVisible());
     EXPECT_NEAR(rumbo.GetLargo(), std::hypot(flecha.x, flecha.y), 1.0f);
     EXPECT_TRUE(Humano()->GetHud()->GetFlechaViento().IsVisible());
-    ExpectPicture("NavalCourse.bmp");
+    ExpectPicture("NavalCourse.png");
     window_events::PushButton(false, 3, x1, y1);
     Frames(1);
     const std::vector<sMsg> rumbos = Ordenes(CBarcoAI::kOrdenRumbo);
@@ -174,7 +174,7 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
     Click(1, kMenu[0], kMenu[1]);
     Frames(1);
     ASSERT_NE(Humano()->GetIdUIGameMenu(), 0u);
-    ExpectPicture("NavalMenu.bmp");
+    ExpectPicture("NavalMenu.png");
     Click(1, kSeguir[0], kSeguir[1]);
     Frames(1);
     EXPECT_EQ(Humano()->GetIdUIGameMenu(), 0u);

@@ -1,9 +1,12 @@
-// navalrun in a window on the OpenGL backend, against the checked-in pictures: a frame of the sample's open
-// sea under its sky and haze with both fleets at their slots (a sky once left the loading screen showing: the
-// world lost to the last frame's depths), the fleets later on, pitching and rolling on the swell, and one ship
-// close up with its port firing lines shown and a boarding fight on its deck, and one under sail firing its
-// port broadside while its neighbour sails on; and the broadside duel of timed orders, seen from the east:
-// its ship of the line under full sail, its wake running past the frigate whose deck burns.
+// navalrun in a window on the OpenGL backend, against the checked-in pictures at half the size: a frame of
+// the sample's open sea under its sky and haze with both fleets at their slots (a sky once left the loading
+// screen showing: the world lost to the last frame's depths), the fleets later on, pitching and rolling on the
+// swell, and one ship close up with its port firing lines shown and a boarding fight on its deck, and one
+// under sail firing its port broadside while its neighbour sails on; the broadside duel of timed orders, seen
+// from the east: the ship of the line and the frigates with their firing lines after a broadside; and two
+// frames of a battle of unequal fleets: the watched camera on the lines trading broadsides, and a corvette
+// sinking.
+#include "BattleWindowHarness.h"
 #include "support/BuildFolders.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
@@ -17,22 +20,25 @@ namespace
 {
 constexpr const char* kGolfo = "Game/GameModes/NavalBattleMode/Pruebas/golfo.sb";
 
-/// Runs a sample battle in a window with the options and compares the picture it saves with the reference.
+/// Runs a sample battle in a window with the options and compares the picture it saves, halved in each
+/// direction (2 x 2 means), with the reference, kept small as a PNG.
 void CompareNavalRun(const std::string& sOpciones, const char* pszReferencia, const char* pszBatalla = kGolfo)
 {
     if (ScreenshotDisplayMissing())
         GTEST_SKIP() << "no display";
     const TempDir dir;
-    const std::string sFoto = (dir.Path() / "mar.png").string();
+    const std::filesystem::path foto = dir.Path() / "mar.bmp";
+    const std::filesystem::path mitad = dir.Path() / "mitad.png";
     // The OpenGL driver's libraries leave blocks behind that the leak check cannot name: it is off for the
     // tool's run.
     const std::string sOrden = "cd \"" + std::string(CORVESSA_NAVALRUN_DATA) +
                                "\" && ASAN_OPTIONS=detect_leaks=0 \"" + std::string(CORVESSA_NAVALRUN) +
-                               "\" " + pszBatalla + " --window " + sOpciones + " \"" +
-                               sFoto + "\" > \"" + (dir.Path() / "salida.txt").string() + "\" 2>&1";
+                               "\" " + pszBatalla + " --window " + sOpciones + " \"" + foto.string() + "\" > \"" +
+                               (dir.Path() / "salida.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(sOrden.c_str()), 0) << sOrden;
+    ASSERT_TRUE(HalveBmp(foto, mitad));
     const SScreenshotCheck check =
-        CheckScreenshot(sFoto, std::filesystem::path(CORVESSA_NAVALRUN_SCREENSHOTS) / pszReferencia, true);
+        CheckScreenshot(mitad, std::filesystem::path(CORVESSA_NAVALRUN_SCREENSHOTS) / pszReferencia, true);
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
 }
 
@@ -55,9 +61,24 @@ TEST(NavalRunWindowTest, ABroadsideUnderSailShowsItsConeMuzzleSmokeSplashesAndTh
 {
     CompareNavalRun("--broadside --steps 80 --screenshot 80", "andanada.png");
 }
+
+// Three corvettes attack three ships of the line, both fleets the computer's: the camera, left to itself,
+// has followed the closest enemies to where the lines meet and trade broadsides.
+constexpr const char* kCorbetas = "Game/GameModes/NavalBattleMode/Pruebas/corbetas_contra_navios.sb";
+
+TEST(NavalRunWindowTest, FleetsThatMeetTradeBroadsidesInTheFollowingCamerasView)
+{
+    CompareNavalRun("--seed 5 --steps 350 --screenshot 350", "andanadas_vistas.png", kCorbetas);
+}
+
+// The same battle a little later: a corvette caught between the ships of the line goes down.
+TEST(NavalRunWindowTest, ACorvetteCaughtBetweenShipsOfTheLineGoesDown)
+{
+    CompareNavalRun("--seed 5 --look 44000 64000 --steps 395 --screenshot 395", "hundimiento.png", kCorbetas);
+}
 } // namespace
 
-// The fleet director commands both fleets beside the orders, and the battle is decided before step 620.
+// The fleet director commands both fleets beside the orders, and the battle is decided at step 1530.
 TEST(GlNavalDuelShot, TheShipOfTheLineAndTheFrigateShowTheirFiringLinesAfterABroadside)
 {
     CompareNavalRun("--orders Game/GameModes/NavalBattleMode/Pruebas/duelo_naval_ordenes.sb --look 49400 48200 "

@@ -6,8 +6,6 @@
 #include "battle/troops/states/TropaState.h"
 #include "graphics/camera/Camera.h"
 
-#include <vector>
-
 void CWatchedBattleCamera::Step()
 {
     if (m_pCamera == nullptr || m_pTropas == nullptr || m_uSteps++ % kStepsBetweenLooks != 0)
@@ -17,16 +15,33 @@ void CWatchedBattleCamera::Step()
         m_pCamera->GoTo(*centre, 0);
 }
 
+std::optional<TVector2> ClosestEnemyPairCentre(const std::vector<SSidePoint>& points, float fContact)
+{
+    std::optional<TVector2> centre;
+    float fBest = fContact * fContact;
+    for (size_t i = 0; i < points.size(); ++i)
+        for (size_t j = i + 1; j < points.size(); ++j)
+        {
+            if (points[i].uSide == points[j].uSide)
+                continue;
+            const float dx = points[i].pos.x - points[j].pos.x;
+            const float dz = points[i].pos.y - points[j].pos.y;
+            const float fDistance = dx * dx + dz * dz;
+            if (fDistance <= fBest)
+            {
+                fBest = fDistance;
+                centre = TVector2{(points[i].pos.x + points[j].pos.x) * 0.5f,
+                                  (points[i].pos.y + points[j].pos.y) * 0.5f};
+            }
+        }
+    return centre;
+}
+
 std::optional<TVector2> CWatchedBattleCamera::FightCentre() const
 {
     if (m_pTropas == nullptr)
         return std::nullopt;
-    struct SEnCampo
-    {
-        uint32_t uBando;
-        TVector2 pos;
-    };
-    std::vector<SEnCampo> tropas;
+    std::vector<SSidePoint> tropas;
     for (uint32_t uID = m_pTropas->GetFirstTropaId(); uID != 0; uID = m_pTropas->GetNextTropaId(uID))
     {
         const CTropaBase* pTropa = m_pTropas->FindTropa(uID);
@@ -35,24 +50,7 @@ std::optional<TVector2> CWatchedBattleCamera::FightCentre() const
             continue;
         tropas.push_back({pTropa->m_svcDatosTropa.m_TipoBando, pTropa->m_svcDatosTropa.m_Pos.pos});
     }
-    std::optional<TVector2> centre;
-    float fBest = kContactDistance * kContactDistance;
-    for (size_t i = 0; i < tropas.size(); ++i)
-        for (size_t j = i + 1; j < tropas.size(); ++j)
-        {
-            if (tropas[i].uBando == tropas[j].uBando)
-                continue;
-            const float dx = tropas[i].pos.x - tropas[j].pos.x;
-            const float dz = tropas[i].pos.y - tropas[j].pos.y;
-            const float fDistance = dx * dx + dz * dz;
-            if (fDistance <= fBest)
-            {
-                fBest = fDistance;
-                centre = TVector2{(tropas[i].pos.x + tropas[j].pos.x) * 0.5f,
-                                  (tropas[i].pos.y + tropas[j].pos.y) * 0.5f};
-            }
-        }
-    return centre;
+    return ClosestEnemyPairCentre(tropas, kContactDistance);
 }
 
 #include "platform/Safeguards.h"

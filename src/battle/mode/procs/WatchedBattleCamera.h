@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class svcGestorTropas;
 
@@ -13,6 +14,17 @@ namespace game
 {
 class ICamera;
 }
+
+/// A combatant's side and place on the ground or the sea.
+struct SSidePoint
+{
+    uint32_t uSide;
+    TVector2 pos;
+};
+
+/// The midpoint of the closest pair of points of different sides no farther apart than fContact; the
+/// first pair found wins among equals. Both battle modes' watched cameras look there.
+std::optional<TVector2> ClosestEnemyPairCentre(const std::vector<SSidePoint>& points, float fContact);
 
 class CWatchedBattleCamera final
 {

@@ -73,6 +73,12 @@ public:
     const StrHandle& GetNameComm() const { return m_hNameComm; }
     const ControlList& GetControls() const { return m_listaControles; }
     IUIOwner* GetOwner() const { return m_pOwner; }
+    /// Gives an open screen its owner again (the owner's proc was hooked back in); a killed screen keeps none.
+    void SetOwner(IUIOwner* pOwner)
+    {
+        if (!IsDead())
+            m_pOwner = pOwner;
+    }
     /// The service that registers the screen; null when the service goes first.
     void SetService(SVC_CONTROL_INT* pService) { m_pService = pService; }
 
