@@ -23,7 +23,7 @@ constexpr SVerbo kVerbos[] = {
     {"wait seconds", 1, 1},
     {"wait turn", 1, 1},      {"wait box", 1, 1},
     {"window", 2, 2},         {"expect window", 2, 2},
-    {"loop", 1, 2},
+    {"loop", 1, 2},           {"check", 1, 1},
 };
 
 /// Words of a line; a word in double quotes keeps its spaces. False for an unclosed quote.
