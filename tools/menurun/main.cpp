@@ -1,8 +1,8 @@
 // menurun: plays the main menu from a script. It starts the game as the game does (headless unless
 // --window, one logic step a frame on a stepped clock), then plays the script's lines in order, each at its
 // frame, as window events at the controls' centres or as checks of the page on show. It prints "page ID" at
-// every page change and "mode FROM -> TO" at every mode switch. Waits for other runs ("wait players",
-// "wait enabled", "wait text", "wait seconds") are in real time. Once a campaign is entered, the local
+// every page change and "mode FROM -> TO" at every mode switch; "wait frames N" runs N frames. Waits for
+// other runs ("wait players", "wait enabled", "wait text", "wait seconds") are in real time. Once a campaign is entered, the local
 // human's turns print as "turn N" as they open and the map screen's boxes as "box TURN KIND" (KIND the
 // number the box answers with) as they open; "wait turn N" and "wait box KIND" wait for them, and controls
 // named by the script are looked for on the screens on show, the topmost first, a box's buttons by number.
@@ -745,6 +745,15 @@ private:
                 return Fallo(sError, "wait seconds takes 1 to " + std::to_string(kSegundosDeRed));
             const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(uSegundos);
             EsperarEnRed([limite] { return std::chrono::steady_clock::now() >= limite; });
+            return true;
+        }
+        if (sVerbo == "wait frames")
+        {
+            // Game time for what follows on its own (a battle's opening), the same headless and in a window.
+            uint32_t uFrames = 0;
+            if (!IdDe(args[0], uFrames) || uFrames == 0 || uFrames > kFramesDeEspera)
+                return Fallo(sError, "wait frames takes 1 to " + std::to_string(kFramesDeEspera));
+            Frames(uFrames);
             return true;
         }
         if (sVerbo == "ui")

@@ -1673,9 +1673,11 @@ void CUIGameBattleMain::ShowBattleControls(bool bShow)
     for (uint32_t uId : {kBARC, kSTRO})
         if (CUIC* pControl = CUI::GetControl(uId))
             pControl->SetActive(bShow);
+    // Shown again, the bar's buttons are all active: the refresh puts back the ones the selection hides, and
+    // refreshes only a bar that is visible.
+    m_bBarraCtrlTropaVisible = bShow;
     if (bShow)
         RefreshSelection();
-    m_bBarraCtrlTropaVisible = bShow;
     if (!bShow)
     {
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT);
