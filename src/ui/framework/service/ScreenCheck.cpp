@@ -83,6 +83,7 @@ struct SWindowItems
 {
     std::string sWindow;
     std::vector<SDrawn> items;
+    SCheckRect box; ///< a dialog's own; empty for a screen
 };
 
 std::string NameOf(const CUIC& control, const std::string& sParent)
@@ -132,7 +133,7 @@ public:
             if (dynamic_cast<const CUIC_Dialogo*>(pControl) != nullptr)
             {
                 // A window of its own: what it covers is not compared with it.
-                m_Windows.push_back({window.sWindow + " > " + sName, {}});
+                m_Windows.push_back({window.sWindow + " > " + sName, {}, BoxOf(*pControl)});
                 const size_t uIndex = m_Windows.size() - 1;
                 SWindowItems inner = std::move(m_Windows[uIndex]);
                 Walk(pChild, inner, nullptr, sName);
@@ -201,9 +202,11 @@ void CompareWindow(const SWindowItems& window, std::vector<std::string>& faults)
         const SDrawn& one = window.items[i];
         if (one.bText && LooksLikeKey(one.sText))
             faults.push_back(window.sWindow + ": " + one.sName + " shows the key \"" + one.sText + "\"");
+        const std::string sWhat = one.sName + (one.bText ? " \"" + one.sText + "\"" : "");
         if (!Inside(one.rect, screen, 0))
-            faults.push_back(window.sWindow + ": " + one.sName + (one.bText ? " \"" + one.sText + "\"" : "") +
-                             " leaves the screen");
+            faults.push_back(window.sWindow + ": " + sWhat + " leaves the screen");
+        else if (!window.box.IsEmpty() && !Inside(one.rect, window.box, kFitSlack))
+            faults.push_back(window.sWindow + ": " + sWhat + " lies outside its window");
         for (size_t j = i + 1; j < window.items.size(); ++j)
         {
             const SDrawn& other = window.items[j];
@@ -258,7 +261,7 @@ std::vector<std::string> CheckScreen(const CUI& screen)
 {
     const std::string sScreen = screen.GetNameComm() ? screen.GetNameComm().Text() : "a screen";
     CScreenWalk walk;
-    walk.m_Windows.push_back({sScreen, {}});
+    walk.m_Windows.push_back({sScreen, {}, {}});
     if (const SProcNode* pNode = screen.GetNode())
     {
         SWindowItems top = std::move(walk.m_Windows[0]);

@@ -18,8 +18,8 @@ const char* const kCleanScreen = R"(
 ] ] ]
 )";
 
-/// The faulty page: a key with no text, a text over a button, a button leaving the screen and a caption
-/// wider than its button.
+/// The faulty page: a key with no text, a text over a button, a button leaving the screen, a caption wider
+/// than its button and a dialog's text outside the dialog.
 const char* const kFaultyScreen = R"(
 [ .NAME "ROTA" .PROC "UI_GENERICO" .PARAMS [ .CONTROLES [
     [ .TIPO "UIC_TEXT" .ID 'CLAV' .PARAMS [ .TEXT "LTEXT_MENU_NO_TEXT" .X 20 .Y 20 ] ]
@@ -30,6 +30,9 @@ const char* const kFaultyScreen = R"(
         .FONDO [ .X 1000 .Y 700 .SX 60 .SY 24 .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] ] ] ]
     [ .TIPO "UIC_BOTONTEXTO" .ID 'ANCH' .PARAMS [ .TEXT "A caption far too long" .X 300 .Y 300
         .FONDO [ .X 300 .Y 300 .SX 60 .SY 24 .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] ] ] ]
+    [ .TIPO "UIC_DIALOGO" .ID 'DLG1' .PARAMS [ .ACTIVO TRUE .CENTER FALSE
+        .FONDO [ .FILE "pic.png" .X 500 .Y 400 .SX 200 .SY 100 ]
+        .CONTROLES [ [ .TIPO "UIC_TEXT" .ID 'FUEV' .PARAMS [ .TEXT "Outside" .X 250 .Y 10 ] ] ] ] ]
 ] ] ]
 )";
 
@@ -67,7 +70,7 @@ TEST_F(ScreenCheckTest, ACleanScreenHasNoFaults)
     EXPECT_EQ(Check("LIMPIA"), std::vector<std::string>());
 }
 
-TEST_F(ScreenCheckTest, NamesTheMissingKeyTheOverlapTheControlOffTheScreenAndTheCaptionThatDoesNotFit)
+TEST_F(ScreenCheckTest, NamesTheMissingKeyTheOverlapTheControlsOffTheirScreenOrWindowAndTheCutCaption)
 {
     const std::vector<std::string> faults = Check("ROTA");
     std::string sAll;
@@ -77,9 +80,10 @@ TEST_F(ScreenCheckTest, NamesTheMissingKeyTheOverlapTheControlOffTheScreenAndThe
     EXPECT_TRUE(Has(faults, "'BOT1' (box) overlaps 'ENCI' \"Over\"", "ROTA")) << sAll;
     EXPECT_TRUE(Has(faults, "'FUER' leaves the screen", "")) << sAll;
     EXPECT_TRUE(Has(faults, "'ANCH' \"A caption far too long\" runs out of its control", "")) << sAll;
+    EXPECT_TRUE(Has(faults, "ROTA > 'DLG1': 'FUEV' \"Outside\" lies outside its window", "")) << sAll;
     // Each button's caption is its own, not an overlap.
     EXPECT_FALSE(Has(faults, "'BOT1' (box) overlaps 'BOT1'", "")) << sAll;
-    EXPECT_EQ(faults.size(), 4u) << sAll;
+    EXPECT_EQ(faults.size(), 5u) << sAll;
 }
 
 TEST_F(ScreenCheckTest, AHiddenScreenIsNotChecked)
