@@ -120,7 +120,7 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
     Frames(2);
     ASSERT_NE(Humano()->GetIdUIStartDlg(), 0u);
     EXPECT_EQ(Jugadores()->GetState().state, CAIJugadoresLogicaNavalBaseProc::kIdle);
-    ExpectPicture("NavalStart.bmp");
+    ExpectPicture("NavalStart.png");
     Key(SDL_SCANCODE_RETURN, SDLK_RETURN);
     Frames(2);
     EXPECT_EQ(Humano()->GetIdUIStartDlg(), 0u);
