@@ -133,7 +133,7 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
     Click(1, static_cast<int>(barco.x), static_cast<int>(barco.y));
     Frames(1);
     ASSERT_EQ(Seleccion(), std::vector<uint32_t>{kNavioLinea});
-    ExpectPicture("NavalSelected.bmp");
+    ExpectPicture("NavalSelected.png");
 
     // A right drag from the ship out over the sea steers it that way when the button is let go.
     const int x0 = static_cast<int>(barco.x);
@@ -155,7 +155,7 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
     EXPECT_TRUE(rumbo.GetGrafico()->IsVisible());
     EXPECT_NEAR(rumbo.GetLargo(), std::hypot(flecha.x, flecha.y), 1.0f);
     EXPECT_TRUE(Humano()->GetHud()->GetFlechaViento().IsVisible());
-    ExpectPicture("NavalCourse.bmp");
+    ExpectPicture("NavalCourse.png");
     window_events::PushButton(false, 3, x1, y1);
     Frames(1);
     const std::vector<sMsg> rumbos = Ordenes(CBarcoAI::kOrdenRumbo);
