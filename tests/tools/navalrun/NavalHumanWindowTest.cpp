@@ -174,7 +174,7 @@ TEST_F(NavalHumanEndToEnd, ABattleIsPlayedWithTheMouseAndTheKeys)
     Click(1, kMenu[0], kMenu[1]);
     Frames(1);
     ASSERT_NE(Humano()->GetIdUIGameMenu(), 0u);
-    ExpectPicture("NavalMenu.bmp");
+    ExpectPicture("NavalMenu.png");
     Click(1, kSeguir[0], kSeguir[1]);
     Frames(1);
     EXPECT_EQ(Humano()->GetIdUIGameMenu(), 0u);
