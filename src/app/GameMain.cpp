@@ -64,6 +64,7 @@ CGameRun::CGameRun(const SGameRunOptions& options)
     ResetGameTimer();
     SetLogicStepCounter(0);
     ResetStartupConfig();
+    SetStartupConfigAdjustment(options.pfnAdjustConfig);
     AppState() = SAppState{};
     SetFrameLoopOptions(
         {options.uMaxFrames, options.bPaceWithoutRenderer, options.pSteppedClock, options.bDrawNothing});
@@ -73,6 +74,7 @@ CGameRun::~CGameRun()
 {
     End();
     SetFrameLoopOptions({});
+    SetStartupConfigAdjustment({});
     m_clock.reset();
     if (!m_sPreviousFolder.empty())
     {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "app/QuitSignal.h"
+#include "app/StartupConfig.h"
 #include "platform/Clock.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,8 @@ struct SGameRunOptions
     /// Moved one logic step each frame instead of waiting for real time (install it as pClock too).
     platform::FakeClock* pSteppedClock = nullptr;
     bool bDrawNothing = false; ///< nobody sees the frames: prepare and empty them only (SFrameLoopOptions)
+    /// Changes to the settings once they are read (SetStartupConfigAdjustment); empty: none.
+    std::function<void(CStartupConfig&)> pfnAdjustConfig;
 };
 
 /// One run of the game, in parts, so that a caller can also drive the frames itself.

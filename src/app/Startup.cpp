@@ -282,6 +282,7 @@ bool InitApp(platform::HINSTANCE hInstance, int cmdShow, const char* className, 
     ApplyConfigLimits(startupConfig);
     Step(std::string("configuration from ") + kConfigFileName);
     ApplyStoredVideoOptions(startupConfig);
+    AdjustStartupConfig(startupConfig);
 
     bool bResult = CreateWindowForConfig(hInstance, cmdShow, className, title);
     bResult = InitSubsystems(config) && bResult;

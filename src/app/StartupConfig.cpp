@@ -3,6 +3,8 @@
 
 #include "core/sb/SBNode.h"
 
+#include <utility>
+
 bool CStartupConfig::SetCommandLine(int argc, const char* const* argv)
 {
     m_vArgs.clear();
@@ -90,3 +92,23 @@ void ResetStartupConfig()
 }
 
 #include "platform/Safeguards.h"
+
+namespace
+{
+std::function<void(CStartupConfig&)>& StartupConfigAdjustment()
+{
+    static std::function<void(CStartupConfig&)> adjust;
+    return adjust;
+}
+} // namespace
+
+void SetStartupConfigAdjustment(std::function<void(CStartupConfig&)> adjust)
+{
+    StartupConfigAdjustment() = std::move(adjust);
+}
+
+void AdjustStartupConfig(CStartupConfig& config)
+{
+    if (StartupConfigAdjustment())
+        StartupConfigAdjustment()(config);
+}

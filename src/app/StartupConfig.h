@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     /// A rate of 0 would leave the game without a step length; the built-in rate stands in.
     /// Returns true when the rate was replaced.
     bool ReplaceZeroLogicFps();
+    /// Another language than the file's (a tool checking every language's texts).
+    void SetLanguage(int32_t iLanguage) { m_iLanguage = iLanguage; }
 
     const std::vector<std::string>& GetArgs() const { return m_vArgs; }
     bool IsFullscreen() const { return m_bFullscreen; }
@@ -86,3 +89,7 @@ private:
 CStartupConfig& GetStartupConfig();
 /// Back to the built-in values (a new run in the same process, tests).
 void ResetStartupConfig();
+/// A run's own changes to the settings, made once the file and the stored options are read (a tool that plays
+/// another language or window size); empty: none.
+void SetStartupConfigAdjustment(std::function<void(CStartupConfig&)> adjust);
+void AdjustStartupConfig(CStartupConfig& config);

@@ -326,6 +326,8 @@ TEST_F(MenuDialogTest, CreditsRollFromBelowTheAreaByTheClockAndReportEachPass)
     EXPECT_EQ(pRoller->GetLineX(2), 512 - 36) << "centred on the area's left edge";
 
     pRoller->SetActive(true);
+    EXPECT_TRUE(pRoller->IsLineShown(0));
+    EXPECT_FALSE(pRoller->IsLineShown(2)) << "below the area until the roll brings it in";
     pRoller->Roll(1000);
     EXPECT_EQ(pRoller->GetLineY(0), 200) << "the first step only measures";
     pRoller->Roll(1500);

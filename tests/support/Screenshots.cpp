@@ -1,6 +1,7 @@
 // Screenshot checks shared by the OpenGL tests: the display question, the driver libraries kept loaded, and
 // the comparison of a saved picture with its checked-in reference.
 #include "Screenshots.h"
+#include "ImageWriter.h"
 #include "ScreenshotRegions.h"
 
 #include "platform/d3d9/gl/GlD3D9.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <system_error>
 
 #include "platform/Safeguards.h"
 
@@ -43,6 +45,27 @@ SPicture LoadPicture(const std::filesystem::path& path)
                                                     static_cast<int>(bytes.size()), &picture.width,
                                                     &picture.height, &channels, 3));
     return picture;
+}
+
+/// A reference named .png is written as one, whatever the shot's format: a saved frame is a large BMP.
+std::error_code WritePng(const std::filesystem::path& shot, const std::filesystem::path& reference)
+{
+    const SPicture picture = LoadPicture(shot);
+    if (!picture.pPixels)
+        return std::make_error_code(std::errc::io_error);
+    TestImage image;
+    image.uWidth = static_cast<uint32_t>(picture.width);
+    image.uHeight = static_cast<uint32_t>(picture.height);
+    image.vPixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    const unsigned char* pRgb = picture.pPixels.get();
+    for (uint32_t& argb : image.vPixels)
+    {
+        argb = 0xFF000000u | (uint32_t{pRgb[0]} << 16) | (uint32_t{pRgb[1]} << 8) | uint32_t{pRgb[2]};
+        pRgb += 3;
+    }
+    std::ofstream out(reference, std::ios::binary | std::ios::trunc);
+    out << EncodePng(image, false);
+    return out ? std::error_code() : std::make_error_code(std::errc::io_error);
 }
 
 bool Ignored(std::span<const SScreenshotRect> ignored, int x, int y)
@@ -82,7 +105,10 @@ SScreenshotCheck CheckScreenshotIgnoring(const std::filesystem::path& shot, cons
     if (bMayWrite && std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr)
     {
         std::error_code error;
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing, error);
+        if (reference.extension() == ".png")
+            error = WritePng(shot, reference);
+        else
+            std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing, error);
         check.eResult = error ? EScreenshotCheck::Differs : EScreenshotCheck::Written;
         check.message = (error ? "cannot write " : "reference written: ") + reference.string();
         return check;

@@ -1,8 +1,8 @@
 // menurun: plays the main menu from a script. It starts the game as the game does (headless unless
 // --window, one logic step a frame on a stepped clock), then plays the script's lines in order, each at its
 // frame, as window events at the controls' centres or as checks of the page on show. It prints "page ID" at
-// every page change and "mode FROM -> TO" at every mode switch. Waits for other runs ("wait players",
-// "wait enabled", "wait text", "wait seconds") are in real time. Once a campaign is entered, the local
+// every page change and "mode FROM -> TO" at every mode switch; "wait frames N" runs N frames. Waits for
+// other runs ("wait players", "wait enabled", "wait text", "wait seconds") are in real time. Once a campaign is entered, the local
 // human's turns print as "turn N" as they open and the map screen's boxes as "box TURN KIND" (KIND the
 // number the box answers with) as they open; "wait turn N" and "wait box KIND" wait for them, and controls
 // named by the script are looked for on the screens on show, the topmost first, a box's buttons by number.
@@ -21,6 +21,9 @@
 // two runs on one machine can meet.
 // --forge FILE sends the file's messages (battlerun's --forge lines) as a hostile player would, each just
 // before the script's line numbered STEP in the script file, the rest after the last line.
+// --language N plays in that language (the text folder's number), --size WxH with that window size, in place of
+// the configuration's. "check NAME" reads what the screens on show draw (ScreenCheck.h) and prints each fault
+// as "check NAME (page ID): ..."; the run goes on and fails at its end, naming the first check that found one.
 // --data FOLDER is searched before the folder the game runs in, as the game's CORVESSA_DATA: a campaign of
 // its own (its start file, definitions and map) over the common data. Exit codes: 0 the script ran, 1 a line
 // failed ("SCRIPT:LINE: message") or the game did not start, 2 a bad command line.
@@ -63,6 +66,7 @@
 #include "ui/framework/controls/UIC_Slider.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/ScreenCheck.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
@@ -132,6 +136,9 @@ struct SOpciones
     uint32_t uPasos = 0;
     bool bVentana = false;
     uint32_t uPuerto = 0; ///< 0: the configuration's
+    int32_t iIdioma = -1; ///< the language played; -1: the configuration's
+    int32_t iAncho = 0;   ///< the window's size in place of the configuration's; 0: its own
+    int32_t iAlto = 0;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -140,7 +147,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "menurun: %s\n", sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE] "
-                 "[--data FOLDER]\n",
+                 "[--data FOLDER] [--language N] [--size WxH]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -180,6 +187,25 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (pFin == argv[i] || *pFin != '\0' || argv[i][0] == '-' || uValor == 0 || uValor > 65535)
                 return Uso(argv[0], "--port needs a port from 1 to 65535");
             opciones.uPuerto = static_cast<uint32_t>(uValor);
+        }
+        else if (sArg == "--language" && bHaySiguiente)
+        {
+            char* pFin = nullptr;
+            const long iValor = std::strtol(argv[++i], &pFin, 10);
+            if (pFin == argv[i] || *pFin != '\0' || iValor < 0 || iValor > 99)
+                return Uso(argv[0], "--language needs a language number");
+            opciones.iIdioma = static_cast<int32_t>(iValor);
+        }
+        else if (sArg == "--size" && bHaySiguiente)
+        {
+            int iAncho = 0;
+            int iAlto = 0;
+            char cFin = 0;
+            if (std::sscanf(argv[++i], "%dx%d%c", &iAncho, &iAlto, &cFin) != 2 || iAncho < 320 || iAlto < 200 ||
+                iAncho > 8192 || iAlto > 8192)
+                return Uso(argv[0], "--size needs WIDTHxHEIGHT");
+            opciones.iAncho = iAncho;
+            opciones.iAlto = iAlto;
         }
         else if (sArg.rfind("--", 0) == 0 || !opciones.sGuion.empty())
             return Uso(argv[0], "unknown argument " + sArg);
@@ -295,6 +321,13 @@ public:
         SGameRunOptions run;
         run.pClock = &m_Reloj;
         run.bDrawNothing = !m_Opciones.bVentana;
+        run.pfnAdjustConfig = [this](CStartupConfig& config)
+        {
+            if (m_Opciones.iIdioma >= 0)
+                config.SetLanguage(m_Opciones.iIdioma);
+            if (m_Opciones.iAncho != 0)
+                config.ApplyVideoMode(m_Opciones.iAncho, m_Opciones.iAlto, config.GetBpp(), config.GetVSync());
+        };
         CGameRun juego(run);
         const char* const argumentos[] = {m_pszPrograma};
         if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
@@ -328,6 +361,11 @@ public:
                 iCodigo = 1;
                 break;
             }
+        }
+        if (iCodigo == 0 && m_uLineaRevision != 0)
+        {
+            std::printf("%s:%u: %u screen faults\n", m_Opciones.sGuion.c_str(), m_uLineaRevision, m_uFallosRevision);
+            iCodigo = 1;
         }
         for (; iCodigo == 0 && uForjado < forjados.size(); ++uForjado)
             Forjar(forjados[uForjado]);
@@ -714,6 +752,7 @@ private:
     {
         const std::string& sVerbo = linea.sVerbo;
         const std::vector<std::string>& args = linea.args;
+        const uint32_t uLinea = linea.uLinea;
         bool bVentana = false;
         const bool bJugada = JugarVentana(
             sVerbo, args, m_Opciones.bVentana, m_Reloj, [this] { Frame(); }, bVentana, sError);
@@ -744,6 +783,11 @@ private:
         }
         if (sVerbo == "shot")
             return Foto(args[0], sError);
+        if (sVerbo == "check")
+        {
+            Revisar(args[0], uLinea);
+            return true;
+        }
         if (sVerbo == "wait mode" || sVerbo == "wait page" || sVerbo == "expect page")
         {
             uint32_t uCodigo = 0;
@@ -794,6 +838,15 @@ private:
             if (FindBattleLogic(*GetGameRoot()) == nullptr)
                 return Fallo(sError, "steps needs a land battle");
             return AvanzarBatalla(uHasta, sError);
+        }
+        if (sVerbo == "wait frames")
+        {
+            // Game time for what follows on its own (a battle's opening), the same headless and in a window.
+            uint32_t uFrames = 0;
+            if (!IdDe(args[0], uFrames) || uFrames == 0 || uFrames > kFramesDeEspera)
+                return Fallo(sError, "wait frames takes 1 to " + std::to_string(kFramesDeEspera));
+            Frames(uFrames);
+            return true;
         }
         if (sVerbo == "ui")
             return MensajeUI(args, sError);
@@ -881,6 +934,20 @@ private:
         }
         return std::to_string(iValor) == args[1] ||
                Fallo(sError, args[0] + " is " + std::to_string(iValor) + ", not " + args[1]);
+    }
+
+    /// The screen check of what is on show: every fault printed; the run fails at its end, naming the first
+    /// line that found one, so that one run lists all.
+    void Revisar(const std::string& sNombre, uint32_t uLinea)
+    {
+        const std::vector<std::string> fallos = CheckScreensOnShow();
+        const uint32_t uPagina = Pagina();
+        const std::string sDonde = sNombre + (uPagina != 0 ? " (page " + TextoDe(uPagina) + ")" : "");
+        for (const std::string& sFallo : fallos)
+            std::printf("check %s: %s\n", sDonde.c_str(), sFallo.c_str());
+        if (!fallos.empty() && m_uLineaRevision == 0)
+            m_uLineaRevision = uLinea;
+        m_uFallosRevision += static_cast<uint32_t>(fallos.size());
     }
 
     static bool Fallo(std::string& sError, const std::string& sMotivo)
@@ -1028,6 +1095,8 @@ private:
     uint32_t m_uTurnoAbierto = 0; ///< the human's campaign turn open, 0 while none is
     uint32_t m_uCajaVista = 0;    ///< the kind plus one of the map screen's box on show, 0 for none
     uint32_t m_uUltimaCaja = 0;   ///< the kind plus one of the last box opened that no wait has taken
+    uint32_t m_uLineaRevision = 0; ///< the first check line that found a fault; 0: none yet
+    uint32_t m_uFallosRevision = 0;
 };
 } // namespace
 

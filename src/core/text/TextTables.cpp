@@ -7,7 +7,9 @@
 #include "core/text/LanguageFolders.h"
 #include "core/text/TextEntryFiles.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -166,6 +168,39 @@ StrHandle GetLocalizedText(StrHandle key)
         text = FindInBoth(narrow.Id());
     }
     return text != 0 ? StrHandle::Share(text) : key;
+}
+
+StrHandle LocalizeNameParts(StrHandle name)
+{
+    if (!g_bReady || !name || StrHandleIsWide(name.Id()))
+        return name;
+    const std::string_view text = name.Text();
+    std::string result;
+    bool bChanged = false;
+    for (size_t i = 0; i <= text.size();)
+    {
+        const size_t uEnd = std::min(text.find(' ', i), text.size());
+        // A key may stand in brackets or before a comma: "Corvette 1 (PAIS_AUSTRIA)".
+        const std::string_view word = text.substr(i, uEnd - i);
+        const size_t uFirst = std::min(word.find_first_not_of("([\"'"), word.size());
+        const size_t uLast = word.find_last_not_of(")]\"',.;:");
+        const std::string key(uLast == std::string_view::npos || uLast < uFirst
+                                  ? std::string_view()
+                                  : word.substr(uFirst, uLast + 1 - uFirst));
+        StrHandleId found = key.empty() ? 0 : FindInBoth(StrHandle(key).Id());
+        if (found != 0 && StrHandleIsWide(found))
+            found = 0; // a wide text is not joined into a narrow name
+        bChanged = bChanged || found != 0;
+        if (found != 0)
+            result += std::string(word.substr(0, uFirst)) + StrHandle::Share(found).Text() +
+                      std::string(word.substr(uLast + 1));
+        else
+            result += word;
+        if (uEnd < text.size())
+            result += ' ';
+        i = uEnd + 1;
+    }
+    return bChanged ? StrHandle(result) : name;
 }
 
 void TextTableClearSecondary()

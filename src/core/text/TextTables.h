@@ -20,6 +20,9 @@ bool TextTableLoadEntries(const CSBNode& node, bool bSecondary);
 /// The text of the key from the main table, else the secondary one (a wide key also by its narrow form);
 /// the key itself when neither holds it.
 StrHandle GetLocalizedText(StrHandle key);
+/// A name made of words, some of them keys (a unit's kind and its number, "BARCO_NAVIO 2"): every word the
+/// tables hold is replaced by its text; the name itself when no word is a key.
+StrHandle LocalizeNameParts(StrHandle name);
 void TextTableClearSecondary();
 void TextTableShutdown();
 bool TextTableIsReady();

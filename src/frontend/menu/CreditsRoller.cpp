@@ -135,9 +135,10 @@ void CUIC_CreditsRoller::LayOut()
 
 void CUIC_CreditsRoller::ShowLines(bool bShow)
 {
+    // Laid out below the area, the lines show as the roll brings them in, not all at once over the page.
     for (SLine& line : m_Lines)
         if (line.pText != nullptr)
-            line.pText->SetActive(bShow);
+            line.pText->SetActive(bShow && IsInArea(line));
 }
 
 bool CUIC_CreditsRoller::IsLineShown(size_t i) const
@@ -168,8 +169,7 @@ void CUIC_CreditsRoller::Roll(uint32_t uNow)
     {
         SLine& line = m_Lines[i];
         const bool bAbove = line.iY + line.iHeight <= m_rArea.top;
-        const bool bBelow = m_rArea.bottom <= line.iY - line.iHeight;
-        line.pText->SetActive(!bAbove && !bBelow);
+        line.pText->SetActive(IsInArea(line));
         if (bAbove && i + 1 == m_Lines.size())
         {
             LayOut();
@@ -192,6 +192,13 @@ void CUIC_CreditsRoller::SetActive(bool bActive)
     if (bActive)
         LayOut();
     ShowLines(bActive);
+}
+
+bool CUIC_CreditsRoller::IsInArea(const SLine& line) const
+{
+    const bool bAbove = line.iY + line.iHeight <= m_rArea.top;
+    const bool bBelow = m_rArea.bottom <= line.iY - line.iHeight;
+    return !bAbove && !bBelow;
 }
 
 void CUIC_CreditsRoller::SetLayer(int32_t iLayer)

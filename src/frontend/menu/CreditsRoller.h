@@ -54,7 +54,10 @@ private:
     /// Every line again below the area.
     void LayOut();
     void MoveLine(SLine& line, int32_t iY);
+    /// Shows the lines within the area (hides all when false).
     void ShowLines(bool bShow);
+    /// The line overlaps the area, or is just below it.
+    bool IsInArea(const SLine& line) const;
     void ReleaseLines();
 
     SUIRect m_rArea{512, 0, 1536, 768};

@@ -162,3 +162,21 @@ TEST_F(TextTablesTest, TablesReleaseWhatTheyHold)
     EXPECT_EQ(Lookup("LTEXT_PLAY"), "LTEXT_PLAY");
     EXPECT_FALSE(TextTableLoadFile("menu.sb", false));
 }
+
+TEST_F(TextTablesTest, NamesMadeOfKeysShowTheirTexts)
+{
+    ASSERT_TRUE(TextTableInit(1, "texto/DefText.sb"));
+    const struct
+    {
+        const char* pszName;
+        const char* pszShown;
+    } cases[] = {
+        {"LTEXT_PLAY 2", "Play 2"},         {"LTEXT_OK LTEXT_QUIT", "OK Quit"},
+        {"HMS Victory", "HMS Victory"},     {"LTEXT_MISSING 3", "LTEXT_MISSING 3"},
+        {"", ""},                           {"LTEXT_PLAY  1", "Play  1"},
+        {"Ship 1 (LTEXT_OK)", "Ship 1 (OK)"}, {"LTEXT_OK, LTEXT_QUIT.", "OK, Quit."},
+        {"()", "()"},
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ(std::string(LocalizeNameParts(StrHandle(one.pszName)).Text()), one.pszShown) << one.pszName;
+}

@@ -153,7 +153,7 @@ TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
     const TVector2 antes{Datos(propias[0]).m_Pos.pos.x, Datos(propias[0]).m_Pos.pos.y};
     const TVector2 p0 = OnScreen(propias[0]);
     Drag(1, static_cast<int>(p0.x), static_cast<int>(p0.y), static_cast<int>(p0.x) + 20,
-         static_cast<int>(p0.y) + 300, [this] { ExpectPicture("Deployment.bmp"); });
+         static_cast<int>(p0.y) + 300, [this] { ExpectPicture("Deployment.png"); });
     Frames(30);
     EXPECT_GT(std::hypot(Datos(propias[0]).m_Pos.pos.x - antes.x, Datos(propias[0]).m_Pos.pos.y - antes.y),
               300.0f);

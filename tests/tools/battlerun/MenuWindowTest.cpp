@@ -64,7 +64,7 @@ TEST_F(GlMenuWindow, TheMainPageAndTheCampaignEmpireChoice)
     ASSERT_EQ(Menu()->GetMenuActual(), FourCC("M_25"));
     window_events::PushMove(1000, 10); // the pointer away from the buttons
     Frames(20);
-    ExpectPicture("CampaignEmpire.bmp");
+    ExpectPicture("CampaignEmpire.png");
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
@@ -96,7 +96,7 @@ TEST_F(GlMenuWindow, TheMultiplayerPageListsAGameFoundAtAnAddress)
     Frames(2);
     window_events::PushMove(1000, 10);
     Frames(20);
-    ExpectPicture("MultiplayerGames.bmp");
+    ExpectPicture("MultiplayerGames.png");
     otro.Close();
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";

@@ -7,6 +7,7 @@
 #include "core/math/Vector.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/GameTimer.h"
+#include "core/text/TextTables.h"
 #include "graphics/camera/Camera.h"
 #include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/windows/UIC_WrapText.h"
@@ -488,7 +489,7 @@ void CUIC_VisorInfoBarcoSelected::Refresh()
         if (pBar != nullptr)
             pBar->SetValue(BarValueFromFraction(fFraction, pBar->GetMaxValue()));
     if (m_pNombreBarco != nullptr)
-        m_pNombreBarco->SetText(barco.hNombre);
+        m_pNombreBarco->SetText(LocalizeNameParts(barco.hNombre));
     const uint32_t uLevel = barco.GetLevel();
     for (size_t i = 0; i < m_Estrellas.size(); ++i)
         if (i < uLevel)

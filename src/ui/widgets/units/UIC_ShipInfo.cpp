@@ -2,6 +2,7 @@
 #include "ui/widgets/units/UIC_ShipInfo.h"
 
 #include "core/runtime/FourCC.h"
+#include "core/text/TextTables.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
 #include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
@@ -489,7 +490,7 @@ void CUIC_ControlInfoBarco::SetDatos(const SShipView& barco)
     {
         m_datosBarco.nombreBarco = barco.hNombre;
         if (m_pNombreBarco != nullptr)
-            m_pNombreBarco->SetText(barco.hNombre);
+            m_pNombreBarco->SetText(LocalizeNameParts(barco.hNombre));
     }
     if (barco.uTipoBarco != m_datosBarco.tipoBarco)
     {
