@@ -120,12 +120,12 @@ bool DumpSaveFile(const std::string& file, std::ostream& out, std::ostream& err)
         else
             out << "-\n";
         bPalabras = bPalabras || uId == 26;
-        if (uId >= 33 && uId <= 35)
+        if (uId >= 33 && uId <= 36)
             propios.push_back(uId);
         uPos += uSize;
     }
     std::vector<uint32_t> faltan;
-    for (uint32_t uId : {33u, 34u, 35u})
+    for (uint32_t uId : {33u, 34u, 35u, 36u})
         if (std::find(propios.begin(), propios.end(), uId) == propios.end())
             faltan.push_back(uId);
     if (bPalabras && !faltan.empty())

@@ -54,7 +54,7 @@ constexpr const char* kUsage =
     "     camera centred on where it goes; --screenshot then writes the picture (PNG or BMP, as the name\n"
     "     ends) and ends.\n"
     "dump   prints a save game's header, then each chunk's identifier, size and record count, and which of\n"
-    "       chunks 33 to 35 a file of the base format lacks.\n"
+    "       chunks 33 to 36 a file of the base format lacks.\n"
     "header prints a save game's header.\n"
     "copy   loads the save game IN, checks that each FILE after --try fails to load and leaves the loaded\n"
     "       state as it was, and saves the state to OUT.\n"

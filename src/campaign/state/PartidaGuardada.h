@@ -44,8 +44,8 @@ bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, s
 /// The same into a stream that builds the bytes in memory, for a caller that keeps them there.
 bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, CByteStream& stream);
 /// Reads the bytes into the state as CargarPartida reads a file. A file of the base format may lack the
-/// chunks this program adds after chunk 26: it loads, and pAviso, when given, is then the sentence that
-/// names them (empty when none is missing).
+/// chunks this program adds after chunk 26 (33 to 36): it loads, and pAviso, when given, is then the
+/// sentence that names them (empty when none is missing).
 bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std::string& error,
                  std::string* pAviso = nullptr);
 /// The sentence LeerPartida gives for the chunks a file lacks.

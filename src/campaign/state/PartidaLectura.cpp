@@ -284,6 +284,29 @@ bool CLectorEstado::Trailing()
     }
     else if (!falta(CHUNK_RUTAS_MENSAJES))
         return false;
+    if (hay(CHUNK_RANKING))
+    {
+        if (!Chunk(CHUNK_RANKING,
+                   [&](CSaveReader& in)
+                   {
+                       CEstadoJuego::TRankingTurno& ranking = m_Estado.m_RankingTurno;
+                       in.Flag(ranking.bValido);
+                       for (auto* pLista : {&ranking.banderas, &ranking.valorMilitar, &ranking.riqueza,
+                                            &ranking.puntuaciones})
+                       {
+                           uint32_t uCount = 0;
+                           if (!in.Count(uCount, 8))
+                               return Cuenta(uCount);
+                           pLista->resize(uCount);
+                           for (auto& [uClave, uJugador] : *pLista)
+                               in.Words({uClave, uJugador});
+                       }
+                       return in.Ok() || m_Lector.Fallo("the rankings run past the chunk's end");
+                   }))
+            return false;
+    }
+    else if (!falta(CHUNK_RANKING))
+        return false;
     // The last chunk opened is the last read: what follows it is no part of the file.
     return m_Lector.Restante() == 0 ||
            m_Lector.Fallo(std::to_string(m_Lector.Restante()) + " bytes follow it, where the file should end");
@@ -390,9 +413,10 @@ std::string AvisoChunksAusentes(const std::vector<uint32_t>& faltan)
         const char* pszSeparador = i == 0 ? "" : (i + 1 == faltan.size() ? " and " : ", ");
         lista += pszSeparador + std::to_string(faltan[i]);
         que += pszSeparador;
-        que += faltan[i] == CHUNK_ALEATORIOS ? "the generators' states"
-               : faltan[i] == CHUNK_IA_MILITAR ? "the computer players' military memory"
-                                               : "the diplomatic messages' routes";
+        que += faltan[i] == CHUNK_ALEATORIOS       ? "the generators' states"
+               : faltan[i] == CHUNK_IA_MILITAR     ? "the computer players' military memory"
+               : faltan[i] == CHUNK_RUTAS_MENSAJES ? "the diplomatic messages' routes"
+                                                   : "the players' rankings of the turn";
     }
     return std::string(faltan.size() == 1 ? "chunk " : "chunks ") + lista + " missing: without " + que +
            " the game will not replay as saved";

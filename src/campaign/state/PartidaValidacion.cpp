@@ -391,6 +391,14 @@ bool CValidador::Otros()
     for (const TDatosIA& ia : m_Estado.m_DatosIAGestion.m_IAs)
         if (!Jugador(ia.uIDJugador, CHUNK_IA, i++, "uIDJugador"))
             return false;
+    const CEstadoJuego::TRankingTurno& ranking = m_Estado.m_RankingTurno;
+    for (const auto* pLista : {&ranking.banderas, &ranking.valorMilitar, &ranking.riqueza, &ranking.puntuaciones})
+    {
+        i = 0;
+        for (const auto& entrada : *pLista)
+            if (!Jugador(entrada.second, CHUNK_RANKING, i++, "ranking"))
+                return false;
+    }
     constexpr uint32_t kChunkTurno = 24;
     const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
     i = 0;

@@ -71,6 +71,7 @@ protected:
         m_Estado.m_DatosIAGestion.GetIAMilitar(evento.uIDJugador).m_mapInfoJugadores[7].uNumTurnosSinAtacar = 2;
         m_Estado.m_InfoGestorAutoSave.autoSaveFiles = {StrHandle("Auto 1.sav")};
         m_Estado.m_uTurnoRestantes = 300;
+        m_Estado.m_RankingTurno = {true, {{3, evento.uIDJugador}}, {}, {}, {{120, evento.uIDJugador}}};
         ASSERT_EQ(CampaignStateFaults(m_Estado), "");
     }
     void TearDown() override { ResetVersionPartidaCargada(); }
@@ -83,7 +84,7 @@ TEST_F(SaveGameSampleTest, SavedLoadedAndSavedAgainGivesTheSameBytes)
     for (const SChunkBytes& chunk : SepararChunks(primera))
         orden.push_back(chunk.uId);
     EXPECT_EQ(orden, (std::vector<uint32_t>{0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 30, 29, 32, 15,
-                                            16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 31, 25, 26, 33, 34, 35}));
+                                            16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 31, 25, 26, 33, 34, 35, 36}));
     TFileSaveHeader cabecera;
     std::string error;
     ASSERT_TRUE(LeerCabeceraDeBytes(primera.data(), primera.size(), cabecera, error));
@@ -102,6 +103,8 @@ TEST_F(SaveGameSampleTest, SavedLoadedAndSavedAgainGivesTheSameBytes)
     EXPECT_EQ(mensaje.rutaProvincias, std::vector<uint32_t>{Provincia("BRANDEBURGO")});
     EXPECT_EQ(mensaje.oferta.prisioneros, 40u);
     EXPECT_EQ(m_Estado.m_uTurnoRestantes, 300u);
+    EXPECT_EQ(m_Estado.m_RankingTurno.puntuaciones,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{120, mensaje.uIDJugadorEmisor}}));
 }
 
 TEST_F(SaveGameSampleTest, TruncatedAndFlippedFilesFailOrLoadCleanlyAndNeverHarmTheLiveState)
@@ -213,9 +216,9 @@ TEST_F(SaveGameSampleTest, FilesThatMisstateThemselvesFailSayingWhere)
     };
     const SCase cases[] = {
         {"a copy of itself appended", [&](std::vector<uint8_t>& b) { b.insert(b.end(), bytes.begin(), bytes.end()); },
-         "chunk 35:", "bytes follow it"},
+         "chunk 36:", "bytes follow it"},
         {"an empty chunk appended", [](std::vector<uint8_t>& b) { b.insert(b.end(), {40, 0, 0, 0, 8, 0, 0, 0}); },
-         "chunk 35:", "8 bytes follow it"},
+         "chunk 36:", "8 bytes follow it"},
         {"another player in the header", [&](std::vector<uint8_t>& b) { palabra(b, kJugador, leida(kJugador) + 1); },
          "chunk 0:", "field uIdxJugador"},
         {"another turn in the header", [&](std::vector<uint8_t>& b) { palabra(b, kTurno, leida(kTurno) + 4); },
@@ -854,6 +857,8 @@ TEST_F(SaveGameFileTest, EveryNamedRecordMustExist)
     mensaje.uIDJugadorReceptor = 9;
     CSaveBytes bloque;
     bloque.U32(7).U8(1).U8(0).U32(1).U32(1).U32(9).I32(-1).I32(-1).U32(0);
+    CSaveBytes ranking;
+    ranking.U8(1).U32(0).U32(1).U32(4).U32(9).U32(0).U32(0);
     struct SCase
     {
         const char* name;
@@ -912,6 +917,8 @@ TEST_F(SaveGameFileTest, EveryNamedRecordMustExist)
         {"quest's player", con(12, quest, {3}), "chunk 12: record 0 field setJugHabilitados"},
         {"turn block's player", [&](std::vector<SChunkBytes>& c) { BuscarChunk(c, 24)->contenido = bloque.Bytes(); },
          "chunk 24: record 0 field setJugadores"},
+        {"ranked player", [&](std::vector<SChunkBytes>& c) { c.push_back({36, ranking.Bytes()}); },
+         "chunk 36: record 0 field ranking"},
     };
     for (const SCase& c : cases)
     {

@@ -128,7 +128,7 @@ TEST_F(CampaignStateToolTest, ANewSaveCopiedTwiceKeepsItsBytesAndDamagedFilesFai
     const std::string base = carpeta.Write("base.sav", entera.substr(0, uFin26)).string();
     std::ostringstream dumpBase;
     ASSERT_TRUE(DumpSaveFile(base, dumpBase, errores));
-    EXPECT_NE(dumpBase.str().find("\nchunk 26 size 24 records -\nchunks 33, 34 and 35 missing: "), std::string::npos)
+    EXPECT_NE(dumpBase.str().find("\nchunk 26 size 24 records -\nchunks 33, 34, 35 and 36 missing: "), std::string::npos)
         << dumpBase.str();
 
     // A cut file fails to load, names itself, and the copy goes on from the state as it was.
