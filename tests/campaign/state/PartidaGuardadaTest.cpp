@@ -8,6 +8,7 @@
 #include "core/runtime/Random.h"
 #include "platform/CrtRand.h"
 #include "platform/fs/AtomicFile.h"
+#include "support/BuildFolders.h"
 #include "support/CampaignStateFaults.h"
 #include "support/SampleCampaignState.h"
 #include "support/SaveBytes.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -151,6 +153,19 @@ TEST_F(SaveGameSampleTest, TruncatedAndFlippedFilesFailOrLoadCleanlyAndNeverHarm
         ASSERT_TRUE(LeerPartida(tercero, guardado.data(), guardado.size(), error)) << uByte << ": " << error;
         EXPECT_EQ(Guardar(tercero), guardado) << uByte;
     }
+}
+
+// What the fuzzer once found: an army listing battalion 0, which no record is.
+TEST_F(SaveGameSampleTest, TheFuzzersFindingFailsNamingTheArmysBattalion)
+{
+    std::ifstream in(std::string(CORVESSA_SAVE_FINDINGS) + "/army-listing-battalion-0.sav", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 29449u);
+    CEstadoJuego otro(m_Estado.GetServicios());
+    std::string error;
+    EXPECT_FALSE(LeerPartida(otro, bytes.data(), bytes.size(), error));
+    EXPECT_EQ(error.rfind("chunk 3: ", 0), 0u) << error;
+    EXPECT_NE(error.find(" field setBatallones: names battalion 0 "), std::string::npos) << error;
 }
 
 TEST_F(SaveGameSampleTest, AFileWithoutOurOwnChunksLoadsAndNamesThem)
