@@ -6,7 +6,7 @@
 #include "audio/SbValues.h"
 #include "audio/SoundManager.h"
 #include "platform/Clock.h"
-#include "platform/CrtRand.h"
+#include "platform/CrtRandSonido.h"
 
 bool CAmbienceManager::Init(CSoundManager* pManager)
 {
@@ -53,7 +53,7 @@ void CAmbienceManager::StartBattleSounds()
     if (m_pScripts != nullptr && m_pManager != nullptr)
     {
         if (CMusicChannel* pMusic = m_pManager->GetMusic())
-            pMusic->Play(StrHandle(BattleMusicFor(platform::CrtRand())), false);
+            pMusic->Play(StrHandle(BattleMusicFor(platform::CrtRandSonido())), false);
         for (const auto& ref : m_pScripts->Music())
         {
             if (ref->pEntry == nullptr || ref->pEntry->sPath.empty())
@@ -81,7 +81,7 @@ void CAmbienceManager::StartBattleSounds()
 
 float CAmbienceManager::NextInterval(const SAmbientSound& sound) const
 {
-    const float r = static_cast<float>(platform::CrtRand()) / 32767.0f;
+    const float r = static_cast<float>(platform::CrtRandSonido()) / 32767.0f;
     return r * (sound.fMaxSecs - sound.fMinSecs);
 }
 

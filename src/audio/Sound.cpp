@@ -4,7 +4,7 @@
 #include "audio/AudioCommandQueue.h"
 #include "audio/AudioDevice.h"
 #include "core/strings/Crc32.h"
-#include "platform/CrtRand.h"
+#include "platform/CrtRandSonido.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +145,7 @@ void ISound::PlayBuffer(bool bLoop, int32_t iStartMode)
     if (!Prepare())
         return;
     if (iStartMode == SOUND_START_RANDOM)
-        m_pBuffer->SetCurrentPosition(RandomStartOffset(CrtRand(), m_uSize));
+        m_pBuffer->SetCurrentPosition(RandomStartOffset(platform::CrtRandSonido(), m_uSize));
     else if (iStartMode == SOUND_START_BEGINNING)
         m_pBuffer->SetCurrentPosition(0);
     StartBuffer(bLoop);

@@ -7,7 +7,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/MusicChannel.h"
 #include "audio/Sound.h"
-#include "platform/CrtRand.h"
+#include "platform/CrtRandSonido.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,8 +305,8 @@ void CSoundManager::StartVoiceBuffer(uint32_t uHandle, bool bUpdate3D)
             pVoice->pSound = pSound;
             pSound->SetVolume(pVoice->fVolume);
             pSound->SetPan(pVoice->fPan);
-            const int r1 = platform::CrtRand();
-            const int r2 = platform::CrtRand();
+            const int r1 = platform::CrtRandSonido();
+            const int r2 = platform::CrtRandSonido();
             const float fAmount = static_cast<float>(r1) * def.fTranspose / 32767.0f;
             pSound->SetFrequency(r2 < 0x3fff ? 1.0f + fAmount : 1.0f - fAmount);
         }

@@ -56,6 +56,8 @@ constexpr uint32_t kControlExit = Code("OP_X");
 constexpr uint32_t kBoxExit = Code("MB_X");
 constexpr uint32_t kExitFlags = 0xC0000004;
 constexpr uint32_t kAnswerYes = 130;
+constexpr uint32_t kBoxLoadFailed = Code("MBLF");
+constexpr uint32_t kLoadFailedFlags = 0xC0000001; // OK alone
 
 void Log(const char* owner, const std::string& text)
 {
@@ -255,6 +257,24 @@ bool CMainMenuMainProc::Start(const CSBNode& params)
     return bResult;
 }
 
+// A saved campaign chosen in the load dialog that did not load comes back here: once the menu runs, a box
+// says so.
+void CMainMenuMainProc::ShowLoadFailure()
+{
+    if (m_pDatosArranque == nullptr || !m_pDatosArranque->m_SGameLoading.bFallida)
+        return;
+    m_pDatosArranque->m_SGameLoading.bFallida = false;
+    if (m_pCommonMB == nullptr)
+    {
+        platform::LogNotBuilt("common message boxes");
+        return;
+    }
+    if (!m_pCommonMB->ShowMessageBox(m_pUI, kBoxLoadFailed, StrHandle("LTEXT_UI_LOAD_GAME"),
+                                     StrHandle("LTEXT_UI_LOAD_FAILED"), svcCommonMB::MB_NORMAL, kLoadFailedFlags,
+                                     {}, CUIC_Bitmap::sUICBitmapInitParams()))
+        platform::LogLine("main menu: the box saying that the saved campaign did not load could not be shown");
+}
+
 void CMainMenuMainProc::Stop()
 {
     if (!m_bStarted)
@@ -270,6 +290,8 @@ void CMainMenuMainProc::Update()
     // No multiplayer chat session is ever attached, so the normal state has nothing to service.
     if (m_ActState == STATE_QUIT)
         RequestQuit();
+    else if (m_ActState == STATE_NORMAL)
+        ShowLoadFailure();
 }
 
 void CMainMenuMainProc::EnterPage(uint32_t uPage)

@@ -68,6 +68,7 @@ public:
 private:
     void EnterPage(uint32_t uPage);
     void OnMainPage(const sUIMsg& msg);
+    void ShowLoadFailure();
     /// The empire chosen on a page with 'MSIX': the armies and fleets of the side being chosen.
     void OnEmpireChoice(const sUIMsg& msg);
     CUIMainMenu* GetMainMenu() const;

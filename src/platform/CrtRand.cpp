@@ -1,17 +1,29 @@
-// Per-thread state of the C-runtime-compatible generator.
+// Per-thread states of the C-runtime-compatible generator and of the sounds' sequence.
 #include "platform/CrtRand.h"
+#include "platform/CrtRandSonido.h"
 
 namespace platform
 {
 namespace
 {
 thread_local uint32_t t_crtState = 1;
+thread_local uint32_t t_estadoSonido = 1;
+
+int PasoCrt(uint32_t& state)
+{
+    state = CrtLcgStep(state);
+    return CrtLcgValue(state);
+}
 } // namespace
 
 int CrtRand()
 {
-    t_crtState = CrtLcgStep(t_crtState);
-    return CrtLcgValue(t_crtState);
+    return PasoCrt(t_crtState);
+}
+
+int CrtRandSonido()
+{
+    return PasoCrt(t_estadoSonido);
 }
 
 void CrtSrand(uint32_t seed)

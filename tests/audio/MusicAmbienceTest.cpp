@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -216,14 +218,18 @@ TEST_F(AmbienceTest, ABattleStartsItsTrackAndTheSoundsOfItsScriptsButNotTheSilen
     EXPECT_EQ(scripts.CountEnvironment(), 1u);
 
     EXPECT_TRUE(Ambience().SetScripts(&scripts));
-    platform::CrtSrand(11);
-    const int iExpected = platform::CrtRand();
+    // The track is drawn from the sounds' own sequence: the runtime's, which the campaign and the battle
+    // draw from, is left as it was.
     platform::CrtSrand(11);
     Ambience().StartBattleSounds();
+    EXPECT_EQ(platform::CrtGetState(), 11u);
     EXPECT_TRUE(Ambience().IsActive());
     const SVoice* pTrack = m_manager.FindVoice(Music().GetCurrent());
     ASSERT_NE(pTrack, nullptr);
-    EXPECT_STREQ(pTrack->pDef->hId.Text(), CAmbienceManager::BattleMusicFor(iExpected));
+    std::set<std::string> pistas;
+    for (int r = 0; r <= platform::kCrtRandMax; ++r)
+        pistas.insert(CAmbienceManager::BattleMusicFor(r));
+    EXPECT_EQ(pistas.count(pTrack->pDef->hId.Text()), 1u) << pTrack->pDef->hId.Text();
     const std::vector<SAmbientSound>& sounds = Ambience().Sounds();
     ASSERT_EQ(sounds.size(), 2u) << "the silent and unknown references play nothing";
     EXPECT_STREQ(sounds[0].hId.Text(), "MAP");

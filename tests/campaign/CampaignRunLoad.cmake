@@ -6,27 +6,7 @@ set(ENV{CORVESSA_HEADLESS} 1)
 set(turns 4)
 set(save_at 2)
 
-function(play result)
-    execute_process(COMMAND "${RUN}" "${SETUP}" ${ARGN} WORKING_DIRECTORY "${DATA}"
-                    OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "campaignrun ${ARGN} ended with ${rc}:\n${out}\n${log}")
-    endif()
-    set(${result} "${out}" PARENT_SCOPE)
-endfunction()
-
-# The event, battle and turn lines (with their hashes) of turns FROM and later.
-function(turn_lines text from result)
-    string(REPLACE "\n" ";" lines "${text}")
-    set(kept)
-    foreach(line IN LISTS lines)
-        if(line MATCHES "^(event|battle|turn) ([0-9]+) " AND CMAKE_MATCH_2 GREATER_EQUAL from)
-            list(APPEND kept "${line}")
-        endif()
-    endforeach()
-    string(REPLACE ";" "\n" kept "${kept}")
-    set(${result} "${kept}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/CampaignRunPlay.cmake)
 
 file(REMOVE "${SAVE}")
 play(plain --turns ${turns})

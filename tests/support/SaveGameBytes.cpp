@@ -32,7 +32,7 @@ std::vector<SChunkBytes> ChunksPartidaVacia(float fVersion)
     CSaveBytes cabecera;
     cabecera.F32(fVersion);
     if (fVersion >= 4.2f)
-        cabecera.U32(17).U32(3).U32(2010).U32(12).U32(5).U32(9).U32(1).U32(1).U32(1);
+        cabecera.U32(17).U32(3).U32(2010).U32(12).U32(5).U32(9).U32(0).U32(7).U32(1);
     add(0, cabecera);
     for (uint32_t uId : {1u, 2u, 3u, 4u, 5u, 6u})
         cero(uId, 1);

@@ -6,6 +6,7 @@
 #include "platform/LocalTime.h"
 #include "platform/fs/AtomicFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -96,6 +97,8 @@ bool DumpSaveFile(const std::string& file, std::ostream& out, std::ostream& err)
     std::vector<uint8_t> bytes;
     ReadFile(file, bytes, err);
     size_t uPos = 0;
+    std::vector<uint32_t> propios; ///< our own chunks after the state words, in file order
+    bool bPalabras = false;
     while (uPos < bytes.size())
     {
         if (bytes.size() - uPos < 8)
@@ -116,8 +119,17 @@ bool DumpSaveFile(const std::string& file, std::ostream& out, std::ostream& err)
             out << Word(bytes, uPos + 8) << "\n";
         else
             out << "-\n";
+        bPalabras = bPalabras || uId == 26;
+        if (uId >= 33 && uId <= 36)
+            propios.push_back(uId);
         uPos += uSize;
     }
+    std::vector<uint32_t> faltan;
+    for (uint32_t uId : {33u, 34u, 35u, 36u})
+        if (std::find(propios.begin(), propios.end(), uId) == propios.end())
+            faltan.push_back(uId);
+    if (bPalabras && !faltan.empty())
+        out << AvisoChunksAusentes(faltan) << "\n";
     return true;
 }
 

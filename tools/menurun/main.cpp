@@ -5,7 +5,8 @@
 // other runs ("wait players", "wait enabled", "wait text", "wait seconds") are in real time. Once a campaign is entered, the local
 // human's turns print as "turn N" as they open and the map screen's boxes as "box TURN KIND" (KIND the
 // number the box answers with) as they open; "wait turn N" and "wait box KIND" wait for them, and controls
-// named by the script are looked for on the screens on show, the topmost first, a box's buttons by number.
+// named by the script are looked for on the screens on show, the topmost first, a box's buttons by number
+// (over the menu as well).
 // Clicks land where the window shows the control, at whatever size it has ("rclick X Y" with the right button,
 // a battle's order); "steps N" runs a land battle on to its step N, printing the lines --steps prints, and
 // --steps goes on from there; "window W H", "expect window W H" and "loop SECONDS [uncapped]" are the window's
@@ -70,6 +71,7 @@
 #include "ui/framework/service/UIMsg.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
@@ -611,6 +613,10 @@ private:
         CUIMainMenu* pMenu = Menu();
         if (pMenu == nullptr)
             return ControlDeCampana(uId);
+        // A box over the menu numbers its buttons, as over the campaign's screens.
+        if (CProcTree* pArbol = GetGameRoot())
+            if (CUIC* pBoton = BotonDeCaja(&pArbol->GetRoot(), uId))
+                return pBoton;
         if (const CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus())
         {
             if (CUIC* pControl = pMenus->GetControl(pMenus->GetCurrentMenu(), uId))
@@ -659,6 +665,23 @@ private:
             // Controls that a window makes for itself, such as the technology tree's nodes.
             if (CUIC* pControl = pUI->GetNode() != nullptr ? ControlHecho(pUI->GetNode(), uId) : nullptr)
                 return pControl;
+        }
+        return nullptr;
+    }
+
+    /// The button numbered uId of an active message box below the node, depth first.
+    static CUIC* BotonDeCaja(const SProcNode* pNodo, uint32_t uId)
+    {
+        for (const SProcNode* pHijo = pNodo->FirstChild(); pHijo != nullptr; pHijo = pHijo->NextSibling())
+        {
+            if (pHijo->bDead)
+                continue;
+            if (const auto* pCaja = dynamic_cast<const CUIC_MessageBox*>(pHijo->pProc);
+                pCaja != nullptr && pCaja->IsActive())
+                if (CUIC* pBoton = pCaja->GetButton(uId))
+                    return pBoton;
+            if (CUIC* pHallado = BotonDeCaja(pHijo, uId))
+                return pHallado;
         }
         return nullptr;
     }

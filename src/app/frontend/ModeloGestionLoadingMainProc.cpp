@@ -87,7 +87,8 @@ void CModeloGestionLoadingMainProc::Update()
     const uint32_t uLeave = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
     if (loading.hFile)
     {
-        // A failed load switches nothing: the mode waits, and the state is as it was.
+        // A failed load leaves the state as it was and goes back to the mode that asked for it; with none
+        // to go back to, the mode waits.
         void* pEstado = EstadoJuego(this);
         const PFNCargarPartida pfnCargar = GetCargarPartida();
         if (pEstado == nullptr || pfnCargar == nullptr)
@@ -100,6 +101,13 @@ void CModeloGestionLoadingMainProc::Update()
         if (!pfnCargar(pEstado, loading.hFile, error))
         {
             Log(std::string("\"") + loading.hFile.Text() + "\" was not loaded: " + error);
+            svcDatosArranque::TGameLoading& fallida = m_pDatosArranque->m_SGameLoading;
+            fallida.hFile = StrHandle();
+            if (fallida.uIDModoOrigen != 0)
+            {
+                fallida.bFallida = true;
+                m_pGestorModos->RequestModeChange(uLeave, fallida.uIDModoOrigen);
+            }
             return;
         }
         m_pGestorModos->RequestModeChange(uLeave, kModoCampana);

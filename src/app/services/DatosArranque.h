@@ -133,6 +133,10 @@ public:
         bool bLoading = false;
         StrHandle hFile; ///< the saved game to load, none for a mode change only
         uint32_t uIDGameModeToChange = FourCC("PRES");
+        /// The mode whose dialog asked for hFile: a load that fails goes back there, and bFallida tells it
+        /// to say so (the mode clears it once it has).
+        uint32_t uIDModoOrigen = 0;
+        bool bFallida = false;
         /// The picture the loading screen chose, for screens that show the same one; kept apart from hFile,
         /// which names a saved game.
         StrHandle hLoadingPicture;

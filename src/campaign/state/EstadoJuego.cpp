@@ -96,6 +96,7 @@ void CEstadoJuego::Reset()
     m_dwInfoLog = 0;
     m_InfoDeclaracionesGuerra = {};
     m_InfoGestorAutoSave = {};
+    m_RankingTurno = {};
     LimpiarEscenarioBatalla();
     m_InfoStateUIGestion.bShowCtrls = true;
     // Neither a new campaign nor a loaded one may apply the last campaign's battles or restore its
@@ -123,6 +124,7 @@ void CEstadoJuego::IntercambiarRegistros(CEstadoJuego& otro)
     m_vColaMensajes.swap(otro.m_vColaMensajes);
     std::swap(m_InfoDeclaracionesGuerra, otro.m_InfoDeclaracionesGuerra);
     std::swap(m_InfoGestorAutoSave, otro.m_InfoGestorAutoSave);
+    std::swap(m_RankingTurno, otro.m_RankingTurno);
     m_DatosIAGestion.m_IAs.swap(otro.m_DatosIAGestion.m_IAs);
     std::swap(m_dwCheats, otro.m_dwCheats);
     std::swap(m_dwInfoLog, otro.m_dwInfoLog);

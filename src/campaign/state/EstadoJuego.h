@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CKeyedPoolList;
@@ -396,6 +397,17 @@ public:
     uint32_t m_dwInfoLog = 0;
     TInfoStateUIGestion m_InfoStateUIGestion;
     TInfoGestorAutoSave m_InfoGestorAutoSave;
+    /// The players' rankings as the world last computed them, each list's (key, player) pairs in its order:
+    /// the rest of a turn reads those of its start, and a loaded game goes on with the saved ones.
+    struct TRankingTurno
+    {
+        bool bValido = false;
+        std::vector<std::pair<uint32_t, uint32_t>> banderas;
+        std::vector<std::pair<uint32_t, uint32_t>> valorMilitar;
+        std::vector<std::pair<uint32_t, uint32_t>> riqueza;
+        std::vector<std::pair<uint32_t, uint32_t>> puntuaciones;
+    };
+    TRankingTurno m_RankingTurno;
     uint32_t GetCheats() const override { return m_dwCheats; }
     uint32_t GetActTurn() const override { return m_DatosMapaGestion.m_uActTurn; }
     void SetCheats(uint32_t dwCheats) override { m_dwCheats = dwCheats; }

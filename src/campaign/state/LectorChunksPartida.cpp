@@ -76,6 +76,18 @@ bool CLectorChunksPartida::Abrir(uint32_t uId)
 
 void CLectorChunksPartida::Cerrar()
 {
+    if (m_bAbierto && m_Error.empty() && m_uSinLeer == 0 && m_uId != 0)
+    {
+        // A reader that took some of its chunk but not all of it may have read a count short: a later
+        // failure is then named after this chunk. One that took nothing skips its chunk by design; the
+        // header's reader leaves what an older file's header has beyond its version.
+        const uint32_t uPos = m_pChunk->Tell() - (m_pBytes != nullptr ? 0 : m_uInicio);
+        if (uPos > 0 && uPos < Tamano())
+        {
+            m_uChunkSinLeer = m_uId;
+            m_uSinLeer = Tamano() - uPos;
+        }
+    }
     if (m_bAbierto)
         m_pFile->Seek(STREAM_SEEK_SET, static_cast<int32_t>(m_uFin));
     m_bAbierto = false;
@@ -84,8 +96,12 @@ void CLectorChunksPartida::Cerrar()
 
 bool CLectorChunksPartida::Fallo(const std::string& message)
 {
-    if (m_Error.empty())
-        m_Error = "chunk " + std::to_string(m_uId) + ": " + message;
+    if (!m_Error.empty())
+        return false;
+    m_Error = "chunk " + std::to_string(m_uId) + ": " + message;
+    if (m_uSinLeer != 0 && m_uChunkSinLeer != m_uId)
+        m_Error = "chunk " + std::to_string(m_uChunkSinLeer) + ": " + std::to_string(m_uSinLeer) +
+                  " bytes were left unread, and then " + m_Error;
     return false;
 }
 

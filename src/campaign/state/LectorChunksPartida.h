@@ -32,7 +32,8 @@ public:
     uint32_t Tamano() const { return m_uFin - m_uInicio; }
     /// Leaves the open chunk for the next, skipping what its reader did not take.
     void Cerrar();
-    /// Sets the error for the open chunk, or the last one, and returns false.
+    /// Sets the error for the open chunk, or the last one, and returns false. When an earlier chunk's reader
+    /// left some of its bytes, the error names that chunk first.
     bool Fallo(const std::string& message);
     /// Sets the error for a chunk already read, and returns false.
     bool FalloEn(uint32_t uChunk, const std::string& message);
@@ -57,5 +58,7 @@ private:
     uint32_t m_uInicio = 0;
     uint32_t m_uFin = 0;
     bool m_bAbierto = false;
+    uint32_t m_uChunkSinLeer = 0; ///< the first chunk read only in part, when m_uSinLeer is not 0
+    uint32_t m_uSinLeer = 0;
     std::string m_Error;
 };

@@ -114,6 +114,19 @@ void EscribirTrailing(CEscritor& w, const CEstadoJuego& estado)
                     out.U32Vector(mensaje.rutaProvincias);
                 }
             });
+    w.Chunk(CHUNK_RANKING,
+            [&](CSaveWriter& out)
+            {
+                const CEstadoJuego::TRankingTurno& ranking = estado.m_RankingTurno;
+                out.Flag(ranking.bValido);
+                for (const auto* pLista : {&ranking.banderas, &ranking.valorMilitar, &ranking.riqueza,
+                                           &ranking.puntuaciones})
+                {
+                    out.U32(static_cast<uint32_t>(pLista->size()));
+                    for (const auto& [uClave, uJugador] : *pLista)
+                        out.Words({uClave, uJugador});
+                }
+            });
 }
 } // namespace
 

@@ -30,6 +30,7 @@ enum EChunk : uint32_t
     CHUNK_ALEATORIOS = 33,
     CHUNK_IA_MILITAR = 34,
     CHUNK_RUTAS_MENSAJES = 35,
+    CHUNK_RANKING = 36,
 };
 
 /// The header chunk is this long in files of 4.2 on: 8 + 4 + 6 * 4 + 3 * 4.

@@ -69,6 +69,8 @@ bool GuardarPartida(CEstadoJuego& estado, const StrHandle& hFichero)
     fecha.iSegundo = ahora.iSegundo;
     CByteStream stream;
     const std::filesystem::path ruta = Ruta(hFichero);
+    if (!ruta.empty())
+        platform::BorrarTemporalesAbandonados(ruta.parent_path().string(), ".sav");
     if (ruta.empty() || !EscribirPartida(estado, fecha, stream) ||
         !platform::ReemplazarFichero(ruta.string(), stream.Bytes().data(), stream.Bytes().size()))
     {
@@ -84,8 +86,11 @@ bool CargarPartida(CEstadoJuego& estado, const StrHandle& hFichero, std::string*
     const std::filesystem::path ruta = Ruta(hFichero);
     std::vector<uint8_t> bytes;
     std::string error;
+    std::string aviso;
     const bool bOk = LeerFichero(ruta, kMaxTamanoPartida, bytes, error) &&
-                     LeerPartida(estado, bytes.data(), bytes.size(), error);
+                     LeerPartida(estado, bytes.data(), bytes.size(), error, &aviso);
+    if (!aviso.empty())
+        platform::LogLine(ruta.string() + ": " + aviso);
     if (!bOk)
     {
         platform::LogLine(ruta.string() + ": " + error);

@@ -43,8 +43,13 @@ bool LeerCabecera(const StrHandle& hFichero, TFileSaveHeader& cabecera);
 bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, std::vector<uint8_t>& bytes);
 /// The same into a stream that builds the bytes in memory, for a caller that keeps them there.
 bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, CByteStream& stream);
-/// Reads the bytes into the state as CargarPartida reads a file.
-bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std::string& error);
+/// Reads the bytes into the state as CargarPartida reads a file. A file of the base format may lack the
+/// chunks this program adds after chunk 26 (33 to 36): it loads, and pAviso, when given, is then the
+/// sentence that names them (empty when none is missing).
+bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std::string& error,
+                 std::string* pAviso = nullptr);
+/// The sentence LeerPartida gives for the chunks a file lacks.
+std::string AvisoChunksAusentes(const std::vector<uint32_t>& faltan);
 /// Reads a header from the first chunk of the bytes; false, with the reason, when it is not one.
 bool LeerCabeceraDeBytes(const uint8_t* pBytes, size_t uSize, TFileSaveHeader& cabecera, std::string& error);
 /// The CRC-32 of the state written as a save with a fixed date and every map position zero: equal states

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace partida;
 
@@ -129,6 +130,7 @@ public:
     CLectorChunksPartida& m_Lector;
     CEstadoJuego& m_Estado;
     bool m_bAleatorios = false;
+    std::vector<uint32_t> m_Faltan; ///< our own chunks the file lacks
     uint32_t m_uSemillaJuego = 0;
     uint32_t m_uEstadoCrt = 0;
 };
@@ -214,17 +216,22 @@ bool CLectorEstado::AutoSave()
 
 bool CLectorEstado::Trailing()
 {
-    uint32_t uSiguiente = 0;
-    // Past chunk 26 a file may end, or go on with whole chunks; a cut chunk is a damaged file.
+    // Past chunk 26 come our own chunks, each of which a file of the base format lacks; a cut chunk is a
+    // damaged file, and nothing may follow the last.
     auto hay = [&](uint32_t uId)
     {
-        const bool bFin = m_Lector.Restante() == 0;
-        if (!bFin && !m_Lector.Siguiente(uSiguiente))
-        {
-            m_Lector.FalloEn(uId, "the file ends inside a chunk after chunk 26");
+        uint32_t uSiguiente = 0;
+        if (m_Lector.Restante() == 0)
             return false;
-        }
-        return !bFin && uSiguiente == uId;
+        if (!m_Lector.Siguiente(uSiguiente))
+            return m_Lector.FalloEn(uId, "the file ends inside a chunk after chunk 26");
+        return uSiguiente == uId;
+    };
+    auto falta = [&](uint32_t uId)
+    {
+        if (m_Lector.Error().empty())
+            m_Faltan.push_back(uId);
+        return m_Lector.Error().empty();
     };
     if (hay(CHUNK_ALEATORIOS))
     {
@@ -238,7 +245,7 @@ bool CLectorEstado::Trailing()
             return false;
         m_bAleatorios = true;
     }
-    if (!m_Lector.Error().empty())
+    else if (!falta(CHUNK_ALEATORIOS))
         return false;
     if (hay(CHUNK_IA_MILITAR))
     {
@@ -250,7 +257,7 @@ bool CLectorEstado::Trailing()
         if (!bOk)
             return m_Lector.Fallo(error);
     }
-    if (!m_Lector.Error().empty())
+    else if (!falta(CHUNK_IA_MILITAR))
         return false;
     if (hay(CHUNK_RUTAS_MENSAJES))
     {
@@ -275,9 +282,50 @@ bool CLectorEstado::Trailing()
                      }))
             return false;
     }
-    // Chunks this program does not know may follow; a cut one may not.
-    hay(CHUNK_RUTAS_MENSAJES);
-    return m_Lector.Error().empty();
+    else if (!falta(CHUNK_RUTAS_MENSAJES))
+        return false;
+    if (hay(CHUNK_RANKING))
+    {
+        if (!Chunk(CHUNK_RANKING,
+                   [&](CSaveReader& in)
+                   {
+                       CEstadoJuego::TRankingTurno& ranking = m_Estado.m_RankingTurno;
+                       in.Flag(ranking.bValido);
+                       for (auto* pLista : {&ranking.banderas, &ranking.valorMilitar, &ranking.riqueza,
+                                            &ranking.puntuaciones})
+                       {
+                           uint32_t uCount = 0;
+                           if (!in.Count(uCount, 8))
+                               return Cuenta(uCount);
+                           pLista->resize(uCount);
+                           for (auto& [uClave, uJugador] : *pLista)
+                               in.Words({uClave, uJugador});
+                       }
+                       return in.Ok() || m_Lector.Fallo("the rankings run past the chunk's end");
+                   }))
+            return false;
+    }
+    else if (!falta(CHUNK_RANKING))
+        return false;
+    // The last chunk opened is the last read: what follows it is no part of the file.
+    return m_Lector.Restante() == 0 ||
+           m_Lector.Fallo(std::to_string(m_Lector.Restante()) + " bytes follow it, where the file should end");
+}
+
+/// The load and save dialogs list a file by its header: it must be the state's own.
+bool CabeceraDelEstado(const TFileSaveHeader& cabecera, const CEstadoJuego& estado, CLectorChunksPartida& lector)
+{
+    if (cabecera.fVersion < kVersionCabeceraCompleta)
+        return true;
+    const SJugador* pHumano = estado.FindJugadorLocalHumano();
+    const uint32_t uIdxHumano = pHumano != nullptr ? pHumano->uIdxIDDef : 0;
+    if (cabecera.uIdxJugador != uIdxHumano)
+        return lector.FalloEn(CHUNK_CABECERA, "field uIdxJugador: player " + std::to_string(cabecera.uIdxJugador) +
+                                                  " is not the state's local human, " + std::to_string(uIdxHumano));
+    const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
+    return cabecera.uTurno == uTurno ||
+           lector.FalloEn(CHUNK_CABECERA, "field uTurno: turn " + std::to_string(cabecera.uTurno) +
+                                              " is not the state's, " + std::to_string(uTurno));
 }
 
 /// Every section in file order; the first failure ends the read.
@@ -354,7 +402,27 @@ bool LeerCabeceraDeBytes(const uint8_t* pBytes, size_t uSize, TFileSaveHeader& c
     return bOk;
 }
 
-bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std::string& error)
+std::string AvisoChunksAusentes(const std::vector<uint32_t>& faltan)
+{
+    if (faltan.empty())
+        return {};
+    std::string lista;
+    std::string que;
+    for (size_t i = 0; i < faltan.size(); ++i)
+    {
+        const char* pszSeparador = i == 0 ? "" : (i + 1 == faltan.size() ? " and " : ", ");
+        lista += pszSeparador + std::to_string(faltan[i]);
+        que += pszSeparador;
+        que += faltan[i] == CHUNK_ALEATORIOS       ? "the generators' states"
+               : faltan[i] == CHUNK_IA_MILITAR     ? "the computer players' military memory"
+               : faltan[i] == CHUNK_RUTAS_MENSAJES ? "the diplomatic messages' routes"
+                                                   : "the players' rankings of the turn";
+    }
+    return std::string(faltan.size() == 1 ? "chunk " : "chunks ") + lista + " missing: without " + que +
+           " the game will not replay as saved";
+}
+
+bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std::string& error, std::string* pAviso)
 {
     if (uSize > kMaxTamanoPartida)
     {
@@ -377,7 +445,8 @@ bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std:
     const uint32_t uEstadoCrt = platform::CrtGetState();
     CEstadoJuego fresco(estado.GetServicios());
     CLectorEstado lectorEstado(lector, fresco);
-    if (!LeerSecciones(lectorEstado, fresco) || !ValidarPartida(fresco, lector))
+    if (!LeerSecciones(lectorEstado, fresco) || !ValidarPartida(fresco, lector) ||
+        !CabeceraDelEstado(cabecera, fresco, lector))
     {
         error = lector.Error();
         platform::CrtSrand(uEstadoCrt);
@@ -392,6 +461,8 @@ bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std:
         RandomSetSeed(lectorEstado.m_uSemillaJuego);
         platform::CrtSrand(lectorEstado.m_uEstadoCrt);
     }
+    if (pAviso != nullptr)
+        *pAviso = AvisoChunksAusentes(lectorEstado.m_Faltan);
     return true;
 }
 

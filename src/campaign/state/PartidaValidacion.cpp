@@ -37,6 +37,15 @@ public:
                Fallo(uChunk, uRegistro, pszCampo, std::string("names ") + pszLista + " " + std::to_string(uID) +
                                                       " that does not exist");
     }
+    /// A set's member: a record the list holds, never 0.
+    template <typename Record>
+    bool Miembro(const CRecordList<Record>& lista, uint32_t uID, uint32_t uChunk, uint32_t uRegistro,
+                 const char* pszCampo, const char* pszLista)
+    {
+        return (uID != 0 && lista.Contains(uID)) ||
+               Fallo(uChunk, uRegistro, pszCampo, std::string("names ") + pszLista + " " + std::to_string(uID) +
+                                                      " that does not exist");
+    }
     /// The index names a definition of the service, when the state has the service.
     template <typename Service>
     bool Definicion(const Service* pService, uint32_t uIdx, uint32_t uChunk, uint32_t uRegistro, const char* pszCampo)
@@ -96,16 +105,16 @@ bool CValidador::Jugadores()
             !Nombra(E().GetListaBandos(), p->uIDBando, CHUNK_JUGADORES, i, "uIDBando", "side"))
             return false;
         for (uint32_t uID : p->setEjercitos)
-            if (!Nombra(E().GetListaEjercitos(), uID, CHUNK_JUGADORES, i, "setEjercitos", "army"))
+            if (!Miembro(E().GetListaEjercitos(), uID, CHUNK_JUGADORES, i, "setEjercitos", "army"))
                 return false;
         for (uint32_t uID : p->setFlotas)
-            if (!Nombra(E().GetListaFlotas(), uID, CHUNK_JUGADORES, i, "setFlotas", "fleet"))
+            if (!Miembro(E().GetListaFlotas(), uID, CHUNK_JUGADORES, i, "setFlotas", "fleet"))
                 return false;
     }
     i = 0;
     for (const SBando* p = m_Estado.FirstBando(); p != nullptr; p = m_Estado.NextBando(p), ++i)
         for (uint32_t uID : p->setJugadores)
-            if (!Nombra(E().GetListaJugadores(), uID, CHUNK_BANDOS, i, "setJugadores", "player"))
+            if (!Miembro(E().GetListaJugadores(), uID, CHUNK_BANDOS, i, "setJugadores", "player"))
                 return false;
     return true;
 }
@@ -123,7 +132,7 @@ bool CValidador::Unidades()
             return Fallo(CHUNK_EJERCITOS, i, "uIDMando", "the commander is among the army's own battalions");
         for (uint32_t uID : p->setBatallones)
         {
-            if (!Nombra(E().GetListaBatallones(), uID, CHUNK_EJERCITOS, i, "setBatallones", "battalion"))
+            if (!Miembro(E().GetListaBatallones(), uID, CHUNK_EJERCITOS, i, "setBatallones", "battalion"))
                 return false;
             if (m_Estado.GetBatallon(uID)->uIDEjercito != p->uIDEjercito)
                 return Fallo(CHUNK_EJERCITOS, i, "setBatallones",
@@ -142,7 +151,7 @@ bool CValidador::Unidades()
         if (!Nombra(E().GetListaJugadores(), p->uIDJugador, CHUNK_FLOTAS, i, "uIDJugador", "player"))
             return false;
         for (uint32_t uID : p->setBarcos)
-            if (!Nombra(E().GetListaBarcos(), uID, CHUNK_FLOTAS, i, "setBarcos", "warship"))
+            if (!Miembro(E().GetListaBarcos(), uID, CHUNK_FLOTAS, i, "setBarcos", "warship"))
                 return false;
     }
     // An army is carried by one ship at most.
@@ -156,7 +165,7 @@ bool CValidador::Unidades()
             return false;
         for (uint32_t uID : p->setEjercitos)
         {
-            if (!Nombra(E().GetListaEjercitos(), uID, CHUNK_BARCOS, i, "setEjercitos", "army"))
+            if (!Miembro(E().GetListaEjercitos(), uID, CHUNK_BARCOS, i, "setEjercitos", "army"))
                 return false;
             const auto [it, bNuevo] = barcoDeEjercito.emplace(uID, p->uIDBarco);
             if (!bNuevo)
@@ -382,6 +391,14 @@ bool CValidador::Otros()
     for (const TDatosIA& ia : m_Estado.m_DatosIAGestion.m_IAs)
         if (!Jugador(ia.uIDJugador, CHUNK_IA, i++, "uIDJugador"))
             return false;
+    const CEstadoJuego::TRankingTurno& ranking = m_Estado.m_RankingTurno;
+    for (const auto* pLista : {&ranking.banderas, &ranking.valorMilitar, &ranking.riqueza, &ranking.puntuaciones})
+    {
+        i = 0;
+        for (const auto& entrada : *pLista)
+            if (!Jugador(entrada.second, CHUNK_RANKING, i++, "ranking"))
+                return false;
+    }
     constexpr uint32_t kChunkTurno = 24;
     const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
     i = 0;

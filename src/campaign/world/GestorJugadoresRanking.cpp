@@ -1,5 +1,6 @@
 // svcGestorJugadores: the flags, military and wealth rankings and the score table of the active players.
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/EstadoJuego.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "core/containers/KeyedPoolList.h"
@@ -24,6 +25,17 @@ void svcGestorJugadores::AsegurarRanking() const
     if (m_bRankingCalculado)
         return;
     auto* pEste = const_cast<svcGestorJugadores*>(this);
+    // A loaded game goes on with the rankings its turn was saved with, not with ones of the state now.
+    if (m_Servicios.pEstado != nullptr && m_Servicios.pEstado->m_RankingTurno.bValido)
+    {
+        const CEstadoJuego::TRankingTurno& guardado = m_Servicios.pEstado->m_RankingTurno;
+        pEste->m_bRankingCalculado = true;
+        pEste->m_Ranking.banderas = {guardado.banderas.begin(), guardado.banderas.end()};
+        pEste->m_Ranking.valorMilitar = {guardado.valorMilitar.begin(), guardado.valorMilitar.end()};
+        pEste->m_Ranking.riqueza = {guardado.riqueza.begin(), guardado.riqueza.end()};
+        pEste->m_Ranking.puntuaciones = guardado.puntuaciones;
+        return;
+    }
     pEste->ActualizarRanking();
     pEste->ActualizarPuntuaciones();
 }
@@ -64,6 +76,14 @@ void svcGestorJugadores::ActualizarRanking()
     m_Ranking.riqueza.clear();
     for (const auto& [uIDJugador, uPuntos] : puntos)
         m_Ranking.riqueza.emplace(uPuntos, uIDJugador);
+    if (m_Servicios.pEstado != nullptr)
+    {
+        CEstadoJuego::TRankingTurno& guardado = m_Servicios.pEstado->m_RankingTurno;
+        guardado.bValido = true;
+        guardado.banderas.assign(m_Ranking.banderas.begin(), m_Ranking.banderas.end());
+        guardado.valorMilitar.assign(m_Ranking.valorMilitar.begin(), m_Ranking.valorMilitar.end());
+        guardado.riqueza.assign(m_Ranking.riqueza.begin(), m_Ranking.riqueza.end());
+    }
 }
 
 void svcGestorJugadores::ActualizarPuntuaciones()
@@ -78,6 +98,8 @@ void svcGestorJugadores::ActualizarPuntuaciones()
         m_Ranking.puntuaciones.emplace_back(uPuntos, p->m_data);
     }
     std::sort(m_Ranking.puntuaciones.begin(), m_Ranking.puntuaciones.end());
+    if (m_Servicios.pEstado != nullptr)
+        m_Servicios.pEstado->m_RankingTurno.puntuaciones = m_Ranking.puntuaciones;
 }
 
 uint32_t svcGestorJugadores::GetPosicionBanderas(uint32_t uIDJugador) const

@@ -373,8 +373,27 @@ bool CProvincia::HayAgrupacion(uint32_t uIDAgrupacion) const
     return false;
 }
 
+// A group is filed by its owner against the holder and their relations when it comes in; the holder and
+// the relations may change while it stays, so each question files the groups again first. A group moved
+// goes to the end of its new category, as one that came in then.
+void CProvincia::ClasificarDeNuevo() const
+{
+    auto* pEste = const_cast<CProvincia*>(this);
+    std::vector<uint32_t> mover;
+    for (uint32_t uCategoria = 0; uCategoria < 5; ++uCategoria)
+        for (const CKeyedPoolList::SNode* p = m_Agrupaciones[uCategoria].GetFirst(); p != nullptr; p = p->m_pNext)
+            if (ClasificarAgrupacion(p->m_data) != uCategoria)
+                mover.push_back(p->m_data);
+    for (uint32_t uID : mover)
+    {
+        pEste->RemoveAgrupacion(uID);
+        pEste->AddAgrupacion(uID);
+    }
+}
+
 uint32_t CProvincia::GetNumAgrupacionesCategoria(uint32_t uCategoria, bool bEfectivos) const
 {
+    ClasificarDeNuevo();
     const CKeyedPoolList* pSet = Categoria(uCategoria);
     if (pSet == nullptr)
         return 0;
@@ -387,6 +406,7 @@ uint32_t CProvincia::GetNumAgrupacionesCategoria(uint32_t uCategoria, bool bEfec
 
 void CProvincia::GetAgrupacionesCategoria(uint32_t uCategoria, CKeyedPoolList& out) const
 {
+    ClasificarDeNuevo();
     const CKeyedPoolList* pSet = Categoria(uCategoria);
     for (const CKeyedPoolList::SNode* pNodo = pSet != nullptr ? pSet->GetFirst() : nullptr; pNodo != nullptr;
          pNodo = pNodo->m_pNext)

@@ -375,6 +375,8 @@ protected:
 private:
     bool CrearFigura();
     void AnyadirAgrupacionesDe(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const;
+    /// Files again each group whose category its owner's relation to the holder no longer gives.
+    void ClasificarDeNuevo() const;
     CKeyedPoolList* Categoria(uint32_t uCategoria);
     const CKeyedPoolList* Categoria(uint32_t uCategoria) const;
 

@@ -77,6 +77,7 @@ bool CUIC_DlgCargaPartida::Load()
         return false;
     m_pDatosArranque->m_SGameLoading.hFile = StrHandle(std::string_view(pClave->m_nombreFich));
     const uint32_t uModo = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
+    m_pDatosArranque->m_SGameLoading.uIDModoOrigen = uModo;
     // The switch waits for the end of the step: this dialog belongs to the mode being left.
     if (!m_pGestorModos->RequestModeChange(uModo, kModoCarga))
     {

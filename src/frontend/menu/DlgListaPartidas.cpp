@@ -10,6 +10,7 @@
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/fs/DocumentsFolder.h"
 #include "platform/fs/FolderSearch.h"
 #include "platform/fs/PathResolver.h"
@@ -99,6 +100,7 @@ void CUIC_DlgListaPartidas::OrdenarPorFecha(std::vector<sClaveFich>& claves)
 
 std::vector<CUIC_DlgListaPartidas::sClaveFich> CUIC_DlgListaPartidas::LeerCarpeta(const std::string& ruta)
 {
+    platform::BorrarTemporalesAbandonados(platform::ResolvePath(ruta).string(), ".sav");
     std::vector<platform::SFolderEntry> entradas;
     platform::ListFolder(ruta, "*.sav", entradas);
     std::vector<sClaveFich> claves;

@@ -2,6 +2,7 @@
 #include "platform/fs/AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdlib.h>
@@ -52,6 +53,26 @@ bool ReemplazarFichero(const std::string& path, const void* pData, size_t uSize,
         close(dir);
     }
     return true;
+}
+
+void BorrarTemporalesAbandonados(const std::string& carpeta, std::string_view extension)
+{
+    constexpr std::string_view kMarca = ".tmp.";
+    constexpr size_t kSufijo = 6; // mkstemp's characters
+    const auto limite = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    std::error_code error;
+    std::filesystem::directory_iterator it(carpeta.empty() ? "." : carpeta, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    {
+        const std::string nombre = it->path().filename().string();
+        const size_t uFin = nombre.size() >= kSufijo + kMarca.size() ? nombre.size() - kSufijo - kMarca.size() : 0;
+        if (uFin <= extension.size() || nombre.compare(uFin, kMarca.size(), kMarca) != 0 ||
+            nombre.compare(uFin - extension.size(), extension.size(), extension) != 0)
+            continue;
+        std::error_code errorFichero;
+        if (it->is_regular_file(errorFichero) && it->last_write_time(errorFichero) < limite && !errorFichero)
+            std::filesystem::remove(it->path(), errorFichero);
+    }
 }
 } // namespace platform
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform
 {
@@ -23,4 +24,9 @@ enum class EPasoReemplazo : uint32_t
 /// The folder must exist. Temporary files are named after the file, ".tmp." and six characters.
 bool ReemplazarFichero(const std::string& path, const void* pData, size_t uSize,
                        EPasoReemplazo fallarEn = EPasoReemplazo::NINGUNO);
+
+/// A replacement cut short (the program killed before its rename) leaves its temporary file: removes those
+/// of files with the extension (".sav") directly in the folder, once they are a minute old, so that one
+/// another program is writing now stays. Nothing else is touched; a folder that cannot be read is left.
+void BorrarTemporalesAbandonados(const std::string& carpeta, std::string_view extension);
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "core/runtime/Random.h"
 #include "platform/CrtRand.h"
 #include "platform/fs/AtomicFile.h"
+#include "support/BuildFolders.h"
 #include "support/CampaignStateFaults.h"
 #include "support/SampleCampaignState.h"
 #include "support/SaveBytes.h"
@@ -17,10 +18,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -66,6 +73,7 @@ protected:
         m_Estado.m_DatosIAGestion.GetIAMilitar(evento.uIDJugador).m_mapInfoJugadores[7].uNumTurnosSinAtacar = 2;
         m_Estado.m_InfoGestorAutoSave.autoSaveFiles = {StrHandle("Auto 1.sav")};
         m_Estado.m_uTurnoRestantes = 300;
+        m_Estado.m_RankingTurno = {true, {{3, evento.uIDJugador}}, {}, {}, {{120, evento.uIDJugador}}};
         ASSERT_EQ(CampaignStateFaults(m_Estado), "");
     }
     void TearDown() override { ResetVersionPartidaCargada(); }
@@ -78,7 +86,7 @@ TEST_F(SaveGameSampleTest, SavedLoadedAndSavedAgainGivesTheSameBytes)
     for (const SChunkBytes& chunk : SepararChunks(primera))
         orden.push_back(chunk.uId);
     EXPECT_EQ(orden, (std::vector<uint32_t>{0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 30, 29, 32, 15,
-                                            16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 31, 25, 26, 33, 34, 35}));
+                                            16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 31, 25, 26, 33, 34, 35, 36}));
     TFileSaveHeader cabecera;
     std::string error;
     ASSERT_TRUE(LeerCabeceraDeBytes(primera.data(), primera.size(), cabecera, error));
@@ -97,6 +105,8 @@ TEST_F(SaveGameSampleTest, SavedLoadedAndSavedAgainGivesTheSameBytes)
     EXPECT_EQ(mensaje.rutaProvincias, std::vector<uint32_t>{Provincia("BRANDEBURGO")});
     EXPECT_EQ(mensaje.oferta.prisioneros, 40u);
     EXPECT_EQ(m_Estado.m_uTurnoRestantes, 300u);
+    EXPECT_EQ(m_Estado.m_RankingTurno.puntuaciones,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{120, mensaje.uIDJugadorEmisor}}));
 }
 
 TEST_F(SaveGameSampleTest, TruncatedAndFlippedFilesFailOrLoadCleanlyAndNeverHarmTheLiveState)
@@ -145,6 +155,108 @@ TEST_F(SaveGameSampleTest, TruncatedAndFlippedFilesFailOrLoadCleanlyAndNeverHarm
     }
 }
 
+// What the fuzzer once found: an army listing battalion 0, which no record is.
+TEST_F(SaveGameSampleTest, TheFuzzersFindingFailsNamingTheArmysBattalion)
+{
+    std::ifstream in(std::string(CORVESSA_SAVE_FINDINGS) + "/army-listing-battalion-0.sav", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 29449u);
+    CEstadoJuego otro(m_Estado.GetServicios());
+    std::string error;
+    EXPECT_FALSE(LeerPartida(otro, bytes.data(), bytes.size(), error));
+    EXPECT_EQ(error.rfind("chunk 3: ", 0), 0u) << error;
+    EXPECT_NE(error.find(" field setBatallones: names battalion 0 "), std::string::npos) << error;
+}
+
+TEST_F(SaveGameSampleTest, AFileWithoutOurOwnChunksLoadsAndNamesThem)
+{
+    const std::vector<SChunkBytes> chunks = SepararChunks(Guardar(m_Estado));
+    struct SCase
+    {
+        std::vector<uint32_t> quitados;
+        std::string aviso;
+    };
+    const SCase cases[] = {
+        {{}, ""},
+        {{33, 34, 35}, AvisoChunksAusentes({33, 34, 35})},
+        {{34}, AvisoChunksAusentes({34})},
+        {{35}, "chunk 35 missing: without the diplomatic messages' routes the game will not replay as saved"},
+    };
+    EXPECT_EQ(AvisoChunksAusentes({33, 34, 35}),
+              "chunks 33, 34 and 35 missing: without the generators' states, the computer players' military memory "
+              "and the diplomatic messages' routes the game will not replay as saved");
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.aviso);
+        std::vector<SChunkBytes> quedan;
+        for (const SChunkBytes& chunk : chunks)
+            if (std::find(c.quitados.begin(), c.quitados.end(), chunk.uId) == c.quitados.end())
+                quedan.push_back(chunk);
+        const std::vector<uint8_t> bytes = UnirChunks(quedan);
+        CEstadoJuego otro(m_Estado.GetServicios());
+        std::string error;
+        std::string aviso = "unchanged";
+        ASSERT_TRUE(LeerPartida(otro, bytes.data(), bytes.size(), error, &aviso)) << error;
+        EXPECT_EQ(aviso, c.aviso);
+    }
+}
+
+// Damaged files that would load as something they are not: one that goes on past its last chunk, a header
+// that is not its state's, counts that do not fit or leave records unread.
+TEST_F(SaveGameSampleTest, FilesThatMisstateThemselvesFailSayingWhere)
+{
+    const std::vector<uint8_t> bytes = Guardar(m_Estado);
+    const uint32_t uHash = HashEstado(m_Estado);
+    auto palabra = [](std::vector<uint8_t>& b, size_t uPos, uint32_t uValor)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            b[uPos + i] = static_cast<uint8_t>(uValor >> (8 * i));
+    };
+    auto leida = [&](size_t uPos)
+    {
+        return static_cast<uint32_t>(bytes[uPos]) | (static_cast<uint32_t>(bytes[uPos + 1]) << 8) |
+               (static_cast<uint32_t>(bytes[uPos + 2]) << 16) | (static_cast<uint32_t>(bytes[uPos + 3]) << 24);
+    };
+    // The header's player and turn, and chunk 1's count, which follows the 48 bytes of the header.
+    constexpr size_t kJugador = 36;
+    constexpr size_t kTurno = 40;
+    constexpr size_t kCuentaJugadores = 56;
+    using FCambio = std::function<void(std::vector<uint8_t>&)>;
+    struct SCase
+    {
+        const char* name;
+        FCambio cambio;
+        const char* inicio; ///< what the message starts with
+        const char* contiene;
+    };
+    const SCase cases[] = {
+        {"a copy of itself appended", [&](std::vector<uint8_t>& b) { b.insert(b.end(), bytes.begin(), bytes.end()); },
+         "chunk 36:", "bytes follow it"},
+        {"an empty chunk appended", [](std::vector<uint8_t>& b) { b.insert(b.end(), {40, 0, 0, 0, 8, 0, 0, 0}); },
+         "chunk 36:", "8 bytes follow it"},
+        {"another player in the header", [&](std::vector<uint8_t>& b) { palabra(b, kJugador, leida(kJugador) + 1); },
+         "chunk 0:", "field uIdxJugador"},
+        {"another turn in the header", [&](std::vector<uint8_t>& b) { palabra(b, kTurno, leida(kTurno) + 4); },
+         "chunk 0:", "field uTurno"},
+        {"a player count past the chunk", [&](std::vector<uint8_t>& b) { palabra(b, kCuentaJugadores, 0x10000); },
+         "chunk 1:", "record count 65536 does not fit"},
+        {"a player count one short",
+         [&](std::vector<uint8_t>& b) { palabra(b, kCuentaJugadores, leida(kCuentaJugadores) - 1); }, "chunk 1:",
+         "bytes were left unread"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> danado = bytes;
+        c.cambio(danado);
+        std::string error;
+        EXPECT_FALSE(LeerPartida(m_Estado, danado.data(), danado.size(), error));
+        EXPECT_EQ(error.rfind(c.inicio, 0), 0u) << error;
+        EXPECT_NE(error.find(c.contiene), std::string::npos) << error;
+        EXPECT_EQ(HashEstado(m_Estado), uHash);
+    }
+}
+
 TEST_F(SaveGameSampleTest, FilesOnDiskAreReplacedWholeOrNotAtAll)
 {
     TempDir carpeta;
@@ -168,6 +280,28 @@ TEST_F(SaveGameSampleTest, FilesOnDiskAreReplacedWholeOrNotAtAll)
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(carpeta.Path()), {}), 1)
             << "no temporary file is left";
     }
+
+
+    // A save cut short by the program's end leaves its temporary file: the next save in the folder removes
+    // it once it is old, and nothing else.
+    const auto viejo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* pszNombre : {"partida.sav.tmp.Ab12Cd", "otra.sav.tmp.zzzzzz", "reciente.sav.tmp.Q1w2E3",
+                                  "notas.txt.tmp.Ab12Cd", "partida.sav.tmp.corto", "partida.sav.bak"})
+    {
+        const std::filesystem::path fichero = carpeta.Write(pszNombre, "x");
+        if (std::string_view(pszNombre) != "reciente.sav.tmp.Q1w2E3")
+            std::filesystem::last_write_time(fichero, viejo);
+    }
+    std::filesystem::create_directory(carpeta.Path() / "carpeta.sav.tmp.Ab12Cd");
+    std::filesystem::last_write_time(carpeta.Path() / "carpeta.sav.tmp.Ab12Cd", viejo);
+    ASSERT_TRUE(GuardarPartida(m_Estado, StrHandle(ruta)));
+    std::vector<std::string> quedan;
+    for (const auto& entrada : std::filesystem::directory_iterator(carpeta.Path()))
+        quedan.push_back(entrada.path().filename().string());
+    std::sort(quedan.begin(), quedan.end());
+    EXPECT_EQ(quedan, (std::vector<std::string>{"carpeta.sav.tmp.Ab12Cd", "notas.txt.tmp.Ab12Cd", "partida.sav",
+                                                "partida.sav.bak", "partida.sav.tmp.corto",
+                                                "reciente.sav.tmp.Q1w2E3"}));
 
     CEstadoJuego otro(m_Estado.GetServicios());
     std::string error;
@@ -622,5 +756,194 @@ TEST_F(SaveGameFileTest, CraftedFilesFailNamingTheirChunkAndChangeNothing)
     ASSERT_TRUE(LeerPartida(m_Estado, bytes.data(), bytes.size(), error)) << error;
     EXPECT_EQ(m_Estado.m_InfoGestorAutoSave.autoSaveFiles,
               (std::list<StrHandle>{StrHandle("a.sav"), StrHandle("b.sav")}));
+}
+} // namespace
+
+namespace
+{
+// Every record a loaded record names must exist: each path by which the checks follow an identifier, given
+// one that names nothing (or 0 in a set, where 0 is never a member).
+TEST_F(SaveGameFileTest, EveryNamedRecordMustExist)
+{
+    SJugador jugador;
+    jugador.uIDJugador = 5;
+    jugador.uIdxIDDef = 1;
+    CSaveBytes matriz;
+    matriz.Record(TCeldaRelacion()).U32(0);
+    using FCambio = std::function<void(std::vector<SChunkBytes>&)>;
+    // The file's one player, a record of one chunk (with an identifier before it when given one), and the
+    // one-cell matrix the player needs.
+    auto con = [&](uint32_t uChunk, const ISaveRecord& record, std::vector<uint32_t> ids = {}) -> FCambio
+    {
+        CSaveBytes b;
+        b.U32(1);
+        for (uint32_t uID : ids)
+            b.U32(uID);
+        b.Record(record);
+        std::vector<uint8_t> bytes = b.Bytes();
+        return [&, uChunk, bytes](std::vector<SChunkBytes>& c)
+        {
+            BuscarChunk(c, 1)->contenido = RecordsOf({jugador});
+            BuscarChunk(c, 9)->contenido = matriz.Bytes();
+            BuscarChunk(c, uChunk)->contenido = bytes;
+        };
+    };
+    auto jugadorCon = [&](std::function<void(SJugador&)> cambio) -> FCambio
+    {
+        SJugador otro = jugador;
+        cambio(otro);
+        CSaveBytes b;
+        b.U32(1).Record(otro);
+        std::vector<uint8_t> bytes = b.Bytes();
+        return [&, bytes](std::vector<SChunkBytes>& c)
+        {
+            BuscarChunk(c, 9)->contenido = matriz.Bytes();
+            BuscarChunk(c, 1)->contenido = bytes;
+        };
+    };
+    SBando bando;
+    bando.uIDBando = 6;
+    bando.setJugadores = {9};
+    SEjercito sinDueno;
+    sinDueno.uIDJugador = 9;
+    SEjercito sinMando;
+    sinMando.uIDMando = 72;
+    SEjercito conCero;
+    conCero.setBatallones = {0};
+    SEjercito conAusente;
+    conAusente.setBatallones = {73};
+    SEjercito fueraDelMapa;
+    fueraDelMapa.actProv.uIDProvincia = 300;
+    SBatallon batallon;
+    batallon.uIDJugador = 9;
+    TFlota flota;
+    flota.uIDJugador = 9;
+    TFlota flotaConCero;
+    flotaConCero.setBarcos = {0};
+    TFlota flotaFuera;
+    flotaFuera.prevProv.uIDProvincia = 300;
+    TBarco barcoSinFlota;
+    barcoSinFlota.uIDFlota = 51;
+    TBarco barcoSinDueno;
+    barcoSinDueno.uIDJugador = 9;
+    TBarco barcoConCero;
+    barcoConCero.setEjercitos = {0};
+    TBarcoComercial mercante;
+    mercante.uIDJugador = 9;
+    sPais pais;
+    pais.uIDJugador = 9;
+    auto provincia = [](std::function<void(sProvincia&)> cambio)
+    {
+        sProvincia p;
+        p.uIDThis = 1;
+        cambio(p);
+        return p;
+    };
+    const sProvincia conGrupo = provincia([](sProvincia& p) { p.efectivoMilitar.setAgrupaciones = {60}; });
+    const sProvincia conUnidad = provincia([](sProvincia& p) { p.efectivoMilitar.setElementos = {70}; });
+    const sProvincia conMercante = provincia([](sProvincia& p) { p.efectivoComecial.setElementos = {80}; });
+    const sProvincia conEdificio = provincia([](sProvincia& p) { p.setConstrucciones = {5}; });
+    const sProvincia conCapital = provincia([](sProvincia& p) { p.uIDCapital = 3; });
+    const sProvincia conPuerto = provincia([](sProvincia& p) { p.uIDPuerto = 4; });
+    const sProvincia asediada = provincia([](sProvincia& p) { p.infoAsedio.uIDJugador = 9; });
+    auto celda = [&](std::function<void(TCeldaRelacion&)> cambio) -> FCambio
+    {
+        TCeldaRelacion unica;
+        cambio(unica);
+        CSaveBytes b;
+        b.Record(unica).U32(0);
+        std::vector<uint8_t> bytes = b.Bytes();
+        return [&, bytes](std::vector<SChunkBytes>& c)
+        {
+            BuscarChunk(c, 1)->contenido = RecordsOf({jugador});
+            BuscarChunk(c, 9)->contenido = bytes;
+        };
+    };
+    TInfoProteccionMutua pacto(5, 9, StrHandle());
+    TInfoDeclaracionesGuerra primero;
+    primero.uIDJugadorPrimero = 9;
+    TInfoDeclaracionesGuerra pendiente;
+    pendiente.setJugadoresPendientes = {9};
+    THeredero heredero;
+    heredero.uIDJugador = 9;
+    TInfoQuest quest;
+    quest.setJugHabilitados = {9};
+    TMensajeDiplomatico mensaje;
+    mensaje.uIDJugadorReceptor = 9;
+    CSaveBytes bloque;
+    bloque.U32(7).U8(1).U8(0).U32(1).U32(1).U32(9).I32(-1).I32(-1).U32(0);
+    CSaveBytes ranking;
+    ranking.U8(1).U32(0).U32(1).U32(4).U32(9).U32(0).U32(0);
+    struct SCase
+    {
+        const char* name;
+        FCambio cambio;
+        const char* inicio; ///< what the message starts with
+    };
+    const SCase cases[] = {
+        {"player's side", jugadorCon([](SJugador& j) { j.uIDBando = 44; }), "chunk 1: record 0 field uIDBando"},
+        {"0 among a player's armies", jugadorCon([](SJugador& j) { j.setEjercitos = {0}; }),
+         "chunk 1: record 0 field setEjercitos"},
+        {"player's fleet", jugadorCon([](SJugador& j) { j.setFlotas = {61}; }), "chunk 1: record 0 field setFlotas"},
+        {"side's player", con(2, bando), "chunk 2: record 0 field setJugadores"},
+        {"army's owner", con(3, sinDueno, {60}), "chunk 3: record 0 field uIDJugador"},
+        {"army's commander", con(3, sinMando, {60}), "chunk 3: record 0 field uIDMando"},
+        {"0 among an army's battalions", con(3, conCero, {60}), "chunk 3: record 0 field setBatallones"},
+        {"army's battalion", con(3, conAusente, {60}), "chunk 3: record 0 field setBatallones"},
+        {"army's province", con(3, fueraDelMapa, {60}), "chunk 3: record 0 field actProv"},
+        {"battalion's owner", con(4, batallon, {70}), "chunk 4: record 0 field uIDJugador"},
+        {"fleet's owner", con(5, flota, {50}), "chunk 5: record 0 field uIDJugador"},
+        {"0 among a fleet's ships", con(5, flotaConCero, {50}), "chunk 5: record 0 field setBarcos"},
+        {"fleet's province", con(5, flotaFuera, {50}), "chunk 5: record 0 field prevProv"},
+        {"ship's fleet", con(6, barcoSinFlota, {90}), "chunk 6: record 0 field uIDFlota"},
+        {"ship's owner", con(6, barcoSinDueno, {90}), "chunk 6: record 0 field uIDJugador"},
+        {"0 among a ship's armies", con(6, barcoConCero, {90}), "chunk 6: record 0 field setEjercitos"},
+        {"merchant's owner", con(8, mercante, {95}), "chunk 8: record 0 field uIDJugador"},
+        {"country's governor", con(15, pais), "chunk 15: record 0 field uIDJugador"},
+        {"province's group", con(16, conGrupo), "chunk 16: record 0 field setAgrupaciones"},
+        {"province's unit", con(16, conUnidad), "chunk 16: record 0 field setElementos"},
+        {"province's merchant", con(16, conMercante), "chunk 16: record 0 field efectivoComecial"},
+        {"province's building", con(16, conEdificio), "chunk 16: record 0 field setConstrucciones"},
+        {"province's capital", con(16, conCapital), "chunk 16: record 0 field uIDCapital"},
+        {"province's port", con(16, conPuerto), "chunk 16: record 0 field uIDPuerto"},
+        {"province's besieger", con(16, asediada), "chunk 16: record 0 field infoAsedio"},
+        {"attacked enemy",
+         celda([](TCeldaRelacion& c) { c.vEnemigosAtacados.push_back(std::make_unique<TCeldaRelacion::TAlianza>(9, 2)); }),
+         "chunk 9: record 0 field vEnemigosAtacados"},
+        {"common enemy", celda([](TCeldaRelacion& c) { c.vEnemigosComunes = {9}; }),
+         "chunk 9: record 0 field vEnemigosComunes"},
+        {"pact's partner",
+         [&](std::vector<SChunkBytes>& c)
+         {
+             BuscarChunk(c, 1)->contenido = RecordsOf({jugador});
+             CSaveBytes b;
+             b.Record(TCeldaRelacion()).U32(1).Record(pacto);
+             BuscarChunk(c, 9)->contenido = b.Bytes();
+         },
+         "chunk 9: record 0 field uIDJugSocio"},
+        {"message's receiver", con(13, mensaje), "chunk 13: record 0 field uIDJugadorReceptor"},
+        {"first declaring player",
+         [&](std::vector<SChunkBytes>& c) { BuscarChunk(c, 30)->contenido = CSaveBytes().Record(primero).Bytes(); },
+         "chunk 30: record 0 field uIDJugadorPrimero"},
+        {"pending declaring player",
+         [&](std::vector<SChunkBytes>& c) { BuscarChunk(c, 30)->contenido = CSaveBytes().Record(pendiente).Bytes(); },
+         "chunk 30: record 0 field setJugadoresPendientes"},
+        {"heir's house", con(29, heredero, {3}), "chunk 29: record 0 field uIDJugador"},
+        {"quest's player", con(12, quest, {3}), "chunk 12: record 0 field setJugHabilitados"},
+        {"turn block's player", [&](std::vector<SChunkBytes>& c) { BuscarChunk(c, 24)->contenido = bloque.Bytes(); },
+         "chunk 24: record 0 field setJugadores"},
+        {"ranked player", [&](std::vector<SChunkBytes>& c) { c.push_back({36, ranking.Bytes()}); },
+         "chunk 36: record 0 field ranking"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<SChunkBytes> chunks = ChunksPartidaVacia(5.5f);
+        c.cambio(chunks);
+        const std::vector<uint8_t> bytes = UnirChunks(chunks);
+        std::string error;
+        EXPECT_FALSE(LeerPartida(m_Estado, bytes.data(), bytes.size(), error));
+        EXPECT_EQ(error.rfind(c.inicio, 0), 0u) << error;
+    }
 }
 } // namespace

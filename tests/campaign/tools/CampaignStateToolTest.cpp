@@ -120,6 +120,16 @@ TEST_F(CampaignStateToolTest, ANewSaveCopiedTwiceKeepsItsBytesAndDamagedFilesFai
     ASSERT_TRUE(DumpSaveFile(nueva, dump, errores));
     EXPECT_EQ(dump.str().rfind("version 5.5 date 1/1/1805 9:0:0 player ", 0), 0u) << dump.str();
     EXPECT_NE(dump.str().find("\nchunk 26 size 24 records -\n"), std::string::npos) << dump.str();
+    EXPECT_EQ(dump.str().find("missing"), std::string::npos) << dump.str();
+    // A file of the base format, without our own chunks, says which it lacks.
+    const std::string entera = leer(nueva);
+    const size_t uFin26 = entera.rfind(std::string("\x21\0\0\0\x10\0\0\0", 8)); // chunk 33's header
+    ASSERT_NE(uFin26, std::string::npos);
+    const std::string base = carpeta.Write("base.sav", entera.substr(0, uFin26)).string();
+    std::ostringstream dumpBase;
+    ASSERT_TRUE(DumpSaveFile(base, dumpBase, errores));
+    EXPECT_NE(dumpBase.str().find("\nchunk 26 size 24 records -\nchunks 33, 34, 35 and 36 missing: "), std::string::npos)
+        << dumpBase.str();
 
     // A cut file fails to load, names itself, and the copy goes on from the state as it was.
     const std::string corta = carpeta.Write("corta.sav", leer(nueva).substr(0, 100)).string();

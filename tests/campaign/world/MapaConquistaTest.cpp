@@ -263,6 +263,51 @@ TEST_F(MapaConquistaTest, AProvinceWithoutCapitalIsTakenAsInvadedAndRetakenFromT
     EXPECT_NE(m_Estado.GetEjercito(uVuelta), nullptr);
 }
 
+// Relations change and provinces change hands while groups stay: a group is filed as its owner stands
+// with the holder when asked, whatever was told to the province.
+TEST_F(MapaConquistaTest, AGroupIsFiledAsItsOwnerStandsWithTheHolderWhenAsked)
+{
+    const uint32_t uAustriaca = Ejercito(m_uAustria, "BOHEMIA");
+    const uint32_t uFrancesa = Ejercito(m_uFrancia, "BOHEMIA");
+    ASSERT_NE(uAustriaca, 0u);
+    ASSERT_NE(uFrancesa, 0u);
+    const CProvinciaTerrestre& bohemia = *Terrestre("BOHEMIA");
+    const auto en = [&](uint32_t uCategoria, uint32_t uID)
+    {
+        CKeyedPoolList grupos(true);
+        bohemia.GetAgrupacionesCategoria(uCategoria, grupos);
+        return grupos.Contains(uID);
+    };
+    struct SCase
+    {
+        const char* name;
+        bool bPaso;
+        bool bMutua;
+        uint32_t uCategoria;
+    };
+    const SCase cases[] = {
+        {"no agreement", false, false, CProvincia::CAT_ENEMIGOS},
+        {"a passage permit", true, false, CProvincia::CAT_PERMISO_PASO},
+        {"mutual protection", true, true, CProvincia::CAT_ALIADOS},
+        {"both ended", false, false, CProvincia::CAT_ENEMIGOS},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Set behind the province's back: nothing tells it of the change.
+        m_Relaciones.m_Paso.clear();
+        m_Relaciones.m_Mutua.clear();
+        if (c.bPaso)
+            m_Relaciones.m_Paso[{m_uFrancia, m_uAustria}] = true;
+        if (c.bMutua)
+            m_Relaciones.m_Mutua[{m_uFrancia, m_uAustria}] = true;
+        EXPECT_TRUE(en(c.uCategoria, uFrancesa));
+        EXPECT_EQ(bohemia.GetNumAgrupacionesCategoria(CProvincia::CAT_ENEMIGOS, false) != 0,
+                  c.uCategoria == CProvincia::CAT_ENEMIGOS);
+        EXPECT_TRUE(en(CProvincia::CAT_PROPIOS, uAustriaca));
+    }
+}
+
 TEST_F(MapaConquistaTest, AMinorCapitalHeldByItsOwnCountryIsBesiegedUntilItSubmits)
 {
     ASSERT_TRUE(m_bReglas);

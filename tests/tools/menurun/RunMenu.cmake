@@ -5,7 +5,8 @@
 # regular expression the log (standard error) must match, UNWANTED one it must not.
 # CONFIG, when given, is the folder of the options registry ($XDG_CONFIG_HOME); FRESH_CONFIG empties it first.
 # DOCUMENTS, when given, is the documents folder that holds the saved games; with CAMPAIGNSTATE given as well
-# it is emptied and gets three saved campaigns of fixed dates written by that program.
+# it is emptied and gets three saved campaigns of fixed dates written by that program; DAMAGED, with them,
+# names one of them (Austerlitz, the newest) to cut to its first 100 bytes.
 # NETWORK, when given, has it host and look for network games on a port claimed for this run (ClaimPort.cmake).
 # SHOTS, when given, runs menurun in a window (a display is needed: without one the test prints "no display"
 # and is skipped) and has it write the script's shots into that folder, emptied first.
@@ -43,6 +44,14 @@ if(DEFINED CAMPAIGNSTATE AND DEFINED DOCUMENTS)
             message(FATAL_ERROR "campaignstate did not write ${name}.sav:\n${err}")
         endif()
     endforeach()
+    if(DEFINED DAMAGED)
+        execute_process(COMMAND head -c 100 "${saves}/${DAMAGED}.sav" OUTPUT_FILE "${saves}/${DAMAGED}.cut"
+                        RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "${DAMAGED}.sav could not be cut")
+        endif()
+        file(RENAME "${saves}/${DAMAGED}.cut" "${saves}/${DAMAGED}.sav")
+    endif()
 endif()
 if(DEFINED SHOTS)
     include(${CMAKE_CURRENT_LIST_DIR}/PrepareShots.cmake)

@@ -101,7 +101,7 @@ bool TDatosIAEconomica::Read(CStream* pStream)
         in.Records(vecDatosConsumoMejoraProduccion, 36);
         in.Record(datosAhorro);
     }
-    if (VersionAlMenos(kVersionPreferencias))
+    if (VersionAlMenosExacta(kVersionPreferencias))
         in.F32(fMaximoEstimadoPreferencia);
     else
         fMaximoEstimadoPreferencia = kPreferenciaAntigua;
@@ -152,7 +152,7 @@ bool TDatosAIDiplomatica::Read(CStream* pStream)
         in.Records(infoMemoria, 12);
     if (VersionAlMenos(kVersionPeticiones))
         in.Records(lPeticionesAyuda, 9);
-    if (VersionAlMenos(kVersionPreferencias))
+    if (VersionAlMenosExacta(kVersionPreferencias))
         in.F32(fMaximoEstimadoPreferencia);
     else
         fMaximoEstimadoPreferencia = kPreferenciaAntigua;
@@ -253,7 +253,7 @@ bool TDatosIAMilitar::Read(CStream* pStream)
         if (in.Ok())
             m_mapInfoJugadores.emplace(uIDJugador, info);
     }
-    if (VersionAlMenos(kVersionPreferencias))
+    if (VersionAlMenosExacta(kVersionPreferencias))
         in.F32(fMaximoEstimadoPreferencia);
     else
         fMaximoEstimadoPreferencia = kPreferenciaAntigua;

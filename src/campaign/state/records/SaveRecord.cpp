@@ -128,6 +128,11 @@ bool VersionAlMenos(float fVersion)
     return fDiferencia > kToleranciaVersion || std::fabs(fDiferencia) <= kToleranciaVersion;
 }
 
+bool VersionAlMenosExacta(float fVersion)
+{
+    return g_fVersionPartidaCargada >= fVersion;
+}
+
 bool VersionMayorQue(float fVersion)
 {
     return g_fVersionPartidaCargada - fVersion > kToleranciaVersion;
@@ -402,10 +407,7 @@ bool CSaveReader::Count(uint32_t& uCount, uint32_t uMinBytes)
     if (!m_bOk)
         return false;
     if (uMinBytes > 0 && uCount > BytesLeft() / uMinBytes)
-    {
-        uCount = 0;
         m_bOk = false;
-    }
     return m_bOk;
 }
 

@@ -27,6 +27,8 @@ void SetVersionPartidaCargada(float fVersion);
 void ResetVersionPartidaCargada();
 /// The loaded version is X or later, counting a version up to 0.000001 below X as X (single precision).
 bool VersionAlMenos(float fVersion);
+/// The loaded version is X or later, with no tolerance (single precision).
+bool VersionAlMenosExacta(float fVersion);
 /// The loaded version is above X by more than 0.000001.
 bool VersionMayorQue(float fVersion);
 
@@ -152,7 +154,8 @@ public:
         for (uint32_t i = 0; i < uCount && m_bOk; ++i)
             Record(records.emplace_back());
     }
-    /// A count of elements of at least uMinBytes each; fails when the bytes left cannot hold them.
+    /// A count of elements of at least uMinBytes each; fails when the bytes left cannot hold them, uCount
+    /// then keeping the value read, for the failure's message.
     bool Count(uint32_t& uCount, uint32_t uMinBytes);
 
     /// Bytes between the position and the end of the stream (the chunk's end for a bounded stream).

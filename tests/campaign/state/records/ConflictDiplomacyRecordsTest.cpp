@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <memory>
 
@@ -398,7 +400,8 @@ TEST_F(ConflictDiplomacyRecordsTest, QuestsAndMemoryOfOlderFiles)
     EXPECT_EQ(RecordBytes(recompensa), RecordBytes(RecompensaLlena())) << "older files leave every field";
     EXPECT_EQ(RecordBytes(requerimiento), RecordBytes(RequerimientoLleno()));
 
-    // 4.4: no consumption, savings or preferences; 2.7: no naval memory; 5.3: no help requests.
+    // 4.4: no consumption, savings or preferences; 2.7: no naval memory; 5.3: no help requests; just below
+    // 4.9: the treaty memory (whose gate allows for rounding) but no preferences (whose gate does not).
     struct SMemoryCase
     {
         float fVersion;
@@ -432,6 +435,19 @@ TEST_F(ConflictDiplomacyRecordsTest, QuestsAndMemoryOfOlderFiles)
              EXPECT_EQ(ia.IADiplomatica.infoMemoria[0].fNumeroBloqueos, 3.0f);
              EXPECT_EQ(ia.IADiplomatica.fMaximoEstimadoPreferencia, 4.0f);
              EXPECT_TRUE(ia.IADiplomatica.lPeticionesAyuda.empty());
+         }},
+        {std::nextafter(4.9f, 0.0f),
+         [](CSaveBytes& b)
+         {
+             b.U32(9).U32(0).U32(0);
+             for (int i = 0; i < 12; ++i)
+                 b.U32(0);
+             b.U32(0).U32(1).F32(1.0f).F32(2.0f).F32(3.0f).U32(0);
+         },
+         [](const TDatosIA& ia) {
+             EXPECT_EQ(ia.IAEconomica.fMaximoEstimadoPreferencia, 1.0f);
+             ASSERT_EQ(ia.IADiplomatica.infoMemoria.size(), 1u);
+             EXPECT_EQ(ia.IADiplomatica.fMaximoEstimadoPreferencia, 1.0f);
          }},
     };
     for (const SMemoryCase& c : cases)
