@@ -290,6 +290,10 @@ public:
     const std::vector<uint32_t>& GetPaisesParpadeo() const { return m_PaisesParpadeo; }
 
     uint32_t GetJugador() const { return m_uIDJugador; }
+    // The services the screen found, for runs that play the map by its window events.
+    game::ICamera* GetCamara() const { return m_Camara.Get(); }
+    svcGestorMilitar* GetGestorMilitar() const { return m_Militar.Get(); }
+    svcMapaGestion* GetMapaGestion() const { return m_Mapa.Get(); }
     bool IsInTurn() const { return m_bInTurn; }
     /// Hears each message the screen forwards to its listener, just before the listener; null for none. A
     /// run that plays the pointer on the map prints what reached the controller.
