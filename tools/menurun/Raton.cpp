@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <typeinfo>
 
 namespace
 {
@@ -312,27 +311,8 @@ bool Sostener(const std::vector<std::string>& args, const std::function<void()>&
     return true;
 }
 
-void DbgWalk(const SProcNode* pNodo, int depth)
-{
-    for (const SProcNode* pHijo = pNodo->FirstChild(); pHijo != nullptr; pHijo = pHijo->NextSibling())
-    {
-        if (auto* pC = dynamic_cast<CUIC*>(pHijo->pProc))
-            if (pC->GetX() <= 640 && pC->GetX() + pC->GetWidth() >= 640 && pC->GetY() <= 418 &&
-                pC->GetY() + pC->GetHeight() >= 418)
-            {
-                const uint32_t u = pC->m_uFliID;
-                std::fprintf(stderr, "DBGC %*s%s '%c%c%c%c' %d %d %d %d active %d dead %d\n", depth, "",
-                             typeid(*pC).name(), (char)(u >> 24), (char)(u >> 16), (char)(u >> 8), (char)u,
-                             pC->GetX(), pC->GetY(), pC->GetWidth(), pC->GetHeight(), (int)pC->IsActive(),
-                             (int)pHijo->bDead);
-            }
-        DbgWalk(pHijo, depth + 1);
-    }
-}
-
 bool EsperarHover(const std::vector<std::string>& args, std::string& sError)
 {
-    DbgWalk(&GetGameRoot()->GetRoot(), 0);
     const uint32_t uTipo = TipoDe(args[0]);
     const uint32_t uID = uTipo <= 1 ? IdDe(uTipo, args[1]) : 0;
     if (uID == 0)
@@ -397,10 +377,12 @@ bool EsperarCamara(const std::vector<std::string>& args, std::string& sError)
     TVector3 vMax{};
     if (pMapa == nullptr || !pMapa->GetLimitesMapa(vMin, vMax))
         return Fallo(sError, "the map has no bounds");
-    const TVector3 mira = pCamara->GetLookAtPoint();
-    return (mira.x >= vMin.x && mira.x <= vMax.x && mira.z >= vMin.z && mira.z <= vMax.z) ||
-           Fallo(sError, "the camera looks at " + std::to_string(mira.x) + ", " + std::to_string(mira.z) +
-                             ", outside the map");
+    // The map's bounds are where the camera may stand, south of the ground it looks at.
+    return (ahora.x >= vMin.x && ahora.x <= vMax.x && ahora.z >= vMin.z && ahora.z <= vMax.z) ||
+           Fallo(sError, "the camera stands at " + std::to_string(ahora.x) + ", " + std::to_string(ahora.z) +
+                             ", outside the map (" + std::to_string(vMin.x) + ", " +
+                             std::to_string(vMin.z) + " to " + std::to_string(vMax.x) + ", " +
+                             std::to_string(vMax.z) + ")");
 }
 } // namespace
 

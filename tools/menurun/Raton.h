@@ -13,8 +13,8 @@
 //   hold KEY FRAMES        a key held down for that many frames
 //   expect hover KIND ID   the map shows that army or fleet under the pointer: its tooltip, its highlight
 //   expect at KIND ID PROV that army or fleet stands in the province ("expect at army Davout BRETANYA")
-//   expect camera WORD     moved or still: since the last camera line; inside: it looks at a point over the
-//                          map
+//   expect camera WORD     moved or still: since the last camera line; inside: it stands within the map's
+//                          bounds
 #pragma once
 
 #include <functional>
