@@ -378,7 +378,10 @@ bool EsperarCamara(const std::vector<std::string>& args, std::string& sError)
     if (pMapa == nullptr || !pMapa->GetLimitesMapa(vMin, vMax))
         return Fallo(sError, "the map has no bounds");
     // The map's bounds are where the camera may stand, south of the ground it looks at.
-    return (ahora.x >= vMin.x && ahora.x <= vMax.x && ahora.z >= vMin.z && ahora.z <= vMax.z) ||
+    // A unit's slack for the rounding of the camera's own clamp.
+    constexpr float kHolgura = 1.0f;
+    return (ahora.x >= vMin.x - kHolgura && ahora.x <= vMax.x + kHolgura && ahora.z >= vMin.z - kHolgura &&
+            ahora.z <= vMax.z + kHolgura) ||
            Fallo(sError, "the camera stands at " + std::to_string(ahora.x) + ", " + std::to_string(ahora.z) +
                              ", outside the map (" + std::to_string(vMin.x) + ", " +
                              std::to_string(vMin.z) + " to " + std::to_string(vMax.x) + ", " +
