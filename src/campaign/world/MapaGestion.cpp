@@ -26,6 +26,8 @@
 #include "core/procs/ProcTree.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint32_t kTipoDecoracion = 0;
@@ -424,11 +426,29 @@ bool svcMapaGestion::IsCamaraEnMovimiento() const
 
 bool svcMapaGestion::GetLimitesMapa(TVector3& vMin, TVector3& vMax) const
 {
-    TVector3 c{0.0f, 0.0f, 0.0f};
-    TVector3 h{0.0f, 0.0f, 0.0f};
-    if (m_Provincias.empty() || m_Servicios.pEngine == nullptr ||
-        !m_Servicios.pEngine->GetCajaObjeto(m_Provincias.front()->GetFigura().uObjeto, c, h))
+    if (m_Servicios.pEngine == nullptr)
         return false;
+    // The scene of the province figures: every province's box together, so that the camera reaches the
+    // whole map and not only the first province.
+    bool bHay = false;
+    TVector3 bajo{0.0f, 0.0f, 0.0f};
+    TVector3 alto{0.0f, 0.0f, 0.0f};
+    for (const auto& pProvincia : m_Provincias)
+    {
+        TVector3 c{0.0f, 0.0f, 0.0f};
+        TVector3 h{0.0f, 0.0f, 0.0f};
+        if (pProvincia == nullptr || !m_Servicios.pEngine->GetCajaObjeto(pProvincia->GetFigura().uObjeto, c, h))
+            continue;
+        const TVector3 b{c.x - h.x, c.y - h.y, c.z - h.z};
+        const TVector3 a{c.x + h.x, c.y + h.y, c.z + h.z};
+        bajo = bHay ? TVector3{std::min(bajo.x, b.x), std::min(bajo.y, b.y), std::min(bajo.z, b.z)} : b;
+        alto = bHay ? TVector3{std::max(alto.x, a.x), std::max(alto.y, a.y), std::max(alto.z, a.z)} : a;
+        bHay = true;
+    }
+    if (!bHay)
+        return false;
+    const TVector3 c = (bajo + alto) * 0.5f;
+    const TVector3 h = (alto - bajo) * 0.5f;
     vMin = TVector3{c.x - h.x, c.y, c.z - (h.z + 3500.0f)};
     vMax = TVector3{c.x + h.x, c.y, c.z + (h.z - 1000.0f)};
     return true;
