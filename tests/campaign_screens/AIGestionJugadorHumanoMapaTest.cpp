@@ -103,6 +103,7 @@ public:
     }
     void Refrescar() override {}
     void RefrescarPaneles() override { ++m_iRefrescos; }
+    void ActualizarBajoRaton() override { ++m_iBajoRaton; }
     void SetMapMode(uint32_t u) override { m_uVista = u; }
     void PrepararMenu() override { ++m_iMenu; }
     void AlternarControles() override {}
@@ -170,6 +171,7 @@ public:
     std::vector<std::array<uint32_t, 3>> m_InfoEjercitos; ///< interface, player, mode
     uint32_t m_uMapa = 0, m_uJugador = 0, m_uVista = 99, m_uTeclas = 0, m_uGiros = 0, m_uTiempoViaje = 0;
     bool m_bTomaCajas = true, m_bEnabled = true, m_bFinCampana = false, m_bMoviendo = false;
+    int m_iBajoRaton = 0;
     int m_iFinTurno = 0, m_iRefrescos = 0, m_iMenu = 0;
     std::vector<TCaja> m_Cajas;
     std::pair<std::string, std::string> m_FPAR;
@@ -565,6 +567,20 @@ TEST_F(HumanMapControllerTest, InitFailsWithoutThePopUpTexts)
     std::filesystem::remove(m_Dir.Path() / "Game/GameModes/Gestion/DefMsjEmergentes.sb");
     EXPECT_FALSE(Init());
     EXPECT_TRUE(m_pEntorno->m_Creadas.empty());
+}
+
+TEST_F(HumanMapControllerTest, DuringTheTurnTheMapLooksUnderTheStillMouseWhenTheCampaignPlaysWithoutAI)
+{
+    ASSERT_TRUE(Init());
+    m_pHumano->IniciarTurno();
+    m_pHumano->Update();
+    ASSERT_EQ(m_pHumano->GetInfoState().subStateMode, 0);
+    const int iAntes = m_pEntorno->m_iBajoRaton;
+    m_pHumano->Update();
+    EXPECT_EQ(m_pEntorno->m_iBajoRaton, iAntes + 1);
+    m_pEntorno->m_bMoviendo = true;
+    m_pHumano->Update();
+    EXPECT_EQ(m_pEntorno->m_iBajoRaton, iAntes + 1) << "not while the camera moves";
 }
 
 TEST_F(HumanMapControllerTest,

@@ -215,6 +215,8 @@ public:
     bool UpdateInteract(int32_t iX, int32_t iY);
     /// The hover of a mouse move: while a group is dragged, only over what it may be dropped on.
     bool UpdateInteractRaton(int32_t iX, int32_t iY);
+    /// The hover of a mouse that stands still over the map, as if it had just moved there.
+    void ActualizarBajoRaton();
     const sInfoMouseClick& GetInfoMouseClick() const { return m_InfoMouseClick; }
     const sInfoInteract& GetInfoInteract() const { return m_InfoInteract; }
     void ActualizarRiquezas(bool bTecnologia);

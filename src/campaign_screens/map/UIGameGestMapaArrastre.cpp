@@ -425,6 +425,12 @@ void CUIGameGestMapa::CancelAgrupDrag()
     CancelInteract(true);
 }
 
+void CUIGameGestMapa::ActualizarBajoRaton()
+{
+    if (m_bInZonaMapa && !UpdateInteractRaton(m_iXRaton, m_iYRaton))
+        CancelInteract(true);
+}
+
 bool CUIGameGestMapa::RatonPoliticoMilitar(sUIMsg& msg)
 {
     if (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_CLICK || msg.uMsg == MSG_MOUSE_L_DRAG)
