@@ -5,7 +5,8 @@
 # regular expression the log (standard error) must match, UNWANTED one it must not.
 # CONFIG, when given, is the folder of the options registry ($XDG_CONFIG_HOME); FRESH_CONFIG empties it first.
 # DOCUMENTS, when given, is the documents folder that holds the saved games; with CAMPAIGNSTATE given as well
-# it is emptied and gets three saved campaigns of fixed dates written by that program.
+# it is emptied and gets three saved campaigns of fixed dates written by that program; FRESH_DOCUMENTS only
+# empties it.
 # NETWORK, when given, has it host and look for network games on a port claimed for this run (ClaimPort.cmake).
 # SHOTS, when given, runs menurun in a window (a display is needed: without one the test prints "no display"
 # and is skipped) and has it write the script's shots into that folder, emptied first.
@@ -25,7 +26,7 @@ if(DEFINED CONFIG)
     set(ENV{XDG_CONFIG_HOME} "${CONFIG}")
 endif()
 if(DEFINED DOCUMENTS)
-    if(DEFINED CAMPAIGNSTATE)
+    if(DEFINED CAMPAIGNSTATE OR FRESH_DOCUMENTS)
         file(REMOVE_RECURSE "${DOCUMENTS}")
     endif()
     file(MAKE_DIRECTORY "${DOCUMENTS}")
