@@ -26,7 +26,7 @@ constexpr SVerbo kVerbos[] = {
     {"loop", 1, 2},
     {"move", 2, 2},           {"press", 2, 3},       {"release", 2, 3},     {"drag", 4, 5},
     {"wheel", 3, 3},          {"hold", 2, 2},        {"expect hover", 2, 2}, {"expect at", 3, 3},
-    {"expect camera", 1, 1},
+    {"expect camera", 1, 1},  {"expect mapmode", 1, 1},
 };
 
 /// Words of a line; a word in double quotes keeps its spaces. False for an unclosed quote.

@@ -352,6 +352,19 @@ bool EsperarEn(const std::vector<std::string>& args, std::string& sError)
                                                    std::to_string(uAhi) + ", not " + args[2]);
 }
 
+bool EsperarModo(const std::vector<std::string>& args, std::string& sError)
+{
+    long iModo = 0;
+    if (!Numero(args[0], 0, 2, iModo))
+        return Fallo(sError, "expect mapmode takes 0, 1 or 2");
+    const svcMapaGestion* pMapa = MapaGestion();
+    const CUIGameGestMapa* pPantalla = Mapa();
+    if (pMapa == nullptr || pPantalla == nullptr)
+        return Fallo(sError, "no campaign map is on show");
+    return pMapa->GetMapMode() == iModo ||
+           Fallo(sError, "the map is in mode " + std::to_string(pMapa->GetMapMode()) + ", not " + args[0]);
+}
+
 bool EsperarCamara(const std::vector<std::string>& args, std::string& sError)
 {
     static TVector3 s_Visto{};
@@ -394,7 +407,7 @@ bool JugarRaton(const std::string& sVerbo, const std::vector<std::string>& args,
 {
     bMio = sVerbo == "move" || sVerbo == "press" || sVerbo == "release" || sVerbo == "drag" ||
            sVerbo == "wheel" || sVerbo == "hold" || sVerbo == "expect hover" || sVerbo == "expect at" ||
-           sVerbo == "expect camera";
+           sVerbo == "expect camera" || sVerbo == "expect mapmode";
     if (!bMio)
         return true;
     if (sVerbo == "hold")
@@ -405,6 +418,8 @@ bool JugarRaton(const std::string& sVerbo, const std::vector<std::string>& args,
         return EsperarEn(args, sError);
     if (sVerbo == "expect camera")
         return EsperarCamara(args, sError);
+    if (sVerbo == "expect mapmode")
+        return EsperarModo(args, sError);
     SDL_Point punto{};
     if (!PuntoDe(args, 0, punto, sError))
         return false;

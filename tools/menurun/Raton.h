@@ -15,6 +15,7 @@
 //   expect at KIND ID PROV that army or fleet stands in the province ("expect at army Davout BRETANYA")
 //   expect camera WORD     moved or still: since the last camera line; inside: it stands within the map's
 //                          bounds
+//   expect mapmode N       the map shows mode N: 0 political-military, 1 commercial, 2 statistics
 #pragma once
 
 #include <functional>
