@@ -19,12 +19,12 @@ endif()
 expect_in_order("${out}" "turn 1 " "map 2 mapclick PROV_BRANDEBURGO PROV_BRANDEBURGO\n"
     "contents 2 1 PROV_BRANDEBURGO buildings 0/5\n" "map 2 mapclick Blucher PROV_BRANDEBURGO\n"
     "contents 2 4 24632 [6070 44380 3684]\n" "map 2 mapdrag Blucher PROV_BRANDEBURGO\n" "ui 2 6 PCEC "
-    "organisation 2 \"LTEXT_GENERAL Blucher\" [6070 44380 3684] \"LTEXT_GENERAL Scharnhorst\" [18080 17884]\n"
+    "organisation 2 \"General Blucher\" [6070 44380 3684] \"General Scharnhorst\" [18080 17884]\n"
     "map 2 orgdrag 1 free\n" "ui 2 72 VOEJ 24632 6070 60212 0\n"
-    "organisation 2 \"LTEXT_GENERAL Blucher\" [44380 3684] \"LTEXT_GENERAL Scharnhorst\" [18080 17884 6070]\n"
+    "organisation 2 \"General Blucher\" [44380 3684] \"General Scharnhorst\" [18080 17884 6070]\n"
     "contents 2 4 24632 [44380 3684]\n"
     "map 2 orgdrag 1 1\n" "ui 2 71 VOEJ 24632 44380 60212 18080\n"
-    "organisation 2 \"LTEXT_GENERAL Blucher\" [18080 3684] \"LTEXT_GENERAL Scharnhorst\" [44380 17884 6070]\n"
+    "organisation 2 \"General Blucher\" [18080 3684] \"General Scharnhorst\" [44380 17884 6070]\n"
     "contents 2 4 24632 [18080 3684]\n"
     "ui 2 25 BPTU" "turn 2 " "end turn 3\n")
 # The drop on an army is no move: the controller neither moves nor refuses.

@@ -103,6 +103,7 @@ public:
     }
     void Refrescar() override {}
     void RefrescarPaneles() override { ++m_iRefrescos; }
+    void ActualizarBajoRaton() override { ++m_iBajoRaton; }
     void SetMapMode(uint32_t u) override { m_uVista = u; }
     void PrepararMenu() override { ++m_iMenu; }
     void AlternarControles() override {}
@@ -170,6 +171,7 @@ public:
     std::vector<std::array<uint32_t, 3>> m_InfoEjercitos; ///< interface, player, mode
     uint32_t m_uMapa = 0, m_uJugador = 0, m_uVista = 99, m_uTeclas = 0, m_uGiros = 0, m_uTiempoViaje = 0;
     bool m_bTomaCajas = true, m_bEnabled = true, m_bFinCampana = false, m_bMoviendo = false;
+    int m_iBajoRaton = 0;
     int m_iFinTurno = 0, m_iRefrescos = 0, m_iMenu = 0;
     std::vector<TCaja> m_Cajas;
     std::pair<std::string, std::string> m_FPAR;
@@ -283,6 +285,11 @@ public:
     bool MoverEjercito(uint32_t e, uint32_t p) override
     {
         m_Ordenes.push_back("mover " + std::to_string(e) + " " + std::to_string(p));
+        return p != 1;
+    }
+    bool MoverFlota(uint32_t j, uint32_t f, uint32_t p) override
+    {
+        m_Ordenes.push_back("navegar " + std::to_string(j) + " " + std::to_string(f) + " " + std::to_string(p));
         return p != 1;
     }
     bool AplicarOrdenMapa(uint32_t j, uint32_t o, uint32_t v1, uint32_t v2) override
@@ -560,6 +567,20 @@ TEST_F(HumanMapControllerTest, InitFailsWithoutThePopUpTexts)
     std::filesystem::remove(m_Dir.Path() / "Game/GameModes/Gestion/DefMsjEmergentes.sb");
     EXPECT_FALSE(Init());
     EXPECT_TRUE(m_pEntorno->m_Creadas.empty());
+}
+
+TEST_F(HumanMapControllerTest, DuringTheTurnTheMapLooksUnderTheStillMouseWhenTheCampaignPlaysWithoutAI)
+{
+    ASSERT_TRUE(Init());
+    m_pHumano->IniciarTurno();
+    m_pHumano->Update();
+    ASSERT_EQ(m_pHumano->GetInfoState().subStateMode, 0);
+    const int iAntes = m_pEntorno->m_iBajoRaton;
+    m_pHumano->Update();
+    EXPECT_EQ(m_pEntorno->m_iBajoRaton, iAntes + 1);
+    m_pEntorno->m_bMoviendo = true;
+    m_pHumano->Update();
+    EXPECT_EQ(m_pEntorno->m_iBajoRaton, iAntes + 1) << "not while the camera moves";
 }
 
 TEST_F(HumanMapControllerTest,
@@ -868,8 +889,9 @@ TEST_F(HumanMapControllerTest, CameraKeysDragsAndTheWheelMoveTheCamera)
     EXPECT_FALSE(m_pHumano->GetInfoCameraMDrag().bDragActive);
     EXPECT_EQ(m_pEntorno->m_Direccion.x, 0.0f);
 
-    m_pHumano->OnEventoUI(Evento("ZMAP", 16, {3}));
-    m_pHumano->OnEventoUI(Evento("ZMAP", 16, {static_cast<uint32_t>(-1)}));
+    // The notches come after the mouse's point.
+    m_pHumano->OnEventoUI(Evento("ZMAP", 16, {500, 300, 3}));
+    m_pHumano->OnEventoUI(Evento("ZMAP", 16, {500, 300, static_cast<uint32_t>(-1)}));
     EXPECT_EQ(m_pEntorno->m_fZoom, 2.0f);
 }
 
@@ -1147,6 +1169,7 @@ TEST_F(HumanMapControllerTest, MapOrdersByEventTypeReachTheServicesAndTheScreenS
     ASSERT_TRUE(Init());
     const struct
     {
+        char control[5];
         uint32_t uTipo;
         std::vector<uint32_t> valores;
         std::vector<std::string> ordenes;
@@ -1154,28 +1177,30 @@ TEST_F(HumanMapControllerTest, MapOrdersByEventTypeReachTheServicesAndTheScreenS
         uint32_t uEmergente; ///< 0: none
         std::vector<uint32_t> respuesta;
     } casos[] = {
-        {6, {9, 450}, {"mover 9 450"}, 1, 0, {}},
-        {6, {9, 810}, {}, 0, 160, {9, 810}}, // an invasion is confirmed first
-        {6, {9, 610}, {}, 0, 167, {}},       // a partner's land without passage
-        {6, {0, 450}, {}, 0, 0, {}},         // no army, no order
-        {6, {9, 0, 743, 394}, {}, 0, 0, {}}, // an army dropped on another army: no province, no order
-        {113, {9, 21}, {"orden 113 3 9 21"}, 1, 0, {}},
-        {113, {9, 0}, {"orden 113 3 9 0"}, 0, 0, {}},
-        {115, {31, 32}, {}, 1, 0, {}}, // the screen joined the fleets: nothing to order
-        {120, {31, 32}, {"orden 120 3 31 32"}, 1, 0, {}},
-        {116, {31, 32}, {}, 0, 168, {31, 32}}, // fight or escape; the answer names both fleets
-        {117, {9, 40}, {"acuartelar 3 9 40"}, 1, 0, {}},
-        {117, {9, 0}, {"acuartelar 3 9 0"}, 0, 0, {}},
-        {118, {31, 41}, {"amarrar 3 31 41"}, 1, 0, {}},
-        {118, {31, 0}, {"amarrar 3 31 0"}, 0, 0, {}},
+        {"PCEC", 6, {9, 450}, {"mover 9 450"}, 1, 0, {}},
+        {"PCEC", 6, {9, 810}, {}, 0, 160, {9, 810}}, // an invasion is confirmed first
+        {"PCEC", 6, {9, 610}, {}, 0, 167, {}},       // a partner's land without passage
+        {"PCEC", 6, {0, 450}, {}, 0, 0, {}},         // no army, no order
+        {"PCFO", 6, {31, 450}, {"navegar 3 31 450"}, 1, 0, {}}, // a fleet sails
+        {"PCFO", 6, {31, 1}, {"navegar 3 31 1"}, 0, 0, {}},
+        {"PCEC", 6, {9, 0, 743, 394}, {}, 0, 0, {}}, // an army dropped on another army: no province, no order
+        {"PCEC", 113, {9, 21}, {"orden 113 3 9 21"}, 1, 0, {}},
+        {"PCEC", 113, {9, 0}, {"orden 113 3 9 0"}, 0, 0, {}},
+        {"PCEC", 115, {31, 32}, {}, 1, 0, {}}, // the screen joined the fleets: nothing to order
+        {"PCEC", 120, {31, 32}, {"orden 120 3 31 32"}, 1, 0, {}},
+        {"PCEC", 116, {31, 32}, {}, 0, 168, {31, 32}}, // fight or escape; the answer names both fleets
+        {"PCEC", 117, {9, 40}, {"acuartelar 3 9 40"}, 1, 0, {}},
+        {"PCEC", 117, {9, 0}, {"acuartelar 3 9 0"}, 0, 0, {}},
+        {"PCEC", 118, {31, 41}, {"amarrar 3 31 41"}, 1, 0, {}},
+        {"PCEC", 118, {31, 0}, {"amarrar 3 31 0"}, 0, 0, {}},
     };
     for (const auto& c : casos)
     {
         m_pMundo->m_Ordenes.clear();
         m_pEntorno->m_Cajas.clear();
         m_pEntorno->m_iRefrescos = 0;
-        m_pHumano->OnEventoUI(Evento("PCEC", c.uTipo, c.valores));
-        const std::string sCaso = std::to_string(c.uTipo) + " " + std::to_string(c.valores[1]);
+        m_pHumano->OnEventoUI(Evento(c.control, c.uTipo, c.valores));
+        const std::string sCaso = std::string(c.control) + " " + std::to_string(c.uTipo) + " " + std::to_string(c.valores[1]);
         EXPECT_EQ(m_pMundo->m_Ordenes, c.ordenes) << sCaso;
         EXPECT_EQ(m_pEntorno->m_iRefrescos, c.iRefrescos) << sCaso << ": only what succeeded is shown";
         ASSERT_EQ(m_pEntorno->m_Cajas.size(), c.uEmergente != 0 ? 1u : 0u) << sCaso;

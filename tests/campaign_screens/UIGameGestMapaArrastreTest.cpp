@@ -356,13 +356,27 @@ protected:
         pPantalla->IniciarTurno();
         return pPantalla;
     }
+    /// As the map zone sends them: a drag's message carries the press point first, the point reached next.
     static void Raton(CUIGameGestMapa* pPantalla, uint32_t uMsg, int32_t x, int32_t y)
     {
+        static int32_t s_iXPulsado = 0;
+        static int32_t s_iYPulsado = 0;
+        if (uMsg == MSG_MOUSE_L_CLICK)
+        {
+            s_iXPulsado = x;
+            s_iYPulsado = y;
+        }
         sUIMsg msg;
         msg.uMsg = uMsg;
         msg.uSender = FourCC("ZMAP");
-        msg.Param(1) = static_cast<uint32_t>(x);
-        msg.Param(2) = static_cast<uint32_t>(y);
+        const bool bArrastre = uMsg == MSG_MOUSE_L_DRAG;
+        msg.Param(1) = static_cast<uint32_t>(bArrastre ? s_iXPulsado : x);
+        msg.Param(2) = static_cast<uint32_t>(bArrastre ? s_iYPulsado : y);
+        if (bArrastre)
+        {
+            msg.Param(3) = static_cast<uint32_t>(x);
+            msg.Param(4) = static_cast<uint32_t>(y);
+        }
         pPantalla->OnUIMessage(msg);
     }
     /// Hover and press on the point.

@@ -218,13 +218,20 @@ std::string Lugar(const CEstadoJuego& estado, const CUIGameGestMapa& mapa, const
     return psz != nullptr ? psz : "?";
 }
 
-void Raton(CUIGameGestMapa& mapa, uint32_t uMsg, const SPunto& p)
+/// A drag's message carries, as the map zone's do, the press point first and the point reached next.
+void Raton(CUIGameGestMapa& mapa, uint32_t uMsg, const SPunto& p, const SPunto* pPulsado = nullptr)
 {
     sUIMsg msg;
     msg.uMsg = uMsg;
     msg.uSender = FourCC("ZMAP");
-    msg.Param(1) = static_cast<uint32_t>(p.x);
-    msg.Param(2) = static_cast<uint32_t>(p.y);
+    const SPunto& primero = pPulsado != nullptr ? *pPulsado : p;
+    msg.Param(1) = static_cast<uint32_t>(primero.x);
+    msg.Param(2) = static_cast<uint32_t>(primero.y);
+    if (pPulsado != nullptr)
+    {
+        msg.Param(3) = static_cast<uint32_t>(p.x);
+        msg.Param(4) = static_cast<uint32_t>(p.y);
+    }
     mapa.OnUIMessage(msg);
 }
 /// The middle of the other army's grid cell showing that key, or of its first empty cell for key 0.
@@ -323,7 +330,7 @@ bool JugarRatonMapa(const SEventoHumano& evento, const CEstadoJuego& estado, CUI
     {
         const SPunto p{desde->x + (hasta->x - desde->x) * i / kPasosArrastre,
                        desde->y + (hasta->y - desde->y) * i / kPasosArrastre};
-        Raton(mapa, MSG_MOUSE_L_DRAG, p);
+        Raton(mapa, MSG_MOUSE_L_DRAG, p, &*desde);
     }
     if (!evento.bSostenido)
         Raton(mapa, MSG_MOUSE_L_RELEASE, *hasta);

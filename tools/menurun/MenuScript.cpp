@@ -25,6 +25,9 @@ constexpr SVerbo kVerbos[] = {
     {"window", 2, 2},         {"expect window", 2, 2},
     {"loop", 1, 2},           {"check", 1, 1},
     {"rclick", 2, 2},         {"steps", 1, 1},
+    {"move", 2, 2},           {"press", 2, 3},       {"release", 2, 3},     {"drag", 4, 5},
+    {"wheel", 3, 3},          {"hold", 2, 2},        {"expect hover", 2, 2}, {"expect at", 3, 3},
+    {"expect camera", 1, 1},  {"expect mapmode", 1, 1},
 };
 
 /// Words of a line; a word in double quotes keeps its spaces. False for an unclosed quote.

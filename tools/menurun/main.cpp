@@ -33,6 +33,7 @@
 #include "GamePlugins.h"
 #include "MenuScript.h"
 #include "ProcSearch.h"
+#include "Raton.h"
 #include "Ventana.h"
 
 #include "app/FrameLoop.h"
@@ -781,6 +782,10 @@ private:
             sVerbo, args, m_Opciones.bVentana, m_Reloj, [this] { Frame(); }, bVentana, sError);
         if (bVentana)
             return bJugada;
+        bool bRaton = false;
+        const bool bJugadaRaton = JugarRaton(sVerbo, args, [this] { Frame(); }, bRaton, sError);
+        if (bRaton)
+            return bJugadaRaton;
         if (sVerbo == "key")
         {
             std::string sNombre = args[0];

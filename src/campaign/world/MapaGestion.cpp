@@ -426,30 +426,31 @@ bool svcMapaGestion::IsCamaraEnMovimiento() const
 
 bool svcMapaGestion::GetLimitesMapa(TVector3& vMin, TVector3& vMax) const
 {
-    // The box round every province's figure: the first one's alone leaves a map whose first province is
-    // one sea among others with most of its land out of the camera's reach.
-    bool bAny = false;
-    float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f, y = 0.0f;
+    if (m_Servicios.pEngine == nullptr)
+        return false;
+    // The scene of the province figures: every province's box together, so that the camera reaches the
+    // whole map and not only the first province.
+    bool bHay = false;
+    TVector3 bajo{0.0f, 0.0f, 0.0f};
+    TVector3 alto{0.0f, 0.0f, 0.0f};
     for (const auto& pProvincia : m_Provincias)
     {
         TVector3 c{0.0f, 0.0f, 0.0f};
         TVector3 h{0.0f, 0.0f, 0.0f};
-        if (m_Servicios.pEngine == nullptr || pProvincia == nullptr ||
-            !m_Servicios.pEngine->GetCajaObjeto(pProvincia->GetFigura().uObjeto, c, h))
+        if (pProvincia == nullptr || !m_Servicios.pEngine->GetCajaObjeto(pProvincia->GetFigura().uObjeto, c, h))
             continue;
-        if (!bAny)
-        {
-            x0 = c.x - h.x, x1 = c.x + h.x, z0 = c.z - h.z, z1 = c.z + h.z, y = c.y;
-            bAny = true;
-            continue;
-        }
-        x0 = std::min(x0, c.x - h.x), x1 = std::max(x1, c.x + h.x);
-        z0 = std::min(z0, c.z - h.z), z1 = std::max(z1, c.z + h.z);
+        const TVector3 b{c.x - h.x, c.y - h.y, c.z - h.z};
+        const TVector3 a{c.x + h.x, c.y + h.y, c.z + h.z};
+        bajo = bHay ? TVector3{std::min(bajo.x, b.x), std::min(bajo.y, b.y), std::min(bajo.z, b.z)} : b;
+        alto = bHay ? TVector3{std::max(alto.x, a.x), std::max(alto.y, a.y), std::max(alto.z, a.z)} : a;
+        bHay = true;
     }
-    if (!bAny)
+    if (!bHay)
         return false;
-    vMin = TVector3{x0, y, z0 - 3500.0f};
-    vMax = TVector3{x1, y, z1 - 1000.0f};
+    const TVector3 c = (bajo + alto) * 0.5f;
+    const TVector3 h = (alto - bajo) * 0.5f;
+    vMin = TVector3{c.x - h.x, c.y, c.z - (h.z + 3500.0f)};
+    vMax = TVector3{c.x + h.x, c.y, c.z + (h.z - 1000.0f)};
     return true;
 }
 

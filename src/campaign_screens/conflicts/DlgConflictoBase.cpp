@@ -87,6 +87,9 @@ CUIC_VisorMatrizCtrls* CDlgConflictoBase::CrearMatriz(const CSBNode& params, con
     {
         m_Ctrls.push_back(pMatriz);
         AddControl(pMatriz, pMatriz->GetX(), pMatriz->GetY());
+        // Made after the dialog took its first state: a grid of a closed dialog would take the mouse from
+        // what lies under it.
+        pMatriz->SetActive(IsActive());
     }
     return pMatriz;
 }

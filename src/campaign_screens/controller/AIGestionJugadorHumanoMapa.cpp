@@ -275,6 +275,8 @@ void CAIGestionJugadorHumanoMapa::ActualizarTurno()
         if (ConIA() && bIAJuega && !(GetPresidente()->HasTurnPending() && GetPresidente()->UpdateTurn()) &&
             m_pControl != nullptr)
             m_pControl->FinTurnoJugador();
+        else if (!ConIA() && !m_pEntorno->IsCamaraEnMovimiento())
+            m_pEntorno->ActualizarBajoRaton();
         return;
     }
     if (m_pEntorno->IsCamaraEnMovimiento())

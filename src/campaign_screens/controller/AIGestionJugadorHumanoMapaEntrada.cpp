@@ -141,7 +141,8 @@ bool CAIGestionJugadorHumanoMapa::EntradaCamara(const sUIMsg& msg)
     }
     else if (msg.uMsg == kRueda)
     {
-        const auto paso = static_cast<int32_t>(msg.Param(1));
+        // Value 3 the notches; values 1 and 2 the mouse's point.
+        const auto paso = static_cast<int32_t>(msg.Param(3));
         if (paso > 0)
             m_pEntorno->ZoomOut(static_cast<float>(paso));
         else if (paso < 0)
@@ -235,6 +236,13 @@ void CAIGestionJugadorHumanoMapa::OrdenMapa(const sUIMsg& msg)
     switch (msg.uMsg)
     {
     case kMovimientoMapa:
+        if (msg.uSender == FourCC("PCFO"))
+        {
+            // A fleet's move: value 1 the fleet, value 2 the sea.
+            if (m_pMundo->MoverFlota(m_uIDJugador, msg.Param(1), msg.Param(2)))
+                m_pEntorno->RefrescarPaneles();
+            break;
+        }
         // Value 1 the army, value 2 the target province; a move without an army is no order, and neither is
         // one without a province (an army dropped on another, which opens the organisation window).
         if (msg.Param(1) != 0 && msg.Param(2) != 0)

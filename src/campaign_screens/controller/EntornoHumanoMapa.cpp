@@ -179,6 +179,11 @@ public:
         const CUIGameGestMapa* pMapa = Mapa();
         return pMapa != nullptr && pMapa->HayMsgBoxVisible();
     }
+    void ActualizarBajoRaton() override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->ActualizarBajoRaton();
+    }
     void SetJugador(uint32_t uIDJugador) override
     {
         if (CUIGameGestMapa* pMapa = Mapa())

@@ -82,6 +82,8 @@ public:
     virtual void Refrescar() = 0;
     /// The treasury and the province contents.
     virtual void RefrescarPaneles() = 0;
+    /// The map screen looks again at what lies under the mouse, which the camera may have moved under it.
+    virtual void ActualizarBajoRaton() = 0;
     virtual void SetMapMode(uint32_t uModo) = 0;
     /// Ends a pending order's display before the in-game menu.
     virtual void PrepararMenu() = 0;

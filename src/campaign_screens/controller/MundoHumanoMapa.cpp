@@ -378,6 +378,16 @@ public:
         return m_pMapa->MoverAgrupacion(uIDEjercito, 0, uOrigen, uIDProvincia,
                                         pDestino->GetPuntoLlegada(uOrigen), bGuerra, false);
     }
+    bool MoverFlota(uint32_t uIDJugador, uint32_t uIDFlota, uint32_t uIDProvincia) override
+    {
+        const TFlota* pFlota = m_pEstado != nullptr ? m_pEstado->GetFlota(uIDFlota) : nullptr;
+        const CProvincia* pDestino = m_pMapa != nullptr ? m_pMapa->GetProvincia(uIDProvincia) : nullptr;
+        if (pFlota == nullptr || pDestino == nullptr || !EsFlotaDe(uIDJugador, uIDFlota))
+            return false;
+        const uint32_t uOrigen = pFlota->actProv.uIDProvincia;
+        return m_pMapa->MoverAgrupacion(uIDFlota, 0, uOrigen, uIDProvincia,
+                                        pDestino->GetPuntoLlegada(uOrigen), false, false);
+    }
     bool AplicarOrdenMapa(uint32_t uIDJugador, uint32_t uOrden, uint32_t uValor1, uint32_t uValor2) override
     {
         constexpr uint32_t kEmbarque = 113;

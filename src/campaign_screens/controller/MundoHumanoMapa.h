@@ -103,6 +103,8 @@ public:
     virtual uint32_t GetIdxDefJugador(uint32_t uIDJugador) const = 0;
     /// The army ordered into the province through the map service, whose checks decide.
     virtual bool MoverEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia) = 0;
+    /// The player's fleet ordered into the sea through the map service, whose checks decide.
+    virtual bool MoverFlota(uint32_t uIDJugador, uint32_t uIDFlota, uint32_t uIDProvincia) = 0;
     /// The map service's order of the map screen with its two values (113: the army boards the fleet), for
     /// the player's own groups; false when refused or not an order the map takes.
     virtual bool AplicarOrdenMapa(uint32_t uIDJugador, uint32_t uOrden, uint32_t uValor1,

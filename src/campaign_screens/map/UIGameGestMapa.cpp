@@ -214,8 +214,12 @@ void CUIGameGestMapa::Update()
         sUIMsg arrastre;
         arrastre.uMsg = MSG_MOUSE_L_DRAG;
         arrastre.uSender = FourCC("ZMAP");
-        arrastre.Param(1) = static_cast<uint32_t>(m_iXRaton);
-        arrastre.Param(2) = static_cast<uint32_t>(m_iYRaton);
+        // Pressed and reached at the same point.
+        for (uint32_t i = 1; i <= 3; i += 2)
+        {
+            arrastre.Param(i) = static_cast<uint32_t>(m_iXRaton);
+            arrastre.Param(i + 1) = static_cast<uint32_t>(m_iYRaton);
+        }
         OnUIMessage(arrastre);
     }
     // A camera that moves under a dragged group (keys, edges) brings other ground under the still mouse.

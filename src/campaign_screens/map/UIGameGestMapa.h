@@ -215,6 +215,8 @@ public:
     bool UpdateInteract(int32_t iX, int32_t iY);
     /// The hover of a mouse move: while a group is dragged, only over what it may be dropped on.
     bool UpdateInteractRaton(int32_t iX, int32_t iY);
+    /// The hover of a mouse that stands still over the map, as if it had just moved there.
+    void ActualizarBajoRaton();
     const sInfoMouseClick& GetInfoMouseClick() const { return m_InfoMouseClick; }
     const sInfoInteract& GetInfoInteract() const { return m_InfoInteract; }
     void ActualizarRiquezas(bool bTecnologia);
@@ -290,6 +292,10 @@ public:
     const std::vector<uint32_t>& GetPaisesParpadeo() const { return m_PaisesParpadeo; }
 
     uint32_t GetJugador() const { return m_uIDJugador; }
+    // The services the screen found, for runs that play the map by its window events.
+    game::ICamera* GetCamara() const { return m_Camara.Get(); }
+    svcGestorMilitar* GetGestorMilitar() const { return m_Militar.Get(); }
+    svcMapaGestion* GetMapaGestion() const { return m_Mapa.Get(); }
     bool IsInTurn() const { return m_bInTurn; }
     /// Hears each message the screen forwards to its listener, just before the listener; null for none. A
     /// run that plays the pointer on the map prints what reached the controller.

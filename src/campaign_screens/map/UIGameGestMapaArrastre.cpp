@@ -17,6 +17,7 @@
 #include "campaign_screens/dialogs/UIC_VentanaOrganizacionEjercitos.h"
 #include "campaign_screens/map/ArrastreMapa.h"
 #include "campaign_screens/map/PickMapa.h"
+#include "campaign_screens/map/PuntoRaton.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/FourCC.h"
 #include "ui/framework/ports/UIPorts.h"
@@ -34,15 +35,6 @@ constexpr uint32_t kEstadoDestino = 2;
 /// The movement status bits that keep a group where it is.
 constexpr uint32_t kBitsInmovil = 0x7E;
 
-int32_t X(const sUIMsg& msg)
-{
-    return static_cast<int32_t>(msg.Param(1));
-}
-int32_t Y(const sUIMsg& msg)
-{
-    return static_cast<int32_t>(msg.Param(2));
-}
-
 /// The drop rules' questions answered from the campaign services.
 class CConsultasSoltarServicios final : public arrastre_mapa::IConsultasSoltar
 {
@@ -59,8 +51,10 @@ public:
     {
         if (m_pMilitar == nullptr || m_pMapa == nullptr)
             return false;
-        return m_pMilitar->GetAgrupacionVirtual(0, uIDEjercito) == m_pMilitar->GetAgrupacionVirtual(0, uIDOtro) &&
-               m_pMapa->GetIDProvinciaAgrupacion(0, uIDEjercito) == m_pMapa->GetIDProvinciaAgrupacion(0, uIDOtro);
+        return m_pMilitar->GetAgrupacionVirtual(0, uIDEjercito) ==
+                   m_pMilitar->GetAgrupacionVirtual(0, uIDOtro) &&
+               m_pMapa->GetIDProvinciaAgrupacion(0, uIDEjercito) ==
+                   m_pMapa->GetIDProvinciaAgrupacion(0, uIDOtro);
     }
     bool PuedenUnirseFlotas(uint32_t uIDFlota, uint32_t uIDOtra) const override
     {
@@ -86,7 +80,8 @@ public:
     }
     uint32_t EstadoMovimiento(uint32_t uTipo, uint32_t uIDAgrupacion) const override
     {
-        return m_pMilitar != nullptr ? m_pMilitar->GetEstadoAgrupacion(uIDAgrupacion, uTipo) & kBitsInmovil : 0;
+        return m_pMilitar != nullptr ? m_pMilitar->GetEstadoAgrupacion(uIDAgrupacion, uTipo) & kBitsInmovil
+                                     : 0;
     }
     bool ProvinciaValida(uint32_t uIDProvincia) const override
     {
@@ -140,14 +135,15 @@ CAgrupacionMilitar* CUIGameGestMapa::AgrupacionArrastrada() const
 
 bool CUIGameGestMapa::ClickAgrupacion(const sUIMsg& msg)
 {
-    const pick_mapa::SPick pick =
-        PickEnPantalla(static_cast<float>(X(msg)), static_cast<float>(Y(msg)), &FiltroAgrupacion);
+    const pick_mapa::SPick pick = PickEnPantalla(static_cast<float>(punto_raton::X(msg)),
+                                                 static_cast<float>(punto_raton::Y(msg)), &FiltroAgrupacion);
     const uint32_t uTipo = pick_mapa::TipoAgrupacion(pick.uTipo);
     if (TutorialEnCurso() &&
         EventoTutorial(kEventoInicioArrastre, uTipo <= 1 ? pick.uID : 0, uTipo <= 1 ? pick.uTipo : 0))
         return false;
     // Only the group the hover shows counts: the rules have let the player see it.
-    if (uTipo > 1 || static_cast<int32_t>(pick.uTipo) != m_InfoInteract.objType || pick.uID != m_InfoInteract.uIDObj)
+    if (uTipo > 1 || static_cast<int32_t>(pick.uTipo) != m_InfoInteract.objType ||
+        pick.uID != m_InfoInteract.uIDObj)
         return false;
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     const uint32_t uDueno = pMilitar != nullptr ? pMilitar->GetAgrupacionVirtual(uTipo, pick.uID) : 0;
@@ -170,12 +166,12 @@ bool CUIGameGestMapa::OnMapaLDrag(const sUIMsg& msg)
     if (m_InfoMouseClick.uIDAgrupClick != 0)
     {
         if (m_ActAgrupDrag.tipo <= 1 || BeginAgrupDrag(msg))
-            DragAgrupacion(X(msg), Y(msg));
+            DragAgrupacion(punto_raton::X(msg), punto_raton::Y(msg));
         return true;
     }
     if (m_ActAgrupDrag.tipo > 1)
         return false;
-    DragAgrupacion(X(msg), Y(msg));
+    DragAgrupacion(punto_raton::X(msg), punto_raton::Y(msg));
     return true;
 }
 
@@ -194,8 +190,8 @@ bool CUIGameGestMapa::BeginAgrupDrag(const sUIMsg& msg)
     drag.tipo = uTipo;
     if (const CAgrupacionMilitar* pGrupo = pMilitar->GetAgrupacion(uTipo, uID); pGrupo != nullptr)
         drag.vecPos = pGrupo->GetPosicion();
-    drag.iXDragPos = X(msg);
-    drag.iYDragPos = Y(msg);
+    drag.iXDragPos = punto_raton::X(msg);
+    drag.iYDragPos = punto_raton::Y(msg);
     drag.uIDProvSelect = pMapa->GetIDProvinciaAgrupacion(uTipo, uID);
 
     CKeyedPoolList alcanzables(true);
@@ -206,7 +202,8 @@ bool CUIGameGestMapa::BeginAgrupDrag(const sUIMsg& msg)
             for (const uint32_t uIDProvincia : m_pTutorialArrastre->ProvinciasPermitidas())
                 alcanzables.Insert(uIDProvincia);
         else if (m_pLuaManager != nullptr)
-            for (const auto* p = m_pLuaManager->GetProvinciasPermitidas().GetFirst(); p != nullptr; p = p->m_pNext)
+            for (const auto* p = m_pLuaManager->GetProvinciasPermitidas().GetFirst(); p != nullptr;
+                 p = p->m_pNext)
                 alcanzables.Insert(p->m_data);
     }
     if (alcanzables.GetCount() == 0)
@@ -218,7 +215,8 @@ bool CUIGameGestMapa::BeginAgrupDrag(const sUIMsg& msg)
     const uint32_t dwCheats = m_Estado.Get() != nullptr ? m_Estado.Get()->GetCheats() : 0;
     if ((dwCheats & arrastre_mapa::kCheatTodasProvincias) != 0)
         pMapa->GetProvinciasDeTipo(uTipo, todas);
-    drag.setProvAyacentes = arrastre_mapa::ProvinciasDestino(DefSetMembers(alcanzables), false, {}, dwCheats, DefSetMembers(todas));
+    drag.setProvAyacentes = arrastre_mapa::ProvinciasDestino(DefSetMembers(alcanzables), false, {}, dwCheats,
+                                                             DefSetMembers(todas));
     m_ActAgrupDrag = drag;
 
     CancelInteract(true);
@@ -257,11 +255,11 @@ void CUIGameGestMapa::ResaltarProvinciaDestino(int32_t iX, int32_t iY, bool bSil
 void CUIGameGestMapa::DragAgrupacion(int32_t iX, int32_t iY)
 {
     const svcGestorMilitar* pMilitar = m_Militar.Get();
-    const bool bPuedeMoverse = pMilitar != nullptr && pMilitar->IsAgrupacionLibre(m_ActAgrupDrag.uIDAgrupacion,
-                                                                                  m_ActAgrupDrag.tipo);
+    const bool bPuedeMoverse =
+        pMilitar != nullptr && pMilitar->IsAgrupacionLibre(m_ActAgrupDrag.uIDAgrupacion, m_ActAgrupDrag.tipo);
     ResaltarProvinciaDestino(iX, iY, !bPuedeMoverse);
-    const TVector3 vDesde =
-        ScreenToMapa(static_cast<float>(m_ActAgrupDrag.iXDragPos), static_cast<float>(m_ActAgrupDrag.iYDragPos));
+    const TVector3 vDesde = ScreenToMapa(static_cast<float>(m_ActAgrupDrag.iXDragPos),
+                                         static_cast<float>(m_ActAgrupDrag.iYDragPos));
     const TVector3 vHasta = ScreenToMapa(static_cast<float>(iX), static_cast<float>(iY));
     m_ActAgrupDrag.vecPos = m_ActAgrupDrag.vecPos + (vHasta - vDesde);
     if (CAgrupacionMilitar* pGrupo = AgrupacionArrastrada(); pGrupo != nullptr)
@@ -316,7 +314,8 @@ bool CUIGameGestMapa::OnMapaLRelease(const sUIMsg& msg, sUIMsg& comando)
         LimpiarProvinciaPanel();
     }
     else
-        SeleccionarProvinciaEnPantalla(static_cast<float>(X(msg)), static_cast<float>(Y(msg)));
+        SeleccionarProvinciaEnPantalla(static_cast<float>(punto_raton::X(msg)),
+                                       static_cast<float>(punto_raton::Y(msg)));
     m_InfoMouseClick = sInfoMouseClick();
     LimpiarDrag();
     if (IUIInput* pInput = GetUIPorts().pInput; pInput != nullptr)
@@ -328,8 +327,9 @@ bool CUIGameGestMapa::DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMs
 {
     if (CAgrupacionMilitar* pGrupo = AgrupacionArrastrada(); pGrupo != nullptr)
         pGrupo->SetPosicion(pGrupo->GetPosicion(), true);
-    const pick_mapa::SPick objetivo = PickEnPantalla(static_cast<float>(m_ActAgrupDrag.iXDragPos),
-                                                     static_cast<float>(m_ActAgrupDrag.iYDragPos), &FiltroAgrupacion);
+    const pick_mapa::SPick objetivo =
+        PickEnPantalla(static_cast<float>(m_ActAgrupDrag.iXDragPos),
+                       static_cast<float>(m_ActAgrupDrag.iYDragPos), &FiltroAgrupacion);
     if (TutorialEnCurso())
     {
         // The tutorial hears what the group was dropped on: a group, a barracks, a port or a province.
@@ -374,8 +374,8 @@ bool CUIGameGestMapa::DropAgrupacion(const sUIMsg& msg, uint32_t uIDHover, sUIMs
     s.uIDCuartel = m_ActAgrupDrag.uIDCuartel;
     s.uIDPuerto = m_ActAgrupDrag.uIDPtoMilitar;
     s.uIDProvincia = m_ActAgrupDrag.uIDProvSelect;
-    s.iX = X(msg);
-    s.iY = Y(msg);
+    s.iX = punto_raton::X(msg);
+    s.iY = punto_raton::Y(msg);
     s.vecPos[0] = m_ActAgrupDrag.vecPos.x;
     s.vecPos[1] = m_ActAgrupDrag.vecPos.y;
     s.vecPos[2] = m_ActAgrupDrag.vecPos.z;
@@ -425,18 +425,24 @@ void CUIGameGestMapa::CancelAgrupDrag()
     CancelInteract(true);
 }
 
+void CUIGameGestMapa::ActualizarBajoRaton()
+{
+    if (m_bInZonaMapa && !UpdateInteractRaton(m_iXRaton, m_iYRaton))
+        CancelInteract(true);
+}
+
 bool CUIGameGestMapa::RatonPoliticoMilitar(sUIMsg& msg)
 {
     if (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_CLICK || msg.uMsg == MSG_MOUSE_L_DRAG)
     {
-        m_iXRaton = X(msg);
-        m_iYRaton = Y(msg);
+        m_iXRaton = punto_raton::X(msg);
+        m_iYRaton = punto_raton::Y(msg);
     }
     switch (msg.uMsg)
     {
     case MSG_MOUSE_MOVE:
         m_bInZonaMapa = true;
-        if (!UpdateInteractRaton(X(msg), Y(msg)))
+        if (!UpdateInteractRaton(punto_raton::X(msg), punto_raton::Y(msg)))
             CancelInteract(true);
         return true;
     case MSG_MOUSE_ENTER:
@@ -455,7 +461,7 @@ bool CUIGameGestMapa::RatonPoliticoMilitar(sUIMsg& msg)
             Reenviar(msg);
         return true;
     case MSG_MOUSE_R_RELEASE:
-        AbrirInfoBajoCursor(X(msg), Y(msg));
+        AbrirInfoBajoCursor(punto_raton::X(msg), punto_raton::Y(msg));
         return true;
     case MSG_MOUSE_L_RELEASE:
     {
@@ -463,7 +469,8 @@ bool CUIGameGestMapa::RatonPoliticoMilitar(sUIMsg& msg)
         if (OnMapaLRelease(msg, comando))
         {
             Reenviar(comando);
-            if (comando.uMsg == arrastre_mapa::kMsgEmbarqueEjercito || comando.uMsg == arrastre_mapa::kMsgUnirFlotas)
+            if (comando.uMsg == arrastre_mapa::kMsgEmbarqueEjercito ||
+                comando.uMsg == arrastre_mapa::kMsgUnirFlotas)
                 RefrescarContenido(true);
         }
         return true;

@@ -14,6 +14,7 @@
 #include "campaign/world/comercio/MundoComercio.h"
 #include "campaign_screens/map/ArrastreMapa.h"
 #include "campaign_screens/map/PickMapa.h"
+#include "campaign_screens/map/PuntoRaton.h"
 #include "campaign_screens/map/RutaTooltipMapa.h"
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
@@ -42,14 +43,6 @@ std::string TextoDe(const char* pszClave)
     return h ? h.Text() : pszClave;
 }
 
-int32_t XMensaje(const sUIMsg& msg)
-{
-    return static_cast<int32_t>(msg.Param(1));
-}
-int32_t YMensaje(const sUIMsg& msg)
-{
-    return static_cast<int32_t>(msg.Param(2));
-}
 } // namespace
 
 uint32_t CUIGameGestMapa::PropietarioRutas() const
@@ -216,8 +209,8 @@ CFlotaComercial* CUIGameGestMapa::PickFlotaComercial(float x, float y) const
 
 bool CUIGameGestMapa::ClickFlotaComercial(const sUIMsg& msg)
 {
-    const pick_mapa::SPick pick =
-        PickEnPantalla(static_cast<float>(XMensaje(msg)), static_cast<float>(YMensaje(msg)), &FiltroFlota);
+    const pick_mapa::SPick pick = PickEnPantalla(static_cast<float>(punto_raton::X(msg)),
+                                                 static_cast<float>(punto_raton::Y(msg)), &FiltroFlota);
     const svcGestorComercial* pComercio = m_Comercio.Get();
     const CFlotaComercial* pFlota =
         pick.Hay() && pComercio != nullptr ? pComercio->GetFlotaComercial(pick.uID) : nullptr;
@@ -238,7 +231,7 @@ bool CUIGameGestMapa::DragFlotaComercial(const sUIMsg& msg)
                                   : nullptr;
     if (pFlota == nullptr)
         return false;
-    const int32_t iX = XMensaje(msg), iY = YMensaje(msg);
+    const int32_t iX = punto_raton::X(msg), iY = punto_raton::Y(msg);
     sFlotaComercialDragInfo& drag = m_ActFlotaComercialDrag;
     if (drag.uIDFlota == 0)
     {

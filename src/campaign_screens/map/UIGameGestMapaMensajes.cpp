@@ -8,6 +8,7 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/map/PickMapa.h"
+#include "campaign_screens/map/PuntoRaton.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "core/runtime/FourCC.h"
@@ -129,8 +130,8 @@ bool CUIGameGestMapa::RatonEstadisticas(sUIMsg& msg)
 
 bool CUIGameGestMapa::RatonComercial(sUIMsg& msg)
 {
-    const auto x = static_cast<int32_t>(msg.Param(1));
-    const auto y = static_cast<int32_t>(msg.Param(2));
+    const int32_t x = punto_raton::X(msg);
+    const int32_t y = punto_raton::Y(msg);
     if (msg.uMsg == MSG_MOUSE_MOVE || msg.uMsg == MSG_MOUSE_L_CLICK || msg.uMsg == MSG_MOUSE_L_DRAG)
     {
         m_iXRaton = x;

@@ -493,6 +493,20 @@ TEST_F(MapaProvinciasTest, BuildingsShowByMapModeAndTheLocalPlayersView)
     EXPECT_TRUE(visible(uEmbarcadero));
 }
 
+TEST_F(MapaProvinciasTest, TheCameraBoundsHoldEveryProvinceNotOnlyTheFirst)
+{
+    // One province lies away from the others: the bounds reach it.
+    m_Engine.m_OrigenesMalla["bohemia"] = {3000.0f, 4000.0f};
+    ASSERT_TRUE(Init());
+    TVector3 vMin{};
+    TVector3 vMax{};
+    ASSERT_TRUE(m_Servicio.GetLimitesMapa(vMin, vMax));
+    EXPECT_FLOAT_EQ(vMin.x, 0.0f);
+    EXPECT_FLOAT_EQ(vMax.x, 4000.0f);
+    EXPECT_FLOAT_EQ(vMin.z, 0.0f - 3500.0f);
+    EXPECT_FLOAT_EQ(vMax.z, 5000.0f - 1000.0f);
+}
+
 TEST_F(MapaProvinciasTest, ServiceQueriesModeAndCamera)
 {
     ASSERT_TRUE(Init());

@@ -6,7 +6,7 @@
 # CONFIG, when given, is the folder of the options registry ($XDG_CONFIG_HOME); FRESH_CONFIG empties it first.
 # DOCUMENTS, when given, is the documents folder that holds the saved games; with CAMPAIGNSTATE given as well
 # it is emptied and gets three saved campaigns of fixed dates written by that program; DAMAGED, with them,
-# names one of them (Austerlitz, the newest) to cut to its first 100 bytes.
+# names one of them (Austerlitz, the newest) to cut to its first 100 bytes; FRESH_DOCUMENTS only empties it.
 # NETWORK, when given, has it host and look for network games on a port claimed for this run (ClaimPort.cmake).
 # SHOTS, when given, runs menurun in a window (a display is needed: without one the test prints "no display"
 # and is skipped) and has it write the script's shots into that folder, emptied first.
@@ -26,7 +26,7 @@ if(DEFINED CONFIG)
     set(ENV{XDG_CONFIG_HOME} "${CONFIG}")
 endif()
 if(DEFINED DOCUMENTS)
-    if(DEFINED CAMPAIGNSTATE)
+    if(DEFINED CAMPAIGNSTATE OR FRESH_DOCUMENTS)
         file(REMOVE_RECURSE "${DOCUMENTS}")
     endif()
     file(MAKE_DIRECTORY "${DOCUMENTS}")

@@ -22,6 +22,7 @@
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/LoadingScreenControls.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
+#include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/windows/UIC_WrapText.h"
@@ -353,11 +354,20 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
         icon.Release(false);
     }
 
+    // The save dialog is the front end's, not linked here: a plain dialog builds the same children.
+    CObjectFactory::RegisterCreator("UIC_DLGSALVARPARTIDA", &CreateProcOf<CUIC_Dialogo>);
     CUI* pMenu = Build("ui/pantalla_gestion.sb", "UI_ESC_MENU_MODELO_GESTION");
     ASSERT_NE(pMenu, nullptr);
-    ExpectEveryControlStarted(pMenu, 8);
+    ExpectEveryControlStarted(pMenu, 3);
+    const auto* pPaginas = dynamic_cast<const CUIC_GestorMenus*>(pMenu->GetControl(FourCC("GMEN")));
+    ASSERT_NE(pPaginas, nullptr);
     for (const uint32_t uCode : {FourCC("EMOV"), FourCC("EMOG"), FourCC("EMOO"), FourCC("EMOX")})
-        EXPECT_NE(dynamic_cast<CUIC_BotonTexto*>(pMenu->GetControl(uCode)), nullptr) << uCode;
+        EXPECT_NE(dynamic_cast<CUIC_BotonTexto*>(pPaginas->GetControl(FourCC("MEMO"), uCode)), nullptr) << uCode;
+    // Save leads to the save dialog's page.
+    const auto* pGuardar = dynamic_cast<const CUIC_Dialogo*>(pPaginas->GetControl(FourCC("MEMG"), FourCC("DSAV")));
+    ASSERT_NE(pGuardar, nullptr);
+    for (const uint32_t uCode : {FourCC("LIST"), FourCC("EBSP"), FourCC("OCPL"), FourCC("OCPB"), FourCC("OCPX")})
+        EXPECT_NE(pGuardar->GetControl(uCode), nullptr) << uCode;
     EXPECT_NE(pMenu->GetControl(FourCC("MESC")), nullptr);
     ASSERT_NE(pMenu->GetControl(FourCC("MBCS")), nullptr);
     EXPECT_FALSE(pMenu->GetControl(FourCC("MBCS"))->IsActive()) << "the quit box waits for its question";
