@@ -15,7 +15,8 @@ struct SVerbo
 };
 
 constexpr SVerbo kVerbos[] = {
-    {"click", 1, 2},          {"dblclick", 1, 1},    {"key", 1, 1},         {"type", 1, 1},
+    {"click", 1, 2},          {"rclick", 2, 2},      {"dblclick", 1, 1},    {"key", 1, 1},
+    {"type", 1, 1},
     {"line", 2, 2},           {"ui", 2, 6},          {"shot", 1, 1},        {"wait page", 1, 1},
     {"wait mode", 1, 1},      {"expect page", 1, 1}, {"expect text", 2, 2}, {"expect value", 2, 2},
     {"expect checked", 2, 2}, {"slide", 2, 2},       {"wait players", 1, 1},

@@ -189,11 +189,11 @@ void Empujar(SDL_Event event)
         platform::LogLine(std::string("menurun: a window event was refused: ") + SDL_GetError());
 }
 
-void EmpujarBoton(bool bAbajo, int x, int y)
+void EmpujarBoton(bool bAbajo, int x, int y, uint8_t uBoton = SDL_BUTTON_LEFT)
 {
     SDL_Event event{};
     event.type = bAbajo ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
+    event.button.button = uBoton;
     event.button.state = bAbajo ? SDL_PRESSED : SDL_RELEASED;
     event.button.x = x;
     event.button.y = y;
@@ -563,7 +563,7 @@ private:
     }
 
     /// A click where the window shows the point (x, y) of the virtual screen.
-    void Click(int iVirtualX, int iVirtualY, bool bDoble)
+    void Click(int iVirtualX, int iVirtualY, bool bDoble, uint8_t uBoton = SDL_BUTTON_LEFT)
     {
         const SDL_Point punto = PuntoEnVentana(iVirtualX, iVirtualY);
         const int x = punto.x;
@@ -576,10 +576,10 @@ private:
         Frame();
         for (int i = 0; i < (bDoble ? 2 : 1); ++i)
         {
-            EmpujarBoton(true, x, y);
+            EmpujarBoton(true, x, y, uBoton);
             if (!bDoble)
                 Frame();
-            EmpujarBoton(false, x, y);
+            EmpujarBoton(false, x, y, uBoton);
             if (!bDoble)
                 Frame();
         }
@@ -705,14 +705,16 @@ private:
         }
         if (sVerbo == "ui")
             return MensajeUI(args, sError);
-        // "click X Y": a point of the screen, for what has no id of its own (a flag's zone).
-        if (sVerbo == "click" && args.size() == 2)
+        // "click X Y": a point of the screen, for what has no id of its own (a flag's zone); "rclick X Y"
+        // the right button there (an order on the battlefield).
+        if ((sVerbo == "click" && args.size() == 2) || sVerbo == "rclick")
         {
             uint32_t uX = 0;
             uint32_t uY = 0;
             if (!IdDe(args[0], uX) || !IdDe(args[1], uY))
-                return Fallo(sError, "click takes a control id or a point X Y");
-            Click(static_cast<int>(uX), static_cast<int>(uY), false);
+                return Fallo(sError, sVerbo + " takes a point X Y" + (sVerbo == "click" ? " or a control id" : ""));
+            Click(static_cast<int>(uX), static_cast<int>(uY), false,
+                  sVerbo == "rclick" ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
             return true;
         }
         // The rest name a control.
