@@ -1,6 +1,7 @@
 // Screenshot checks shared by the OpenGL tests: the display question, the driver libraries kept loaded, and
 // the comparison of a saved picture with its checked-in reference.
 #include "Screenshots.h"
+#include "ImageWriter.h"
 #include "ScreenshotRegions.h"
 
 #include "platform/d3d9/gl/GlD3D9.h"
@@ -50,6 +51,30 @@ bool Ignored(std::span<const SScreenshotRect> ignored, int x, int y)
     return std::any_of(ignored.begin(), ignored.end(), [x, y](const SScreenshotRect& r)
                        { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; });
 }
+
+/// The shot written as a PNG file with every ignored pixel black; false when it cannot be read or written.
+bool WriteBlanked(const std::filesystem::path& shot, const std::filesystem::path& reference,
+                  std::span<const SScreenshotRect> ignored)
+{
+    const SPicture picture = LoadPicture(shot);
+    if (!picture.pPixels)
+        return false;
+    TestImage image;
+    image.uWidth = static_cast<uint32_t>(picture.width);
+    image.uHeight = static_cast<uint32_t>(picture.height);
+    image.vPixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const size_t uAt = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x);
+            const unsigned char* p = picture.pPixels.get() + uAt * 3;
+            const uint32_t rgb = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            image.vPixels[uAt] = 0xFF000000u | (Ignored(ignored, x, y) ? 0u : rgb);
+        }
+    std::ofstream out(reference, std::ios::binary | std::ios::trunc);
+    out << EncodePng(image, false);
+    return static_cast<bool>(out);
+}
 } // namespace
 
 bool ScreenshotDisplayMissing()
@@ -82,7 +107,15 @@ SScreenshotCheck CheckScreenshotIgnoring(const std::filesystem::path& shot, cons
     if (bMayWrite && std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr)
     {
         std::error_code error;
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing, error);
+        if (!ignored.empty())
+        {
+            // What is never compared is written black, so that the reference keeps only what counts (and
+            // stays small where a 3-D view would not compress).
+            if (!WriteBlanked(shot, reference, ignored))
+                error = std::make_error_code(std::errc::io_error);
+        }
+        else
+            std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing, error);
         check.eResult = error ? EScreenshotCheck::Differs : EScreenshotCheck::Written;
         check.message = (error ? "cannot write " : "reference written: ") + reference.string();
         return check;
