@@ -1,9 +1,10 @@
 // The menu pages that menurun's window runs drew (the shots of the MenuShots* tests, taken before this one)
 // against this folder's references: the army page with bought battalions, the fleet page, the battlefield
 // map, the side page of a historical battle, the campaign set-up page, the options page and the load dialog
-// listing three saves, the list of land provinces, the land tutorial's battle screen with the tutorial's window,
-// and the host's network configuration, side and army pages
-// (the army page with the host's ready marker). Without a display the runs took no shots and the test skips.
+// listing three saves, the list of land provinces, the campaign tutorial's map with its welcome box, the land
+// tutorial's battle screen with the tutorial's window, and the host's network configuration, side and army
+// pages (the army page with the host's ready marker). Without a display the runs took no shots and the test
+// skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -134,7 +135,7 @@ TEST(MenuShots, PagesMatchTheirReferences)
     for (const char* pszShot :
          {"rapida/ejercito_jugador", "rapida/campo_de_batalla", "naval/flota_jugador", "historica/bandos",
           "campana/configuracion_campana", "opciones/opciones", "cargar/carga_partida",
-          "provincias/lista_provincias", "compra/compra_ejercito"})
+          "provincias/lista_provincias", "compra/compra_ejercito", "campana_tutorial/tutorial_campana"})
         checkShot(pszShot, {});
     // The network pages of the host's run, without its own address.
     for (const char* pszShot : {"red/red_configuracion", "red/red_bandos"})
