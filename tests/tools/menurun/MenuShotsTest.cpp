@@ -2,9 +2,9 @@
 // against this folder's references: the army page with bought battalions, the fleet page, the battlefield
 // map, the side page of a historical battle, the campaign set-up page, the options page and the load dialog
 // listing three saves, the list of land provinces, the campaign tutorial's map with its welcome box, the land
-// tutorial's battle screen with the tutorial's window, and the host's network configuration, side and army
-// pages (the army page with the host's ready marker). Without a display the runs took no shots and the test
-// skips.
+// tutorial's battle screen with the tutorial's window, a historical battle's screen after its deployment, and
+// the host's network configuration, side and army pages (the army page with the host's ready marker). Without
+// a display the runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -29,12 +29,13 @@ namespace
 /// differs between machines: room for the longest dotted address.
 constexpr SScreenshotRect kHostAddress{556, 180, 200, 26};
 
-/// The battle screen's panels in the land tutorial's shot: the casualty counters, the Flee and Menu buttons,
-/// the tutorial's window, the troop's information window, the minimap with its buttons, the order bar and
-/// the troop buttons. The field between them is the 3-D view, left out.
-constexpr SScreenshotRect kTutorialPanels[] = {{380, 8, 260, 56},  {930, 6, 90, 44},   {8, 70, 400, 200},
-                                               {800, 80, 220, 160}, {6, 538, 90, 44},  {8, 584, 258, 178},
-                                               {276, 664, 480, 104}, {755, 633, 262, 66}};
+/// The land battle screen's panels: the casualty counters, the Flee and Menu buttons, the troop's information
+/// window, the minimap with its buttons, the order bar and the troop buttons; in the tutorial also the
+/// tutorial's window. The field between them is the 3-D view, left out.
+constexpr SScreenshotRect kBattlePanels[] = {{380, 8, 260, 56},  {930, 6, 90, 44},    {800, 80, 220, 160},
+                                             {6, 538, 90, 44},   {8, 584, 258, 178}, {276, 664, 480, 104},
+                                             {755, 633, 262, 66}};
+constexpr SScreenshotRect kTutorialWindow{8, 70, 400, 200};
 
 /// The rectangles of a picture outside every kept one: bands between the kept rectangles' top and bottom
 /// edges, cut at their left and right edges.
@@ -141,8 +142,10 @@ TEST(MenuShots, PagesMatchTheirReferences)
     for (const char* pszShot : {"red/red_configuracion", "red/red_bandos"})
         checkShot(pszShot, std::span<const SScreenshotRect>(&kHostAddress, 1));
     checkShot("red/red_ejercito", {});
-    const std::vector<SScreenshotRect> field = Outside(kTutorialPanels, 1024, 768);
-    checkShot("tutorial/tutorial_batalla", field);
+    checkShot("historica_fin/historica_campo", Outside(kBattlePanels, 1024, 768));
+    std::vector<SScreenshotRect> tutorial(std::begin(kBattlePanels), std::end(kBattlePanels));
+    tutorial.push_back(kTutorialWindow);
+    checkShot("tutorial/tutorial_batalla", Outside(tutorial, 1024, 768));
     if (iWritten > 0)
         GTEST_SKIP() << iWritten << " reference pictures written";
 }
