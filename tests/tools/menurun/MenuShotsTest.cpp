@@ -2,9 +2,9 @@
 // against this folder's references: the army page with bought battalions, the fleet page, the battlefield
 // map, the side page of a historical battle, the campaign set-up page, the options page and the load dialog
 // listing three saves, the list of land provinces, the campaign tutorial's map with its welcome box, the land
-// tutorial's battle screen with the tutorial's window, a historical battle's screen after its deployment, and
-// the host's network configuration, side and army pages (the army page with the host's ready marker). Without
-// a display the runs took no shots and the test skips.
+// tutorial's battle screen with the tutorial's window, a historical battle's screen after its deployment, a
+// naval quick battle's screen with its opening box, and the host's network configuration, side and army pages
+// (the army page with the host's ready marker). Without a display the runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -36,6 +36,12 @@ constexpr SScreenshotRect kBattlePanels[] = {{380, 8, 260, 56},  {930, 6, 90, 44
                                              {6, 538, 90, 44},   {8, 584, 258, 178}, {276, 664, 480, 104},
                                              {755, 633, 262, 66}};
 constexpr SScreenshotRect kTutorialWindow{8, 70, 400, 200};
+/// The naval battle screen's panels, without the sea seen through them: the ship panel's lines, the
+/// counters, the Menu button, the minimap with its button, the compass, the ship buttons, the order buttons
+/// and the battle's opening box.
+constexpr SScreenshotRect kNavalPanels[] = {{16, 40, 130, 52},   {380, 8, 260, 56},   {974, 6, 44, 44},
+                                            {8, 372, 178, 178},  {6, 550, 44, 44},    {900, 470, 110, 110},
+                                            {6, 604, 202, 68},   {598, 610, 272, 92}, {312, 284, 400, 200}};
 
 /// The rectangles of a picture outside every kept one: bands between the kept rectangles' top and bottom
 /// edges, cut at their left and right edges.
@@ -143,6 +149,7 @@ TEST(MenuShots, PagesMatchTheirReferences)
         checkShot(pszShot, std::span<const SScreenshotRect>(&kHostAddress, 1));
     checkShot("red/red_ejercito", {});
     checkShot("historica_fin/historica_campo", Outside(kBattlePanels, 1024, 768));
+    checkShot("naval/batalla_naval", Outside(kNavalPanels, 1024, 768));
     std::vector<SScreenshotRect> tutorial(std::begin(kBattlePanels), std::end(kBattlePanels));
     tutorial.push_back(kTutorialWindow);
     checkShot("tutorial/tutorial_batalla", Outside(tutorial, 1024, 768));
