@@ -25,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/fs/PathResolver.h"
 #include "platform/system/Headless.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/ProgramLaunch.h"
 #include "platform/window/Window.h"
 #include "ui/framework/controls/UIC_Text.h"
@@ -214,10 +215,18 @@ void CEstadisticasMainProcBase::BackToMenu(bool bLanzarDemo)
         const std::string sRuta = GetSearchPath(0).sPrefix + kProgramaDemo;
         bool bExiste = false;
         const std::filesystem::path programa = platform::ResolvePath(sRuta, &bExiste);
+        // The player pressed a button that promised the other program: say why none follows.
+        std::string sFallo;
         if (!bExiste)
-            platform::LogLine("demo: \"" + sRuta + "\" is not there; not started");
+            sFallo = "\"" + sRuta + "\" is not there; not started";
         else if (!platform::LaunchProgram({programa.string()}))
-            platform::LogLine("demo: \"" + programa.string() + "\" could not be started");
+            sFallo = "\"" + programa.string() + "\" could not be started";
+        if (!sFallo.empty())
+        {
+            platform::LogLine("demo: " + sFallo);
+            platform::MessageBox(("The full game could not be started: " + sFallo + ".").c_str(), kMainWindowTitle,
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+        }
     }
     if (bDemo)
         platform::LogLine("demo: end");

@@ -70,8 +70,11 @@ svcLanzadorPartidaRapida::svcLanzadorPartidaRapida()
         m_Servicios.pConverter = pTree->FindService<svcIdxDefsConverter>();
         m_Servicios.pModeloCombate = pTree->FindService<IDescTropaSource>();
         if (svcGestorModos* pGestor = pTree->FindService<svcGestorModos>())
+        {
             m_Servicios.requestModeChange = [pGestor](uint32_t uLeave, uint32_t uEnter)
             { return pGestor->RequestModeChange(uLeave, uEnter); };
+            m_Servicios.isModeChangePending = [pGestor] { return pGestor->IsModeChangePending(); };
+        }
     }
     m_Servicios.isInSession = []
     {
@@ -181,6 +184,13 @@ void svcLanzadorPartidaRapida::ApplyBattleFlags()
 
 bool svcLanzadorPartidaRapida::Launch(uint32_t uModoActual, uint32_t /*uNoUsado*/)
 {
+    // A second click before the loading screen has taken over would build the battle again over the one
+    // on its way and fight both, one after the other.
+    if (m_Servicios.isModeChangePending && m_Servicios.isModeChangePending())
+    {
+        Log("a battle is already on its way; this launch is dropped");
+        return true;
+    }
     m_uActualMode = uModoActual;
     svcDatosArranque* pArranque = m_Servicios.pDatosArranque;
     CEstadoJuego* pEstado = m_Servicios.pEstadoJuego;

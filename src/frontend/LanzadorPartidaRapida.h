@@ -47,6 +47,8 @@ public:
         const IDescTropaSource* pModeloCombate = nullptr;
         /// The mode manager's deferred switch (leave, enter); false when refused.
         std::function<bool(uint32_t, uint32_t)> requestModeChange;
+        /// A switch asked for has not happened yet; none counts as never.
+        std::function<bool()> isModeChangePending;
         /// Whether the network peer is in a session; none counts as never.
         std::function<bool()> isInSession;
     };

@@ -14,6 +14,7 @@
 #include "frontend/ModeloBatallaRedProcs.h"
 #include "net/NetLockstep.h"
 #include "platform/system/Headless.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/ProgramLaunch.h"
 #include "support/FakeDescTropaSource.h"
 #include "support/NetGameFixture.h"
@@ -364,9 +365,11 @@ TEST_F(StatsModeTest, TheLandDemonstrationStartsTheOtherProgramByItsPathAndClose
     std::ofstream(m_Dir.Path() / "democorvessa.exe") << "";
     m_pBase->GetDatosArranque().m_bDemo = true;
     platform::LaunchRecorder launches;
+    platform::MessageBoxRecorder boxes;
     CEstadisticasMainProcBase* pStats = Stats("EBAT");
     ASSERT_NE(pStats, nullptr);
     pStats->BackToMenu();
+    EXPECT_TRUE(boxes.Boxes().empty());
     ASSERT_EQ(launches.Launches().size(), 1u);
     ASSERT_EQ(launches.Launches()[0].size(), 1u) << "the program alone, no shell and no arguments";
     EXPECT_EQ(std::filesystem::path(launches.Launches()[0][0]).lexically_normal(),
@@ -375,12 +378,15 @@ TEST_F(StatsModeTest, TheLandDemonstrationStartsTheOtherProgramByItsPathAndClose
     EXPECT_TRUE(AppState().bQuit);
 }
 
-TEST_F(StatsModeTest, AMissingProgramIsLoggedAndTheNavalScreenNeverStartsIt)
+TEST_F(StatsModeTest, AMissingProgramIsLoggedAndToldInABoxAndTheNavalScreenNeverStartsIt)
 {
     m_pBase->GetDatosArranque().m_bDemo = true;
     platform::LaunchRecorder launches;
+    platform::MessageBoxRecorder boxes;
     Stats("EBAT")->BackToMenu();
     EXPECT_TRUE(m_Log.Contains("DEMOCORVESSA.EXE\" is not there; not started"));
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the player is told before the program closes";
+    EXPECT_NE(boxes.Boxes()[0].text.find("DEMOCORVESSA.EXE"), std::string::npos);
     EXPECT_TRUE(AppState().bQuit);
     m_pBase->GetGestorModos().StopMode(FourCC("EBAT"));
     std::ofstream(m_Dir.Path() / "DEMOCORVESSA.EXE") << "";

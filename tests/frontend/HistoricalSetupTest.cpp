@@ -160,6 +160,23 @@ TEST_F(HistoricalSetupTest, FreeModeConfirmsProvinceOneAsAttacker)
     EXPECT_EQ(m_pReceiver->m_Msgs[0].second, FourCC("MSET"));
 }
 
+TEST_F(HistoricalSetupTest, FreeModeKeepsTheProvinceTheListChoseWhenTheMapHasIt)
+{
+    CUIC_DlgSelectEscenario* pDialog = MakeEscenario(0);
+    ASSERT_NE(pDialog, nullptr);
+    // (set-up province, the one shown): the list's choice, one the map lacks, none.
+    for (const auto& [uElegida, uVista] : {std::pair{5u, 5u}, std::pair{7u, 1u}, std::pair{0u, 1u}})
+    {
+        m_Arranque.m_SPartidaRapida.uIdxProvincia = uElegida;
+        pDialog->SetActive(false);
+        pDialog->SetActive(true);
+        EXPECT_EQ(pDialog->GetProvinciaSel(), uVista) << "set-up province " << uElegida;
+        sUIMsg confirm = HistoricalMsg(MSG_GAME_BUTTON_RELEASE, FourCC("MSEK"));
+        pDialog->OnChildMessage(confirm);
+        EXPECT_EQ(m_Arranque.m_SPartidaRapida.uIdxProvincia, uVista);
+    }
+}
+
 TEST_F(HistoricalSetupTest, SideToggleAndSeaProvincesChangeTheObjectivesNotThePicture)
 {
     CUIC_DlgSelectEscenario* pDialog = MakeEscenario(0);

@@ -46,6 +46,7 @@ protected:
             return true;
         };
         servicios.isInSession = [this] { return m_bEnSesion; };
+        servicios.isModeChangePending = [this] { return m_bCambioPendiente; };
         return servicios;
     }
 
@@ -76,6 +77,7 @@ protected:
     svcDatosArranque m_Arranque;
     CEstadoJuego m_Estado;
     bool m_bEnSesion = false;
+    bool m_bCambioPendiente = false;
     std::vector<std::pair<uint32_t, uint32_t>> m_Peticiones;
     svcLanzadorPartidaRapida m_Lanzador;
 };
@@ -162,6 +164,21 @@ TEST_F(LanzadorTest, ASecondLaunchInOneRunBuildsTheSameBattleAgain)
     EXPECT_EQ(m_Estado.GetNumBandos(), 2u);
     EXPECT_EQ(m_Peticiones.back(), std::make_pair(FourCC("ESTA"), FourCC("BATL")));
     EXPECT_EQ(m_Lanzador.GetActualMode(), FourCC("ESTA"));
+}
+
+TEST_F(LanzadorTest, ALaunchWhileTheSwitchIsPendingBuildsNothingAndAsksNothing)
+{
+    m_Lanzador.SetDefaultArmies(Ejercito("RUSIA", {"INFANTERIA"}), Ejercito("AUSTRIA", {"INFANTERIA"}));
+    m_Lanzador.SetDefaultBattle(0);
+    ASSERT_TRUE(m_Lanzador.Launch(FourCC("MENU")));
+    m_bCambioPendiente = true;
+    m_Lanzador.SetDefaultBattle(1);
+    EXPECT_TRUE(m_Lanzador.Launch(FourCC("MENU")));
+    EXPECT_EQ(m_Peticiones.size(), 1u);
+    EXPECT_EQ(m_Lanzador.GetIDProvincia(), Provincia("GALICIA"));
+    m_bCambioPendiente = false;
+    ASSERT_TRUE(m_Lanzador.Launch(FourCC("ESTA")));
+    EXPECT_EQ(m_Peticiones.back(), std::make_pair(FourCC("ESTA"), FourCC("NBAT")));
 }
 
 TEST_F(LanzadorTest, ANavalSideWithoutShipsGetsNoFleetAndUnknownShipsAreSkipped)

@@ -47,31 +47,35 @@ SPicture LoadPicture(const std::filesystem::path& path)
     return picture;
 }
 
-/// A reference named .png is written as one, whatever the shot's format: a saved frame is a large BMP.
-std::error_code WritePng(const std::filesystem::path& shot, const std::filesystem::path& reference)
-{
-    const SPicture picture = LoadPicture(shot);
-    if (!picture.pPixels)
-        return std::make_error_code(std::errc::io_error);
-    TestImage image;
-    image.uWidth = static_cast<uint32_t>(picture.width);
-    image.uHeight = static_cast<uint32_t>(picture.height);
-    image.vPixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
-    const unsigned char* pRgb = picture.pPixels.get();
-    for (uint32_t& argb : image.vPixels)
-    {
-        argb = 0xFF000000u | (uint32_t{pRgb[0]} << 16) | (uint32_t{pRgb[1]} << 8) | uint32_t{pRgb[2]};
-        pRgb += 3;
-    }
-    std::ofstream out(reference, std::ios::binary | std::ios::trunc);
-    out << EncodePng(image, false);
-    return out ? std::error_code() : std::make_error_code(std::errc::io_error);
-}
-
 bool Ignored(std::span<const SScreenshotRect> ignored, int x, int y)
 {
     return std::any_of(ignored.begin(), ignored.end(), [x, y](const SScreenshotRect& r)
                        { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; });
+}
+
+/// The shot written with every ignored pixel black, as a PNG file when the reference is named so (a saved frame
+/// is a large BMP) and as a BMP file otherwise; false when it cannot be read or written.
+bool WriteBlanked(const std::filesystem::path& shot, const std::filesystem::path& reference,
+                  std::span<const SScreenshotRect> ignored)
+{
+    const SPicture picture = LoadPicture(shot);
+    if (!picture.pPixels)
+        return false;
+    TestImage image;
+    image.uWidth = static_cast<uint32_t>(picture.width);
+    image.uHeight = static_cast<uint32_t>(picture.height);
+    image.vPixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const size_t uAt = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x);
+            const unsigned char* p = picture.pPixels.get() + uAt * 3;
+            const uint32_t rgb = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            image.vPixels[uAt] = 0xFF000000u | (Ignored(ignored, x, y) ? 0u : rgb);
+        }
+    std::ofstream out(reference, std::ios::binary | std::ios::trunc);
+    out << (reference.extension() == ".png" ? EncodePng(image, false) : EncodeBmp(image));
+    return static_cast<bool>(out);
 }
 } // namespace
 
@@ -105,8 +109,13 @@ SScreenshotCheck CheckScreenshotIgnoring(const std::filesystem::path& shot, cons
     if (bMayWrite && std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr)
     {
         std::error_code error;
-        if (reference.extension() == ".png")
-            error = WritePng(shot, reference);
+        if (!ignored.empty() || reference.extension() == ".png")
+        {
+            // What is never compared is written black, so that the reference keeps only what counts (and
+            // stays small where a 3-D view would not compress).
+            if (!WriteBlanked(shot, reference, ignored))
+                error = std::make_error_code(std::errc::io_error);
+        }
         else
             std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing, error);
         check.eResult = error ? EScreenshotCheck::Differs : EScreenshotCheck::Written;

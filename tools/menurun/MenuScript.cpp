@@ -15,7 +15,8 @@ struct SVerbo
 };
 
 constexpr SVerbo kVerbos[] = {
-    {"click", 1, 2},          {"dblclick", 1, 1},    {"key", 1, 1},         {"type", 1, 1},
+    {"click", 1, 2},          {"rclick", 2, 2},      {"dblclick", 1, 1},    {"key", 1, 1},
+    {"type", 1, 1},
     {"line", 2, 2},           {"ui", 2, 6},          {"shot", 1, 1},        {"wait page", 1, 1},
     {"wait mode", 1, 1},      {"expect page", 1, 1}, {"expect text", 2, 2}, {"expect value", 2, 2},
     {"expect checked", 2, 2}, {"slide", 2, 2},       {"wait players", 1, 1},
@@ -24,7 +25,7 @@ constexpr SVerbo kVerbos[] = {
     {"wait turn", 1, 1},      {"wait box", 1, 1},
     {"window", 2, 2},         {"expect window", 2, 2},
     {"loop", 1, 2},           {"check", 1, 1},
-    {"rclick", 2, 2},         {"steps", 1, 1},
+    {"steps", 1, 1},
     {"move", 2, 2},           {"press", 2, 3},       {"release", 2, 3},     {"drag", 4, 5},
     {"wheel", 3, 3},          {"hold", 2, 2},        {"expect hover", 2, 2}, {"expect at", 3, 3},
     {"expect camera", 1, 1},  {"expect mapmode", 1, 1},

@@ -246,6 +246,11 @@ bool svcGestorModos::RequestModeChange(uint32_t uLeave, uint32_t uEnter)
     return m_pOwner->RequestModeChange(uLeave, uEnter);
 }
 
+bool svcGestorModos::IsModeChangePending() const
+{
+    return m_pOwner != nullptr && m_pOwner->GetStateInfo().uActState != CGameModeBaseProc::STATE_IDLE;
+}
+
 void svcGestorModos::Clear()
 {
     m_listaModos.Destroy();

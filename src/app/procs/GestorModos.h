@@ -57,6 +57,8 @@ public:
     bool HasMode(uint32_t uCode) const;
     /// The deferred switch of the game-mode base proc.
     bool RequestModeChange(uint32_t uLeave, uint32_t uEnter);
+    /// A requested switch has not happened yet.
+    bool IsModeChangePending() const;
     /// Frees the list, its index and the script; clears the initialised flag.
     void Clear();
 

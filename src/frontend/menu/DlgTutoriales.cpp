@@ -15,7 +15,9 @@
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "frontend/LanzadorPartidaRapida.h"
+#include "frontend/setup/BatallaNoLanzada.h"
 #include "platform/Log.h"
+#include "ui/framework/service/GameServices.h"
 #include "ui/framework/controls/UIC_Boton.h"
 
 #include <array>
@@ -62,6 +64,7 @@ CUIC_DlgTutoriales::CUIC_DlgTutoriales(CProc* pParent) : CUIC_Dialogo(pParent)
         m_pLanzador = pTree->FindService<svcLanzadorPartidaRapida>();
         m_pGestorModos = pTree->FindService<svcGestorModos>();
         m_pGameMode = pTree->FindService<IGameMode>();
+        m_pCommonMB = pTree->FindService<svcCommonMB>();
     }
 }
 
@@ -201,7 +204,10 @@ void CUIC_DlgTutoriales::Launch()
     m_pLanzador->SetDefaultBattle((m_uFlagTutoriales & TUTORIAL_BATALLA) != 0 ? 0 : 1);
     const uint32_t uMode = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
     if (!m_pLanzador->Launch(uMode))
+    {
         LogLine("the tutorial battle could not be launched");
+        ShowBattleNotLaunched(m_pCommonMB, this);
+    }
 }
 
 #include "platform/Safeguards.h"

@@ -6,6 +6,7 @@
 #include "ui/framework/windows/UIC_Dialogo.h"
 
 class IGameMode;
+class svcCommonMB;
 class svcDatosArranque;
 class svcDefBarcos;
 class svcDefJugadores;
@@ -61,4 +62,5 @@ private:
     svcLanzadorPartidaRapida* m_pLanzador = nullptr;
     svcGestorModos* m_pGestorModos = nullptr;
     IGameMode* m_pGameMode = nullptr;
+    svcCommonMB* m_pCommonMB = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"
 #include "frontend/LanzadorPartidaRapida.h"
+#include "frontend/setup/BatallaNoLanzada.h"
 #include "frontend/lobby/LobbySesion.h"
 #include "frontend/lobby/LobbyText.h"
 #include "frontend/setup/DlgSelectEscenario.h"
@@ -593,7 +594,10 @@ void CUIC_DlgSeleccionBandoHistorica::StartBattle()
     }
     rapida.bSeleccionLocal = true;
     if (m_pLanzador == nullptr || !m_pLanzador->Launch(FourCC("MENU"), 1))
+    {
         platform::LogLine("historical battle: the battle could not be launched");
+        ShowBattleNotLaunched(m_pCommonMB, this);
+    }
 }
 
 void CUIC_DlgSeleccionBandoHistorica::SetActive(bool bActive)

@@ -114,9 +114,17 @@ void CUIC_DlgSelectEscenario::SetActive(bool bActive)
 
 void CUIC_DlgSelectEscenario::ActivateFree()
 {
-    if (auto* pMap = dynamic_cast<CUIC_MapaPaises*>(GetControl(kIdMap)))
+    // The province list page writes its choice into the set-up and comes back here: keep that choice
+    // when the map has it, rather than starting again from the first province.
+    uint32_t uProvincia = 1;
+    auto* pMap = dynamic_cast<CUIC_MapaPaises*>(GetControl(kIdMap));
+    const uint32_t uElegida = m_pDatosArranque != nullptr ? m_pDatosArranque->m_SPartidaRapida.uIdxProvincia : 0;
+    if (uElegida != 0 && m_pDefProvincias != nullptr && m_pDefProvincias->GetDef(uElegida) != nullptr &&
+        pMap != nullptr && pMap->PressProvinceByIdx(uElegida))
+        uProvincia = uElegida;
+    else if (pMap != nullptr)
         pMap->PressProvinceByIdx(1);
-    SelectProvince(1);
+    SelectProvince(uProvincia);
 }
 
 void CUIC_DlgSelectEscenario::ActivateHistorical()

@@ -1799,7 +1799,9 @@ bool CUIGameBattleMain::StartSequence(const char* pszScript, bool bNow)
         else
             m_bSecuenciaPendiente = true;
     }
-    m_bSecuencia = true;
+    // A script that did not load runs nothing that could end it: the screen would wait for it for ever,
+    // dropping the player's input.
+    m_bSecuencia = bLoaded;
     return bLoaded;
 }
 

@@ -48,6 +48,7 @@ namespace
 constexpr uint32_t kBotonAceptar = 128;
 constexpr uint32_t kBotonRechazar = 129;
 constexpr uint32_t kBotonSalirTutorial = 130;
+constexpr uint32_t kBotonesSiNo = 0xC0000004u;
 
 constexpr uint32_t kMsgHudJugador = 17;
 constexpr uint32_t kMsgHudRefuerzo = 20;
@@ -131,6 +132,10 @@ CAIJugadorBatallaLocalHumano::CAIJugadorBatallaLocalHumano(CProc* pParent) : CAI
         m_pCondiciones = pTree->FindService<game::svcCondicionesVictoria>();
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
         m_pRefuerzos = pTree->FindService<svcGestorRefuerzos>();
+        m_pCommonMB = pTree->FindService<svcCommonMB>();
+        m_pLanzador = pTree->FindService<IQuickBattleLauncher>();
+        m_pGestorModos = pTree->FindService<svcGestorModos>();
+        m_pGameMode = pTree->FindService<IGameMode>();
     }
 }
 
@@ -532,7 +537,8 @@ void CAIJugadorBatallaLocalHumano::OpenRetreatBox()
 
 void CAIJugadorBatallaLocalHumano::LeaveTutorial()
 {
-    ShowMessageBox(kZATU, "LTEXT_UI_MB_SALIRTUTORIAL_TITLE", "LTEXT_UI_MB_SALIRTUTORIAL_BODY");
+    // Its Yes (130) leaves the tutorial: without the Yes and No buttons the box could not be answered.
+    ShowMessageBox(kZATU, "LTEXT_UI_MB_SALIRTUTORIAL_TITLE", "LTEXT_UI_MB_SALIRTUTORIAL_BODY", kBotonesSiNo);
 }
 
 void CAIJugadorBatallaLocalHumano::TogglePauseMenu()
@@ -868,15 +874,14 @@ void CAIJugadorBatallaLocalHumano::ReleaseKeyButton(uint32_t uId, uint32_t uCont
         pTecla->NotifyKey(false);
 }
 
-void CAIJugadorBatallaLocalHumano::ShowMessageBox(uint32_t uBox, const char* pszTitulo, const char* pszCuerpo)
+void CAIJugadorBatallaLocalHumano::ShowMessageBox(uint32_t uBox, const char* pszTitulo, const char* pszCuerpo,
+                                                  uint32_t uBotones)
 {
-    CProcTree* pTree = GetTree();
-    svcCommonMB* pMB = pTree != nullptr ? pTree->FindService<svcCommonMB>() : nullptr;
     CControlInterfaces* pInterfaces = GetControlInterfaces();
     CUI* pOwner = pInterfaces != nullptr && m_uIdUIGame != 0 ? pInterfaces->FindInterface(m_uIdUIGame) : nullptr;
-    if (pMB == nullptr || pOwner == nullptr ||
-        !pMB->ShowMessageBox(pOwner, uBox, StrHandle(pszTitulo), StrHandle(pszCuerpo), svcCommonMB::MB_NORMAL, 0,
-                             {}, {}))
+    if (m_pCommonMB == nullptr || pOwner == nullptr ||
+        !m_pCommonMB->ShowMessageBox(pOwner, uBox, StrHandle(pszTitulo), StrHandle(pszCuerpo),
+                                     svcCommonMB::MB_NORMAL, uBotones, {}, {}))
         Log(std::string("message box not shown: ") + pszTitulo);
 }
 
@@ -1015,19 +1020,19 @@ std::string CAIJugadorBatallaLocalHumano::ScenarioPath()
 
 void CAIJugadorBatallaLocalHumano::LaunchDefaultQuickBattle()
 {
-    CProcTree* pTree = GetTree();
-    auto* pLanzador = pTree != nullptr ? pTree->FindService<IQuickBattleLauncher>() : nullptr;
-    auto* pModos = pTree != nullptr ? pTree->FindService<svcGestorModos>() : nullptr;
-    const IGameMode* pModo = pTree != nullptr ? pTree->FindService<IGameMode>() : nullptr;
-    if (pLanzador == nullptr || pModos == nullptr || pModo == nullptr)
+    if (m_pLanzador == nullptr || m_pGestorModos == nullptr || m_pGameMode == nullptr)
     {
         Log("no quick-battle launcher to leave the tutorial");
         return;
     }
-    const uint32_t uModo = pModo->GetModeCode();
-    pModos->StopMode(uModo);
-    pLanzador->ApplyBattleFlags();
-    pLanzador->SetDefaultBattle(0);
-    pLanzador->Launch(uModo);
+    const uint32_t uModo = m_pGameMode->GetModeCode();
+    m_pGestorModos->StopMode(uModo);
+    m_pLanzador->ApplyBattleFlags();
+    m_pLanzador->SetDefaultBattle(0);
+    if (!m_pLanzador->Launch(uModo))
+    {
+        Log("the tutorial's battle could not be launched; back to the menu");
+        m_pGestorModos->RequestModeChange(uModo, FourCC("MENU"));
+    }
 }
 

@@ -23,6 +23,10 @@ class IHudJugadorLocal;
 class svcDatosArranque;
 class svcGestorTropas;
 class svcGestorRefuerzos;
+class svcCommonMB;
+class IQuickBattleLauncher;
+class svcGestorModos;
+class IGameMode;
 namespace game
 {
 class ICamera;
@@ -118,8 +122,8 @@ protected:
     virtual uint32_t ChosenReinforcement(uint32_t uId);
     /// Makes a pressed key button of a window report its release.
     virtual void ReleaseKeyButton(uint32_t uId, uint32_t uControl);
-    /// Opens the common message box.
-    virtual void ShowMessageBox(uint32_t uBox, const char* pszTitulo, const char* pszCuerpo);
+    /// Opens the common message box with the buttons of the mask (0xC0000004 Yes and No).
+    virtual void ShowMessageBox(uint32_t uBox, const char* pszTitulo, const char* pszCuerpo, uint32_t uBotones);
     /// The order to the selection, through the group manager.
     virtual void SendOrder(const sMsg& msg);
     /// The ground point under a ray (origin, direction); false when it misses the terrain.
@@ -167,6 +171,11 @@ protected:
     game::svcCondicionesVictoria* m_pCondiciones = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
     svcGestorRefuerzos* m_pRefuerzos = nullptr;
+    // Found while the player is built: a click reaches it outside the tree's walk, where no service is found.
+    svcCommonMB* m_pCommonMB = nullptr;
+    IQuickBattleLauncher* m_pLanzador = nullptr;
+    svcGestorModos* m_pGestorModos = nullptr;
+    IGameMode* m_pGameMode = nullptr;
     CControlInterfaces* m_pInterfaces = nullptr;
 
 private:

@@ -6,6 +6,7 @@
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
+#include "app/services/QuickBattleLauncher.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
@@ -206,8 +207,8 @@ void CUI_LUAManager::RegisterAll()
     pHost->SetGlobalInt(2, "TMB_GIGANTE");
     RegisterFunction<M>("open_messagebox", -1, &M::LuaOpenMessagebox);
     RegisterFunction<M>("exit_to_main_menu", 0, &M::LuaExitToMainMenu);
-    RegisterFunction<M>("exit_to_tutorial_batalla", 0, &M::LuaExitToTutorial);
-    RegisterFunction<M>("exit_to_tutorial_naval", 0, &M::LuaExitToTutorial);
+    RegisterFunction<M>("exit_to_tutorial_batalla", 0, &M::LuaExitToTutorialBatalla);
+    RegisterFunction<M>("exit_to_tutorial_naval", 0, &M::LuaExitToTutorialNaval);
 }
 
 bool CUI_LUAManager::CallScript(const std::string& name)
@@ -779,9 +780,23 @@ int CUI_LUAManager::LuaExitToMainMenu(const VariantList&)
     return 0;
 }
 
-int CUI_LUAManager::LuaExitToTutorial(const VariantList&)
+void CUI_LUAManager::ExitToTutorial(uint32_t uBatalla)
 {
-    // Without the quick-battle launcher the mode stays: stopping it would leave the game without a mode.
-    platform::LogNotBuilt("quick-battle launcher for the tutorial battles");
-    return 0;
+    CProcTree* pTree = GetTree();
+    auto* pLanzador = pTree != nullptr ? pTree->FindService<IQuickBattleLauncher>() : nullptr;
+    if (pLanzador == nullptr || m_pGestorModos == nullptr)
+    {
+        // Stopping the mode without a launch to follow would leave the game without a mode.
+        platform::LogLine("tutorial script: no quick-battle launcher; the mode stays");
+        return;
+    }
+    const uint32_t uModo = ModeCode();
+    m_pGestorModos->StopMode(uModo);
+    pLanzador->ApplyBattleFlags();
+    pLanzador->SetDefaultBattle(uBatalla);
+    if (!pLanzador->Launch(uModo, 1))
+    {
+        platform::LogLine("tutorial script: the tutorial battle could not be launched; back to the menu");
+        m_pGestorModos->RequestModeChange(uModo, FourCC("MENU"));
+    }
 }

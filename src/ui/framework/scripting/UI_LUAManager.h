@@ -187,7 +187,18 @@ private:
     int LuaSetCameraZoom(const VariantList& args);
     int LuaOpenMessagebox(const VariantList& args);
     int LuaExitToMainMenu(const VariantList& args);
-    int LuaExitToTutorial(const VariantList& args);
+    int LuaExitToTutorialBatalla(const VariantList&)
+    {
+        ExitToTutorial(0);
+        return 0;
+    }
+    int LuaExitToTutorialNaval(const VariantList&)
+    {
+        ExitToTutorial(1);
+        return 0;
+    }
+    /// Leaves the running mode for the built-in land (0) or naval (1) battle.
+    void ExitToTutorial(uint32_t uBatalla);
 
     CVentanaTutorialService* m_pGestorVentanaTutorial = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;

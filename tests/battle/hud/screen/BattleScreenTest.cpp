@@ -643,6 +643,17 @@ TEST_F(BattleScreenTest, APendingSequenceStartsWheneverTheSequencerIsIdleUntilSt
     EXPECT_FALSE(m_pScreen->IsSequence());
 }
 
+TEST_F(BattleScreenTest, AnIntroScriptThatIsNotThereLeavesNoIntroRunning)
+{
+    ASSERT_TRUE(CScriptHost::Create());
+    IHudJugadorLocal& hud = Open();
+    EXPECT_FALSE(hud.RunIntroScript("missing.lua"));
+    EXPECT_FALSE(hud.IsIntroRunning()) << "the player's input would be dropped while waiting for it";
+    m_Dir.Write("intro.lua", "function inicia_secuencia() end");
+    EXPECT_TRUE(hud.RunIntroScript("intro.lua"));
+    EXPECT_TRUE(hud.IsIntroRunning());
+}
+
 TEST_F(BattleScreenTest, TheScreenAnswersTheLocalHumanPlayer)
 {
     IHudJugadorLocal& hud = Open();

@@ -138,9 +138,9 @@ protected:
     }
     void FillReinforcements(uint32_t uId) override { m_Log.push_back(Name(uId) + " VREF fill"); }
     uint32_t ChosenReinforcement(uint32_t) override { return m_uEjercitoElegido; }
-    void ShowMessageBox(uint32_t uBox, const char* pszTitulo, const char*) override
+    void ShowMessageBox(uint32_t uBox, const char* pszTitulo, const char*, uint32_t uBotones) override
     {
-        m_Log.push_back("MB " + FourCCText(uBox) + " " + pszTitulo);
+        m_Log.push_back("MB " + FourCCText(uBox) + " " + pszTitulo + " buttons " + std::to_string(uBotones));
     }
     void ReleaseKeyButton(uint32_t uId, uint32_t uControl) override
     {

@@ -320,7 +320,8 @@ TEST_F(HumanPlayerTest, LeavingATutorialLaunchesAQuickBattleOrEndsIt)
     esc.uMsg = MSG_KEY_UP;
     esc.uSender = FourCC("MESC");
     j.OnUIMessage(esc);
-    EXPECT_EQ(j.m_Log.back(), "MB ZATU LTEXT_UI_MB_SALIRTUTORIAL_TITLE");
+    EXPECT_EQ(j.m_Log.back(), "MB ZATU LTEXT_UI_MB_SALIRTUTORIAL_TITLE buttons " + std::to_string(0xC0000004u))
+        << "the Yes that leaves the tutorial and the No that stays";
     EXPECT_FALSE(j.IsOpen(Humano::kUIGameMenu));
     Dialog(FourCC("ZATU"), 128);
     EXPECT_TRUE(m_Flujo.m_Calls.empty());

@@ -49,7 +49,8 @@ TEST_F(SampleSequenceScriptsTest, TheBattleTutorialSweepsShowsTheGoalAndStartsTh
     for (int i = 0; i < 100 && m_Screen.m_Circles.empty(); ++i)
         Step();
     ASSERT_EQ(m_Screen.m_Circles.size(), 1u);
-    EXPECT_EQ(m_Screen.m_Circles[0].fX, 37000.0f);
+    EXPECT_EQ(m_Screen.m_Circles[0].fX, 12000.0f) << "on the 24,000-wide field";
+    EXPECT_FALSE(pSequencer->IsUIMessageBlocked(sUIMsg{})) << "the player orders, pauses and leaves meanwhile";
     EXPECT_EQ(m_Receivers[0]->m_P1Texts[0], "LTEXT_TUTORIAL_BATALLA_INTRO");
     EXPECT_EQ(m_Receivers[1]->m_Messages.size(), 2u) << "deselect, then select the line infantry";
 
@@ -57,11 +58,11 @@ TEST_F(SampleSequenceScriptsTest, TheBattleTutorialSweepsShowsTheGoalAndStartsTh
     sMsg moved;
     moved.m_uMsg = 6;
     moved.m_P1 = 7;
-    moved.m_P2 = MsgParamFromFloat(10000.0f);
-    moved.m_P3 = MsgParamFromFloat(30000.0f);
+    moved.m_P2 = MsgParamFromFloat(5000.0f);
+    moved.m_P3 = MsgParamFromFloat(15000.0f);
     SendMsg(StrHandle("LUAManagerTutorial"), &moved);
     EXPECT_TRUE(pSequencer->IsSequencing());
-    moved.m_P2 = MsgParamFromFloat(36000.0f);
+    moved.m_P2 = MsgParamFromFloat(11000.0f);
     m_Log.clear();
     SendMsg(StrHandle("LUAManagerTutorial"), &moved);
     EXPECT_FALSE(pSequencer->IsSequencing());
