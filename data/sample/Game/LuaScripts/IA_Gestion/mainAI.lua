@@ -163,15 +163,12 @@ local function ordenar_edificios(origen)
     end
 end
 
--- Battalions of the kind still waiting in my barracks: two found no army with room, and once the barracks is
--- full the military minister disbands the weakest, so a third would be paid for nothing.
 local function ordenar_batallones(origen)
     local pais = mi_pais()
     local tropas = get_tropas()
     if pais == nil or tropas == nil or #tropas == 0 then return end
     local dinero = valor(get_presupuesto_riqueza(TR_DINERO, TH_INICIATIVAS, false), 0)
     if dinero <= 0 then return end
-    if valor(get_numero_efectivos_terrestres_of_tipo(tropas[1], valor(get_my_id(), 0), true), 0) >= 2 then return end
     local preferencia = faceta(PF_PORCENTAJE_BATALLONES)
     FORMAR_BATALLON(origen, preferencia, 0.5, true, tropas[1], pais, true, false)
 end
