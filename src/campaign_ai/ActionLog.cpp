@@ -8,20 +8,42 @@
 #include "campaign_ai/AIGestionConstants.h"
 #include "platform/Log.h"
 
-std::string AIDecisionPrefix(uint32_t uTurno, uint32_t uIDJugador, const svcGestorJugadores* pJugadores,
-                             const svcIdxDefsConverter* pConverter)
+std::string ClaveJugador(uint32_t uIDJugador, const svcGestorJugadores* pJugadores,
+                         const svcIdxDefsConverter* pConverter)
 {
-    std::string sClave;
     if (pJugadores != nullptr && pConverter != nullptr)
     {
         const StrHandle& hClave =
             pConverter->GetIDFromIdx(pJugadores->GetIdxIDDefJugador(uIDJugador), DEFCTX_JUGADORES);
         if (hClave)
-            sClave = hClave.Text();
+            return hClave.Text();
     }
-    if (sClave.empty())
-        sClave = std::to_string(uIDJugador);
-    return "ai T" + std::to_string(uTurno) + " " + sClave;
+    return std::to_string(uIDJugador);
+}
+
+std::string AIDecisionPrefix(uint32_t uTurno, uint32_t uIDJugador, const svcGestorJugadores* pJugadores,
+                             const svcIdxDefsConverter* pConverter)
+{
+    return "ai T" + std::to_string(uTurno) + " " + ClaveJugador(uIDJugador, pJugadores, pConverter);
+}
+
+std::string NombreTipoMensaje(int32_t iTipo)
+{
+    static const char* const kNombres[] = {
+        "MD_PERMISOPASO",           "MD_MEJORARELACIONES",      "MD_DECLARACIONGUERRA",
+        "MD_PROPOSICIONTREGUA",     "MD_PROPOSICIONARMISTICIO", "MD_PROTECCIONMUTUA",
+        "MD_TRATOCOMERCIALESPECIAL", "MD_PROPOSICIONMATRIMONIO", "MD_ALIANZACONTRATERCEROS",
+        "MD_ENVIO_EFECTIVOS",       "MD_SOLICITUD_AYUDA_MILITAR"};
+    constexpr int32_t kNum = static_cast<int32_t>(sizeof(kNombres) / sizeof(kNombres[0]));
+    return iTipo >= 0 && iTipo < kNum ? kNombres[iTipo] : std::to_string(iTipo);
+}
+
+void CAIGestion_ActionManager::AnotarMensaje(const TMensajeDiplomatico& mensaje, const std::string& sFinal)
+{
+    m_MensajesLog += " " + NombreTipoMensaje(mensaje.tipo) + " " +
+                     ClaveJugador(mensaje.uIDJugadorReceptor, m_svcGestorJugadores.Get(),
+                                  m_svcIdxDefsConverter.Get()) +
+                     " " + sFinal;
 }
 
 std::string NombreMinistro(int32_t iMinistro)

@@ -9,10 +9,15 @@
 class svcGestorJugadores;
 class svcIdxDefsConverter;
 
+/// The player's definition key ("JUG_FRANCIA"...); the identifier when it has none.
+std::string ClaveJugador(uint32_t uIDJugador, const svcGestorJugadores* pJugadores,
+                         const svcIdxDefsConverter* pConverter);
 /// "ai T<turn> <player key>".
 std::string AIDecisionPrefix(uint32_t uTurno, uint32_t uIDJugador, const svcGestorJugadores* pJugadores,
                              const svcIdxDefsConverter* pConverter);
 /// The script's constant of the minister ("MINISTER_MILITAR"...); the number for any other.
 std::string NombreMinistro(int32_t iMinistro);
+/// The constant of the diplomatic message kind ("MD_DECLARACIONGUERRA"...); the number for another kind.
+std::string NombreTipoMensaje(int32_t iTipo);
 /// The constant of the action kind ("TA_ATACAR"...); the number for an unknown kind.
 std::string NombreTipoAccion(int32_t iTipo);

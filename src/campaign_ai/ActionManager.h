@@ -120,6 +120,8 @@ private:
     bool m_bPausedExecuteAction = false;
     bool m_bHayRespuestaMensajeDiplomatico = false;
     int32_t m_iRespuestaMensajeDiplomatico = 0;
+    /// Adds a settled message to the step's log line: its kind, its receiver and how it ended.
+    void AnotarMensaje(const TMensajeDiplomatico& mensaje, const std::string& sFinal);
     /// The messages the current step settled, for its log line.
     std::string m_MensajesLog;
 };

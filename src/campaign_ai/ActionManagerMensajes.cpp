@@ -43,8 +43,7 @@ bool CAIGestion_ActionManager::EnviarMensajes(TAIGestionAction& action)
             RegistrarAtaque(action.uIDJugador, uOtro);
         if (mensaje.tipo == kMdEnvioEfectivos && !PrepararEnvioEfectivos(mensaje))
         {
-            m_MensajesLog += " " + std::to_string(mensaje.tipo) + " " + std::to_string(mensaje.uIDJugadorReceptor) +
-                             " dropped";
+            AnotarMensaje(mensaje, "dropped");
             mensajes.pop_front();
             continue;
         }
@@ -92,8 +91,7 @@ void CAIGestion_ActionManager::CerrarMensaje(TMensajeDiplomatico& mensaje, int32
     mensaje.contexto = iRespuesta == 0 ? kCtAceptar : kCtRechazar;
     if (m_svcGestorDiplomacia.Get() != nullptr)
         m_svcGestorDiplomacia->AplicarMensajeDiplomatico(mensaje);
-    m_MensajesLog += " " + std::to_string(mensaje.tipo) + " " + std::to_string(mensaje.uIDJugadorReceptor) +
-                     " answer " + std::to_string(iRespuesta);
+    AnotarMensaje(mensaje, "answer " + std::to_string(iRespuesta));
 }
 
 bool CAIGestion_ActionManager::EntregarAHumano(TMensajeDiplomatico& mensaje)
@@ -133,8 +131,7 @@ void CAIGestion_ActionManager::EntregarAOrdenador(const TMensajeDiplomatico& men
     copia.contexto = uRespuesta == 0 ? kCtAceptar : kCtRechazar;
     if (m_svcGestorDiplomacia.Get() != nullptr)
         m_svcGestorDiplomacia->AplicarMensajeDiplomatico(copia);
-    m_MensajesLog += " " + std::to_string(copia.tipo) + " " + std::to_string(copia.uIDJugadorReceptor) +
-                     " answer " + std::to_string(uRespuesta);
+    AnotarMensaje(copia, "answer " + std::to_string(uRespuesta));
 }
 
 bool CAIGestion_ActionManager::PrepararEnvioEfectivos(const TMensajeDiplomatico& mensaje)

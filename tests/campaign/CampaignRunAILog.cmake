@@ -39,8 +39,8 @@ foreach(expected IN ITEMS
         # France's armies attacking.
         "ai T[0-9]+ [A-Z_]+ MINISTER_TECHNOLOGIC TA_INVESTIGAR_TECNOLOGIA "
         "ai T[0-9]+ [A-Z_]+ MINISTER_ECONOMIC TA_(CONSTRUIR_EDIFICIO|FORMAR_BATALLON) "
-        "ai T[0-9]+ JUG_FRANCIA MINISTER_DIPLOMATIC TA_ENVIAR_MENSAJES_DIPLOMATICOS 2 [0-9]+ answer 0\n"
-        "ai T[0-9]+ [A-Z_]+ MINISTER_DIPLOMATIC TA_ENVIAR_MENSAJES_DIPLOMATICOS 6 [0-9]+ answer 0\n"
+        "ai T[0-9]+ JUG_FRANCIA MINISTER_DIPLOMATIC TA_ENVIAR_MENSAJES_DIPLOMATICOS MD_DECLARACIONGUERRA JUG_[A-Z_]+ answer 0\n"
+        "ai T[0-9]+ [A-Z_]+ MINISTER_DIPLOMATIC TA_ENVIAR_MENSAJES_DIPLOMATICOS MD_TRATOCOMERCIALESPECIAL JUG_[A-Z_]+ answer 0\n"
         "ai T[0-9]+ JUG_FRANCIA MINISTER_MILITAR TA_ATACAR [0-9]+ armies [1-9]")
     if(NOT first MATCHES "${expected}")
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first}")

@@ -290,8 +290,9 @@ TEST_F(ActionManagerTest, ComputerMessagesSettleInOneCallAndTroopSendingPrepares
         AIJ("AplicarMensajeDiplomatico", {1, m_uSajonia, 2, 0}), // no controller: refused
         AIJ("RecibirMensajeDiplomatico", {m_uAustria, 0}), AIJ("AplicarMensajeDiplomatico", {3, m_uAustria, 1, 0})};
     EXPECT_EQ(m_J, esperado) << "code 5 without a better offer is final";
-    EXPECT_TRUE(log.Contains(" 2 " + std::to_string(m_uAustria) + " answer 5 1 " + std::to_string(m_uSajonia) +
-                             " answer 1 3 " + std::to_string(m_uAustria) + " answer 0"));
+    EXPECT_TRUE(log.Contains(" MD_DECLARACIONGUERRA JUG_AUSTRIA answer 5 MD_MEJORARELACIONES JUG_SAJONIA answer 1"
+                             " MD_PROPOSICIONTREGUA JUG_AUSTRIA answer 0"))
+        << "kinds and receivers by their keys";
 
     // Troop sending: garrisoned when the sender's barracks takes the battalion, dropped otherwise.
     CFakeAICuartel cuartel(m_J);

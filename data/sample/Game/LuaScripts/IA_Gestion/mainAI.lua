@@ -264,12 +264,13 @@ local function ordenar_proteccion(origen)
     end
 end
 
--- Better relations with every neighbour I am not at war with.
+-- Better relations with every neighbour I am not at war with, priced as a treaty: a computer receiver refuses
+-- an offer below its price, and the same empty offer would be refused again every turn.
 local function ordenar_relaciones(origen)
     local preferencia = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA) * 0.5
     for _, p in ipairs(vecinos()) do
         if not es_jugador_enemigo(p) then
-            proponer(origen, mensaje(MD_MEJORARELACIONES, p), preferencia, true)
+            proponer_tratado(origen, mensaje(MD_MEJORARELACIONES, p), preferencia, TH_INICIATIVAS)
         end
     end
 end
