@@ -266,7 +266,7 @@ void CMainMenuMainProc::ShowLoadFailure()
     m_pDatosArranque->m_SGameLoading.bFallida = false;
     if (m_pCommonMB == nullptr)
     {
-        platform::LogNotBuilt("common message boxes");
+        platform::LogLine("main menu: no message box service to say that the saved campaign did not load");
         return;
     }
     if (!m_pCommonMB->ShowMessageBox(m_pUI, kBoxLoadFailed, StrHandle("LTEXT_UI_LOAD_GAME"),
