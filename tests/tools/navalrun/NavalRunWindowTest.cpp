@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace
@@ -69,6 +70,37 @@ constexpr const char* kCorbetas = "Game/GameModes/NavalBattleMode/Pruebas/corbet
 TEST(NavalRunWindowTest, FleetsThatMeetTradeBroadsidesInTheFollowingCamerasView)
 {
     CompareNavalRun("--seed 5 --steps 350 --screenshot 350", "andanadas_vistas.png", kCorbetas);
+}
+
+/// The step lines (count and hash of every ship's place, heading, damage, state and flags) and the outcome of a
+/// sample battle run with the options, headless or in a window.
+std::string PasosDeBatalla(const std::string& sOpciones, bool bVentana)
+{
+    const TempDir dir;
+    const std::filesystem::path salida = dir.Path() / "salida.txt";
+    const std::string sOrden = "cd \"" + std::string(CORVESSA_NAVALRUN_DATA) + "\" && " +
+                               (bVentana ? "" : "CORVESSA_HEADLESS=1 ") + "ASAN_OPTIONS=detect_leaks=0 \"" +
+                               std::string(CORVESSA_NAVALRUN) + "\" " + kCorbetas + (bVentana ? " --window " : " ") +
+                               sOpciones + " > \"" + salida.string() + "\" 2>/dev/null";
+    EXPECT_EQ(std::system(sOrden.c_str()), 0) << sOrden;
+    std::ifstream in(salida);
+    std::string sPasos;
+    for (std::string sLinea; std::getline(in, sLinea);)
+        if (sLinea.starts_with("step ") || sLinea.starts_with("outcome"))
+            sPasos += sLinea + "\n";
+    return sPasos;
+}
+
+// What the players watch must not reach the battle: the camera that follows the fighting on its own clock,
+// and one held far off, leave every step as the headless run has it, through the sinking of a corvette.
+TEST(NavalRunWindowTest, TheWatchedCameraLeavesTheBattleAsItIsHeadless)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const std::string sSinVentana = PasosDeBatalla("--seed 5 --steps 450", false);
+    ASSERT_NE(sSinVentana.find("step 400 ships 3/3"), std::string::npos) << sSinVentana;
+    EXPECT_EQ(PasosDeBatalla("--seed 5 --steps 450", true), sSinVentana);
+    EXPECT_EQ(PasosDeBatalla("--seed 5 --look 5000 95000 --steps 450", true), sSinVentana);
 }
 
 // The same battle a little later: a corvette caught between the ships of the line goes down.
