@@ -36,6 +36,14 @@ void LeerBatallaTorneo(const std::string& sSalida, SBatallaTorneo& batalla)
                 batalla.aiTotal[i] = aiTotal[i];
             }
         }
+        else if (std::sscanf(sLinea.c_str(),
+                             "beyond the sea: side 0 %" SCNd64 " of %" SCNd64 ", side 1 %" SCNd64 " of %" SCNd64,
+                             &aiBajas[0], &aiTotal[0], &aiBajas[1], &aiTotal[1]) == 4)
+        {
+            batalla.bFuera = true;
+            batalla.aiFuera[0] = aiBajas[0];
+            batalla.aiFuera[1] = aiBajas[1];
+        }
         else if (sLinea.rfind("stall: ", 0) == 0)
             batalla.bQuieta = true;
         else if (sLinea.rfind("battle: side ", 0) == 0 && !sLinea.empty() && sLinea.back() == ')' &&
@@ -65,6 +73,8 @@ std::string LineaBatallaTorneo(const SBatallaTorneo& batalla)
               << batalla.uResultado << (batalla.sMotivo.empty() ? "" : ", " + batalla.sMotivo) << ")";
     linea << "; lost: side 0 " << batalla.aiBajas[0] << " of " << batalla.aiTotal[0] << ", side 1 "
           << batalla.aiBajas[1] << " of " << batalla.aiTotal[1];
+    if (batalla.bFuera)
+        linea << "; beyond the sea: side 0 " << batalla.aiFuera[0] << ", side 1 " << batalla.aiFuera[1];
     if (batalla.bQuieta)
         linea << "; stood still";
     return linea.str();
@@ -79,6 +89,9 @@ std::string ResumenTorneo(const std::vector<SBatallaTorneo>& batallas)
     int64_t aiBajas[2] = {};
     uint32_t uLeidas = 0;
     uint32_t uQuietas = 0;
+    bool bFuera = false;
+    int64_t iFuera = 0;
+    int64_t iBarcos = 0;
     for (const SBatallaTorneo& batalla : batallas)
     {
         if (!batalla.bLeida)
@@ -87,6 +100,12 @@ std::string ResumenTorneo(const std::vector<SBatallaTorneo>& batallas)
         uQuietas += batalla.bQuieta ? 1 : 0;
         aiBajas[0] += batalla.aiBajas[0];
         aiBajas[1] += batalla.aiBajas[1];
+        if (batalla.bFuera)
+        {
+            bFuera = true;
+            iFuera += batalla.aiFuera[0] + batalla.aiFuera[1];
+            iBarcos += batalla.aiTotal[0] + batalla.aiTotal[1];
+        }
         if (batalla.iGanador < 0)
         {
             ++uSinDecidir;
@@ -104,6 +123,8 @@ std::string ResumenTorneo(const std::vector<SBatallaTorneo>& batallas)
           << (uDecididas != 0 ? uPasos / uDecididas : 0) << "; mean losses: side 0 "
           << (uLeidas != 0 ? aiBajas[0] / uLeidas : 0) << ", side 1 "
           << (uLeidas != 0 ? aiBajas[1] / uLeidas : 0) << "; stood still " << uQuietas;
+    if (bFuera)
+        linea << "; beyond the sea at the end: " << iFuera << " of " << iBarcos << " ships";
     return linea.str();
 }
 

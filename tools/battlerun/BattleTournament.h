@@ -18,10 +18,12 @@ struct SBatallaTorneo
     int64_t aiTotal[2] = {}; ///< soldiers at the start by side
     std::string sMotivo;     ///< "time limit", "side 0 destroyed", ...; empty when the referee gave none
     bool bQuieta = false;    ///< the run printed a stall line
+    bool bFuera = false;     ///< the run told how many ships ended beyond the sea (naval battles)
+    int64_t aiFuera[2] = {}; ///< ships by side whose last place lies beyond the sea
 };
 
-/// Reads the lines of one run ("outcome:", "losses:", "stall:" and the referee's end of battle) into the
-/// record.
+/// Reads the lines of one run ("outcome:", "losses:", "beyond the sea:", "stall:" and the referee's end of
+/// battle) into the record.
 void LeerBatallaTorneo(const std::string& sSalida, SBatallaTorneo& batalla);
 /// The line printed for one battle, and the summary of them all.
 std::string LineaBatallaTorneo(const SBatallaTorneo& batalla);

@@ -2,8 +2,9 @@
 // state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
 // wind and time limit and runs its steps until the battle is decided or the steps run out, and prints the
 // outcome: the result code, the winning side (1 the attackers, 0 the defenders, "none" undecided) and the
-// step it was decided at (the last step run when undecided). A decided battle also prints how and each
-// side's ships lost (sunk, taken, adrift, dismasted or fled) of its ships.
+// step it was decided at (the last step run when undecided). A decided battle also prints how, each
+// side's ships lost (sunk, taken, adrift, dismasted or fled) of its ships, and how many of each side's ships
+// were left beyond the sea's edge.
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
 //            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
@@ -402,9 +403,11 @@ const char* Motivo(int32_t iCodigo)
     }
 }
 
-/// The outcome line (with the step the battle was decided at), last; before it, for a decided battle, how and
-/// each side's ships out of action of its ships, from the ships as the battle left them.
-void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso, const svcGestorBarcos* pBarcos)
+/// The outcome line (with the step the battle was decided at), last; before it, for a decided battle, how,
+/// each side's ships out of action of its ships and those beyond the sea, from the ships as the battle left
+/// them.
+void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso, const svcGestorBarcos* pBarcos,
+                       const svcMapaNaval* pMapa)
 {
     const auto* pEstado = static_cast<const CEstadoJuego*>(modos.GetModeService(EModeService::GameState));
     const sEscenarioBatalla* pEscenario = pEstado != nullptr ? pEstado->GetEscenarioBatalla() : nullptr;
@@ -421,15 +424,23 @@ void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso, const svcGestor
     {
         uint32_t auPerdidos[2] = {};
         uint32_t auTotal[2] = {};
+        uint32_t auFuera[2] = {};
         for (uint32_t uID = pBarcos->GetFirstBarcoID(); uID != 0; uID = pBarcos->GetNextBarcoID(uID))
         {
             const CBarcoBase* pBarco = pBarcos->GetBarco(uID);
             const size_t uBando = pBarco->GetDatos().m_TipoBando == 1 ? 1 : 0;
             ++auTotal[uBando];
             auPerdidos[uBando] += resultado_naval::BarcoOperativo(*pBarco) ? 0u : 1u;
+            const CMotorBarco* pMotor = pBarco->GetMovimiento().GetMotor();
+            if (pMapa != nullptr && pMotor != nullptr && !pMapa->DentroDelMapa(pMotor->GetPosicion()))
+                ++auFuera[uBando];
         }
         std::printf("losses: side 0 %u of %u, side 1 %u of %u\n", auPerdidos[0], auTotal[0], auPerdidos[1],
                     auTotal[1]);
+        // Where the ships were left, fled ones too: a battle fought out on the sea leaves few beyond it.
+        if (pMapa != nullptr)
+            std::printf("beyond the sea: side 0 %u of %u, side 1 %u of %u\n", auFuera[0], auTotal[0], auFuera[1],
+                        auTotal[1]);
     }
     std::printf("outcome: result %d winner side %d step %u\n", iCodigo, iBando, uPaso);
 }
@@ -741,7 +752,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     CLogicaNavalBaseProc* pFinal = FindNavalLogic(arbol);
     std::printf("steps %u elapsed %u\n", uPaso, pFinal != nullptr ? pFinal->GetTickInicio() : 0u);
     ImprimirDesenlace(*pModos, uPasoDecidida != 0 ? uPasoDecidida : uPaso,
-                      pFinal != nullptr ? &pFinal->GetGestorBarcos() : nullptr);
+                      pFinal != nullptr ? &pFinal->GetGestorBarcos() : nullptr,
+                      pFinal != nullptr ? &pFinal->GetMapaNaval() : nullptr);
     std::fflush(stdout);
     if (opciones.bRed)
         pasosRed.Terminar();
