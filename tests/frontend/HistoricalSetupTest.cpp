@@ -3,6 +3,7 @@
 // confirmation; then both sides loaded from the map file, flags, participants, the swap and the start.
 #include "../ui/UIFixture.h"
 #include "app/services/DatosArranque.h"
+#include "core/files/FileSystem.h"
 #include "frontend/menu/MenuControls.h"
 #include "frontend/setup/DlgSeleccionBandoHistorica.h"
 #include "frontend/setup/DlgSelectEscenario.h"
@@ -250,7 +251,11 @@ TEST_F(HistoricalSetupTest, SidesLoadFromTheMapFileAndSwap)
     EXPECT_EQ(pDialog->GetTablaBanderas().size(), 3u);
     EXPECT_EQ(pDialog->GetTablaIconosBarcos().size(), 18u);
     pDialog->SetActive(true);
-    EXPECT_EQ(m_Arranque.hIntroAtacante, StrHandle("LTEXT_BATALLA_HISTORICA_MUESTRA_INTRO_ATACANTE"));
+    // The battle runs them as each side's opening script: they are files, not text keys.
+    EXPECT_EQ(m_Arranque.hIntroAtacante,
+              StrHandle("Game/GameModes/BatallasHistoricas/introMuestraAtacante.lua"));
+    for (const StrHandle& hIntro : {m_Arranque.hIntroAtacante, m_Arranque.hIntroDefensor})
+        EXPECT_TRUE(FileExists(hIntro.Text())) << hIntro.Text();
     EXPECT_EQ(rapida.localArmy.uIdxJugador, m_pCampaign->Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
     EXPECT_EQ(rapida.CPUArmy.uIdxJugador, m_pCampaign->Idx("JUG_AUSTRIA", DEFCTX_JUGADORES));
     EXPECT_TRUE(rapida.localArmy.bAtacante);

@@ -1,5 +1,5 @@
 // The scenario selection page over the sample campaign's definitions: land provinces only with their owners,
-// the description of the chosen line, the province stored on accept, and the filter's look.
+// the description of the chosen line, the province stored on accept, and the filters with their look.
 #include "../ui/SliderBlocks.h"
 #include "../ui/UIFixture.h"
 #include "app/services/DatosArranque.h"
@@ -11,8 +11,10 @@
 #include "ui/framework/controls/UIC_Boton.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -171,4 +173,69 @@ TEST_F(ScenarioListPage, TheFilterShowsOnItsLabelAndGoesBackToAllOnResume)
     m_pPage->Resume();
     EXPECT_EQ(m_pPage->GetFiltro(), 0u);
     EXPECT_TRUE(m_pReceiver->m_Senders.empty()) << "filter buttons are not passed on";
+}
+
+// Each label keeps its provinces of the sample: a coast by a port or a sea neighbour alone (Ile-de-France
+// borders the Channel but has no port), the other kinds by the ground their battlefield's entry names.
+TEST_F(ScenarioListPage, EachFilterListsItsProvinces)
+{
+    const struct
+    {
+        uint32_t uLabel;
+        std::vector<const char*> provinces;
+    } aCases[] = {
+        {FourCC("T_CO"), {"ILE_DE_FRANCE", "BRETANYA", "POMERANIA", "LITUANIA", "INGLATERRA"}},
+        {FourCC("T_HU"), {"BAJA_AUSTRIA", "BOHEMIA", "SUIZA"}},
+        {FourCC("T_ME"),
+         {"ILE_DE_FRANCE", "BRETANYA", "PROVENZA", "BRANDEBURGO", "POMERANIA", "MOSCOVIA", "LITUANIA",
+          "INGLATERRA", "MISNIA"}},
+        {FourCC("T_DE"), {}},
+        {FourCC("T_NE"), {}},
+    };
+    m_pPage->Resume();
+    const size_t uTodas = m_pPage->GetClavesProv().size();
+    for (const auto& c : aCases)
+    {
+        Press(c.uLabel);
+        std::vector<uint32_t> listed;
+        for (const sPaisProv& clave : m_pPage->GetClavesProv())
+            listed.push_back(clave.m_Prov);
+        std::vector<uint32_t> expected;
+        for (const char* pszProvince : c.provinces)
+            expected.push_back(m_pCampaign->Idx(pszProvince, DEFCTX_PROVINCIAS));
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected) << c.uLabel;
+        EXPECT_EQ(List()->GetLineCount(), static_cast<int32_t>(listed.size())) << c.uLabel;
+        EXPECT_EQ(m_pPage->GetPaisProvSel().m_Prov, listed.empty() ? 0u : m_pPage->GetClavesProv()[0].m_Prov)
+            << c.uLabel << ": the first line is chosen, or none";
+    }
+    Press(FourCC("T_TO"));
+    EXPECT_EQ(m_pPage->GetClavesProv().size(), uTodas);
+}
+
+// The chosen province stays chosen through a filter that keeps it, and accepting stores it; a filter that
+// drops it chooses its first line; the next visit lists every province again.
+TEST_F(ScenarioListPage, AFilterKeepsTheChosenProvinceWhenItPasses)
+{
+    m_pPage->Resume();
+    const uint32_t uSuiza = m_pCampaign->Idx("SUIZA", DEFCTX_PROVINCIAS);
+    const std::vector<sPaisProv>& claves = m_pPage->GetClavesProv();
+    const auto it = std::find_if(claves.begin(), claves.end(),
+                                 [uSuiza](const sPaisProv& c) { return c.m_Prov == uSuiza; });
+    ASSERT_NE(it, claves.end());
+    List()->Select(static_cast<int32_t>(it - claves.begin()));
+    Press(FourCC("LIST"), CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT);
+    Press(FourCC("T_HU"));
+    EXPECT_EQ(m_pPage->GetPaisProvSel().m_Prov, uSuiza);
+    Press(FourCC("OSSC"));
+    EXPECT_EQ(m_Arranque.m_SPartidaRapida.uIdxProvincia, uSuiza);
+    Press(FourCC("T_CO"));
+    ASSERT_FALSE(m_pPage->GetClavesProv().empty());
+    EXPECT_EQ(List()->GetSelected(), 0);
+    EXPECT_EQ(m_pPage->GetPaisProvSel().m_Prov, m_pPage->GetClavesProv()[0].m_Prov);
+    m_pPage->Suspend();
+    m_pPage->Resume();
+    EXPECT_EQ(m_pPage->GetFiltro(), 0u);
+    EXPECT_GT(m_pPage->GetClavesProv().size(), 5u);
 }

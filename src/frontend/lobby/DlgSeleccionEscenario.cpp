@@ -5,6 +5,7 @@
 #include "campaign/defs/MapDefs.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
+#include "frontend/lobby/FiltroTerreno.h"
 #include "ui/framework/controls/UIC_Boton.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
 #include "ui/framework/windows/UIC_WrapText.h"
@@ -83,18 +84,30 @@ void CUIC_DlgSeleccionEscenario::UpdateSelection()
     }
 }
 
+void CUIC_DlgSeleccionEscenario::ConstruirLista()
+{
+    auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLISTEscenario));
+    if (pLista == nullptr || m_pDefPaises == nullptr || m_pDefProvincias == nullptr)
+        return;
+    // The chosen province stays chosen while the filter keeps it.
+    const uint32_t uElegida = LineaSeleccionada(*pLista, m_ClavesProv).m_Prov;
+    const CFiltroTerreno filtro(*m_pDefProvincias);
+    const uint32_t uFiltro = m_Filtro;
+    ConstruirListaProvincias(
+        *m_pDefPaises, *m_pDefProvincias, sDefProvincia::UBICACION_TIERRA, *pLista, m_ClavesProv,
+        [&filtro, uFiltro](const sDefProvincia& prov) { return filtro.Admite(uFiltro, prov); });
+    for (size_t i = 0; i < m_ClavesProv.size() && uElegida != 0; ++i)
+        if (m_ClavesProv[i].m_Prov == uElegida)
+            pLista->Select(static_cast<int32_t>(i));
+    if (pLista->GetSelected() < 0 && pLista->GetLineCount() > 0)
+        pLista->Select(0);
+}
+
 void CUIC_DlgSeleccionEscenario::Resume()
 {
     CUIC_Dialogo::Resume();
     SetFiltro(0, kBotones[0]);
-    auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(kLISTEscenario));
-    if (pLista != nullptr && m_pDefPaises != nullptr && m_pDefProvincias != nullptr)
-    {
-        ConstruirListaProvincias(*m_pDefPaises, *m_pDefProvincias, sDefProvincia::UBICACION_TIERRA, *pLista,
-                                 m_ClavesProv);
-        if (pLista->GetSelected() < 0 && pLista->GetLineCount() > 0)
-            pLista->Select(0);
-    }
+    ConstruirLista();
     UpdateSelection();
 }
 
@@ -123,6 +136,8 @@ void CUIC_DlgSeleccionEscenario::OnChildMessage(sUIMsg& msg)
     if (const int32_t iIndice = IndiceFiltro(uId); iIndice >= 0)
     {
         SetFiltro(static_cast<uint32_t>(iIndice), uId);
+        ConstruirLista();
+        UpdateSelection();
         return;
     }
     if (uId == kOSSC && m_pDatosArranque != nullptr)

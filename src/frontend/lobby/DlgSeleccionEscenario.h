@@ -1,6 +1,7 @@
 // CUIC_DlgSeleccionEscenario: the list of land provinces a battle can be fought in, with the chosen one's
 // description; accepting stores the province for the quick battle's set-up. Six filter buttons and their
-// labels keep a filter choice; the list shows every land province whatever it is.
+// labels choose which provinces the list shows: all, coastal ones, or those fought on desert, plains, hills
+// or snow.
 #pragma once
 
 #include "frontend/lobby/ListaProvincias.h"
@@ -30,6 +31,8 @@ public:
     const sPaisProv& GetPaisProvSel() const { return m_PaisProvSel; }
 
 private:
+    /// The list under the current filter, keeping the chosen province when it passes, else the first line.
+    void ConstruirLista();
     void UpdateSelection();
 
     uint32_t m_Filtro = 0;

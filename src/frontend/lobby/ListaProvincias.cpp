@@ -17,7 +17,8 @@ std::string LocalizadoProvincia(const StrHandle& hKey)
 } // namespace
 
 void ConstruirListaProvincias(const svcDefPaises& paises, const svcDefProvincias& provincias,
-                              uint32_t uUbicacion, CUIC_ListBoxText& lista, std::vector<sPaisProv>& claves)
+                              uint32_t uUbicacion, CUIC_ListBoxText& lista, std::vector<sPaisProv>& claves,
+                              const std::function<bool(const sDefProvincia&)>& admite)
 {
     lista.RemoveAll();
     claves.clear();
@@ -29,7 +30,7 @@ void ConstruirListaProvincias(const svcDefPaises& paises, const svcDefProvincias
         for (const auto* pNode = pPais->setProvIniciales.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
         {
             const sDefProvincia* pProv = provincias.GetDef(pNode->m_data);
-            if (pProv == nullptr || pProv->ubicacion != uUbicacion)
+            if (pProv == nullptr || pProv->ubicacion != uUbicacion || (admite && !admite(*pProv)))
                 continue;
             const std::string sLinea = LocalizadoProvincia(pProv->hName) + " - " + sDueno;
             const int32_t iClave = lista.AddText(StrHandle(sLinea.c_str()), false);

@@ -3,8 +3,9 @@
 // map, the side page of a historical battle, the campaign set-up page, the options page and the load dialog
 // listing three saves, the list of land provinces, the campaign tutorial's map with its welcome box, the land
 // tutorial's battle screen with the tutorial's window, a historical battle's screen after its deployment, a
-// naval quick battle's screen with its opening box, and the host's network configuration, side and army pages
-// (the army page with the host's ready marker). Without a display the runs took no shots and the test skips.
+// naval quick battle's screen with its opening box, the naval tutorial's screen with both fleets, and the
+// host's network configuration, side and army pages (the army page with the host's ready marker). Without a
+// display the runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -38,7 +39,7 @@ constexpr SScreenshotRect kBattlePanels[] = {{380, 8, 260, 56},  {930, 6, 90, 44
 constexpr SScreenshotRect kTutorialWindow{8, 70, 400, 200};
 /// The naval battle screen's panels, without the sea seen through them: the ship panel's lines, the
 /// counters, the Menu button, the minimap with its button, the compass, the ship buttons, the order buttons
-/// and the battle's opening box.
+/// and the battle's opening box (last, left out where none is open).
 constexpr SScreenshotRect kNavalPanels[] = {{16, 40, 130, 52},   {380, 8, 260, 56},   {974, 6, 44, 44},
                                             {8, 372, 178, 178},  {6, 550, 44, 44},    {900, 470, 110, 110},
                                             {6, 604, 202, 68},   {598, 610, 272, 92}, {312, 284, 400, 200}};
@@ -150,6 +151,8 @@ TEST(MenuShots, PagesMatchTheirReferences)
     checkShot("red/red_ejercito", {});
     checkShot("historica_fin/historica_campo", Outside(kBattlePanels, 1024, 768));
     checkShot("naval/batalla_naval", Outside(kNavalPanels, 1024, 768));
+    // The naval tutorial has no opening box: the sea shows where it would stand.
+    checkShot("tutorial_naval/tutorial_naval", Outside(std::span(kNavalPanels).first(8), 1024, 768));
     std::vector<SScreenshotRect> tutorial(std::begin(kBattlePanels), std::end(kBattlePanels));
     tutorial.push_back(kTutorialWindow);
     checkShot("tutorial/tutorial_batalla", Outside(tutorial, 1024, 768));
