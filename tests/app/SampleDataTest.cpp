@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,49 @@ TEST(SampleData, EveryDefinitionFileParses)
     }
     StrHandleTableShutdown();
     EXPECT_GE(uFiles, 4u);
+}
+
+/// The keys of a text file's entries, in their order; a file that does not parse gives none.
+std::vector<std::string> TextKeys(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CSBNode root;
+    CSBParser parser;
+    std::vector<std::string> keys;
+    if (!parser.Parse(root, bytes.data(), bytes.size(), nullptr))
+        return keys;
+    for (CSBNode entry = root.GetChild("ENTRADAS").GetFirstChild(); !entry.IsEmpty();
+         entry = entry.GetNextSibling())
+        keys.push_back(entry.GetFirstChild().GetKeyHandle().Text());
+    return keys;
+}
+
+TEST(SampleData, EveryTextIsInEachLanguageOnce)
+{
+    const std::filesystem::path texts = SampleFolder() / "texto";
+    StrHandleTableInit();
+    size_t uFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(texts / "English"))
+    {
+        std::vector<std::string> english = TextKeys(entry.path());
+        std::vector<std::string> spanish = TextKeys(texts / "Spanish" / entry.path().filename());
+        EXPECT_FALSE(english.empty()) << entry.path();
+        for (std::vector<std::string>* pKeys : {&english, &spanish})
+        {
+            std::sort(pKeys->begin(), pKeys->end());
+            const auto twice = std::adjacent_find(pKeys->begin(), pKeys->end());
+            EXPECT_EQ(twice, pKeys->end()) << entry.path().filename() << ": " << *twice << " twice";
+        }
+        std::vector<std::string> onlyOne;
+        std::set_symmetric_difference(english.begin(), english.end(), spanish.begin(), spanish.end(),
+                                      std::back_inserter(onlyOne));
+        for (const std::string& key : onlyOne)
+            ADD_FAILURE() << entry.path().filename() << ": " << key << " is in one language only";
+        ++uFiles;
+    }
+    StrHandleTableShutdown();
+    EXPECT_GE(uFiles, 9u);
 }
 
 TEST(SampleData, TheGameStartsOnItAndEndsInOrder)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,22 +16,12 @@
 #define STBI_WRITE_NO_STDIO_FOPEN_WARNING
 #include <stb/stb_image_write.h>
 
+#include "Drawing.h"
+
 namespace
 {
-struct SColour
-{
-    uint8_t r, g, b, a;
-};
-
-bool ParseColour(const std::string& text, SColour& colour)
-{
-    if (text.size() != 8 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        return false;
-    const unsigned long value = std::stoul(text, nullptr, 16);
-    colour = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    return true;
-}
+using uiart::ParseColour;
+using uiart::SColour;
 
 /// A name of the output folder, or of a folder below it: parts joined by "/", none empty, "." or "..".
 bool NameInsideFolder(const std::string& name)
@@ -264,7 +255,9 @@ int main(int argc, char** argv)
             "frame, lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent "
             "outside),\n"
             "wedge (a view opening up from the bottom middle), needle, sheet (icon cells of 86 by 35), puff (a\n"
-            "soft round blot, the second colour toward its rim, every channel fading out there). Names "
+            "soft round blot, the second colour toward its rim, every channel fading out there), drawing FILE\n"
+            "(the shapes of a text beside the recipe, tools/uiart/Drawing.h; 1 and 2 there are the line's "
+            "colours). Names "
             "ending in .tga are written as Targa, in .dds as uncompressed 32-bit DDS, others as "
             "PNG. Lines starting "
             "with #\n"
@@ -307,7 +300,28 @@ int main(int argc, char** argv)
             return 1;
         }
         std::vector<uint8_t> pixels;
-        if (!Paint(kind, w, h, c1, c2, pixels))
+        if (kind == "drawing")
+        {
+            // The shapes' file is named beside the recipe, so that recipes and drawings move together.
+            std::string drawing;
+            fields >> drawing;
+            const std::filesystem::path source = std::filesystem::path(recipe).parent_path() / drawing;
+            std::ifstream shapes(source);
+            std::string sFault;
+            if (drawing.empty() || !NameInsideFolder(drawing) || !shapes)
+            {
+                std::fprintf(stderr, "%s:%d: drawing \"%s\" cannot be read\n", recipe.c_str(), iLine,
+                             drawing.c_str());
+                return 1;
+            }
+            const std::string text{std::istreambuf_iterator<char>(shapes), std::istreambuf_iterator<char>()};
+            if (!uiart::PaintDrawing(text, w, h, c1, c2, pixels, sFault))
+            {
+                std::fprintf(stderr, "%s:%s\n", source.string().c_str(), sFault.c_str());
+                return 1;
+            }
+        }
+        else if (!Paint(kind, w, h, c1, c2, pixels))
         {
             std::fprintf(stderr, "%s:%d: unknown kind \"%s\"\n", recipe.c_str(), iLine, kind.c_str());
             return 1;

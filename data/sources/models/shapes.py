@@ -109,33 +109,37 @@ def flag():
         f.save("bandera_%d.obj" % k)
 
 
-def figure(o, swing, bob, fall):
-    """The rifleman's body as one object: legs swinging by `swing` along z, the whole bobbing by `bob` and
-    leaning forward by `fall` (0 standing, 1 lying on the ground)."""
-    o.begin("Figura", "uniforme")
+def leaning_box(o, lo, hi, dz, bob, fall):
+    """A box of the rifleman, its lower part (below 0.45) moved by `dz` along z, bobbing by `bob` and leaning
+    forward by `fall` (0 standing, 1 lying on the ground)."""
 
     def place(x, y, z):
         # Leaning turns the point about the feet towards -z.
         a = fall * math.pi / 2
         return o.vertex(x, y * math.cos(a) + bob, z * math.cos(a) - y * math.sin(a))
 
-    def box(lo, hi, dz):
-        v = [place(x, y, z + (dz if y < 0.45 else 0.0)) for z in (lo[2], hi[2]) for y in (lo[1], hi[1])
-             for x in (lo[0], hi[0])]
-        for a, b, c, d in ((0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)):
-            o.face(v[a], v[b], v[c], v[d])
+    v = [place(x, y, z + (dz if y < 0.45 else 0.0)) for z in (lo[2], hi[2]) for y in (lo[1], hi[1])
+         for x in (lo[0], hi[0])]
+    for a, b, c, d in ((0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)):
+        o.face(v[a], v[b], v[c], v[d])
 
-    box((-0.2, 0.0, -0.12), (-0.02, 0.9, 0.12), swing)
-    box((0.02, 0.0, -0.12), (0.2, 0.9, 0.12), -swing)
-    box((-0.25, 0.9, -0.15), (0.25, 1.5, 0.15), 0.0)
-    box((-0.12, 1.5, -0.12), (0.12, 1.75, 0.12), 0.0)
+
+def figure(o, swing, bob, fall):
+    """The rifleman's body as one object, legs swinging by `swing` along z, and his musket as a second one
+    that bobs and leans with him, so that it falls when he falls."""
+    o.begin("Figura", "uniforme")
+    leaning_box(o, (-0.2, 0.0, -0.12), (-0.02, 0.9, 0.12), swing, bob, fall)
+    leaning_box(o, (0.02, 0.0, -0.12), (0.2, 0.9, 0.12), -swing, bob, fall)
+    leaning_box(o, (-0.25, 0.9, -0.15), (0.25, 1.5, 0.15), 0.0, bob, fall)
+    leaning_box(o, (-0.12, 1.5, -0.12), (0.12, 1.75, 0.12), 0.0, bob, fall)
+    o.begin("Mosquete", "madera")
+    leaning_box(o, (0.28, 0.4, -0.03), (0.34, 1.8, 0.03), 0.0, bob, fall)
 
 
 def rifleman():
     """The animated rifleman of the unit block, its shadow, and the key frames of its animations."""
     o = Obj("fusilero.mtl")
     figure(o, 0.0, 0.0, 0.0)
-    o.box("Mosquete", "madera", (0.28, 0.4, -0.03), (0.34, 1.8, 0.03))
     o.save("fusilero.obj")
     frames = {
         "descansar": [(0.0, 0.0, 0.0), (0.0, -0.02, 0.0)],

@@ -6,6 +6,7 @@
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
+#include "core/text/TextTables.h"
 #include "net/InfoServidor.h"
 #include "net/NetPeer.h"
 #include "ui/framework/controls/UIC_EditBox.h"
@@ -88,9 +89,9 @@ CUIMainMenu::~CUIMainMenu()
             pScene->ReleaseObject(m_pBanner);
 }
 
-const char* CUIMainMenu::GetBannerText()
+StrHandle CUIMainMenu::GetBannerText()
 {
-    return "Corvessa - sample data";
+    return GetLocalizedText(StrHandle("LTEXT_UI_MAINMENU_BANNER"));
 }
 
 void CUIMainMenu::OnResume()
@@ -122,7 +123,7 @@ void CUIMainMenu::Update()
         params.iFont = pScene->LoadFont(StrHandle("Fonts/Default.fnt"));
         params.iX = 20;
         params.iY = 740;
-        params.hText = StrHandle(GetBannerText());
+        params.hText = GetBannerText();
         if (m_pBanner != nullptr && !m_pBanner->Init(params, 0))
         {
             pScene->ReleaseObject(m_pBanner);

@@ -56,8 +56,8 @@ public:
     uint32_t GetTipoBox() const { return m_tipoBox; }
     /// The control of the page on show; null when the page or the control is missing.
     CUIC* GetPageControl(uint32_t uId) const;
-    /// The text of the line drawn each step; shown from the first step.
-    static const char* GetBannerText();
+    /// The text of the line drawn each step, in the language in force; shown from the first step.
+    static StrHandle GetBannerText();
 
 private:
     void OnPageJoin(const sUIMsg& msg);

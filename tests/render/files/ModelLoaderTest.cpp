@@ -9,13 +9,16 @@
 #include "render/RenderQueue.h"
 #include "render/device/GrxResources.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxGeometry.h"
 #include "render/scene/GrxModel.h"
 #include "support/CaseNames.h"
 #include "support/ImageWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <tuple>
 
 #include "platform/Safeguards.h"
@@ -559,5 +562,65 @@ TEST_F(ModelLoaderTest, TheSampleModelsLoadAndDraw)
     EXPECT_FLOAT_EQ(pPath->GetFps(), 1.0f);
     EXPECT_FLOAT_EQ(pPath->GetKey(1).vFirst.x, 60.0f);
     pPath->Release();
+}
+
+/// The highest point of a key frame's positions (three floats a vertex).
+float HighestOf(const CGrxFrameList::SEntry& entry)
+{
+    const uint32_t uSize = entry.pBuffer->GetVertexSize();
+    const auto* pData = static_cast<const uint8_t*>(
+        entry.pBuffer->Lock(D3DLOCK_READONLY, entry.uByteOffset / uSize, entry.uVertexCount));
+    float fHighest = -1.0e9f;
+    for (uint32_t i = 0; pData != nullptr && i < entry.uVertexCount; ++i)
+    {
+        float aPosition[3];
+        std::memcpy(aPosition, pData + static_cast<size_t>(i) * uSize, sizeof(aPosition));
+        fHighest = std::max(fHighest, aPosition[1]);
+    }
+    entry.pBuffer->Unlock();
+    return fHighest;
+}
+
+TEST_F(ModelLoaderTest, EveryAnimationOfTheSampleSoldierMovesHisMusketWithHim)
+{
+    // An animation without the musket's frames would not fit the soldier at all, and one whose musket
+    // stood still would leave it upright beside the fallen man.
+    Start();
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    CGrxModel* pSoldier = GetModelLoader()->LoadModel("Models/Unidades/Fusilero.V3D", kV3dTextureFolderNameB);
+    ASSERT_NE(pSoldier, nullptr);
+    if (CGrxVertexAnimation* pOwn = GetModelLoader()->TakeVertexAnimation())
+        pOwn->Release();
+    const auto* pMusket = dynamic_cast<const CGrxTweenGeometry*>(pSoldier->FindByName("Mosquete", true));
+    ASSERT_NE(pMusket, nullptr) << "the musket is vertex-animated";
+
+    std::ifstream set(std::filesystem::path(kSampleDataFolder) / "Models" / "Unidades" / "Fusilero.sb");
+    const std::string text{std::istreambuf_iterator<char>(set), std::istreambuf_iterator<char>()};
+    std::vector<std::string> files;
+    for (size_t uAt = text.find("Models/Animaciones/"); uAt != std::string::npos;
+         uAt = text.find("Models/Animaciones/", uAt + 1))
+    {
+        const std::string file = text.substr(uAt, text.find('"', uAt) - uAt);
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    ASSERT_GE(files.size(), 10u);
+    for (const std::string& file : files)
+    {
+        CGrxVertexAnimation* pAnimation = GetModelLoader()->LoadVertexAnimation(file.c_str(), 0);
+        ASSERT_NE(pAnimation, nullptr) << file;
+        EXPECT_TRUE(pAnimation->IsCompatible(pSoldier)) << file;
+        const CGrxFrameList* pFrames = pAnimation->GetList(pMusket->GetFrameListIndex());
+        ASSERT_NE(pFrames, nullptr) << file;
+        if (file.ends_with("/Morir.V3D"))
+        {
+            // Standing, the musket reaches past his shoulders; fallen, it lies on the ground with him.
+            ASSERT_GE(pFrames->GetCount(), 2u);
+            EXPECT_GT(HighestOf(*pFrames->GetEntry(0)), 150.0f);
+            EXPECT_LT(HighestOf(*pFrames->GetEntry(pFrames->GetCount() - 1)), 20.0f);
+        }
+        pAnimation->Release();
+    }
+    pSoldier->Release();
 }
 } // namespace

@@ -26,6 +26,10 @@ constexpr float kMargenMapa = 30.0f;
 /// The ground is searched along a pick ray in steps of this many units, up to this far.
 constexpr float kPasoRayoSuelo = 50.0f;
 constexpr float kAlcanceRayoSuelo = 200000.0f;
+/// A troop's block is picked this far round its outer soldiers, at this height over the ground (about half
+/// a soldier's).
+constexpr float kMargenPick = 80.0f;
+constexpr float kAlturaPick = 90.0f;
 } // namespace
 
 CHudBattlefieldAdapter::CHudBattlefieldAdapter(const SServicios& servicios) : m_Servicios(servicios) {}
@@ -160,11 +164,24 @@ void CHudBattlefieldAdapter::PickTroops(const CRay& ray, std::vector<SEntradaPic
         float fFondo = 0.0f;
         if (!pTropas->GetTropa(uID, view) || view.uUnidades == 0 || !pTropas->GetFormationSize(uID, fAncho, fFondo))
             continue;
-        // A troop is picked as the sphere round its formation's block.
-        const TVector3 pos{view.pos[0], GetGroundHeight(view.pos[0], view.pos[2]), view.pos[2]};
-        const float fRadio = std::max(0.5f * std::hypot(fAncho, fFondo), 100.0f);
-        if (ray.DistanceSquaredToPoint(pos) <= fRadio * fRadio)
-            entries.push_back({false, uID, pos, fRadio});
+        // A troop is picked where the ray crosses its soldiers' block at half a man's height: the block
+        // stands round their mean point along the troop's heading, not round its position, which a column
+        // leads and a sphere round it would reach far ahead of the column and miss its tail.
+        const TVector3 centro{view.centro[0], GetGroundHeight(view.centro[0], view.centro[1]), view.centro[1]};
+        const float fMedioAncho = 0.5f * fAncho + kMargenPick;
+        const float fMedioFondo = 0.5f * fFondo + kMargenPick;
+        if (std::fabs(ray.m_vDirection.y) < 1e-6f)
+            continue;
+        const float t = (centro.y + kAlturaPick - ray.m_vOrigin.y) / ray.m_vDirection.y;
+        if (t < 0.0f)
+            continue;
+        const TVector3 punto = ray.PointAt(t);
+        const float dx = punto.x - centro.x;
+        const float dz = punto.z - centro.z;
+        const float fDelante = dx * std::sin(view.fAng) + dz * std::cos(view.fAng);
+        const float fLado = dx * std::cos(view.fAng) - dz * std::sin(view.fAng);
+        if (std::fabs(fLado) <= fMedioAncho && std::fabs(fDelante) <= fMedioFondo)
+            entries.push_back({false, uID, centro, std::hypot(fMedioAncho, fMedioFondo)});
     }
 }
 

@@ -61,6 +61,8 @@ bool CHudTroopsAdapter::GetTropa(uint32_t uIDTropa, STroopView& view) const
     view.pos[0] = datos.m_Pos.pos.x;
     view.pos[1] = datos.m_bHeightValid ? datos.m_Height : 0.0f;
     view.pos[2] = datos.m_Pos.pos.y;
+    view.centro[0] = datos.m_Center.x;
+    view.centro[1] = datos.m_Center.y;
     view.fAng = datos.m_Ang;
     view.uAccion = pTropa->GetStateAction();
     return true;

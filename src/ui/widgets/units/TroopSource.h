@@ -20,6 +20,8 @@ struct STroopView
     uint32_t uClase = 0;    ///< 0 infantry, 1 cavalry, 2 artillery
     uint32_t uTipo = 0;     ///< troop type bits
     float pos[3] = {0.0f, 0.0f, 0.0f};
+    /// The mean point (x, z) of its living soldiers, which a column trails behind its position.
+    float centro[2] = {0.0f, 0.0f};
     float fAng = 0.0f;
     uint32_t uAccion = 0; ///< action number of its current state
 };

@@ -321,6 +321,50 @@ TEST_F(HudAdaptersTest, LocateClampsIntoTheMapAndTestsTheMask)
     EXPECT_FALSE(m_pCampo->CastTerrainRay(arriba, punto));
 }
 
+TEST_F(HudAdaptersTest, ATroopIsPickedOverItsSoldiersBlockNotRoundItsHead)
+{
+    // A column four files wide and ten ranks deep heading east, its head at its position and its soldiers'
+    // mean point half its depth behind, as a marching column stands.
+    const uint32_t id = Batallon(5000.0f, 6000.0f);
+    game::svcDatosTropa& datos = Datos(id);
+    datos.m_Pos.pos = {5000.0f, 6000.0f};
+    datos.m_Ang = 1.5707964f;
+    CFormacion& f = datos.m_FormacionAct;
+    f.m_Columnas = 4;
+    f.m_Filas = 10;
+    f.m_SeparacionX = 100.0f;
+    f.m_SeparacionZ = 150.0f;
+    datos.m_Center = {5000.0f - 675.0f, 6000.0f};
+
+    struct SCase
+    {
+        const char* pszWhere;
+        TVector3 origen;
+        TVector3 punto; // on the ground
+        bool bPicked;
+    };
+    const TVector3 camara{3000.0f, 2500.0f, 4000.0f};
+    for (const SCase& c : {
+             SCase{"its tail, from above", {3700.0f, 3000.0f, 6000.0f}, {3700.0f, 0.0f, 6000.0f}, true},
+             SCase{"its middle, seen from the side", camara, {4700.0f, 0.0f, 6050.0f}, true},
+             SCase{"its head's rank", camara, {5040.0f, 0.0f, 5900.0f}, true},
+             SCase{"the ground 500 ahead of its head", camara, {5500.0f, 0.0f, 6000.0f}, false},
+             SCase{"the ground 400 beside its head", camara, {5000.0f, 0.0f, 6400.0f}, false},
+             SCase{"the ground behind its tail", camara, {3500.0f, 0.0f, 6000.0f}, false},
+         })
+    {
+        std::vector<IHudBattlefield::SEntradaPick> entradas;
+        m_pCampo->PickTroops(CRay(c.origen, c.punto - c.origen), entradas);
+        ASSERT_EQ(entradas.size(), c.bPicked ? 1u : 0u) << c.pszWhere;
+        if (!c.bPicked)
+            continue;
+        EXPECT_EQ(entradas[0].uIDTropa, id);
+        EXPECT_FALSE(entradas[0].bSoldado);
+        EXPECT_NEAR(entradas[0].pos.x, datos.m_Center.x, 0.01f) << c.pszWhere;
+        EXPECT_NEAR(entradas[0].pos.z, datos.m_Center.y, 0.01f) << c.pszWhere;
+    }
+}
+
 TEST_F(HudAdaptersTest, NothingIsAttachedWithoutABattle)
 {
     // The fixture's tree has troops but no scenario: the screen keeps whatever seams its tests give it.
