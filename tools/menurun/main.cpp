@@ -21,7 +21,8 @@
 // --port PORT: the port network games are hosted on and looked for, in place of the configuration's, so that
 // two runs on one machine can meet.
 // --forge FILE sends the file's messages (battlerun's --forge lines) as a hostile player would, each just
-// before the script's line numbered STEP in the script file, the rest after the last line.
+// before the script's line numbered STEP in the script file, the rest after the last line; a troop:SIDE:POS
+// item is that side's troop at that place, in identifier order, of the land battle running then.
 // --language N plays in that language (the text folder's number), --size WxH with that window size, in place of
 // the configuration's. "check NAME" reads what the screens on show draw (ScreenCheck.h) and prints each fault
 // as "check NAME (page ID): ..."; the run goes on and fails at its end, naming the first check that found one.
@@ -513,8 +514,11 @@ private:
 
     static void Forjar(const SMensajeForjado& mensaje)
     {
-        // Lobby messages name no troops.
-        if (!EnviarForjado(mensaje, [](uint32_t, uint32_t) { return 0u; }))
+        // Troops are named by side and place in a running land battle; lobby messages name none.
+        CLogicaBatallaBaseProc* pLogica = FindBattleLogic(*GetGameRoot());
+        const auto tropaDe = [pLogica](uint32_t uBando, uint32_t uPos)
+        { return pLogica != nullptr ? TroopOfSide(*pLogica, uBando, uPos) : 0u; };
+        if (!EnviarForjado(mensaje, tropaDe))
             platform::LogLine("menurun: a forged message could not be sent");
     }
 
