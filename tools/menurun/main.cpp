@@ -76,6 +76,8 @@
 #include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
+#include "ui/widgets/keyboard/UIC_GestorFocus.h"
+#include "ui/widgets/network/UIC_Chat.h"
 
 #include <SDL.h>
 
@@ -274,6 +276,24 @@ void EmpujarTecla(bool bAbajo, SDL_Keycode tecla)
 /// The control with the id under `pControl`, through dialogs within dialogs.
 CUIC* BuscarEnDialogo(CUIC* pControl, uint32_t uId)
 {
+    // A focus manager's controls and a chat's boxes are theirs, not a dialog's.
+    if (const auto* pFoco = dynamic_cast<const CUIC_GestorFocus*>(pControl))
+    {
+        if (CUIC* pHijo = pFoco->GetControl(uId))
+            return pHijo;
+        for (CUIC* pHijo : pFoco->GetControls())
+            if (CUIC* pHallado = BuscarEnDialogo(pHijo, uId))
+                return pHallado;
+    }
+    if (const auto* pChat = dynamic_cast<const CUIC_Chat*>(pControl))
+    {
+        if (uId == CUIC_Chat::kIdInput)
+            return pChat->GetInput();
+        if (uId == CUIC_Chat::kIdInputBando)
+            return pChat->GetInputBando();
+        if (uId == CUIC_Chat::kIdOutput)
+            return pChat->GetOutput();
+    }
     auto* pDialogo = dynamic_cast<CUIC_Dialogo*>(pControl);
     if (pDialogo == nullptr)
         return nullptr;
@@ -1036,10 +1056,9 @@ private:
         }
         if (const auto* pLista = dynamic_cast<const CUIC_ListBoxText*>(pControl))
         {
-            const auto* pLinea =
-                pLista->GetSelected() >= 0
-                    ? static_cast<const iListBoxText*>(pLista->GetItem(pLista->GetSelected()))
-                    : nullptr;
+            // The selected line; without one the last (a chat's latest line).
+            const int32_t iLinea = pLista->GetSelected() >= 0 ? pLista->GetSelected() : pLista->GetLineCount() - 1;
+            const auto* pLinea = iLinea >= 0 ? static_cast<const iListBoxText*>(pLista->GetItem(iLinea)) : nullptr;
             sTexto = pLinea != nullptr && pLinea->hText ? pLinea->hText.Text() : "";
             return true;
         }
