@@ -11,7 +11,6 @@
 namespace
 {
 constexpr uint8_t kControlChannel = 0;
-constexpr uint8_t kPlayerCreated = 2;
 constexpr uint8_t kPlayerLeft = 3;
 constexpr uint32_t kOkAlone = 0xC0000001u;
 } // namespace
@@ -37,10 +36,11 @@ void CLobbyPlayerDrop::Update(CNetPeer* pPeer)
     {
         Subscribe(kControlChannel);
         m_Names.clear();
-        const uint32_t uPlayers = pPeer->EnumPlayers();
-        for (uint32_t i = 0; i < uPlayers; ++i)
-            Remember(*pPeer, pPeer->GetPlayerIdAt(i));
     }
+    // A name may reach this machine after its player: the names are read again every frame.
+    const uint32_t uPlayers = pPeer->EnumPlayers();
+    for (uint32_t i = 0; i < uPlayers; ++i)
+        Remember(*pPeer, pPeer->GetPlayerIdAt(i));
 }
 
 void CLobbyPlayerDrop::Remember(CNetPeer& peer, uint32_t uId)
@@ -64,11 +64,6 @@ void CLobbyPlayerDrop::OnNetMessages(uint8_t uChannel)
         if (pMsg == nullptr || pMsg->m_uLength != 4 || pMsg->m_pData == nullptr)
             continue;
         const uint32_t uId = NetLoadU32(pMsg->m_pData);
-        if (pMsg->m_uSubtype == kPlayerCreated)
-        {
-            Remember(*pPeer, uId);
-            continue;
-        }
         // The host's departure ends the session, which the page on show says.
         if (pMsg->m_uSubtype != kPlayerLeft || !pPeer->IsInSession() || uId == pPeer->GetHostPlayerId() ||
             uId == pPeer->GetLocalPlayerId())

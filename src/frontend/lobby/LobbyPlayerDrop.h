@@ -18,7 +18,8 @@ class CLobbyPlayerDrop final : public CNetListener
 public:
     static constexpr uint32_t kBoxId = FourCC("MBPL");
 
-    /// Listens to the session's control channel while there is a session; once a frame.
+    /// Listens to the session's control channel and keeps its players' names while there is a session;
+    /// once a frame.
     void Update(CNetPeer* pPeer);
     /// Where the box opens.
     void SetBox(svcCommonMB* pCommonMB, CUI* pScreen);
