@@ -240,6 +240,7 @@ bool CMainMenuMainProc::Start(const CSBNode& params)
         SetBar(85);
         CControlInterfaces* pService = GetControlInterfaces();
         m_pUI = pService != nullptr ? pService->FindInterface(m_uIdUI) : nullptr;
+        m_PlayerDrop.SetBox(m_pCommonMB, m_pUI);
         m_menuActual = kPageMain;
         SetBar(90);
     }
@@ -282,6 +283,7 @@ void CMainMenuMainProc::Stop()
     CloseScreen(m_uIdUI);
     m_uIdUI = 0;
     m_pUI = nullptr;
+    m_PlayerDrop.SetBox(nullptr, nullptr);
     m_bStarted = false;
 }
 
@@ -291,7 +293,10 @@ void CMainMenuMainProc::Update()
     if (m_ActState == STATE_QUIT)
         RequestQuit();
     else if (m_ActState == STATE_NORMAL)
+    {
         ShowLoadFailure();
+        m_PlayerDrop.Update(GetNetPeer());
+    }
 }
 
 void CMainMenuMainProc::EnterPage(uint32_t uPage)

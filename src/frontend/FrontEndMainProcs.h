@@ -3,6 +3,7 @@
 
 #include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
+#include "frontend/lobby/LobbyPlayerDrop.h"
 #include "ui/framework/service/UI.h"
 
 #include <cstdint>
@@ -87,6 +88,7 @@ private:
     const svcDefJugadores* m_pDefJugadores = nullptr;
     StrHandle m_hCursores;
     StrHandle m_hUIDefs;
+    CLobbyPlayerDrop m_PlayerDrop;
 };
 
 /// "PRESENTACION_MAIN_PROC", "MAIN_MENU_MAIN_PROC", "DEMO_MAIN_PROC", the network battle procs and the

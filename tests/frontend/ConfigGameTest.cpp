@@ -7,8 +7,11 @@
 #include "ui/framework/controls/UIC_BotonIntermitente.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
 #include "ui/framework/controls/UIC_Text.h"
+#include "support/LogCapture.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -201,6 +204,36 @@ TEST_F(ConfigGamePages, MalformedOrForeignSettingsChangeNothing)
     EXPECT_EQ(m_Pages[2]->GetIdxCreditos(), 2u);
     EXPECT_EQ(Selected(*m_Pages[2]), 1);
     EXPECT_FALSE(m_Pages[2]->IsVictoriaTotal());
+}
+
+TEST_F(ConfigGamePages, ForcesBeforeTheStartAndASecondStartAreDroppedWithOneLineAPeer)
+{
+    const LogCapture log;
+    const auto lines = [&log](std::string_view text)
+    {
+        return static_cast<uint32_t>(std::count_if(log.Lines().begin(), log.Lines().end(),
+                                                   [text](const std::string& line)
+                                                   { return line.find(text) != std::string::npos; }));
+    };
+    // A purchase relay and a player's final army, twice each: one line for each sender on every peer.
+    for (int n = 0; n < 2; ++n)
+    {
+        Forge(12, {0, 0, 0, 0, 0}, 1);
+        Forge(23, {1, 0, 0, 0, 0, 0, 0, 0, 0}, 2, 1);
+    }
+    EXPECT_EQ(lines("forces before the configuration"), kPeers + 1) << "the request reaches the host alone";
+    EXPECT_EQ(lines("message 1/12 from player 1"), kPeers);
+    EXPECT_EQ(lines("message 1/23 from player 2"), 1u);
+    EXPECT_FALSE(m_Pages[1]->IsInicioRecibido());
+
+    Act(0, FourCC("MCGK"));
+    UpdatePages();
+    EXPECT_EQ(lines("a second start"), 0u);
+    for (int n = 0; n < 3; ++n)
+        Forge(3, {}, 1);
+    EXPECT_EQ(lines("a second start"), kPeers);
+    for (uint32_t i = 0; i < kPeers; ++i)
+        EXPECT_TRUE(m_Pages[i]->IsInicioRecibido()) << i;
 }
 
 TEST_F(ConfigGamePages, TheStartWaitsForASecondPlayerAndAProvince)

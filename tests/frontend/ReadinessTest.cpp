@@ -159,6 +159,7 @@ TEST(EjercitosRed, TheStartNeedsEverybodyReadyAndBothSidesManned)
 #include "core/runtime/GameTimer.h"
 #include "frontend/lobby/DlgSeleccionEjercitosMultiplayer.h"
 #include "platform/Clock.h"
+#include "support/LogCapture.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/widgets/network/UIC_ListaJugRed.h"
 
@@ -267,6 +268,26 @@ TEST_F(ReadinessPages, OnlyTheHostsRelaysCountAndARequestActsForItsSender)
     Forge(CReadyPage::kSubtipo, request, 3, 1);
     for (uint32_t i = 0; i < kPeers; ++i)
         EXPECT_EQ(m_Pages[i]->GetEjercitos().Lado(true), (std::vector<uint32_t>{3})) << i;
+}
+
+TEST_F(ReadinessPages, AReadinessBeforeASideIsDroppedWithOneLineAPeer)
+{
+    const LogCapture log;
+    const auto said = [&log]
+    {
+        return std::count_if(log.Lines().begin(), log.Lines().end(), [](const std::string& line)
+                             { return line.find("a readiness of player 3, who has taken no side") != std::string::npos; });
+    };
+    // Cai asks to be ready twice before taking a side: the host relays it, and every peer drops it.
+    const std::vector<uint8_t> ready = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Forge(CReadyPage::kSubtipo, ready, 3, 1);
+    Forge(CReadyPage::kSubtipo, ready, 3, 1);
+    EXPECT_EQ(said(), kPeers);
+    Act(2, FourCC("MPAT"));
+    Forge(CReadyPage::kSubtipo, ready, 3, 1);
+    EXPECT_EQ(said(), kPeers) << "once on a side, the readiness counts";
+    for (uint32_t i = 0; i < kPeers; ++i)
+        EXPECT_TRUE(m_Pages[i]->GetEjercitos().Jugador(3)->bListo) << i;
 }
 
 TEST_F(ReadinessPages, ALeavingPlayerDisappearsFromBothColumns)

@@ -77,6 +77,16 @@ SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica)
     return recuento;
 }
 
+uint32_t TroopOfSide(CLogicaBatallaBaseProc& logica, uint32_t uBando, uint32_t uPos)
+{
+    svcGestorTropas& tropas = logica.GetGestorTropas();
+    for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))
+        if (const CTropaBase* pTropa = tropas.FindTropa(uID);
+            pTropa != nullptr && pTropa->m_svcDatosTropa.m_TipoBando == uBando && uPos-- == 0)
+            return uID;
+    return 0;
+}
+
 std::optional<TVector2> MiddleOfBattalions(CLogicaBatallaBaseProc& logica, int32_t iBando)
 {
     svcGestorTropas& tropas = logica.GetGestorTropas();

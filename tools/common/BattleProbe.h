@@ -28,6 +28,9 @@ struct SRecuentoBatalla
 /// soldier's identifier and place (their float bits), so two runs that differ anywhere differ here.
 SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica);
 
+/// The troop at place uPos (from 0) among side uBando's troops in identifier order; 0 when it has fewer.
+uint32_t TroopOfSide(CLogicaBatallaBaseProc& logica, uint32_t uBando, uint32_t uPos);
+
 /// The mean ground position of the battalions of a side (0 or 1; -1 both), where a player would look at the
 /// field; none without any.
 std::optional<TVector2> MiddleOfBattalions(CLogicaBatallaBaseProc& logica, int32_t iBando = -1);

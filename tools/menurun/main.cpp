@@ -21,7 +21,8 @@
 // --port PORT: the port network games are hosted on and looked for, in place of the configuration's, so that
 // two runs on one machine can meet.
 // --forge FILE sends the file's messages (battlerun's --forge lines) as a hostile player would, each just
-// before the script's line numbered STEP in the script file, the rest after the last line.
+// before the script's line numbered STEP in the script file, the rest after the last line; a troop:SIDE:POS
+// item is that side's troop at that place, in identifier order, of the land battle running then.
 // --language N plays in that language (the text folder's number), --size WxH with that window size, in place of
 // the configuration's. "check NAME" reads what the screens on show draw (ScreenCheck.h) and prints each fault
 // as "check NAME (page ID): ..."; the run goes on and fails at its end, naming the first check that found one.
@@ -75,6 +76,8 @@
 #include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
+#include "ui/widgets/keyboard/UIC_GestorFocus.h"
+#include "ui/widgets/network/UIC_Chat.h"
 
 #include <SDL.h>
 
@@ -273,6 +276,24 @@ void EmpujarTecla(bool bAbajo, SDL_Keycode tecla)
 /// The control with the id under `pControl`, through dialogs within dialogs.
 CUIC* BuscarEnDialogo(CUIC* pControl, uint32_t uId)
 {
+    // A focus manager's controls and a chat's boxes are theirs, not a dialog's.
+    if (const auto* pFoco = dynamic_cast<const CUIC_GestorFocus*>(pControl))
+    {
+        if (CUIC* pHijo = pFoco->GetControl(uId))
+            return pHijo;
+        for (CUIC* pHijo : pFoco->GetControls())
+            if (CUIC* pHallado = BuscarEnDialogo(pHijo, uId))
+                return pHallado;
+    }
+    if (const auto* pChat = dynamic_cast<const CUIC_Chat*>(pControl))
+    {
+        if (uId == CUIC_Chat::kIdInput)
+            return pChat->GetInput();
+        if (uId == CUIC_Chat::kIdInputBando)
+            return pChat->GetInputBando();
+        if (uId == CUIC_Chat::kIdOutput)
+            return pChat->GetOutput();
+    }
     auto* pDialogo = dynamic_cast<CUIC_Dialogo*>(pControl);
     if (pDialogo == nullptr)
         return nullptr;
@@ -513,8 +534,11 @@ private:
 
     static void Forjar(const SMensajeForjado& mensaje)
     {
-        // Lobby messages name no troops.
-        if (!EnviarForjado(mensaje, [](uint32_t, uint32_t) { return 0u; }))
+        // Troops are named by side and place in a running land battle; lobby messages name none.
+        CLogicaBatallaBaseProc* pLogica = FindBattleLogic(*GetGameRoot());
+        const auto tropaDe = [pLogica](uint32_t uBando, uint32_t uPos)
+        { return pLogica != nullptr ? TroopOfSide(*pLogica, uBando, uPos) : 0u; };
+        if (!EnviarForjado(mensaje, tropaDe))
             platform::LogLine("menurun: a forged message could not be sent");
     }
 
@@ -1032,10 +1056,9 @@ private:
         }
         if (const auto* pLista = dynamic_cast<const CUIC_ListBoxText*>(pControl))
         {
-            const auto* pLinea =
-                pLista->GetSelected() >= 0
-                    ? static_cast<const iListBoxText*>(pLista->GetItem(pLista->GetSelected()))
-                    : nullptr;
+            // The selected line; without one the last (a chat's latest line).
+            const int32_t iLinea = pLista->GetSelected() >= 0 ? pLista->GetSelected() : pLista->GetLineCount() - 1;
+            const auto* pLinea = iLinea >= 0 ? static_cast<const iListBoxText*>(pLista->GetItem(iLinea)) : nullptr;
             sTexto = pLinea != nullptr && pLinea->hText ? pLinea->hText.Text() : "";
             return true;
         }

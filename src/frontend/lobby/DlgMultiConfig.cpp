@@ -230,6 +230,7 @@ void CUIC_DlgMultiConfig::SetActive(bool bActive)
     m_pListener->Subscribe(0);
     m_bAvanzarASiguiente = false;
     m_bSalirDePantalla = false;
+    m_FueraDeOrden.Clear();
     if (m_bSoyServer)
     {
         if (CNetPeer* pPeer = Peer())
@@ -375,11 +376,18 @@ void CUIC_DlgMultiConfig::OnNetMessages(uint8_t uChannel)
         // A player joined: the host tells everybody the settings again.
         if (uChannel == 0 && pMsg->m_uSubtype == 2 && pPeer->IsHost())
             SendSettings();
+        if (uChannel == 1 && IsForcesMessage(*pMsg))
+        {
+            m_FueraDeOrden.Drop(*pMsg, "forces before the configuration");
+            continue;
+        }
         // Settings and the go-on count only from the host; the chat reads its own subtypes.
         if (uChannel != 1 || pMsg->m_uSender != pPeer->GetHostPlayerId())
             continue;
         if (pMsg->m_uSubtype == SUB_AJUSTES)
             ApplySettings(*pMsg);
+        else if (pMsg->m_uSubtype == SUB_SEGUIR && pMsg->m_uLength == 0 && m_bAvanzarASiguiente)
+            m_FueraDeOrden.Drop(*pMsg, "a second go-on");
         else if (pMsg->m_uSubtype == SUB_SEGUIR && pMsg->m_uLength == 0)
             m_bAvanzarASiguiente = true;
     }

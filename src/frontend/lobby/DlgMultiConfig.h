@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/lobby/ListaProvincias.h"
+#include "frontend/lobby/LobbyDropLog.h"
 #include "net/NetPeer.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 
@@ -84,6 +85,7 @@ private:
     bool m_bAvanzarASiguiente = false;
     bool m_bSalirDePantalla = false;
     std::unique_ptr<CMultiConfigNetListener> m_pListener;
+    CLobbyDropLog m_FueraDeOrden{"the network configuration page"};
     svcDefProvincias* m_pDefProvincias = nullptr;
     svcDefPaises* m_pDefPaises = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;

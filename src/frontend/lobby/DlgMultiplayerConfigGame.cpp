@@ -103,6 +103,7 @@ void CUIC_DlgMultiplayerConfigGame::SetActive(bool bActive)
         return;
     }
     ResetState();
+    m_FueraDeOrden.Clear();
     CNetPeer* pPeer = Peer();
     if (pPeer != nullptr && pPeer->IsLobbyLaunched())
         pPeer->ConnectFromLobby();
@@ -323,13 +324,15 @@ void CUIC_DlgMultiplayerConfigGame::WriteStart()
 void CUIC_DlgMultiplayerConfigGame::OnNetMessages(uint8_t uChannel)
 {
     CNetPeer* pPeer = ListenerPeer();
-    if (m_bEscuchando == 0 || pPeer == nullptr)
+    if (pPeer == nullptr)
         return;
     const uint32_t uCount = pPeer->GetMessageCount(uChannel);
-    for (uint32_t i = 0; i < uCount && m_bEscuchando != 0; ++i)
+    for (uint32_t i = 0; i < uCount; ++i)
     {
         const SNetMessage* pMsg = pPeer->GetMessage(uChannel, i);
         if (pMsg == nullptr)
+            continue;
+        if (m_FueraDeOrden.DropOnStartPage(uChannel, *pMsg, m_bEscuchando == 0, SUB_INICIO))
             continue;
         if (uChannel == 0)
         {

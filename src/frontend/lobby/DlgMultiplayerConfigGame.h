@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/strings/StrHandle.h"
+#include "frontend/lobby/LobbyDropLog.h"
 #include "frontend/lobby/LobbyPage.h"
 
 #include <array>
@@ -90,6 +91,7 @@ private:
     std::vector<SEntradaEscenario> m_Entradas;
     uint8_t m_bInicioRecibido = 0;
     uint8_t m_bEscuchando = 1;
+    CLobbyDropLog m_FueraDeOrden{"the game configuration page"};
     svcDatosArranque* m_pDatosArranque = nullptr;
     svcDefProvincias* m_pDefProvincias = nullptr;
     svcDefPaises* m_pDefPaises = nullptr;

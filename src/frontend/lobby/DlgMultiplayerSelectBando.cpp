@@ -173,6 +173,7 @@ void CUIC_DlgMultiplayerSelectBando::SetActive(bool bActive)
         return;
     }
     ResetState();
+    m_FueraDeOrden.Clear();
     SetLobbyActive(true);
     for (uint32_t uLista : {kLBAT, kLBDF})
         if (auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(uLista)))
@@ -351,13 +352,15 @@ void CUIC_DlgMultiplayerSelectBando::Apply(CNetPeer& peer, const SNetMessage& ms
 void CUIC_DlgMultiplayerSelectBando::OnNetMessages(uint8_t uChannel)
 {
     CNetPeer* pPeer = ListenerPeer();
-    if (m_bEscuchando == 0 || pPeer == nullptr)
+    if (pPeer == nullptr)
         return;
     const uint32_t uCount = pPeer->GetMessageCount(uChannel);
-    for (uint32_t i = 0; i < uCount && m_bEscuchando != 0; ++i)
+    for (uint32_t i = 0; i < uCount; ++i)
     {
         const SNetMessage* pMsg = pPeer->GetMessage(uChannel, i);
         if (pMsg == nullptr)
+            continue;
+        if (m_FueraDeOrden.DropOnStartPage(uChannel, *pMsg, m_bEscuchando == 0, SUB_INICIO))
             continue;
         if (uChannel == 0)
         {

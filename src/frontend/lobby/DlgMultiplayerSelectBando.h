@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/lobby/BandosRed.h"
+#include "frontend/lobby/LobbyDropLog.h"
 #include "frontend/lobby/LobbyPage.h"
 
 class CNetPeer;
@@ -58,6 +59,7 @@ private:
     uint8_t m_bBandoLocal = 0;
     uint8_t m_bInicioRecibido = 0;
     uint8_t m_bEscuchando = 1;
+    CLobbyDropLog m_FueraDeOrden{"the side page"};
     std::string m_sTexturaMapa;
     svcDatosArranque* m_pDatosArranque = nullptr;
     svcDefProvincias* m_pDefProvincias = nullptr;

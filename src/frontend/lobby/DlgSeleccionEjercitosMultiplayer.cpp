@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -219,6 +220,7 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::ShowBox(const char* pszKey)
 
 void CUIC_DlgSeleccionEjercitosMultiplayer::EnterPage()
 {
+    m_FueraDeOrden.Clear();
     if (!m_Listener.IsSubscribed(1))
         m_Listener.Subscribe(1);
     CNetPeer* pPeer = Peer();
@@ -338,13 +340,13 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::WriteLocalPlayer(const CEjercitosRed
             propio.uIdxJugador = pDef->uIdxIDThis;
 }
 
-void CUIC_DlgSeleccionEjercitosMultiplayer::Apply(CNetPeer& peer, uint8_t uAccion, uint32_t uJugador,
+bool CUIC_DlgSeleccionEjercitosMultiplayer::Apply(CNetPeer& peer, uint8_t uAccion, uint32_t uJugador,
                                                   uint32_t uImperio, bool bAtacante)
 {
     if (uAccion == ACC_LISTO)
     {
         if (!m_Ejercitos.Listo(uJugador))
-            return;
+            return false;
         if (uJugador == peer.GetLocalPlayerId())
             WriteLocalPlayer(*m_Ejercitos.Jugador(uJugador));
         ShowSides();
@@ -358,7 +360,7 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::Apply(CNetPeer& peer, uint8_t uAccio
             msg.uSender = FourCC("GOCE");
             SendMessage(msg);
         }
-        return;
+        return true;
     }
     if (uAccion == ACC_BANDO)
     {
@@ -368,6 +370,7 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::Apply(CNetPeer& peer, uint8_t uAccio
     else
         m_Ejercitos.Imperio(bAtacante, uImperio);
     ShowSides();
+    return true;
 }
 
 void CUIC_DlgSeleccionEjercitosMultiplayer::OnNetMessages(uint8_t uChannel)
@@ -379,6 +382,8 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::OnNetMessages(uint8_t uChannel)
     for (uint32_t i = 0; i < uCount; ++i)
     {
         const SNetMessage* pMsg = pPeer->GetMessage(uChannel, i);
+        if (pMsg != nullptr && IsForcesMessage(*pMsg))
+            m_FueraDeOrden.Drop(*pMsg, "forces before the configuration");
         if (pMsg == nullptr || pMsg->m_uSubtype != kSubtipo || pMsg->m_uLength != kTamMensaje ||
             pMsg->m_pData == nullptr)
             continue;
@@ -406,7 +411,10 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::OnNetMessages(uint8_t uChannel)
         // Relays count only from the host.
         if (pMsg->m_uSender != pPeer->GetHostPlayerId())
             continue;
-        Apply(*pPeer, uAccion, NetLoadU32(pMsg->m_pData + 1), uImperio, uAtacante != 0);
+        const uint32_t uJugador = NetLoadU32(pMsg->m_pData + 1);
+        if (!Apply(*pPeer, uAccion, uJugador, uImperio, uAtacante != 0))
+            m_FueraDeOrden.Drop(*pMsg, "a readiness of player " + std::to_string(uJugador) +
+                                           ", who has taken no side");
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frontend/lobby/EjercitosRed.h"
+#include "frontend/lobby/LobbyDropLog.h"
 #include "net/NetPeer.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/controls/UIC_Text.h"
@@ -71,7 +72,8 @@ private:
     };
 
     void OnNetMessages(uint8_t uChannel);
-    void Apply(CNetPeer& peer, uint8_t uAccion, uint32_t uJugador, uint32_t uImperio, bool bAtacante);
+    /// False for a readiness that came out of order, of a player on no side.
+    bool Apply(CNetPeer& peer, uint8_t uAccion, uint32_t uJugador, uint32_t uImperio, bool bAtacante);
     void Request(uint8_t uAccion, uint32_t uImperio, bool bAtacante);
     void EnterPage();
     void CleanUp();
@@ -85,6 +87,7 @@ private:
     CNetPeer* Peer() const;
 
     CListener m_Listener{*this};
+    CLobbyDropLog m_FueraDeOrden{"the readiness page"};
     CEjercitosRed m_Ejercitos;
     uint32_t m_uIDImperioPulsado = 0;
     bool m_bExitMenu = false;

@@ -4,8 +4,9 @@
 // listing three saves, the list of land provinces, the campaign tutorial's map with its welcome box, the land
 // tutorial's battle screen with the tutorial's window, a historical battle's screen after its deployment, a
 // naval quick battle's screen with its opening box, the naval tutorial's screen with both fleets, and the
-// host's network configuration, side and army pages (the army page with the host's ready marker). Without a
-// display the runs took no shots and the test skips.
+// host's network readiness, configuration, side and army pages (the readiness page with both players, their
+// ready markers and a chat line each way, the army page with the host's ready marker). Without a display the
+// runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -149,6 +150,7 @@ TEST(MenuShots, PagesMatchTheirReferences)
     for (const char* pszShot : {"red/red_configuracion", "red/red_bandos"})
         checkShot(pszShot, std::span<const SScreenshotRect>(&kHostAddress, 1));
     checkShot("red/red_ejercito", {});
+    checkShot("red/red_preparados", {});
     checkShot("historica_fin/historica_campo", Outside(kBattlePanels, 1024, 768));
     checkShot("naval/batalla_naval", Outside(kNavalPanels, 1024, 768));
     // The naval tutorial has no opening box: the sea shows where it would stand.

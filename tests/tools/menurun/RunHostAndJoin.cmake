@@ -6,7 +6,8 @@
 # STEPS (optional): the scripts fight a battle, and both must print the same line every 100 steps, up to that
 # step at least (the steps after it, where one machine retreats and the other goes on alone, may differ).
 # JOIN_FORGE (optional) is passed to the joiner as --forge, and HONEST_HOST (optional) is the output of an
-# honest run's host, whose armies at step 100 the host must count again.
+# honest run's host, whose armies at step 100 the host must count again. HOST_LOG (optional): what the host's
+# log (its standard error) must match, HOST_LOG_UNWANTED (optional) what it must not.
 include(${CMAKE_CURRENT_LIST_DIR}/ClaimPort.cmake)
 claim_port(PORT)
 set(ENV{CORVESSA_HEADLESS} 1)
@@ -63,6 +64,12 @@ if(NOT host_rc EQUAL 0 OR NOT out MATCHES "${HOST_EXPECTED}")
 endif()
 if(NOT join_rc EQUAL 0 OR NOT join_out MATCHES "${JOIN_EXPECTED}")
     message(FATAL_ERROR "the joiner ended with ${join_rc} and printed\n${join_out}\n${join_err}")
+endif()
+if(HOST_LOG AND NOT err MATCHES "${HOST_LOG}")
+    message(FATAL_ERROR "the host's log does not match ${HOST_LOG}:\n${err}")
+endif()
+if(HOST_LOG_UNWANTED AND err MATCHES "${HOST_LOG_UNWANTED}")
+    message(FATAL_ERROR "the host's log matches ${HOST_LOG_UNWANTED}:\n${err}")
 endif()
 
 # The battle's lines every 100 steps, in order.
