@@ -357,6 +357,10 @@ private:
     bool RayoPantalla(float x, float y, CRay& ray) const;
     /// A land province under the point is selected; any province goes to the construction panel.
     void SeleccionarProvinciaEnPantalla(float x, float y);
+    /// A release with no group pressed, in the political-military mode: the player's own barracks or
+    /// military port under the point shows its garrison or its moored ships; the bare map selects the
+    /// province; any other object keeps the selection.
+    void SeleccionarEnMapaSinGrupo(float x, float y);
     /// The map zone's mouse in the statistics mode; false for what it leaves to the common handling.
     bool RatonEstadisticas(sUIMsg& msg);
     /// The map zone's mouse in the commercial mode: hover, entering and leaving, and selecting on release,
