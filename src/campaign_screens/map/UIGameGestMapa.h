@@ -24,6 +24,7 @@ namespace pick_mapa
 struct SPick;
 }
 class CAgrupacionMilitar;
+class CEvaluadorConflictos;
 class CEvaluadorReglas;
 class CEvaluadorVictoriaDerrota;
 class CFlotaComercial;
@@ -32,8 +33,11 @@ class CUIC_GestorToolTipDinamico;
 class CUIC_PanelConstrucciones;
 class CUIC_PanelRiquezas;
 class CUI_LUAGestionManager;
+class svcDefArbolTecnologias;
 class svcDefCapitales;
+class svcDefConstrucciones;
 class svcDefPuertos;
+class svcDefTecnologias;
 class svcEstadoJuego;
 class svcGestorComercial;
 class svcGestorDiplomacia;
@@ -455,4 +459,9 @@ private:
     TServiceLink<svcGestorRelaciones> m_Relaciones;
     TServiceLink<svcDefCapitales> m_DefCapitales;
     TServiceLink<svcDefPuertos> m_DefPuertos;
+    // The statistics' strength, technology and building figures.
+    TServiceLink<CEvaluadorConflictos> m_Conflictos;
+    TServiceLink<svcDefArbolTecnologias> m_DefArbol;
+    TServiceLink<svcDefTecnologias> m_DefTecnologias;
+    TServiceLink<svcDefConstrucciones> m_DefConstrucciones;
 };

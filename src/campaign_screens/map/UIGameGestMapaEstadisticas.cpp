@@ -67,11 +67,11 @@ public:
                 m_pQuests = pTree->FindService<svcGestorQuests>();
             if (m_pRelaciones == nullptr)
                 m_pRelaciones = pTree->FindService<svcGestorRelaciones>();
-            m_Consultas.pConflictos = pTree->FindService<CEvaluadorConflictos>();
-            m_Consultas.pArbol = pTree->FindService<svcDefArbolTecnologias>();
-            m_Consultas.pTecnologias = pTree->FindService<svcDefTecnologias>();
-            m_Consultas.pConstrucciones = pTree->FindService<svcDefConstrucciones>();
         }
+        m_Consultas.pConflictos = pantalla.m_Conflictos.Get();
+        m_Consultas.pArbol = pantalla.m_DefArbol.Get();
+        m_Consultas.pTecnologias = pantalla.m_DefTecnologias.Get();
+        m_Consultas.pConstrucciones = pantalla.m_DefConstrucciones.Get();
         m_Consultas.pMapa = pantalla.m_Mapa.Get();
         m_Consultas.pJugadores = pantalla.m_Jugadores.Get();
         m_Consultas.pMilitar = pantalla.m_Militar.Get();
