@@ -27,6 +27,7 @@
 #include "campaign_screens/panels/UIC_DlgVisorEdificios.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
+#include "campaign_screens/panels/UIC_VentanaInfoGeneralGestion.h"
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
 #include "campaign_screens/quests/UIC_VentanaQuest.h"
 #include "campaign_screens/techtree/ControlArbolTecnologias.h"
@@ -60,6 +61,8 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CUIC_PanelConstrucciones::kFactoryKey,
                                     &CreateProcOf<CUIC_PanelConstrucciones>);
     CObjectFactory::RegisterCreator(CUIC_PanelRiquezas::kFactoryKey, &CreateProcOf<CUIC_PanelRiquezas>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaInfoGeneralGestion::kFactoryKey,
+                                    &CreateProcOf<CUIC_VentanaInfoGeneralGestion>);
     RegisterHumanoMapaCreator();
     CObjectFactory::RegisterCreator(CUIC_VisorIconosSeleccion::kFactoryKey,
                                     &CreateProcOf<CUIC_VisorIconosSeleccion>);

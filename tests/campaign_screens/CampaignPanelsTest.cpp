@@ -1,6 +1,6 @@
 // The map screen's construction and treasury panels: which production buttons the province shown allows, the
 // request to open a production dialog, the treasury's figures with their negative colour, the detail panels'
-// toggles, and the definitions they refuse.
+// toggles, the general information frame around its window, and the definitions they refuse.
 #include "../ui/SliderBlocks.h"
 #include "../ui/UIFixture.h"
 #include "app/services/GestorVentanaTutorial.h"
@@ -11,9 +11,11 @@
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
+#include "campaign_screens/panels/UIC_VentanaInfoGeneralGestion.h"
 #include "core/containers/KeyedPoolList.h"
 #include "support/CaseNames.h"
 #include "ui/framework/controls/UIC_BotonTexto.h"
+#include "ui/framework/windows/UIC_Ventana.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 
 #include <string>
@@ -302,3 +304,37 @@ INSTANTIATE_TEST_SUITE_P(Casos, CampaignTreasuryStart,
                                                          "PCOM"}),
                          SCaseNameFromPsz());
 } // namespace
+
+TEST_F(CampaignPanelsTest, GeneralInfoFrameOwnsItsWindowAndKeepsItInStep)
+{
+    bool bStarted = false;
+    auto* pFrame = Crear<CUIC_VentanaInfoGeneralGestion>(CUIC_VentanaInfoGeneralGestion::kFactoryKey, FourCC("VIGG"),
+                                                         R"(.VENTANA [ .FONDO [ .FILE "pic.png" .SX 300 .SY 200 ] ])",
+                                                         bStarted);
+    ASSERT_TRUE(bStarted);
+    CUIC_Ventana* pVentana = pFrame->GetVentana();
+    ASSERT_NE(pVentana, nullptr);
+    EXPECT_EQ(pVentana->m_uFliID, FourCC("VIGG"));
+    EXPECT_EQ(pVentana->GetReceiver().pUIC, pFrame);
+    EXPECT_EQ(pVentana->GetWidth(), 300);
+
+    pFrame->SetActive(false);
+    EXPECT_FALSE(pVentana->IsActive());
+    pFrame->SetActive(true);
+    EXPECT_TRUE(pVentana->IsActive());
+    pFrame->Suspend();
+    EXPECT_TRUE(pVentana->IsSuspended());
+    pFrame->Resume();
+    EXPECT_FALSE(pVentana->IsSuspended());
+
+    // Without its window block, or with a window that cannot be drawn, the frame does not start.
+    for (const char* pszBlock : {".X 10", R"(.VENTANA [ .CENTER TRUE ])"})
+    {
+        SCOPED_TRACE(pszBlock);
+        auto* pSinVentana = Crear<CUIC_VentanaInfoGeneralGestion>(CUIC_VentanaInfoGeneralGestion::kFactoryKey,
+                                                                  FourCC("VIGG"), pszBlock, bStarted);
+        ASSERT_NE(pSinVentana, nullptr);
+        EXPECT_FALSE(bStarted);
+        EXPECT_EQ(pSinVentana->GetVentana(), nullptr);
+    }
+}

@@ -11,6 +11,8 @@
 #include "campaign/world/Ejercito.h"
 #include "campaign/world/FlotaComercial.h"
 #include "campaign/world/GestorComercial.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/CampaignScreens.h"
@@ -56,6 +58,8 @@ constexpr uint32_t kFlotaComercial = 70;
 constexpr uint32_t kFlotaComercialAjena = 71;
 constexpr uint32_t kPuerto = 450;
 constexpr uint32_t kIdxPuerto = 4;
+constexpr uint32_t kCuartelAjeno = 402;
+constexpr uint32_t kPuertoMilitar = 451;
 // Screen points over the army, the neighbouring province and the far one.
 constexpr int32_t kXEjercito = 300, kXVecina = 520, kXLejana = 760, kYFila = 384;
 constexpr int32_t kXAjeno = 300, kYAjeno = 250;
@@ -73,11 +77,14 @@ public:
     const CDatosMapaGestion* m_pDatos = nullptr;
 };
 
-/// The player's barracks, known by its definition's name.
+/// The player's barracks, known by its definition's name, in the neighbouring province.
 class CCuartelFalso final : public CEdificio
 {
 public:
-    uint32_t GetIDJugador() const override { return kJugador; }
+    explicit CCuartelFalso(uint32_t uDueno = kJugador) : m_uDueno(uDueno) {}
+    uint32_t GetIDJugador() const override { return m_uDueno; }
+    uint32_t GetIDProvincia() const override { return kVecina; }
+    uint32_t m_uDueno;
     StrHandle GetNombreDef() const override { return StrHandle("Barracks"); }
     uint32_t GetIdxIDDef() const override { return kIdxCuartel; }
 };
@@ -159,6 +166,10 @@ public:
             return &m_CuartelConSitio;
         if (uIDEdificio == kPuerto)
             return &m_Puerto;
+        if (uIDEdificio == kCuartelAjeno)
+            return &m_CuartelAjeno;
+        if (uIDEdificio == kPuertoMilitar)
+            return &m_PuertoMilitar;
         return uIDEdificio == kCuartel ? &m_Cuartel : nullptr;
     }
     const CEdificio* GetEdificioPuertoPorIdx(uint32_t uIdx) const override
@@ -166,6 +177,8 @@ public:
         return uIdx == kIdxPuerto ? &m_Puerto : nullptr;
     }
     CCuartelFalso m_Cuartel;
+    CCuartelFalso m_CuartelAjeno{9};
+    CCuartelFalso m_PuertoMilitar; ///< stands for a military port: the screen asks only owner and province
     CCuartelConSitio m_CuartelConSitio;
     mutable CPuertoComercialFalso m_Puerto;
     uint32_t GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uID) const override
@@ -232,6 +245,23 @@ public:
     }
 };
 
+/// The player holds the neighbouring province.
+class CArrastreJugador final : public CJugador
+{
+public:
+    bool HasProvincia(uint32_t uIDProvincia) const override { return uIDProvincia == kVecina; }
+};
+
+class CArrastreJugadores final : public svcGestorJugadores
+{
+public:
+    const CJugador* GetJugador(uint32_t uIDJugador) const override
+    {
+        return uIDJugador == kJugador ? &m_Jugador : nullptr;
+    }
+    CArrastreJugador m_Jugador;
+};
+
 class COyente final : public IUIOwner
 {
 public:
@@ -288,6 +318,7 @@ protected:
         m_pTree->AddServiceTo<game::ICamera>(m_pHolder, &m_Camara);
         m_pTree->AddServiceTo<CRayPicker>(m_pHolder, &m_Picker);
         m_pTree->AddServiceTo<svcGestorComercial>(m_pHolder, &m_Comercio);
+        m_pTree->AddServiceTo<svcGestorJugadores>(m_pHolder, &m_Jugadores);
         m_Comercio.SetMundo(&m_MundoComercio);
         m_Mapa.SetMapMode(0);
     }
@@ -403,6 +434,7 @@ protected:
     CArrastreMilitar m_Militar;
     CFakeMundoComercio m_MundoComercio;
     CArrastreComercio m_Comercio;
+    CArrastreJugadores m_Jugadores;
     COyente m_Oyente;
     CHolder* m_pHolder = nullptr;
 };
@@ -643,6 +675,47 @@ TEST_F(UIGameGestMapaArrastreTest, TheHoveredBuildingNamesItselfInTheTooltipUnti
     Raton(pPantalla, MSG_MOUSE_MOVE, kXLejana, kYAjeno);
     EXPECT_EQ(pPantalla->GetInfoInteract().objType, 13);
     EXPECT_FALSE(pTooltip->IsActive());
+}
+
+TEST_F(UIGameGestMapaArrastreTest, AClickOnAnOwnBarracksOrPortShowsItsGarrisonOrItsShips)
+{
+    struct SCaso
+    {
+        const char* pszCaso;
+        uint32_t uTipo;
+        uint32_t uID;
+        int32_t iModo;
+        int32_t iContexto; ///< the selection afterwards; 6 when it stays as it was
+    };
+    const SCaso casos[] = {
+        {"own barracks", CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel, 0, 4},
+        {"own military port", CUIGameGestMapa::PICK_EDIFICIO_PUERTO, kPuertoMilitar, 0, 5},
+        {"another player's barracks", CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartelAjeno, 0, 6},
+        {"own barracks on the trade map", CUIGameGestMapa::PICK_EDIFICIO_MILITAR, kCuartel, 1, 6},
+        {"another kind of building", CUIGameGestMapa::PICK_EDIFICIO_OTRO, kCuartel, 0, 6},
+    };
+    for (const SCaso& caso : casos)
+    {
+        SCOPED_TRACE(caso.pszCaso);
+        Mapa();
+        CajaEn(kXVecina, kYAjeno, caso.uTipo, caso.uID);
+        m_Mapa.SetMapMode(caso.iModo);
+        CUIGameGestMapa* pPantalla = Abrir();
+        ASSERT_NE(pPantalla, nullptr);
+        m_Sound.m_Calls.clear();
+
+        Pulsar(pPantalla, kXVecina, kYAjeno);
+        Raton(pPantalla, MSG_MOUSE_L_RELEASE, kXVecina, kYAjeno);
+        EXPECT_EQ(pPantalla->GetContexto(), caso.iContexto);
+        const bool bSonido = std::find(m_Sound.m_Calls.begin(), m_Sound.m_Calls.end(),
+                                       "play S_FXSELECCION_PROVINCIA") != m_Sound.m_Calls.end();
+        EXPECT_EQ(bSonido, caso.iContexto != 6);
+
+        pPantalla->Kill();
+        while (PickRecord* p = m_Picker.GetFirstNode())
+            m_Picker.UnregisterPickableNode(p);
+        m_Cajas.clear();
+    }
 }
 
 TEST_F(UIGameGestMapaArrastreTest, AHoveredCapitalNamesItsDefinitionInTheTooltip)

@@ -69,6 +69,14 @@ bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2
                 const bool bEdge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
                 c = bEdge ? c1 : c2;
             }
+            else if (kind == "lowframe")
+            {
+                // A frame below a clear band as tall as the campaign map's resource bar, which a window of
+                // the whole map screen leaves in sight.
+                constexpr int32_t kBand = 32;
+                const bool bEdge = x < 2 || y < kBand + 2 || x >= w - 2 || y >= h - 2;
+                c = y < kBand ? SColour{0, 0, 0, 0} : bEdge ? c1 : c2;
+            }
             else if (kind == "lbar")
             {
                 // A bar two pixels wide at the left edge, the rest the second colour: a text caret.
@@ -252,7 +260,7 @@ int main(int argc, char** argv)
         std::printf(
             "usage: uiart <recipe> <output folder>\n"
             "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
-            "frame, lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent "
+            "frame, lowframe (a frame below a clear band of 32 rows), lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent "
             "outside),\n"
             "wedge (a view opening up from the bottom middle), needle, sheet (icon cells of 86 by 35), puff (a\n"
             "soft round blot, the second colour toward its rim, every channel fading out there), drawing FILE\n"

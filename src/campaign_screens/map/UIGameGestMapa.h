@@ -24,6 +24,7 @@ namespace pick_mapa
 struct SPick;
 }
 class CAgrupacionMilitar;
+class CEvaluadorConflictos;
 class CEvaluadorReglas;
 class CEvaluadorVictoriaDerrota;
 class CFlotaComercial;
@@ -32,8 +33,11 @@ class CUIC_GestorToolTipDinamico;
 class CUIC_PanelConstrucciones;
 class CUIC_PanelRiquezas;
 class CUI_LUAGestionManager;
+class svcDefArbolTecnologias;
 class svcDefCapitales;
+class svcDefConstrucciones;
 class svcDefPuertos;
+class svcDefTecnologias;
 class svcEstadoJuego;
 class svcGestorComercial;
 class svcGestorDiplomacia;
@@ -357,6 +361,10 @@ private:
     bool RayoPantalla(float x, float y, CRay& ray) const;
     /// A land province under the point is selected; any province goes to the construction panel.
     void SeleccionarProvinciaEnPantalla(float x, float y);
+    /// A release with no group pressed, in the political-military mode: the player's own barracks or
+    /// military port under the point shows its garrison or its moored ships; the bare map selects the
+    /// province; any other object keeps the selection.
+    void SeleccionarEnMapaSinGrupo(float x, float y);
     /// The map zone's mouse in the statistics mode; false for what it leaves to the common handling.
     bool RatonEstadisticas(sUIMsg& msg);
     /// The map zone's mouse in the commercial mode: hover, entering and leaving, and selecting on release,
@@ -451,4 +459,9 @@ private:
     TServiceLink<svcGestorRelaciones> m_Relaciones;
     TServiceLink<svcDefCapitales> m_DefCapitales;
     TServiceLink<svcDefPuertos> m_DefPuertos;
+    // The statistics' strength, technology and building figures.
+    TServiceLink<CEvaluadorConflictos> m_Conflictos;
+    TServiceLink<svcDefArbolTecnologias> m_DefArbol;
+    TServiceLink<svcDefTecnologias> m_DefTecnologias;
+    TServiceLink<svcDefConstrucciones> m_DefConstrucciones;
 };

@@ -314,8 +314,7 @@ bool CUIGameGestMapa::OnMapaLRelease(const sUIMsg& msg, sUIMsg& comando)
         LimpiarProvinciaPanel();
     }
     else
-        SeleccionarProvinciaEnPantalla(static_cast<float>(punto_raton::X(msg)),
-                                       static_cast<float>(punto_raton::Y(msg)));
+        SeleccionarEnMapaSinGrupo(static_cast<float>(punto_raton::X(msg)), static_cast<float>(punto_raton::Y(msg)));
     m_InfoMouseClick = sInfoMouseClick();
     LimpiarDrag();
     if (IUIInput* pInput = GetUIPorts().pInput; pInput != nullptr)

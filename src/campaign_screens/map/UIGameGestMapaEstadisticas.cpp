@@ -2,16 +2,21 @@
 // the screen's services and controls, and the operations the controller and the buttons reach.
 #include "campaign_screens/map/UIGameGestMapa.h"
 
+#include "campaign/defs/ArbolTecnologiasDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/Riquezas.h"
 #include "campaign/state/records/PlayerRecords.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
+#include "campaign_screens/map/ConsultasEstadisticas.h"
 #include "campaign_screens/map/EstadisticasMapa.h"
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
@@ -63,6 +68,14 @@ public:
             if (m_pRelaciones == nullptr)
                 m_pRelaciones = pTree->FindService<svcGestorRelaciones>();
         }
+        m_Consultas.pConflictos = pantalla.m_Conflictos.Get();
+        m_Consultas.pArbol = pantalla.m_DefArbol.Get();
+        m_Consultas.pTecnologias = pantalla.m_DefTecnologias.Get();
+        m_Consultas.pConstrucciones = pantalla.m_DefConstrucciones.Get();
+        m_Consultas.pMapa = pantalla.m_Mapa.Get();
+        m_Consultas.pJugadores = pantalla.m_Jugadores.Get();
+        m_Consultas.pMilitar = pantalla.m_Militar.Get();
+        m_Consultas.pReglas = pantalla.m_Reglas.Get();
     }
 
     void GetProvinciasEnAmbito(uint32_t uIDJugador, uint32_t uAmbito, std::vector<uint32_t>& out) const override
@@ -176,23 +189,21 @@ public:
         }
         return fCiencia;
     }
-    // The combat values, the technologies by level and the buildings by branch have no queries in the
-    // campaign yet: their bars stand at 0.
-    void GetPoderMilitar(uint32_t, uint32_t, float& fTierra, float& fMar) const override
+    void GetPoderMilitar(uint32_t uIDJugador, uint32_t uIDObservador, float& fTierra, float& fMar) const override
     {
-        fTierra = 0.0f;
-        fMar = 0.0f;
+        consultas_estadisticas::PoderMilitar(m_Consultas, uIDJugador, uIDObservador, fTierra, fMar);
     }
-    float GetPoderMilitarProvincia(uint32_t, uint32_t) const override { return 0.0f; }
-    void GetTecnologias(uint32_t, float afHechas[3], float afTotales[3]) const override
+    float GetPoderMilitarProvincia(uint32_t uIDProvincia, uint32_t uIDJugador) const override
     {
-        for (int i = 0; i < 3; ++i)
-            afHechas[i] = afTotales[i] = 0.0f;
+        return consultas_estadisticas::PoderMilitarProvincia(m_Consultas, uIDProvincia, uIDJugador);
     }
-    void GetEdificios(uint32_t, float afUsables[4], float afPosibles[4]) const override
+    void GetTecnologias(uint32_t uIDJugador, float afHechas[3], float afTotales[3]) const override
     {
-        for (int i = 0; i < 4; ++i)
-            afUsables[i] = afPosibles[i] = 0.0f;
+        consultas_estadisticas::Tecnologias(m_Consultas, uIDJugador, afHechas, afTotales);
+    }
+    void GetEdificios(uint32_t uIDJugador, float afUsables[4], float afPosibles[4]) const override
+    {
+        consultas_estadisticas::Edificios(m_Consultas, uIDJugador, afUsables, afPosibles);
     }
 
     float GetHostilidad(uint32_t uIDJugador, uint32_t uIDOtro) const override
@@ -319,6 +330,7 @@ private:
     CUIGameGestMapa& m_Pantalla;
     const svcGestorQuests* m_pQuests = nullptr;
     const svcGestorRelaciones* m_pRelaciones = nullptr;
+    SServiciosEstadisticas m_Consultas;
 };
 
 namespace

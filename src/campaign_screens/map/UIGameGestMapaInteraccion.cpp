@@ -12,6 +12,8 @@
 #include "campaign/world/Flota.h"
 #include "campaign/world/FlotaComercial.h"
 #include "campaign/world/GestorComercial.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/map/PickMapa.h"
@@ -177,6 +179,29 @@ void CUIGameGestMapa::SeleccionarProvinciaEnPantalla(float x, float y)
     else if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(FourCC("PCON"));
              pConstruccion != nullptr)
         pConstruccion->SetProvincia(uIDProvincia, m_uIDJugador);
+}
+
+void CUIGameGestMapa::SeleccionarEnMapaSinGrupo(float x, float y)
+{
+    const pick_mapa::SPick pick = PickEnPantalla(x, y, &FiltroNoProvincia);
+    if (!pick.Hay())
+    {
+        SeleccionarProvinciaEnPantalla(x, y);
+        return;
+    }
+    const svcMapaGestion* pMapa = m_Mapa.Get();
+    if (pMapa == nullptr || pMapa->GetMapMode() != 0 ||
+        (pick.uTipo != PICK_EDIFICIO_MILITAR && pick.uTipo != PICK_EDIFICIO_PUERTO))
+        return;
+    const CEdificio* pEdificio = pMapa->GetEdificio(pick.uID);
+    const svcGestorJugadores* pJugadores = m_Jugadores.Get();
+    const CJugador* pJugador = pJugadores != nullptr ? pJugadores->GetJugador(m_uIDJugador) : nullptr;
+    if (pEdificio == nullptr || pJugador == nullptr || pEdificio->GetIDJugador() != m_uIDJugador ||
+        !pJugador->HasProvincia(pEdificio->GetIDProvincia()))
+        return;
+    SetContexto(pick_mapa::Contexto(pick.uTipo), pick.uID);
+    if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(FourCC("PCON")); pConstruccion != nullptr)
+        pConstruccion->SetProvincia(pEdificio->GetIDProvincia(), m_uIDJugador);
 }
 
 namespace
