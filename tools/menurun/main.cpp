@@ -906,6 +906,16 @@ private:
             return EsperarEnRed(habilitado) || Fallo(sError, args[0] + " was not enabled within " +
                                                                  std::to_string(kSegundosDeRed) + " s");
         }
+        if (sVerbo == "expect enabled")
+        {
+            // A control hidden or gone counts as off: a window closed, a button greyed.
+            if (args.size() != 2 || (args[1] != "0" && args[1] != "1"))
+                return Fallo(sError, "expect enabled takes a control and 0 or 1");
+            const CUIC* pUno = Control(uId);
+            const bool bHabilitado = pUno != nullptr && pUno->IsActive() && !pUno->IsSuspended();
+            return bHabilitado == (args[1] == "1") ||
+                   Fallo(sError, args[0] + (bHabilitado ? " is enabled" : " is not enabled"));
+        }
         CUIC* pControl = Control(uId);
         if (pControl == nullptr)
             return Fallo(sError, "no control " + args[0] + " on page " + TextoDe(Pagina()));
