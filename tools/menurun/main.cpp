@@ -75,6 +75,7 @@
 #include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
+#include "ui/widgets/panels/UIC_Dial.h"
 
 #include <SDL.h>
 
@@ -1058,6 +1059,8 @@ private:
             iValor = pBarra->GetValue();
         else if (const auto* pSlider = dynamic_cast<const CUIC_Slider*>(pControl))
             iValor = pSlider->GetValue();
+        else if (const auto* pDial = dynamic_cast<const CUIC_Dial*>(pControl))
+            iValor = pDial->GetValue();
         else if (const auto* pLista = dynamic_cast<const CUIC_ListBox*>(pControl))
             iValor = pLista->GetSelected();
         else if (const auto* pOpcion = dynamic_cast<const CUIC_Opcion*>(pControl))
