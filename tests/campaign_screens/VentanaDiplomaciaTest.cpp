@@ -15,6 +15,7 @@
 #include "ui/framework/service/GameServices.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/UIC_MessageBox.h"
+#include "ui/framework/windows/UIC_Ventana.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorOpciones.h"
 #include "ui/widgets/maps/UIC_MapaPaises.h"
@@ -178,7 +179,7 @@ protected:
             [ .KEY "JUG_PRUSIA" .PARAMS [ .FILE "pic.png" .SX 31 .SY 20 ] ])"),
                            UI_STYLE_BITMAP));
         std::ofstream(m_Dir.Path() / "mb.sb")
-            << R"(.MB_NORMAL [ .FONDO [ .FILE "pic.png" .SX 400 .SY 200 ] .TEXT [ .CENTER [ .YTOPMARGEN 40 ] ] )"
+            << R"(.MB_NORMAL [ .FONDO [ .FILE "pic.png" .SX 400 .SY 200 ] .CAPTION [ .HEIGHT 20 .TITLE [ .TEXT "" ] ] .TEXT [ .CENTER [ .YTOPMARGEN 40 ] ] )"
                R"(.MB_BUTTONS [ .FONDO [ .SX 101 .SY 32 .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] ] ] ])";
         ASSERT_TRUE(m_Cajas.Init(StrHandle("mb.sb")));
         ASSERT_TRUE(TextTableInit(1, "ninguna_lista.sb"));
@@ -285,6 +286,13 @@ protected:
         return pCaja != nullptr && pCaja->GetInfoText().pWrapText != nullptr
                    ? pCaja->GetInfoText().pWrapText->GetRawText().Text()
                    : "";
+    }
+    std::string TituloCaja() const
+    {
+        const CUIC_MessageBox* pCaja = m_Cajas.GetOpenBox();
+        const CUIC_Text* pTitulo =
+            pCaja != nullptr && pCaja->GetVentana() != nullptr ? pCaja->GetVentana()->GetCaption().pTitle : nullptr;
+        return pTitulo != nullptr ? pTitulo->GetTextInfo().hText.Text() : "";
     }
     uint32_t IdCaja() const { return m_Cajas.GetOpenBox() != nullptr ? m_Cajas.GetOpenBox()->m_uFliID : 0; }
     bool Enviable() const { return !m_pV->GetBotonEnviar()->IsSuspended(); }
@@ -441,6 +449,7 @@ TEST_F(VentanaDiplomaciaTest, AWarOnABlocIsPickedThroughItsFirstMemberAndGoesToT
     EXPECT_EQ(m_pFuente->m_Evaluados[0].uNumOfertas, 1u);
     EXPECT_EQ(IdCaja(), Id("DRMD"));
     EXPECT_EQ(TextoCaja(), "LTEXT_NG_ACEPTAR_DECLARACIONGUERRA_TEMPRANA");
+    EXPECT_EQ(TituloCaja(), "LTEXT_DIPLOMACIA_DECLARACION_GUERRA") << "a war is no accepted proposal";
 }
 
 TEST_F(VentanaDiplomaciaTest, AnAllianceNeedsAThirdPlayerAndUncheckingKeepsTheReceiver)
@@ -567,6 +576,7 @@ TEST_F(VentanaDiplomaciaTest, WithoutComputerPlayersAProposalIsAcceptedAndApplie
     EXPECT_TRUE(m_pFuente->m_Evaluados.empty());
     EXPECT_EQ(IdCaja(), Id("DRMD"));
     EXPECT_EQ(TextoCaja(), "Prusia accepts");
+    EXPECT_EQ(TituloCaja(), "LTEXT_MENSAJE_ACEPTADO");
     EXPECT_EQ(Sonidos(), (std::vector<std::string>{"play S_FXUI_DIPLOMATICO_OK"}));
     EXPECT_EQ(m_pV->GetPropuesta(), 0u) << "the options are rebuilt";
     EXPECT_EQ(m_pOyente->m_Msgs, (std::vector<std::array<uint32_t, 3>>{{125, Id("V_DP"), 0}}));

@@ -327,6 +327,15 @@ TEST_F(VisorEdificiosTest, AProvinceOfTheViewerShowsHisErasWithTheFirstConstruct
 
     ASSERT_NE(v->GetIconoGobierno(), nullptr);
     EXPECT_EQ(v->GetIconoGobierno()->GetX(), v->GetX() + 240);
+    EXPECT_TRUE(v->GetIconoGobierno()->IsActive());
+
+    // Filled while hidden, the government icon stays hidden with the viewer until it shows.
+    v->SetActive(false);
+    ASSERT_TRUE(v->Show(kLocal, &provincia));
+    ASSERT_NE(v->GetIconoGobierno(), nullptr);
+    EXPECT_FALSE(v->GetIconoGobierno()->IsActive());
+    v->SetActive(true);
+    EXPECT_TRUE(v->GetIconoGobierno()->IsActive());
 }
 
 TEST_F(VisorEdificiosTest, AForeignProvinceHidesWhatStandsAndWhatIsBuilt)

@@ -20,7 +20,7 @@ constexpr SVerbo kVerbos[] = {
     {"line", 2, 2},           {"ui", 2, 6},          {"shot", 1, 1},        {"wait page", 1, 1},
     {"wait mode", 1, 1},      {"expect page", 1, 1}, {"expect text", 2, 2}, {"expect value", 2, 2},
     {"expect checked", 2, 2}, {"slide", 2, 2},       {"wait players", 1, 1},
-    {"wait enabled", 1, 1},   {"wait text", 2, 2},
+    {"wait enabled", 1, 1},   {"wait text", 2, 2},   {"expect enabled", 2, 2},
     {"wait seconds", 1, 1},   {"wait frames", 1, 1},
     {"wait turn", 1, 1},      {"wait box", 1, 1},
     {"window", 2, 2},         {"expect window", 2, 2},

@@ -78,6 +78,7 @@
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 #include "ui/widgets/keyboard/UIC_GestorFocus.h"
 #include "ui/widgets/network/UIC_Chat.h"
+#include "ui/widgets/panels/UIC_Dial.h"
 
 #include <SDL.h>
 
@@ -930,6 +931,16 @@ private:
             return EsperarEnRed(habilitado) || Fallo(sError, args[0] + " was not enabled within " +
                                                                  std::to_string(kSegundosDeRed) + " s");
         }
+        if (sVerbo == "expect enabled")
+        {
+            // A control hidden or gone counts as off: a window closed, a button greyed.
+            if (args.size() != 2 || (args[1] != "0" && args[1] != "1"))
+                return Fallo(sError, "expect enabled takes a control and 0 or 1");
+            const CUIC* pUno = Control(uId);
+            const bool bHabilitado = pUno != nullptr && pUno->IsActive() && !pUno->IsSuspended();
+            return bHabilitado == (args[1] == "1") ||
+                   Fallo(sError, args[0] + (bHabilitado ? " is enabled" : " is not enabled"));
+        }
         CUIC* pControl = Control(uId);
         if (pControl == nullptr)
             return Fallo(sError, "no control " + args[0] + " on page " + TextoDe(Pagina()));
@@ -1071,6 +1082,8 @@ private:
             iValor = pBarra->GetValue();
         else if (const auto* pSlider = dynamic_cast<const CUIC_Slider*>(pControl))
             iValor = pSlider->GetValue();
+        else if (const auto* pDial = dynamic_cast<const CUIC_Dial*>(pControl))
+            iValor = pDial->GetValue();
         else if (const auto* pLista = dynamic_cast<const CUIC_ListBox*>(pControl))
             iValor = pLista->GetSelected();
         else if (const auto* pOpcion = dynamic_cast<const CUIC_Opcion*>(pControl))

@@ -758,14 +758,16 @@ void CUIC_VentanaDiplomacia::Responder(uint32_t uRespuesta, bool bTemprana, bool
     {
     case 0:
     {
+        const bool bGuerra = m_MensajeActual.tipo == kMdDeclaracionGuerra;
         StrHandle hTexto;
-        if (m_MensajeActual.tipo == kMdDeclaracionGuerra)
+        if (bGuerra)
             hTexto = Formatear(bTemprana ? "LTEXT_NG_ACEPTAR_DECLARACIONGUERRA_TEMPRANA"
                                          : "LTEXT_NG_GUERRA_DECLARACION_PROPIA",
                                Vacio(hBloque) ? hNombre : GetLocalizedText(hBloque));
         else
             hTexto = Formatear("LTEXT_NG_LTEXT_NG_ACEPTAR_OFERTADIPLOMATICA", hNombre);
-        Caja(kDRMD, "LTEXT_MENSAJE_ACEPTADO", hTexto, kBotonesOK);
+        // A war is not a proposal the enemy accepts: its box is titled as the declaration it is.
+        Caja(kDRMD, bGuerra ? "LTEXT_DIPLOMACIA_DECLARACION_GUERRA" : "LTEXT_MENSAJE_ACEPTADO", hTexto, kBotonesOK);
         if (!bAplicado)
         {
             m_MensajeActual.contexto = kCtAceptar;

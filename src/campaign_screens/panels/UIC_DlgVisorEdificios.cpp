@@ -338,6 +338,8 @@ void CUIC_DlgVisorEdificios::CrearIconoGobierno(const CProvincia& provincia)
     m_pIconoGobierno->SetPriority(std::min<int32_t>(GetPriority() + 1, UINT8_MAX));
     if (m_pVentana != nullptr)
         m_pIconoGobierno->SetLayer(GetLayer());
+    // Filled while hidden (a province picked with the panel closed), the icon waits for the viewer.
+    m_pIconoGobierno->SetActive(IsActive());
 }
 
 bool CUIC_DlgVisorEdificios::Show(uint32_t uIDJugador, CProvincia* pProvincia)

@@ -354,8 +354,10 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
         icon.Release(false);
     }
 
-    // The save dialog is the front end's, not linked here: a plain dialog builds the same children.
+    // The save and options dialogs are the front end's, not linked here: a plain dialog builds the same
+    // children.
     CObjectFactory::RegisterCreator("UIC_DLGSALVARPARTIDA", &CreateProcOf<CUIC_Dialogo>);
+    CObjectFactory::RegisterCreator("UIC_DLGOPCIONES", &CreateProcOf<CUIC_Dialogo>);
     CUI* pMenu = Build("ui/pantalla_gestion.sb", "UI_ESC_MENU_MODELO_GESTION");
     ASSERT_NE(pMenu, nullptr);
     ExpectEveryControlStarted(pMenu, 3);
@@ -368,6 +370,11 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
     ASSERT_NE(pGuardar, nullptr);
     for (const uint32_t uCode : {FourCC("LIST"), FourCC("EBSP"), FourCC("OCPL"), FourCC("OCPB"), FourCC("OCPX")})
         EXPECT_NE(pGuardar->GetControl(uCode), nullptr) << uCode;
+    // Options leads to the main menu's options dialog, whose OK and Cancel come back.
+    const auto* pOpciones = dynamic_cast<const CUIC_Dialogo*>(pPaginas->GetControl(FourCC("MEMP"), FourCC("OPCS")));
+    ASSERT_NE(pOpciones, nullptr);
+    for (const uint32_t uCode : {FourCC("SRES"), FourCC("SVOG"), FourCC("BAUT"), FourCC("SBHK"), FourCC("SBHX")})
+        EXPECT_NE(pOpciones->GetControl(uCode), nullptr) << uCode;
     EXPECT_NE(pMenu->GetControl(FourCC("MESC")), nullptr);
     ASSERT_NE(pMenu->GetControl(FourCC("MBCS")), nullptr);
     EXPECT_FALSE(pMenu->GetControl(FourCC("MBCS"))->IsActive()) << "the quit box waits for its question";
