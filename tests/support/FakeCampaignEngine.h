@@ -187,7 +187,7 @@ public:
         const auto it = m_Objetos.find(uObjeto);
         if (it == m_Objetos.end() || it->second.uTipo != 22)
             return false;
-        const float l = m_fLadoMalla;
+        const float l = LadoMalla(it->second.sModelo);
         const TVector2 o = OrigenMalla(it->second.sModelo);
         malla.sNombre = it->second.sModelo;
         malla.vVertices = {{o.x, o.y}, {o.x + l, o.y}, {o.x + l, o.y + l}, {o.x, o.y + l}};
@@ -195,6 +195,12 @@ public:
         malla.vOrigen = o;
         malla.vTamano = {l, l};
         return true;
+    }
+    /// A model's square side: the common one unless the test gave the model its own.
+    float LadoMalla(const std::string& sModelo) const
+    {
+        const auto it = m_LadosMalla.find(sModelo);
+        return it != m_LadosMalla.end() ? it->second : m_fLadoMalla;
     }
     /// Where a model's square stands on the ground: at the origin unless the test moved it.
     TVector2 OrigenMalla(const std::string& sModelo) const
@@ -541,6 +547,7 @@ public:
     float m_fLadoMalla = 1000.0f;
     /// The ground corner of a province model's square, by model name.
     std::map<std::string, TVector2> m_OrigenesMalla;
+    std::map<std::string, float> m_LadosMalla;
     uint32_t m_uSiguiente = 1;
 
     std::vector<std::string> m_Calls;

@@ -136,10 +136,17 @@ bool svcMapaGestion::MoverAgrupacion(uint32_t uIDAgrupacion, uint32_t uIDFlota, 
         vAnterior = p->actProv.vecPos;
         uRegistrada = p->actProv.uIDProvincia;
     }
-    if (!bDesembarco && pOrigen->HayAgrupacion(uIDAgrupacion))
+    const bool bEnOrigen = !bDesembarco && pOrigen->HayAgrupacion(uIDAgrupacion);
+    if (bEnOrigen)
         pOrigen->QuitarAgrupacion(uIDAgrupacion);
-    if (!bEmbarque)
-        pDestino->ColocarAgrupacion(uIDAgrupacion, punto, uIDOrigen, bMostrado);
+    // A destination that finds no place for the group (a placement grid without a usable cell) refuses the
+    // move: taken out of the origin and placed nowhere, the group would be lost between two provinces.
+    if (!bEmbarque && !pDestino->ColocarAgrupacion(uIDAgrupacion, punto, uIDOrigen, bMostrado))
+    {
+        if (bEnOrigen)
+            pOrigen->ColocarAgrupacion(uIDAgrupacion, vAnterior, 0, true);
+        return false;
+    }
     m_Servicios.pEstado->GetDatosMapa().SetMovAgrupacion(
         uIDAgrupacion, static_cast<int32_t>(uTipo), bDesembarco ? uIDFlota : 0, bDesembarco ? 1 : 2,
         uIDOrigen, uIDDestino, punto, vAnterior, bGuerraDeclarada);

@@ -626,4 +626,36 @@ TEST_F(PosicionAgrupacionTest, AComputerMoveShownSendsTheFigureToItsArrivalPoint
     EXPECT_EQ(Punto(m_pMilitar->IniciarMovimientoFigura(0, 987654u, Provincia("BRETANYA"), 0)),
               Punto(TVector3{0.0f, 0.0f, 0.0f}));
 }
+/// Brittany's square is narrower than a placement cell: its grid has no usable cell.
+class ProvinciaSinSitioTest : public AgrupacionesMapaTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Engine.m_LadosMalla["bretanya"] = 50.0f;
+        AgrupacionesMapaTest::SetUp();
+    }
+};
+
+TEST_F(ProvinciaSinSitioTest, AMoveIntoAProvinceWithNoPlaceIsRefusedAndTheArmyStaysWhereItWas)
+{
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    const CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    const uint32_t uID = ejercito.GetIDAgrupacion();
+    CProvincia* pIle = m_Servicio.BuscarProvincia(uIle);
+    CProvincia* pBretanya = m_Servicio.BuscarProvincia(uBretanya);
+    ASSERT_NE(pBretanya, nullptr);
+    ASSERT_TRUE(pIle->HayAgrupacion(uID));
+    ASSERT_TRUE(m_Servicio.PuedeMoverAgrupacion(uID, 0, pIle, pBretanya, false, false));
+
+    EXPECT_FALSE(m_Servicio.MoverAgrupacion(uID, 0, uIle, uBretanya, TVector3{}, false, false));
+    EXPECT_TRUE(pIle->HayAgrupacion(uID)) << "the army is not lost between the two provinces";
+    EXPECT_FALSE(pBretanya->HayAgrupacion(uID));
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetMovAgrupacion(uID), nullptr) << "a refused move records nothing";
+    m_Servicio.CompletarMovimientos(m_uFrancia);
+    EXPECT_EQ(m_Estado.GetEjercito(uID)->actProv.uIDProvincia, uIle);
+    // A province with room still takes it.
+    EXPECT_TRUE(m_Servicio.MoverAgrupacion(uID, 0, uIle, Provincia("PROVENZA"), TVector3{}, false, false));
+}
 } // namespace
