@@ -145,7 +145,7 @@ bool CLogicaGestionBaseProc::Historial()
 bool CLogicaGestionBaseProc::Aplicador()
 {
     auto* pAplicador = Servicio<CAplicadorReglas>(E::AplicadorReglas);
-    // Empty slots give null services; the applier waits for them.
+    // The peers start after the applier, which only notes them here.
     const bool bOk = pAplicador->Init(
         Servicio<svcGestorJugadores>(E::GestorJugadores), Servicio<svcMapaGestion>(E::MapaGestion),
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorMilitar>(E::GestorMilitar),
