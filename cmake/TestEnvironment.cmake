@@ -1,9 +1,11 @@
 # The environment every test runs in, set on the tests themselves rather than in a test preset, so that
 # `ctest --test-dir build/ci` runs them as CI does: the sanitizers' options with the leak suppressions of the
 # display's system libraries, and an options folder of the build's own, so that no test reads or writes the
-# options this machine's player saved.
+# options this machine's player saved. A log line naming a step as "not built" ends any program of the
+# project with a failure (platform/Log.cpp), in the test's own process and in every tool a script runs.
 set(CORVESSA_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "CORVESSA_LOG_FORBIDDEN=not built"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config")

@@ -5,5 +5,5 @@
 struct SPlugins;
 
 /// The libraries built above the shell register their services and hooks here, before the game runs, one
-/// line each, e.g. `plugins.pRenderer = &render::Renderer();`. Whatever stays null is not built.
+/// line each, e.g. `plugins.pRenderer = &render::Renderer();`. Whatever stays null is missing.
 void RegisterGamePlugins(SPlugins& plugins);

@@ -30,7 +30,7 @@ void SetArchiveContext()
     if (IArchiveContext* pArchive = Plugins().pArchive)
         pArchive->Set();
     else
-        platform::LogNotBuilt("member serialiser archive");
+        platform::LogLine("start-up: no member serialiser archive is registered; its step is skipped");
 }
 
 void ClearArchiveContext()

@@ -88,7 +88,7 @@ void Failed(const std::string& why)
 
 void Skipped(const char* what)
 {
-    platform::LogNotBuilt(what);
+    platform::LogLine(std::string("start-up: no ") + what + " is registered; its step is skipped");
 }
 
 void Released(const char* what)

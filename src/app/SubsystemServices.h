@@ -1,6 +1,6 @@
 // The services of subsystems built above the shell, as start-up, the logic step and the frame call them.
 // Each subsystem registers its implementation in the plug-ins (app/Plugins.h) when the program starts; a
-// service nobody registered is not built, and its start-up step is skipped with one line in the log.
+// service nobody registered is missing, and its start-up step is skipped with one line in the log.
 #pragma once
 
 #include "platform/window/Window.h"

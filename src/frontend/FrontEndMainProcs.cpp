@@ -329,7 +329,7 @@ void CMainMenuMainProc::OnMainPage(const sUIMsg& msg)
     {
         if (m_pCommonMB == nullptr)
         {
-            platform::LogNotBuilt("common message boxes");
+            platform::LogLine("main menu: no message box service to ask whether to leave the game");
             return;
         }
         m_pCommonMB->ShowMessageBox(m_pUI, kBoxExit, StrHandle("LTEXT_UI_MB_SALIR_JUEGO_TITLE"),

@@ -2,8 +2,8 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
-#include <string>
 #include <utility>
 
 namespace platform
@@ -12,11 +12,26 @@ namespace
 {
 std::mutex g_logMutex;
 LogSink g_logSink;
+
+/// CORVESSA_LOG_FORBIDDEN names a text that no line may hold (the test environment sets it): such a line
+/// ends the process with a failure, whichever sink would have taken it, so that a run whose output a test
+/// script swallows still fails.
+void FailOnForbiddenLine(std::string_view line)
+{
+    const char* const pszForbidden = std::getenv("CORVESSA_LOG_FORBIDDEN");
+    if (pszForbidden == nullptr || *pszForbidden == '\0' || line.find(pszForbidden) == std::string_view::npos)
+        return;
+    std::fprintf(stderr, "forbidden log line (CORVESSA_LOG_FORBIDDEN \"%s\"): %.*s\n", pszForbidden,
+                 static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+    std::_Exit(70);
+}
 } // namespace
 
 void LogLine(std::string_view line)
 {
     std::lock_guard lock(g_logMutex);
+    FailOnForbiddenLine(line);
     if (g_logSink)
     {
         g_logSink(line);
@@ -24,14 +39,6 @@ void LogLine(std::string_view line)
     }
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
-}
-
-void LogNotBuilt(std::string_view what)
-{
-    std::string line = "skipped: ";
-    line.append(what);
-    line += " not built";
-    LogLine(line);
 }
 
 LogSink LogSetSink(LogSink sink)

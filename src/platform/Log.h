@@ -11,9 +11,6 @@ using LogSink = std::function<void(std::string_view line)>;
 /// Writes one line (without its newline) to the active sink.
 void LogLine(std::string_view line);
 
-/// The one line for a step whose subsystem is not built yet: "skipped: <what> not built".
-void LogNotBuilt(std::string_view what);
-
 /// Replaces the sink; an empty function restores stderr. Returns the previous sink.
 LogSink LogSetSink(LogSink sink);
 } // namespace platform

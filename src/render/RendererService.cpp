@@ -59,7 +59,7 @@ public:
         }
         RegisterTextDrawing();
         RegisterSpriteDrawing();
-        // The game's scene manager is not built; until it is, the renderer installs what its start would.
+        // No scene manager starts the scene's drawing here, so the renderer installs what its start would.
         StartSceneRendering();
         IGrxDevice* device = GetGrxDevice();
         platform::LogLine(std::string("renderer started on the ") + platform::d3d9::SelectedBackend() +

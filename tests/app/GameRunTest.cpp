@@ -136,24 +136,24 @@ TEST_F(GameRunTest, StartUpAndShutdownRunInTheirFixedOrder)
         EXPECT_EQ(run.End(), 0);
     }
     const std::vector<std::string> expected = {
-        "skipped: member serialiser archive not built",
+        "start-up: no member serialiser archive is registered; its step is skipped",
         "start-up: file system (install folder the current folder)",
-        "skipped: UI style tables not built",
+        "start-up: no UI style tables is registered; its step is skipped",
         "start-up: configuration from config.sb",
-        "skipped: video options not built",
+        "start-up: no video options is registered; its step is skipped",
         "start-up: window 640x480, windowed",
         "start-up: texts (language 1)",
         "start-up: game clock (10 steps per second)",
         "start-up: update registry",
-        "skipped: renderer not built",
-        "skipped: sound device not built",
-        "skipped: sound manager not built",
-        "skipped: network not built",
-        "skipped: scene manager not built",
-        "skipped: effects not built",
-        "skipped: environment not built",
-        "skipped: input not built",
-        "skipped: font not built",
+        "start-up: no renderer is registered; its step is skipped",
+        "start-up: no sound device is registered; its step is skipped",
+        "start-up: no sound manager is registered; its step is skipped",
+        "start-up: no network is registered; its step is skipped",
+        "start-up: no scene manager is registered; its step is skipped",
+        "start-up: no effects is registered; its step is skipped",
+        "start-up: no environment is registered; its step is skipped",
+        "start-up: no input is registered; its step is skipped",
+        "start-up: no font is registered; its step is skipped",
         "start-up: game started from \"Game.sb\"",
         "shutdown: game stopped",
         "shutdown: update registry",
@@ -318,7 +318,9 @@ TEST_F(GameRunTest, AnOldDirectXEndsStartUpWithItsOnlyWarningAndAFailureStatus)
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].caption, "DirectX ERRONEOUS VERSION");
     EXPECT_EQ(m_boxes.Boxes()[0].text, "DirectX 9.0b installed");
-    EXPECT_EQ(SequenceLines(), (std::vector<std::string>{"skipped: member serialiser archive not built"}))
+    EXPECT_EQ(SequenceLines(),
+              (std::vector<std::string>{
+                  "start-up: no member serialiser archive is registered; its step is skipped"}))
         << "nothing came up, so nothing goes down";
     EXPECT_EQ(GetFrameCounter(), 0u);
 }
@@ -330,12 +332,13 @@ TEST_F(GameRunTest, ShutdownAfterAFailedFileSystemReleasesOnlyWhatItMade)
     EXPECT_FALSE(run.Start(0, nullptr));
     EXPECT_EQ(run.End(), kStartupFailedExitStatus);
     EXPECT_TRUE(m_log.Contains("start-up failed: the messaging registry could not be created"));
-    EXPECT_EQ(SequenceLines(), (std::vector<std::string>{
-                                   "skipped: member serialiser archive not built",
-                                   "start-up failed: the messaging registry could not be created",
-                                   "shutdown: file system",
-                                   "shutdown: string handles",
-                               }));
+    EXPECT_EQ(SequenceLines(),
+              (std::vector<std::string>{
+                  "start-up: no member serialiser archive is registered; its step is skipped",
+                  "start-up failed: the messaging registry could not be created",
+                  "shutdown: file system",
+                  "shutdown: string handles",
+              }));
     EXPECT_TRUE(MsgRegistryExists()) << "not start-up's to destroy";
     DestroyMsgRegistry();
 }

@@ -8,6 +8,7 @@
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/camera/Camera.h"
+#include "support/LogCapture.h"
 #include "support/RecordingProc.h"
 #include "support/TempDir.h"
 
@@ -75,7 +76,9 @@ TEST_F(CampaignEngineTest, ObjectRegistriesUnderTheBattleKeysUntilReleased)
 TEST_F(CampaignEngineTest, CameraSpeedReachesTheModesCameraAfterAFailedChild)
 {
     CSBNode definicion;
-    EXPECT_TRUE(m_Engine.ReadCameraDefinition(definicion)) << "no camera in the mode: skipped";
+    LogCapture log;
+    EXPECT_FALSE(m_Engine.ReadCameraDefinition(definicion)) << "no camera in the mode";
+    EXPECT_TRUE(log.Contains("the campaign mode has no camera service"));
     m_Engine.SetCameraSpeed(1.0f);
 
     game::ICamera camara;

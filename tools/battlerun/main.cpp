@@ -241,14 +241,6 @@ void MirarBatalla(CGameModeBaseProc& modos, CLogicaBatallaBaseProc& logica)
         pCamara->CenterOn(*medio);
 }
 
-uint32_t Ganador(uint32_t uResultado)
-{
-    return uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
-                   uResultado == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR
-               ? kBandoAtacante
-               : kBandoDefensor;
-}
-
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);

@@ -63,8 +63,8 @@ const SMapLegendEntry* MapProvinceAt(const SMapSource& source, float x, float z)
 {
     if (!(source.fCell > 0.0f) || !std::isfinite(x) || !std::isfinite(z) || x < 0.0f || z < 0.0f)
         return nullptr;
-    const double dRowFromSouth = std::floor(static_cast<double>(z) / source.fCell);
-    const double dColumn = std::floor(static_cast<double>(x) / source.fCell);
+    const double dRowFromSouth = std::floor(static_cast<double>(z) / static_cast<double>(source.fCell));
+    const double dColumn = std::floor(static_cast<double>(x) / static_cast<double>(source.fCell));
     if (dRowFromSouth >= static_cast<double>(source.vRows.size()) ||
         dColumn >= static_cast<double>(kMaxMapColumns))
         return nullptr;

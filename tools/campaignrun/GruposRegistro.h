@@ -1,6 +1,6 @@
-// Armies and fleets over their state records, for runs of the campaign while the world's own group objects
-// are not built: registered under the groups' factory keys only where no class is, they add and remove units
-// through the state and find the state and the military service from the proc being built.
+// Armies and fleets over their state records, for runs of the campaign without the world's own group
+// classes (test fixtures): registered under the groups' factory keys only where no class is, they add and
+// remove units through the state and find the state and the military service from the proc being built.
 #pragma once
 
 #include "campaign/state/EstadoJuego.h"

@@ -2,6 +2,7 @@
 
 #include "HumanoMapaRun.h"
 #include "ProcSearch.h"
+#include "PuntoCentral.h"
 
 #include "app/FrameLoop.h"
 #include "app/MainWindow.h"
@@ -32,10 +33,8 @@
 
 namespace
 {
-constexpr float kAncho = 1024.0f;
-constexpr float kAlto = 768.0f;
 /// The grid a province's point is looked for on.
-constexpr float kPasoRejilla = 8.0f;
+constexpr int kPasoRejilla = 8;
 /// Points a drag passes through between its press and its release.
 constexpr int kPasosArrastre = 8;
 
@@ -148,29 +147,13 @@ std::optional<SPunto> PuntoEdificio(const CUIGameGestMapa& mapa, const CEdificio
 /// mean.
 std::optional<SPunto> PuntoProvincia(const CUIGameGestMapa& mapa, uint32_t uIDProvincia)
 {
-    std::vector<SPunto> puntos;
-    double fX = 0.0, fY = 0.0;
-    for (float y = kPasoRejilla / 2; y < kAlto; y += kPasoRejilla)
-        for (float x = kPasoRejilla / 2; x < kAncho; x += kPasoRejilla)
-            if (mapa.PickProvincia(x, y) == uIDProvincia)
-            {
-                puntos.push_back(SPunto{static_cast<int32_t>(x), static_cast<int32_t>(y)});
-                fX += static_cast<double>(x);
-                fY += static_cast<double>(y);
-            }
-    if (puntos.empty())
+    const auto punto = PuntoCentral(
+        kPasoRejilla / 2, kPasoRejilla / 2, 1023, 767, kPasoRejilla,
+        [&mapa, uIDProvincia](int x, int y)
+        { return mapa.PickProvincia(static_cast<float>(x), static_cast<float>(y)) == uIDProvincia; });
+    if (!punto)
         return std::nullopt;
-    fX /= static_cast<double>(puntos.size());
-    fY /= static_cast<double>(puntos.size());
-    const SPunto* pMejor = &puntos.front();
-    double fMejor = 1e300;
-    for (const SPunto& p : puntos)
-        if (const double d = (p.x - fX) * (p.x - fX) + (p.y - fY) * (p.y - fY); d < fMejor)
-        {
-            fMejor = d;
-            pMejor = &p;
-        }
-    return *pMejor;
+    return SPunto{punto->x, punto->y};
 }
 
 /// The point of a group or a province by its name.

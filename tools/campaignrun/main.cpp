@@ -864,7 +864,7 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         pEstado->m_ModoJuego = campana.uModoJuego;
     }
     pEstado->m_dwCheats |= opciones.uCheats;
-    // The armies and fleets on the map stand on their records while the world's own objects are not built.
+    // The armies and fleets on the map stand on their records where the world's own classes are missing.
     RegistrarGruposRegistro();
     if (!PedirModoCargaCampana(*pModos))
     {

@@ -2,6 +2,7 @@
 #include "Raton.h"
 
 #include "ProcSearch.h"
+#include "PuntoCentral.h"
 #include "Ventana.h"
 
 #include "app/FrameLoop.h"
@@ -196,31 +197,14 @@ uint32_t TipoDe(const std::string& sTipo)
     return sTipo == "army" ? 0 : sTipo == "fleet" ? 1 : sTipo == "province" ? 2 : 3;
 }
 
-/// The point of the grid nearest the middle of those that `bMuestra` takes; false when none does.
-bool PuntoCentral(int x0, int y0, int x1, int y1, int iPaso, const std::function<bool(int, int)>& bMuestra,
-                  SDL_Point& punto)
+/// The central point of the grid points where bMuestra holds, into punto; false when there is none.
+bool PuntoCentralEn(int x0, int y0, int x1, int y1, int iPaso, const std::function<bool(int, int)>& bMuestra,
+                    SDL_Point& punto)
 {
-    std::vector<SDL_Point> puntos;
-    for (int y = y0; y <= y1; y += iPaso)
-        for (int x = x0; x <= x1; x += iPaso)
-            if (x >= 0 && y >= 0 && x < 1024 && y < 768 && bMuestra(x, y))
-                puntos.push_back({x, y});
-    if (puntos.empty())
-        return false;
-    double fX = 0.0;
-    double fY = 0.0;
-    for (const SDL_Point& p : puntos)
-    {
-        fX += p.x;
-        fY += p.y;
-    }
-    fX /= static_cast<double>(puntos.size());
-    fY /= static_cast<double>(puntos.size());
-    const auto distancia = [fX, fY](const SDL_Point& p) { return std::hypot(p.x - fX, p.y - fY); };
-    punto = *std::min_element(puntos.begin(), puntos.end(),
-                              [&](const SDL_Point& a, const SDL_Point& b)
-                              { return distancia(a) < distancia(b); });
-    return true;
+    const auto central = PuntoCentral(x0, y0, x1, y1, iPaso, bMuestra);
+    if (central)
+        punto = {central->x, central->y};
+    return central.has_value();
 }
 
 /// Where the campaign map shows the army, fleet or province with the id.
@@ -239,7 +223,7 @@ bool PuntoEnMapa(uint32_t uTipo, uint32_t uID, SDL_Point& punto, std::string& sE
             return pMapa->PickProvincia(fx, fy) == uID &&
                    !pMapa->PickEnPantalla(fx, fy, &CUIGameGestMapa::FiltroNoProvincia).Hay();
         };
-        return PuntoCentral(0, 0, 1023, 767, kPasoRejilla, muestra, punto) ||
+        return PuntoCentralEn(0, 0, 1023, 767, kPasoRejilla, muestra, punto) ||
                Fallo(sError, "the map shows no point of province " + std::to_string(uID));
     }
     const svcGestorMilitar* pMilitar = Militar();
@@ -257,8 +241,8 @@ bool PuntoEnMapa(uint32_t uTipo, uint32_t uID, SDL_Point& punto, std::string& sE
     };
     const int cx = static_cast<int>(centro.x);
     const int cy = static_cast<int>(centro.y);
-    return PuntoCentral(cx - kRadioIcono, cy - kRadioIcono, cx + kRadioIcono, cy + kRadioIcono, 2, muestra,
-                        punto) ||
+    return PuntoCentralEn(cx - kRadioIcono, cy - kRadioIcono, cx + kRadioIcono, cy + kRadioIcono, 2, muestra,
+                          punto) ||
            Fallo(sError, "the map shows no icon of " + std::string(uTipo == 0 ? "army " : "fleet ") +
                              std::to_string(uID));
 }

@@ -9,7 +9,8 @@ bool ReloadInterfaceDefs(const StrHandle& hFile)
     const auto pfnLoad = Plugins().pfnLoadInterfaceDefs;
     if (pfnLoad == nullptr)
     {
-        platform::LogNotBuilt("interface definitions");
+        platform::LogLine(std::string("interface: no interface definitions loader is registered; \"") +
+                          hFile.Text() + "\" is not read");
         return true;
     }
     if (const auto pfnUnload = Plugins().controlInterfaces.pfnUnloadInterfaceDefs)

@@ -93,8 +93,8 @@ void CModeloGestionLoadingMainProc::Update()
         const PFNCargarPartida pfnCargar = GetCargarPartida();
         if (pEstado == nullptr || pfnCargar == nullptr)
         {
-            platform::LogLine(std::string("skipped: campaign game state not built; \"") + loading.hFile.Text() +
-                              "\" not loaded");
+            platform::LogLine(std::string("campaign loading: no campaign game state is registered; \"") +
+                              loading.hFile.Text() + "\" is not loaded");
             return;
         }
         std::string error;

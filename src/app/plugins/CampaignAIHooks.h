@@ -1,6 +1,6 @@
 // The campaign AI's hooks, filled from main by the campaign AI library: the factories of a computer player's
 // president and of the AI script service, and the loading and clearing of the AI constants. Empty hooks
-// (the default) mean the campaign AI is not built: computer players then play no turn but end it.
+// (the default) mean no campaign AI is registered: computer players then play no turn but end it.
 #pragma once
 
 class CProc;

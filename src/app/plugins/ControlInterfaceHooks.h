@@ -1,5 +1,5 @@
 // The control-interface operations the game root needs, supplied by the interface library through the
-// plug-ins; empty hooks (the default) mean that library is not built.
+// plug-ins; empty hooks (the default) mean that library registered none.
 #pragma once
 
 class CProc;

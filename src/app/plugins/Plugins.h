@@ -1,5 +1,5 @@
 // The plug-ins of the libraries built above the shell, in one place: the services they implement and the
-// hooks they fill, set from main before the game runs. Whatever nobody set is not built, and its step is
+// hooks they fill, set from main before the game runs. Whatever nobody set is missing, and its step is
 // skipped with one line in the log.
 #pragma once
 

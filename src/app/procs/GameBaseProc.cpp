@@ -20,7 +20,7 @@ bool CGameBaseProc::Start(const CSBNode& params)
     const SControlInterfaceHooks& hooks = Plugins().controlInterfaces;
     if (hooks.pfnCreateControlInterfaces == nullptr)
     {
-        platform::LogNotBuilt("control interfaces");
+        platform::LogLine("game: no control interfaces are registered; the game runs without them");
     }
     else
     {

@@ -49,7 +49,7 @@ bool CGameModeBaseProc::StartService(EModeService eService, const char* key, con
     const std::string name = GetModeServiceName(eService);
     if (!group.IsRegistered(eService))
     {
-        platform::LogNotBuilt(name);
+        LogGameMode("no " + name + " is registered; its start is skipped");
         return true;
     }
     StrHandle hFile;
@@ -233,7 +233,7 @@ bool CGameModeBaseProc::ShowLoadingScreen()
         m_pLoadingControls.reset(CreateLoadingScreenControls());
         if (m_pLoadingControls == nullptr)
         {
-            platform::LogNotBuilt("loading screen controls");
+            LogGameMode("no loading screen controls are registered; no loading screen shows");
             return false;
         }
     }

@@ -62,7 +62,7 @@ public:
     svcDatosArranque& GetDatosArranque() { return m_svcDatosArranque; }
     svcGestorEstadisticas& GetGestorEstadisticas() { return m_svcGestorEstadisticas; }
     svcGestorEstadisticasNaval& GetGestorEstadisticasNaval() { return m_svcGestorEstadisticasNaval; }
-    /// A service of another subsystem, or null while its library is not built.
+    /// A service of another subsystem, or null where its library registered none.
     void* GetModeService(EModeService eService) const;
 
 private:

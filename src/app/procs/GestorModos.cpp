@@ -39,7 +39,7 @@ void EndGameWithoutMode()
     if (const auto pfnRequestQuit = Plugins().pfnRequestQuit)
         pfnRequestQuit();
     else
-        platform::LogNotBuilt("program quit");
+        LogModos("no program quit is registered; the game cannot end by itself");
 }
 
 svcGestorModos::svcGestorModos(CGameModeBaseProc* pOwner) : m_pOwner(pOwner)

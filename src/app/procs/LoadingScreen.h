@@ -38,5 +38,6 @@ public:
     virtual void Reset() = 0;
 };
 
-/// A new control set from the interface library's maker (a plug-in), or null while that library is not built.
+/// A new control set from the interface library's maker (a plug-in), or null where that library registered
+/// none.
 ILoadingScreenControls* CreateLoadingScreenControls();

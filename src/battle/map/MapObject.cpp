@@ -229,7 +229,7 @@ bool CMapWaveSurface::ReadVertexColours(CByteCursor& in, uint32_t version)
 
 void CMapWaveSurface::ApplyWaves()
 {
-    // The wave-surface node kind is not built yet: this counts the nodes that would take the block.
+    // No node kind takes the wave surface: this counts the nodes that would take the block.
     m_NodosOlasAplicados = 0;
     ForEachNode(m_pGrx != nullptr ? m_pGrx->GetNode() : nullptr,
                 [this](CGrxNode* pNode)

@@ -166,7 +166,7 @@ bool CAIGestionControlBaseProc::Inicia(const CSBNode& params)
     }
     m_PurgadorNotificaciones.Init();
     if (m_pScriptService == nullptr)
-        platform::LogNotBuilt("campaign AI script service");
+        Log("no campaign AI is registered: no script service starts and computer players end their turns");
     else if (!m_pScriptService->Start())
     {
         Log("the campaign AI script service did not start");

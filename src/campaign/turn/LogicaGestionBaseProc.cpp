@@ -114,11 +114,6 @@ void CLogicaGestionBaseProc::Barra(float fPercent) const
 bool CLogicaGestionBaseProc::Reglas(const CSBNode& params)
 {
     auto* pReglas = Servicio<CEvaluadorReglas>(E::EvaluadorReglas);
-    if (pReglas == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre);
-        return true;
-    }
     auto fichero = [&params](const char* key) { return params.GetChild(key).GetValueHandle(); };
     // The peers are only noted here, so they may start after the rules; without them every question
     // about units, provinces or treaties would answer no.
@@ -141,11 +136,6 @@ bool CLogicaGestionBaseProc::Reglas(const CSBNode& params)
 bool CLogicaGestionBaseProc::Historial()
 {
     auto* pHistorial = static_cast<svcGestorHistorial*>(GetServicio(E::GestorHistorial));
-    if (pHistorial == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorHistorial).pszNombre);
-        return true;
-    }
     // The players service's slot holds it under its own type.
     const bool bOk = pHistorial->Init(static_cast<const svcGestorJugadores*>(GetServicio(E::GestorJugadores)));
     m_Iniciados[Index(E::GestorHistorial)] = bOk;
@@ -155,12 +145,7 @@ bool CLogicaGestionBaseProc::Historial()
 bool CLogicaGestionBaseProc::Aplicador()
 {
     auto* pAplicador = Servicio<CAplicadorReglas>(E::AplicadorReglas);
-    if (pAplicador == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::AplicadorReglas).pszNombre);
-        return true;
-    }
-    // Empty slots give null services; the applier waits for them.
+    // The peers start after the applier, which only notes them here.
     const bool bOk = pAplicador->Init(
         Servicio<svcGestorJugadores>(E::GestorJugadores), Servicio<svcMapaGestion>(E::MapaGestion),
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorMilitar>(E::GestorMilitar),
@@ -181,11 +166,6 @@ bool CLogicaGestionBaseProc::Aplicador()
 bool CLogicaGestionBaseProc::Jugadores(const CSBNode& params)
 {
     auto* pJugadores = static_cast<svcGestorJugadores*>(GetServicio(E::GestorJugadores));
-    if (pJugadores == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorJugadores).pszNombre);
-        return true;
-    }
     const StrHandle hNotificaciones = params.GetChild("NOTIFICACIONESGESTION_FILE").GetValueHandle();
     const bool bOk = pJugadores->Init(this, hNotificaciones);
     m_Iniciados[Index(E::GestorJugadores)] = bOk;
@@ -197,12 +177,7 @@ bool CLogicaGestionBaseProc::Jugadores(const CSBNode& params)
 bool CLogicaGestionBaseProc::GeneradorTecnologias()
 {
     auto* pGenerador = static_cast<svcGeneradorTecnologias*>(GetServicio(E::GeneradorTecnologias));
-    if (pGenerador == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::GeneradorTecnologias).pszNombre);
-        return true;
-    }
-    // The quest service's slot holds it under its own type, or nothing while it is not built.
+    // The quest service's slot holds it under its own type.
     pGenerador->Iniciar(static_cast<const svcGestorQuests*>(GetServicio(E::GestorQuests)));
     m_Iniciados[Index(E::GeneradorTecnologias)] = true;
     return true;
@@ -211,11 +186,6 @@ bool CLogicaGestionBaseProc::GeneradorTecnologias()
 bool CLogicaGestionBaseProc::Militar()
 {
     auto* pMilitar = Servicio<svcGestorMilitar>(E::GestorMilitar);
-    if (pMilitar == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorMilitar).pszNombre);
-        return true;
-    }
     const bool bOk = pMilitar->Init(this, Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos),
                                     Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
     m_Iniciados[Index(E::GestorMilitar)] = bOk;
@@ -227,11 +197,6 @@ bool CLogicaGestionBaseProc::Militar()
 bool CLogicaGestionBaseProc::Quests(const CSBNode& params)
 {
     auto* pQuests = Servicio<svcGestorQuests>(E::GestorQuests);
-    if (pQuests == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorQuests).pszNombre);
-        return true;
-    }
     // The definitions and the state are in the tree by now, which they may not be when the slot is made;
     // this proc's own services are its slots'.
     if (const CProcTree* pTree = GetTree())
@@ -258,13 +223,7 @@ void CLogicaGestionBaseProc::DescartarJugadores()
 
 bool CLogicaGestionBaseProc::Paso(E eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params)
 {
-    void* pService = GetServicio(eServicio);
-    if (pService == nullptr || pfnInit == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(eServicio).pszNombre);
-        return true;
-    }
-    const bool bOk = pfnInit(pService, params);
+    const bool bOk = pfnInit(GetServicio(eServicio), params);
     m_Iniciados[Index(eServicio)] = bOk;
     if (!bOk)
         Log(std::string("the ") + GetLogicaServicioSlot(eServicio).pszNombre + " did not start");
@@ -297,15 +256,15 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     bOk = bOk && Historial();
     Barra(7);
     Barra(10);
+    if (bOk && m_pEngine == nullptr)
+    {
+        Log("no campaign engine is registered: the object registries and the camera cannot be made");
+        bOk = false;
+    }
     if (bOk)
     {
-        if (m_pEngine == nullptr)
-            platform::LogNotBuilt("campaign object registries");
-        else
-        {
-            bOk = m_pEngine->InitObjectRegistries(kRegistryEntries);
-            m_bRegistros = bOk;
-        }
+        bOk = m_pEngine->InitObjectRegistries(kRegistryEntries);
+        m_bRegistros = bOk;
     }
     Barra(12);
     bOk = bOk && Camara();
@@ -378,11 +337,6 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
 bool CLogicaGestionBaseProc::Mapa()
 {
     auto* pMapa = Servicio<svcMapaGestion>(E::MapaGestion);
-    if (pMapa == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::MapaGestion).pszNombre);
-        return true;
-    }
     // The definitions and the state are in the tree by now, which they may not be when the slot is made.
     pMapa->Enlazar(this);
     const bool bOk =
@@ -397,11 +351,6 @@ bool CLogicaGestionBaseProc::Mapa()
 bool CLogicaGestionBaseProc::Comercial()
 {
     auto* pComercial = Servicio<svcGestorComercial>(E::GestorComercial);
-    if (pComercial == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorComercial).pszNombre);
-        return true;
-    }
     // Every service the trade reads is in the tree by now.
     pComercial->Enlazar(GetTree());
     const bool bOk = pComercial->Init(this);
@@ -412,11 +361,6 @@ bool CLogicaGestionBaseProc::Comercial()
 bool CLogicaGestionBaseProc::Relaciones()
 {
     auto* pRelaciones = Servicio<svcGestorRelaciones>(E::GestorRelaciones);
-    if (pRelaciones == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorRelaciones).pszNombre);
-        return true;
-    }
     m_Iniciados[Index(E::GestorRelaciones)] = pRelaciones->SetGestorDiplomacia(
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
     return true;
@@ -425,11 +369,6 @@ bool CLogicaGestionBaseProc::Relaciones()
 bool CLogicaGestionBaseProc::Compositor()
 {
     auto* pCompositor = Servicio<svcCompositorMsgDiplomaticos>(E::CompositorMsgDiplomaticos);
-    if (pCompositor == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::CompositorMsgDiplomaticos).pszNombre);
-        return true;
-    }
     pCompositor->Init(Servicio<svcMapaGestion>(E::MapaGestion), Servicio<svcGestorMilitar>(E::GestorMilitar),
                       Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
     m_Iniciados[Index(E::CompositorMsgDiplomaticos)] = true;
@@ -439,11 +378,6 @@ bool CLogicaGestionBaseProc::Compositor()
 bool CLogicaGestionBaseProc::Herederos(const CSBNode& params)
 {
     auto* pHerederos = Servicio<svcGestorHerederos>(E::GestorHerederos);
-    if (pHerederos == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorHerederos).pszNombre);
-        return true;
-    }
     const bool bOk = pHerederos->Init(params.GetChild("DEFS_HEREDEROS").GetValueHandle(),
                                       Servicio<svcGestorDiplomacia>(E::GestorDiplomacia),
                                       Servicio<svcGestorRelaciones>(E::GestorRelaciones));
@@ -458,11 +392,6 @@ bool CLogicaGestionBaseProc::Camara()
     {
         Log(std::string("the camera settings \"") + kCamaraFile + "\" could not be read");
         return false;
-    }
-    if (m_pEngine == nullptr)
-    {
-        platform::LogNotBuilt("campaign camera");
-        return true;
     }
     if (!m_pEngine->ReadCameraDefinition(camara))
     {

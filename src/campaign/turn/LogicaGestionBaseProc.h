@@ -34,7 +34,7 @@ public:
     void Update() override {}
 
     bool IsStarted() const { return m_bStarted; }
-    /// The service of a slot, or null while its subsystem is not built.
+    /// The service of a slot; null for the engine's slots.
     void* GetServicio(ELogicaServicio eServicio) const { return m_apServicios[Index(eServicio)]; }
 
 private:

@@ -1,4 +1,4 @@
-// The campaign logic's service slots: those whose subsystems are built so far.
+// The campaign logic's service slots.
 #include "campaign/turn/LogicaServicios.h"
 
 #include "app/services/TreeAttachment.h"

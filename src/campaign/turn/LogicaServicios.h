@@ -1,6 +1,5 @@
-// The slots of the campaign services that the campaign logic proc owns, in the order it builds them; each
-// service's slot is filled as its subsystem is built, and an empty slot's steps are skipped with one log
-// line.
+// The slots of the campaign services that the campaign logic proc owns, in the order it builds them. The
+// graphic-object registry and the ray picker are the campaign engine's, so their slots make nothing.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +34,7 @@ enum class ELogicaServicio : uint32_t
 struct SLogicaServicioSlot
 {
     const char* pszNombre; ///< for the log ("rule evaluator")
-    /// Builds the service, attached under its type on the proc being built; null while it is not built.
+    /// Builds the service, attached under its type on the proc being built; null for the engine's slots.
     void* (*pfnCreate)() = nullptr;
     /// Releases what its initialisation set up; null for a service without a release.
     void (*pfnRelease)(void* pService) = nullptr;

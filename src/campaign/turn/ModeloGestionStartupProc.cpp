@@ -50,6 +50,11 @@ void CModeloGestionStartupProc::Log(const std::string& text) const
 
 bool CModeloGestionStartupProc::Start(const CSBNode& params)
 {
+    if (m_pEngine == nullptr)
+    {
+        Log("no campaign engine is registered: the combat model, the styles and the interface cannot load");
+        return false;
+    }
     // 1. Cursors.
     bool bCursores = false;
     if (params.HasKey("CURSORES"))
@@ -65,26 +70,20 @@ bool CModeloGestionStartupProc::Start(const CSBNode& params)
     const CSBNode combate = params.GetChild("COMBATE_AUTOMATICO");
     if (bCursores && combate.HasKey("MODELO_COMBATE"))
     {
-        if (m_pEngine == nullptr)
-            platform::LogNotBuilt("automatic combat model");
-        else
-        {
-            if (m_bModeloAutomatico)
-                m_pEngine->ReleaseModeloCombateAutomatico();
-            bModelo = m_pEngine->InitModeloCombateAutomatico(
-                combate.GetChild("MODELO_COMBATE_AUTOMATICO").GetValueHandle(),
-                combate.GetChild("MODELO_COMBATE").GetValueHandle());
-            m_bModeloAutomatico = bModelo;
-            if (!bModelo)
-                Log("the automatic combat model could not be made");
-        }
+        if (m_bModeloAutomatico)
+            m_pEngine->ReleaseModeloCombateAutomatico();
+        bModelo = m_pEngine->InitModeloCombateAutomatico(
+            combate.GetChild("MODELO_COMBATE_AUTOMATICO").GetValueHandle(),
+            combate.GetChild("MODELO_COMBATE").GetValueHandle());
+        m_bModeloAutomatico = bModelo;
+        if (!bModelo)
+            Log("the automatic combat model could not be made");
     }
-    if (bCursores && bModelo && params.HasKey("AUDIODEF") && m_pEngine != nullptr)
+    if (bCursores && bModelo && params.HasKey("AUDIODEF"))
         m_pEngine->LoadSoundBanks(params.GetChild("AUDIODEF"));
     // 3. Interface styles.
-    if (m_pEngine != nullptr)
-        m_pEngine->ClearUIStyles();
-    if (bCursores && bModelo && params.HasKey("UICPARAMS_FILE") && m_pEngine != nullptr)
+    m_pEngine->ClearUIStyles();
+    if (bCursores && bModelo && params.HasKey("UICPARAMS_FILE"))
         m_pEngine->LoadUIStyles(params.GetChild("UICPARAMS_FILE").GetValueHandle());
     // 4. Interface definitions, texts and the campaign set-up.
     bool bSetUp = false;
@@ -93,16 +92,9 @@ bool CModeloGestionStartupProc::Start(const CSBNode& params)
         Log("no \"UI_DEFS\"");
     else
     {
-        bool bUI = true;
-        if (m_pEngine == nullptr)
-            platform::LogNotBuilt("campaign interface definitions");
-        else
-        {
-            m_pEngine->UnloadInterfaceDefs();
-            m_uiDefs = hUIDefs;
-            bUI = m_pEngine->LoadInterfaceDefs(m_uiDefs);
-        }
-        if (!bUI)
+        m_pEngine->UnloadInterfaceDefs();
+        m_uiDefs = hUIDefs;
+        if (!m_pEngine->LoadInterfaceDefs(m_uiDefs))
             Log(std::string("the interface definitions \"") + hUIDefs.Text() + "\" could not be loaded");
         else
         {
@@ -113,8 +105,7 @@ bool CModeloGestionStartupProc::Start(const CSBNode& params)
         }
     }
     // 5. The scene's fog and sky.
-    if (m_pEngine != nullptr)
-        m_pEngine->ApplyEnvironmentSettings();
+    m_pEngine->ApplyEnvironmentSettings();
     // 6. The start procs, only over a whole campaign: a half-built one must not be marked as initialised.
     bool bResult = bSetUp && bModelo;
     if (bResult && params.HasKey("START_PROCS"))

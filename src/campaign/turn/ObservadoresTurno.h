@@ -28,7 +28,7 @@ enum class EObservadorTurno : uint32_t
 
 inline constexpr uint32_t kNumObservadoresTurno = static_cast<uint32_t>(EObservadorTurno::Count);
 
-/// The service of the slot found from the tree's current node; null while the service is not built.
+/// The service of the slot found from the tree's current node; null where the tree has none.
 IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno eSlot);
 
 /// The call orders: player start (preparation and start hooks), player end, campaign-turn start and end.

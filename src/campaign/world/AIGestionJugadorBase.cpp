@@ -17,7 +17,7 @@ std::unique_ptr<ICampaignAIPresident> CrearPresidente(CProc* pOwner)
     const auto pfnCrear = Plugins().campaignAI.pfnCreatePresident;
     if (pfnCrear == nullptr)
     {
-        platform::LogLine("campaign AI: not built, computer players end their turns at once");
+        platform::LogLine("campaign AI: none is registered, computer players end their turns at once");
         return nullptr;
     }
     return std::unique_ptr<ICampaignAIPresident>(pfnCrear(pOwner));

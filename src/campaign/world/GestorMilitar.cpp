@@ -41,14 +41,13 @@ template <class T> void Quitar(std::vector<T*>& v, const T* p)
         v.erase(it);
 }
 
-/// Whether the game has the class of the key; while the world's group objects are not built, the service
-/// keeps no objects rather than failing every campaign.
+/// Whether the game has the class of the key: the groups of a state cannot stand on the map without it.
 bool Construible(const char* pszClave)
 {
     const int32_t iIndice = CObjectFactory::FindKey(pszClave);
     if (iIndice >= 0 && CObjectFactory::GetCreator(static_cast<uint32_t>(iIndice)) != nullptr)
         return true;
-    platform::LogNotBuilt(pszClave);
+    platform::LogLine(std::string("military service: no class is registered for \"") + pszClave + "\"");
     return false;
 }
 
@@ -123,9 +122,9 @@ bool svcGestorMilitar::Init(CProc* pParent, CEvaluadorConflictos* pEvaluadorConf
     bool bOk = true;
     if (const CEstadoJuego* pEstado = m_Servicios.pEstado)
     {
-        const bool bEjercitos = Construible(kClaveEjercito);
-        const bool bFlotas = Construible(kClaveFlota);
-        for (const SEjercito* p = bEjercitos ? pEstado->FirstEjercito() : nullptr; bOk && p != nullptr;
+        bOk = (pEstado->FirstEjercito() == nullptr || Construible(kClaveEjercito)) &&
+              (pEstado->FirstFlota() == nullptr || Construible(kClaveFlota));
+        for (const SEjercito* p = bOk ? pEstado->FirstEjercito() : nullptr; bOk && p != nullptr;
              p = pEstado->NextEjercito(p))
         {
             auto* pEjercito = dynamic_cast<CEjercito*>(CrearObjeto(kClaveEjercito, p->uIDEjercito));
@@ -133,7 +132,7 @@ bool svcGestorMilitar::Init(CProc* pParent, CEvaluadorConflictos* pEvaluadorConf
             if (bOk)
                 m_Ejercitos.push_back(pEjercito);
         }
-        for (const TFlota* p = bFlotas ? pEstado->FirstFlota() : nullptr; bOk && p != nullptr;
+        for (const TFlota* p = bOk ? pEstado->FirstFlota() : nullptr; bOk && p != nullptr;
              p = pEstado->NextFlota(p))
         {
             auto* pFlota = dynamic_cast<CFlota*>(CrearObjeto(kClaveFlota, p->uIDFlota));

@@ -32,16 +32,17 @@ private:
     svcCallbacksAIBase::Native m_pfn;
 };
 
-/// A native whose subject the campaign does not have yet: says so once and returns nothing, so a script
-/// reads nil as from any native that cannot answer.
-class CNotBuiltFunctor final : public IScriptCallback
+/// A native whose subject the campaign keeps no record of (a diplomatic war, a diplomatic visibility): says
+/// so once and returns nothing, so a script reads nil as from any native that cannot answer.
+class CSinRespuestaFunctor final : public IScriptCallback
 {
 public:
-    explicit CNotBuiltFunctor(const char* szNombre) : m_szNombre(szNombre) {}
+    explicit CSinRespuestaFunctor(const char* szNombre) : m_szNombre(szNombre) {}
     int Invoke(const VariantList& /*args*/) override
     {
         if (!m_bDicho)
-            platform::LogNotBuilt(std::string("campaign AI script function \"") + m_szNombre + "\"");
+            platform::LogLine(std::string("campaign AI script: \"") + m_szNombre +
+                              "\" has no record to answer from; it returns nil");
         m_bDicho = true;
         return 0;
     }
@@ -187,7 +188,7 @@ bool svcCallbacksAIBase::Registrar(Native pfn, int iArgs, const char* szNombre)
     if (pHost == nullptr)
         return false;
     if (pfn == nullptr)
-        return pHost->RegisterFunction(std::make_unique<CNotBuiltFunctor>(szNombre), iArgs, szNombre);
+        return pHost->RegisterFunction(std::make_unique<CSinRespuestaFunctor>(szNombre), iArgs, szNombre);
     return pHost->RegisterFunction(std::make_unique<CCallbacksAIFunctor>(m_pLink, pfn), iArgs, szNombre);
 }
 

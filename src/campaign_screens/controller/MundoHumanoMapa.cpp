@@ -208,7 +208,7 @@ public:
         if (m_pMapa != nullptr)
             m_pMapa->SetMapMode(static_cast<int32_t>(uModo));
     }
-    // The map service's refresh of land provinces by kind is not built; their display follows the next turn.
+    // The map service's has no refresh of land provinces by kind; their display follows the next turn.
     void ActualizarProvinciasTierra() override {}
     bool HaGanado(uint32_t uIDJugador) const override
     {

@@ -105,11 +105,13 @@ bool CCampaignEngine::ReadCameraDefinition(const CSBNode& definition)
 {
     m_pCamara = nullptr;
     m_pCamara = Camera();
-    // A mode built without its camera service skips the step, as every service not built yet.
+    // Every mode has the camera service while the plug-ins are registered.
     if (m_pCamara == nullptr)
-        platform::LogNotBuilt("campaign camera controller");
-    else
-        m_pCamara->ReadDefinition(definition);
+    {
+        Log("the campaign mode has no camera service: the camera settings cannot be applied");
+        return false;
+    }
+    m_pCamara->ReadDefinition(definition);
     return true;
 }
 

@@ -58,8 +58,8 @@ CProc* CObjectFactory::Create(const char* key, CProc* pParent)
     const ProcCreator creator = g_Creators[index];
     if (creator == nullptr)
     {
-        platform::LogLine(std::string("object factory: ") + GetFactoryKey(static_cast<uint32_t>(index)) +
-                          " not built");
+        platform::LogLine(std::string("object factory: no class is registered for ") +
+                          GetFactoryKey(static_cast<uint32_t>(index)));
         return nullptr;
     }
     CProc* pProc = creator(pParent);

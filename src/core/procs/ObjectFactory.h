@@ -26,8 +26,8 @@ public:
     CObjectFactory() = delete;
 
     /// The new object, in the process tree under the parent (top level for null) and stamped with its
-    /// factory index and serial number. Null, with one log line, for a missing or unknown key, a key whose
-    /// class is not built, or when no process tree takes the object.
+    /// factory index and serial number. Null, with one log line, for a missing or unknown key, a key with no
+    /// class registered, or when no process tree takes the object.
     static CProc* Create(const char* key, CProc* pParent);
     /// Create with the handle's text; null for a handle without text.
     static CProc* CreateByHandle(const StrHandle& key, CProc* pParent);

@@ -29,7 +29,7 @@
 
 namespace
 {
-using namespace seleccion_red;
+namespace red = seleccion_red;
 
 constexpr uint32_t kIdGridMpNavy = FourCC("VIBA");
 constexpr uint32_t kIdAcceptMpNavy = FourCC("MSNR");
@@ -77,15 +77,15 @@ int32_t ClaseDeBoton(uint32_t uId)
 /// The final fleet: side, player, count and one 32-bit ship definition each.
 uint32_t TamFinal(const SNetMessage& msg)
 {
-    if (msg.m_pData == nullptr || msg.m_uLength < kCabeceraFinal)
+    if (msg.m_pData == nullptr || msg.m_uLength < red::kCabeceraFinal)
         return 0;
     const uint32_t uCount = NetLoadU32(msg.m_pData + 5);
-    return uCount > CUIC_DlgMultiplayerSelectNavy::kMaxBarcos ? 0 : kCabeceraFinal + 4 * uCount;
+    return uCount > CUIC_DlgMultiplayerSelectNavy::kMaxBarcos ? 0 : red::kCabeceraFinal + 4 * uCount;
 }
 
 bool TieneTamano(const SNetMessage& msg, uint8_t uRelevo)
 {
-    const uint32_t uTam = uRelevo == SUB_FINAL ? TamFinal(msg) : kTamAccion;
+    const uint32_t uTam = uRelevo == red::SUB_FINAL ? TamFinal(msg) : kTamAccion;
     return uTam != 0 && msg.m_pData != nullptr && msg.m_uLength == uTam;
 }
 } // namespace
@@ -277,7 +277,7 @@ void CUIC_DlgMultiplayerSelectNavy::Update()
 
 void CUIC_DlgMultiplayerSelectNavy::Request(uint8_t uSubtipo, uint32_t uValor)
 {
-    SendSideRequest(Peer(), uSubtipo, OwnSide(), {uValor});
+    red::SendSideRequest(Peer(), uSubtipo, OwnSide(), {uValor});
 }
 
 void CUIC_DlgMultiplayerSelectNavy::SendFinal()
@@ -285,15 +285,15 @@ void CUIC_DlgMultiplayerSelectNavy::SendFinal()
     CNetPeer* pPeer = Peer();
     if (pPeer == nullptr || m_pDefBarcos == nullptr || m_pDatosArranque == nullptr)
         return;
-    std::vector<uint8_t> payload(kCabeceraFinal + 4 * m_Barcos.size());
+    std::vector<uint8_t> payload(red::kCabeceraFinal + 4 * m_Barcos.size());
     payload[0] = OwnSide() ? 1 : 0;
     NetStoreU32(payload.data() + 1, m_pDatosArranque->m_SPartidaRed.flotaPropia.uIdxJugador);
     NetStoreU32(payload.data() + 5, static_cast<uint32_t>(m_Barcos.size()));
     const uint32_t uPais = IdxPais();
     for (size_t i = 0; i < m_Barcos.size(); ++i)
-        NetStoreU32(payload.data() + kCabeceraFinal + 4 * i,
+        NetStoreU32(payload.data() + red::kCabeceraFinal + 4 * i,
                     m_pDefBarcos->GetIdxDefPais(StrHandle(kClasesMpNavy[m_Barcos[i]->uClase].pszDef), uPais));
-    SendRequest(*pPeer, SUB_FINAL, payload.data(), static_cast<uint32_t>(payload.size()));
+    red::SendRequest(*pPeer, red::SUB_FINAL, payload.data(), static_cast<uint32_t>(payload.size()));
 }
 
 void CUIC_DlgMultiplayerSelectNavy::OnChildMessage(sUIMsg& msg)
@@ -310,10 +310,10 @@ void CUIC_DlgMultiplayerSelectNavy::OnChildMessage(sUIMsg& msg)
     {
         const uint32_t uId = msg.uSender;
         if (const uint32_t uSlot = selection::NumberOfId("BCC", uId); uSlot >= 1 && uSlot <= kMaxBarcos)
-            Request(SUB_QUITAR, uSlot - 1);
+            Request(red::SUB_QUITAR, uSlot - 1);
         else if (const int32_t iClase = ClaseDeBoton(uId); iClase >= 0)
         {
-            Request(SUB_COMPRA, static_cast<uint32_t>(iClase));
+            Request(red::SUB_COMPRA, static_cast<uint32_t>(iClase));
             return;
         }
         else if (uId == kIdAcceptMpNavy && !m_bFlotaPropia)
@@ -339,10 +339,11 @@ void CUIC_DlgMultiplayerSelectNavy::OnNetMessages(uint8_t uChannel)
         if (pMsg == nullptr || pMsg->m_uType != 1)
             continue;
         const uint8_t uSub = pMsg->m_uSubtype;
-        if (uSub == SUB_COMPRA + DESPLAZAMIENTO_PETICION || uSub == SUB_QUITAR + DESPLAZAMIENTO_PETICION ||
-            uSub == SUB_FINAL + DESPLAZAMIENTO_PETICION)
+        if (uSub == red::SUB_COMPRA + red::DESPLAZAMIENTO_PETICION ||
+            uSub == red::SUB_QUITAR + red::DESPLAZAMIENTO_PETICION ||
+            uSub == red::SUB_FINAL + red::DESPLAZAMIENTO_PETICION)
             Relay(*pPeer, *pMsg);
-        else if ((uSub == SUB_COMPRA || uSub == SUB_QUITAR || uSub == SUB_FINAL) &&
+        else if ((uSub == red::SUB_COMPRA || uSub == red::SUB_QUITAR || uSub == red::SUB_FINAL) &&
                  pMsg->m_uSender == pPeer->GetHostPlayerId() && TieneTamano(*pMsg, uSub))
             Apply(*pMsg);
     }
@@ -350,7 +351,7 @@ void CUIC_DlgMultiplayerSelectNavy::OnNetMessages(uint8_t uChannel)
 
 void CUIC_DlgMultiplayerSelectNavy::Relay(CNetPeer& peer, const SNetMessage& msg)
 {
-    const auto uRelevo = static_cast<uint8_t>(msg.m_uSubtype - DESPLAZAMIENTO_PETICION);
+    const auto uRelevo = static_cast<uint8_t>(msg.m_uSubtype - red::DESPLAZAMIENTO_PETICION);
     if (!peer.IsHost() || !TieneTamano(msg, uRelevo))
         return;
     // Each player buys for his own side only, and only he applies his own buys and removals.
@@ -359,7 +360,7 @@ void CUIC_DlgMultiplayerSelectNavy::Relay(CNetPeer& peer, const SNetMessage& msg
         return;
     // A player's second fleet would replace the first on the machines that have not launched yet; a
     // malformed one goes no further and leaves him his turn, or it would shut out his honest one.
-    if (uRelevo == SUB_FINAL)
+    if (uRelevo == red::SUB_FINAL)
     {
         uint8_t uLadoFinal = 0;
         uint32_t uJugador = 0;
@@ -372,12 +373,12 @@ void CUIC_DlgMultiplayerSelectNavy::Relay(CNetPeer& peer, const SNetMessage& msg
     }
     SNetMessage relevo;
     if (relevo.Set(1, uRelevo, msg.m_pData, msg.m_uLength, 0))
-        peer.Send(relevo, uRelevo == SUB_FINAL ? CNetPeer::kTodos : msg.m_uSender, true);
+        peer.Send(relevo, uRelevo == red::SUB_FINAL ? CNetPeer::kTodos : msg.m_uSender, true);
 }
 
 void CUIC_DlgMultiplayerSelectNavy::Apply(const SNetMessage& msg)
 {
-    if (msg.m_uSubtype == SUB_FINAL)
+    if (msg.m_uSubtype == red::SUB_FINAL)
     {
         ApplyFinal(msg);
         return;
@@ -385,7 +386,7 @@ void CUIC_DlgMultiplayerSelectNavy::Apply(const SNetMessage& msg)
     if (msg.m_pData[0] != (OwnSide() ? 1 : 0))
         return;
     const uint32_t uValor = NetLoadU32(msg.m_pData + 1);
-    if (msg.m_uSubtype == SUB_COMPRA)
+    if (msg.m_uSubtype == red::SUB_COMPRA)
         Buy(uValor);
     else
         Remove(uValor);
@@ -450,7 +451,7 @@ bool CUIC_DlgMultiplayerSelectNavy::ReadFinal(const SNetMessage& msg, uint8_t& u
     flotas.clear();
     for (uint32_t i = 0; i < uCount; ++i)
     {
-        const uint32_t uBarco = NetLoadU32(msg.m_pData + kCabeceraFinal + 4 * i);
+        const uint32_t uBarco = NetLoadU32(msg.m_pData + red::kCabeceraFinal + 4 * i);
         const sDefBarco* pDef = m_pDefBarcos->GetDef(uBarco);
         if (pDef == nullptr || pDef->uIdxPais != pJugador->uIdxIDPaisGobernado)
             return false;

@@ -165,7 +165,7 @@ void CUIC_DlgTutoriales::Launch()
                              m_pConverter->GetIdxFromID(StrHandle("GOLFOFINLANDIA"), DEFCTX_PROVINCIAS) != 0;
     if (bNaval && !bNavalReady)
     {
-        LogLine("the naval battle mode is not built; the naval tutorial cannot start");
+        LogLine("the naval battle mode or its sea is missing; the naval tutorial cannot start");
         return;
     }
 

@@ -76,10 +76,6 @@ private:
     svcOpcionesJuego* m_pOpcionesJuego = nullptr;
     svcEstadoJuego* m_pEstadoJuego = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
-    StrHandle m_hOpcionAudioEffect{"S_MAINMENU_OPTION_SELECT"};
-    uint32_t m_uOpcionAudioEffect = 0;
-    StrHandle m_hOpcionAudioAck{"S_MAINMENU_OPTION_SELECT"};
-    uint32_t m_uOpcionAudioAck = 0;
     bool m_bMirroring = false; ///< a row selection is being copied to the other game columns
     IGrxText2D* m_pBanner = nullptr;
 };

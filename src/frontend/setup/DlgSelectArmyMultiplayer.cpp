@@ -50,15 +50,6 @@ void CUIC_DlgSelectArmyMultiplayer::ShowOwnPlayer(int32_t iCreditos)
 
 void CUIC_DlgSelectArmyMultiplayer::SuspendPurchase(bool bSuspend)
 {
-    const auto cambiar = [bSuspend](CUIC* pControl)
-    {
-        if (pControl == nullptr)
-            return;
-        if (bSuspend)
-            pControl->Suspend();
-        else
-            pControl->Resume();
-    };
     for (const auto& row : m_Filas)
         for (CUIC_BotonTexto* pButton : row)
             selection::SetSuspended(pButton, bSuspend);

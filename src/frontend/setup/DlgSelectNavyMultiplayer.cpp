@@ -50,15 +50,6 @@ void CUIC_DlgSelectNavyMultiplayer::ShowOwnPlayer(int32_t iCreditos)
 
 void CUIC_DlgSelectNavyMultiplayer::SuspendPurchase(bool bSuspend)
 {
-    const auto cambiar = [bSuspend](CUIC* pControl)
-    {
-        if (pControl == nullptr)
-            return;
-        if (bSuspend)
-            pControl->Suspend();
-        else
-            pControl->Resume();
-    };
     for (CUIC_BotonTexto* pButton : m_Botones)
         selection::SetSuspended(pButton, bSuspend);
     selection::SetSuspended(GetControl(FourCC("VIBA")), bSuspend);

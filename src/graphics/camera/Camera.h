@@ -63,7 +63,7 @@ public:
 
     /// Shuts down any camera first, then creates the game camera through the scene manager on the
     /// environment's main camera node, in Normal mode with no keys held. False, with nothing created, when
-    /// there is no scene manager, no main camera node or the camera kind is not built.
+    /// there is no scene manager, no main camera node or no creator for the camera kind.
     bool Init();
     /// Gives the camera back to the scene manager; nothing when not initialised.
     void Shutdown();

@@ -253,7 +253,8 @@ bool CGrxOcean::Load()
         m_pSurface = CreateOceanSurface(nullptr);
     if (m_pSurface == nullptr)
     {
-        platform::LogLine("ocean surface: not built");
+        platform::LogLine(g_pfnOceanFactory == nullptr ? "ocean surface: no maker is registered"
+                                                       : "ocean surface: the maker made none");
         return false;
     }
     m_pSurface->Enable(true);

@@ -183,7 +183,7 @@ CGrxObject* CGrxScene::CreateObject(int32_t kind)
     const FGrxCreator pfnCreate = g_aCreators[static_cast<size_t>(kind)];
     if (pfnCreate == nullptr)
     {
-        platform::LogLine("graphic object kind " + std::to_string(kind) + ": not built");
+        platform::LogLine("graphic object kind " + std::to_string(kind) + ": no creator is registered");
         return nullptr;
     }
     CGrxObject* pObject = pfnCreate();
@@ -412,7 +412,7 @@ public:
 
     void SetAnimationInterpolation(bool bOn) override { GetSceneInstance().SetAnimationInterpolation(bOn); }
     void SetShadows(bool bOn) override { GetSceneInstance().SetShadowOption(bOn); }
-    // The weather's switch belongs to the environment, which is not built yet.
+    // The weather's switch belongs to the environment's climate.
     void SetWeatherEnabled(bool bOn) override { GetGestorClima().SetEnabled(bOn); }
 };
 

@@ -31,7 +31,7 @@ const SGrxFrameTiming& GetFrameTiming();
 /// Makes one object of a kind; null when it cannot.
 using FGrxCreator = CGrxObject* (*)();
 
-/// The table of kind creators; a kind whose creator is not registered is not built yet.
+/// The table of kind creators; a kind with no creator registered makes no object.
 void SetKindCreator(int32_t kind, FGrxCreator pfnCreate);
 FGrxCreator GetKindCreator(int32_t kind);
 /// Empties the table (tests).

@@ -120,7 +120,7 @@ TEST_F(FrontEndModesTest, TheLoadingModeHandsOverToTheModeOfTheLoadingRequest)
 {
     CGameModeBaseProc* pBase = MakeGameIn("'GELO'");
     ASSERT_NE(pBase, nullptr);
-    EXPECT_TRUE(m_Log.Contains("skipped: interface definitions not built"));
+    EXPECT_TRUE(m_Log.Contains("interface: no interface definitions loader is registered"));
     svcDatosArranque& data = pBase->GetDatosArranque();
     EXPECT_TRUE(data.m_SGameLoading.bLoading);
     Step();
@@ -137,7 +137,8 @@ TEST_F(FrontEndModesTest, TheLoadingModeWaitsWhenTheSavedGameCannotBeLoaded)
     pBase->GetDatosArranque().m_SGameLoading.hFile = StrHandle("partida1.sav");
     ASSERT_TRUE(pBase->GetGestorModos().StartMode(kGelo, false));
     Step(5);
-    EXPECT_TRUE(m_Log.Contains("skipped: campaign game state not built; \"partida1.sav\" not loaded"));
+    EXPECT_TRUE(m_Log.Contains(
+        "campaign loading: no campaign game state is registered; \"partida1.sav\" is not loaded"));
     EXPECT_EQ(pBase->GetStateInfo().uActState, CGameModeBaseProc::STATE_IDLE);
     EXPECT_TRUE(pBase->GetGestorModos().IsModeRunning(kGelo));
 }

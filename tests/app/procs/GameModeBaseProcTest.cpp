@@ -202,12 +202,16 @@ TEST_F(GameModeBaseProcTest, WithoutAModesScriptTheServicesStartButNoMode)
     EXPECT_EQ(Tree(), (Names{"GAME_MODE_BASE_PROC"}));
     EXPECT_TRUE(pBase->GetGestorEstadisticas().IsInit());
     EXPECT_FALSE(pBase->GetGestorModos().RequestModeChange(0, kMenu));
-    for (const char* line :
-         {"skipped: camera service not built", "skipped: combat model not built",
-          "skipped: campaign definitions not built", "skipped: campaign calendar not built",
-          "skipped: technology tree not built", "skipped: adjacency tables not built",
-          "skipped: game options not built", "skipped: quick-battle launcher not built",
-          "skipped: common message boxes not built", "skipped: tutorial window not built"})
+    for (const char* line : {"game modes: no camera service is registered; its start is skipped",
+                             "game modes: no combat model is registered; its start is skipped",
+                             "game modes: no campaign definitions is registered; its start is skipped",
+                             "game modes: no campaign calendar is registered; its start is skipped",
+                             "game modes: no technology tree is registered; its start is skipped",
+                             "game modes: no adjacency tables is registered; its start is skipped",
+                             "game modes: no game options is registered; its start is skipped",
+                             "game modes: no quick-battle launcher is registered; its start is skipped",
+                             "game modes: no common message boxes is registered; its start is skipped",
+                             "game modes: no tutorial window is registered; its start is skipped"})
     {
         EXPECT_TRUE(m_Log.Contains(line)) << line;
     }
@@ -266,7 +270,7 @@ TEST_F(GameModeBaseProcTest, ALoadingScreenThatCannotBeBuiltDoesNotStopTheSwitch
     Plugins().pfnCreateLoadingScreenControls = nullptr;
     CGameModeBaseProc* pOther = MakeRunningGame(1);
     EXPECT_FALSE(pOther->GetGestorModos().RequestModeChange(kMenu, kBatl));
-    EXPECT_TRUE(m_Log.Contains("skipped: loading screen controls not built"));
+    EXPECT_TRUE(m_Log.Contains("game modes: no loading screen controls are registered"));
 }
 
 /// Registrations for every service slot that record what the base proc does with them.

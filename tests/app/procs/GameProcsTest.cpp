@@ -180,7 +180,7 @@ TEST_F(GameProcsTest, TheGameRootWithoutInterfacesPutsItsProcsAtTheTop)
         [ .NAME "UIC_PANEL" ] ] ] ] ])");
     ASSERT_NE(pRoot, nullptr);
     EXPECT_EQ(Tree(), (Names{"GAME_BASE_PROC", "?"}));
-    EXPECT_TRUE(m_Log.Contains("skipped: control interfaces not built"));
+    EXPECT_TRUE(m_Log.Contains("game: no control interfaces are registered"));
 }
 
 TEST_F(GameProcsTest, InterfacesThatFailKillTheGameRootButNotItsProcs)

@@ -263,11 +263,11 @@ TEST_F(SampleGameTest, LogsTheSampleCampaign)
         "3 quests, 82 building positions, 3 troop instances, 19 ship variants, 6 technology levels"));
     EXPECT_TRUE(m_Log.Contains("campaign definitions: great powers: JUG_FRANCIA, JUG_AUSTRIA, JUG_PRUSIA, "
                                "JUG_RUSIA, JUG_GRAN_BRETANYA"));
-    EXPECT_FALSE(m_Log.Contains("skipped: campaign definitions not built"));
+    EXPECT_FALSE(m_Log.Contains("game modes: no campaign definitions is registered"));
     EXPECT_TRUE(m_Log.Contains("technology tree: 6 groups, 7 branches, 44 technology nodes"));
-    EXPECT_FALSE(m_Log.Contains("skipped: technology tree not built"));
+    EXPECT_FALSE(m_Log.Contains("game modes: no technology tree is registered"));
     EXPECT_TRUE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 17 provinces"));
-    EXPECT_FALSE(m_Log.Contains("skipped: adjacency tables not built"));
+    EXPECT_FALSE(m_Log.Contains("game modes: no adjacency tables is registered"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
 

@@ -248,6 +248,17 @@ TEST_F(LogicaGestionBaseProcTest, MissingCameraFailsBeforeMapPositions)
               (std::vector<std::string>{"InitObjectRegistries 128", "ReleaseObjectRegistries"}));
 }
 
+TEST_F(LogicaGestionBaseProcTest, NoEngineFailsTheStartBeforeTheCamera)
+{
+    Plugins().pCampaignEngine = nullptr;
+    Make();
+    LogCapture log;
+    EXPECT_FALSE(m_pProc->Start(ParseSbText(Params())));
+    EXPECT_TRUE(log.Contains("campaign logic: no campaign engine is registered"));
+    EXPECT_FALSE(log.Contains("map positions"));
+    EXPECT_FALSE(m_pProc->IsStarted());
+}
+
 TEST_F(LogicaGestionBaseProcTest, ScrollSpeedSetsCameraSpeed)
 {
     struct SCaso

@@ -145,6 +145,16 @@ TEST_F(ModeloGestionStartupProcTest, WithoutCursorsOnlyTheirDependantsAreSkipped
     EXPECT_GT(m_Estado.GetNumJugadores(), 0u);
 }
 
+TEST_F(ModeloGestionStartupProcTest, NoEngineFailsTheStartAndBuildsNothing)
+{
+    Plugins().pCampaignEngine = nullptr;
+    LogCapture log;
+    EXPECT_FALSE(Start());
+    EXPECT_TRUE(log.Contains("campaign start-up: no campaign engine is registered"));
+    EXPECT_FALSE(m_Estado.GetDatosMapa().m_bFirstInitDone);
+    EXPECT_EQ(Procs(), (std::vector<std::string>{"raiz", "MODELO_GESTION_STARTUP_PROC"}));
+}
+
 struct SFalloCase
 {
     const char* name;

@@ -281,7 +281,7 @@ TEST_F(CallbacksAIBaseTest, OrderPreferencesAskTheNamedMinisterOrThePresident)
           "e = get_preferencia_orden(TO_ATACAR_JUGADOR, -1, 3, 0.625) "
           "HOSTIGAR_JUGADOR(3, 0.9, 0.1, false, 5, 6)");
     EXPECT_EQ(Global("a"), 0.625);
-    EXPECT_EQ(Global("b"), 0.0) << "the military minister is not built: no preference";
+    EXPECT_EQ(Global("b"), 0.0) << "the military minister gives no preference";
     EXPECT_TRUE(GlobalNil("c"));
     EXPECT_EQ(Global("d"), 0.0);
     EXPECT_TRUE(GlobalNil("e"));
@@ -509,7 +509,7 @@ TEST_F(CallbacksAIBaseTest, NativesWithoutTheirSubjectAnswerNothingAndSayItOnce)
     for (const char* szNombre : {"b", "c", "d", "e"})
         EXPECT_TRUE(GlobalNil(szNombre)) << szNombre;
     EXPECT_TRUE(log.Contains(
-        "skipped: campaign AI script function \"esta_jugador_en_guerra_diplomatica\" not built"));
+        "campaign AI script: \"esta_jugador_en_guerra_diplomatica\" has no record to answer from"));
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
                             [](const std::string& s)
                             { return s.find("esta_jugador_en_guerra_diplomatica") != std::string::npos; }),

@@ -115,7 +115,7 @@ TEST_F(ObjectFactoryTest, RefusalsGiveNullOneLogLineAndUseNoSerial)
         const char* pszLogged;
     } refused[] = {
         {"NO_SUCH_KEY", "unknown key \"NO_SUCH_KEY\""},
-        {"tropa_caballeria", "TROPA_CABALLERIA not built"},
+        {"tropa_caballeria", "no class is registered for TROPA_CABALLERIA"},
         {"", "no key"},
         {nullptr, "no key"},
         {"BAD\x01KEY", "unknown key \"BAD?KEY\""},

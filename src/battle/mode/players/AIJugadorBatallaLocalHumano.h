@@ -231,7 +231,6 @@ private:
     CGestorGruposBatalla m_svcGestorGrupos;
     CGroundOverlays m_Overlays;
     int32_t m_CurrentCursorPos[2] = {0, 0};
-    int32_t m_ClickPosXY[2] = {0, 0};
     uint32_t m_uIdUIGame = 0;
     uint32_t m_uIdUICtrlMov = 0;
     uint32_t m_uIdUIStartDlg = 0;
@@ -248,7 +247,6 @@ private:
     bool m_bKeyAngPulsada = false;
     bool m_bActivo = false;
     bool m_bAltKey = false;
-    bool m_bDbgAICreada = false;
     bool m_bMostrarRangos = false;
 };
 

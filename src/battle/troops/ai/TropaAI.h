@@ -205,8 +205,8 @@ public:
     virtual bool MayMoveFreely() const;
 
     // The state machine.
-    /// Replaces the current state by the one of the battalion's class for the action; an action whose state
-    /// is not built keeps the current state (logged once).
+    /// Replaces the current state by the one of the battalion's class for the action; an action without a
+    /// state keeps the current state (logged once).
     void ChangeState(uint32_t action, const STropaStateParams* pParams, const StrHandle& notifyTo,
                      bool callExit);
     ITropaState* GetState() const { return m_svcDatosAITropa.m_State; }
@@ -513,5 +513,5 @@ protected:
     std::vector<float> m_LibresZ;
     std::vector<int32_t> m_LibresIndice;
     bool m_bInit = false;
-    bool m_bAvisoSinEstado[kNumAccionesTropaAI] = {}; ///< an action whose state is not built was logged
+    bool m_bAvisoSinEstado[kNumAccionesTropaAI] = {}; ///< an action without a state was logged
 };

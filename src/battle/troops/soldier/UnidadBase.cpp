@@ -34,7 +34,7 @@
 namespace
 {
 /// Logged once per class and action, so a missing state does not flood the log every step.
-void LogStateNotBuilt(int32_t clase, int32_t action)
+void LogStateMissing(int32_t clase, int32_t action)
 {
     static bool s_logged[kNumClasesUnidad + 1][kNumAccionesUnidad + 1] = {};
     const int32_t row = clase >= 0 && clase < kNumClasesUnidad ? clase : kNumClasesUnidad;
@@ -45,7 +45,8 @@ void LogStateNotBuilt(int32_t clase, int32_t action)
     if (row == kNumClasesUnidad)
         platform::LogLine("soldier: class " + std::to_string(clase) + " has no states; the state stays");
     else
-        platform::LogNotBuilt("soldier state for action " + std::to_string(action));
+        platform::LogLine("soldier: class " + std::to_string(clase) + " has no state for action " +
+                          std::to_string(action) + "; the state stays");
 }
 } // namespace
 
@@ -290,7 +291,7 @@ void CUnidadBase::ChangeState(int32_t action, const SUnidadStateParams* pParams,
     IUnidadState* nuevo = CreateUnidadState(datos.m_ClaseTropa, action, this);
     if (nuevo == nullptr)
     {
-        LogStateNotBuilt(datos.m_ClaseTropa, action);
+        LogStateMissing(datos.m_ClaseTropa, action);
         return;
     }
     IUnidadState* viejo = datos.m_State;

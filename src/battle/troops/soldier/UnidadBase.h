@@ -112,7 +112,7 @@ public:
     void OnMessage(const sMsg* pMsg) override;
 
     /// Replaces the current state by the one of the soldier's class for the action. A class outside the
-    /// table, or an action whose state is not built yet, keeps the current state.
+    /// table, or an action without a state, keeps the current state.
     void ChangeState(int32_t action, const SUnidadStateParams* pParams, const StrHandle& notifyTo,
                      bool exitOld);
     bool IsAnimationPlaying(int32_t anim);

@@ -92,7 +92,7 @@ public:
 };
 
 /// The state of a class (0 infantry, 1 cavalry, 2 artillery) and action; null outside the table or for an
-/// action whose state is not built.
+/// action that has no state.
 IUnidadState* CreateUnidadState(int32_t clase, int32_t action, CUnidadBase* pUnidad);
-/// A default state of a saved kind (no owner); null for an unknown kind or one not built.
+/// A default state of a saved kind (no owner); null for an unknown kind or one without a state.
 IUnidadState* CreateUnidadStateByKind(int32_t kind);

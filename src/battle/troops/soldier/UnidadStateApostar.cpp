@@ -312,7 +312,7 @@ void UnidadState_Apostar::UpdateWalking()
 {
     game::svcDatosUnidad& datos = Soldier();
     const TVector2 plaza{m_Plaza.Pos.x, m_Plaza.Pos.z};
-    // A go-to that is not built leaves no sub-state: the walk counts as over.
+    // A go-to without a state leaves no sub-state: the walk counts as over.
     const bool llegado = m_SubState == nullptr || m_SubState->GetFinished() != 0;
     bool salir = false;
     if (m_uSelectorEdificio == 1 && m_idUbic != kUbicInterior)

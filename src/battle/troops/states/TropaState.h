@@ -104,5 +104,5 @@ TropaStateCreator GetTropaStateCreator(uint32_t clase, uint32_t action);
 /// The state of a troop class and action, built for the troop AI; null outside the table or for an entry
 /// without a state.
 ITropaState* CreateTropaState(uint32_t clase, uint32_t action, CTropaAI* pTropaAI);
-/// A default state of a saved kind (no owner); null for a kind outside 0..12 or one not built.
+/// A default state of a saved kind (no owner); null for a kind outside 0..12 or one without a state.
 ITropaState* CreateTropaStateByKind(int32_t kind);

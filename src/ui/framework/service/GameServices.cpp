@@ -320,7 +320,7 @@ bool CVentanaTutorialService::OpenWindow(CProc* pParent, uint32_t uId, uint32_t 
     {
         if (pProc != nullptr)
             pProc->Kill();
-        platform::LogNotBuilt("tutorial window");
+        platform::LogLine("tutorial: no class is registered for \"UIC_VENTANA_TUTORIAL\"");
         return false;
     }
     pWindow->m_uFliID = uId;

@@ -114,8 +114,11 @@ bool LoadUIStyles(const StrHandle& hFile, bool bClearFirst)
         const SStyleReader& reader = Readers()[uKind];
         if (reader.create == nullptr || reader.read == nullptr)
         {
-            platform::LogNotBuilt(std::string("the reader of UI styles \"") + kStyleKeys[uKind] + "\"");
-            continue;
+            // The interface libraries register every kind's reader: a kind without one fails the file as a
+            // bad block does.
+            platform::LogLine(std::string("UI styles: no reader is registered for \"") + kStyleKeys[uKind] +
+                              "\" of \"" + hFile.Text() + "\"");
+            return false;
         }
         if (!LoadStyleTable(root.GetChild(kStyleKeys[uKind]), uKind))
             return false;

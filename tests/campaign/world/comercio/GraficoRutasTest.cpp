@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+namespace grafico_rutas_test
+{
 using enum TRutaComercial::EEstado;
 
-namespace
-{
 /// Capitals 1 and 4 of player 1, 2 and 5 of player 2, 3 of player 3; edges 1-2, 1-3, 1-4, 2-5, 3-4, and 8-9
 /// apart from them. Player 1 has a trade building in province 20. Ports 1 and 2 joined.
 class CGraficoRutas : public ::testing::Test
@@ -133,4 +133,4 @@ TEST_F(CGraficoRutas, ShowHideAndRebuild)
     EXPECT_TRUE(e.m_Volumenes.empty());
     EXPECT_TRUE(e.m_Objetos.empty());
 }
-} // namespace
+} // namespace grafico_rutas_test

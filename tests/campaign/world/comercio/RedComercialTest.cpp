@@ -8,10 +8,10 @@
 #include <functional>
 #include <tuple>
 
+namespace red_comercial_test
+{
 using enum TRutaComercial::EEstado;
 
-namespace
-{
 using TRuta = std::tuple<uint32_t, uint32_t, uint32_t>; // origin, destination, status
 
 std::vector<TRuta> Resumen(const std::vector<TRutaComercial>& rutas)
@@ -286,4 +286,4 @@ TEST_F(CRedMaritima, PortBlockade)
     EXPECT_FALSE(s.IsPuertoBloqueado(1, 3)); // a foreign port without one
     EXPECT_EQ(s.GetIndicadorPuerto(1, 2), s.IsPuertoBloqueado(1, 2));
 }
-} // namespace
+} // namespace red_comercial_test

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+namespace valores_comercio_test
+{
 using enum TRutaComercial::EEstado;
 
-namespace
-{
 /// Capitals 1, 2, 3 of players 1, 2, 3 (provinces 10, 20, 30; countries 100, 200, 300 worth 100, 50 and 80
 /// trade points; capital 2 of category factor 1.5), edges 1-2 and 2-3; player 1 has a trade building in
 /// province 20. Ports 1 and 2 of players 1 and 2 (provinces 11, 21 of countries 100, 200), joined, with
@@ -203,4 +203,4 @@ TEST_F(CValoresComercio, InteriorTradeAndTheSumsForTheAI)
     EXPECT_EQ(s.GetValorRutasPuerto(1, 1, 1), 303);
     EXPECT_EQ(s.GetValorRutasPuertoBarco(1, 1, 5), 303); // ship type 5 is fleet level 1
 }
-} // namespace
+} // namespace valores_comercio_test

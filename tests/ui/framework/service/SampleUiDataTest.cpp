@@ -512,7 +512,7 @@ TEST(SampleUiGame, TheLoadingModeBuildsItsScreensAndShutdownDestroysTheService)
     EXPECT_TRUE(log.Contains("interface definitions: \"ui/modelo_gestion_loading.sb\" loaded"));
     EXPECT_TRUE(log.Contains("loading screen: 5 controls from \"ui/pantalla_loading.sb\""));
     EXPECT_TRUE(log.Contains("shutdown: interface service"));
-    EXPECT_FALSE(log.Contains("skipped: control interfaces not built"));
+    EXPECT_FALSE(log.Contains("game: no control interfaces are registered"));
     EXPECT_EQ(GetControlInterfaces(), nullptr);
     EXPECT_TRUE(scene.GetLiveObjects().empty()) << "every 2-D object was given back";
     UnregisterUIFramework(Plugins());

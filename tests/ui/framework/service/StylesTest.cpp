@@ -108,13 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                          true, false}),
     SCaseNameFromPsz());
 
-TEST_F(StylesTest, AKindWithoutItsReaderIsSkippedWithOneLine)
+TEST_F(StylesTest, AKindWithoutItsReaderFailsTheLoadWithOneLine)
 {
     // Every kind has its reader in the game: this one is taken away (the next set-up registers it again).
     RegisterUIStyleReader(UI_STYLE_BTNBARCO, nullptr, nullptr);
     LogCapture log;
-    ASSERT_TRUE(Load(std::string(R"(.BTNBARCO_PARAMS [ [ .KEY "BOTON" .PARAMS [ ] ] ] .BITMAP_PARAMS [ )") +
-                     kBitmapOk + " ]"));
+    EXPECT_FALSE(Load(std::string(R"(.BTNBARCO_PARAMS [ [ .KEY "BOTON" .PARAMS [ ] ] ] .BITMAP_PARAMS [ )") +
+                      kBitmapOk + " ]"));
+    // As after any failed block, the kinds read before it stay.
     EXPECT_NE(Bitmap("FONDO"), nullptr);
     EXPECT_FALSE(UIStyleExists(UI_STYLE_BTNBARCO, StrHandle("BOTON")));
     ASSERT_EQ(log.Lines().size(), 1u);
