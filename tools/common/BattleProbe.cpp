@@ -2,6 +2,7 @@
 #include "BattleProbe.h"
 
 #include "BattleSetup.h"
+#include "FnvHash.h"
 
 #include "app/procs/GameModeBaseProc.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
@@ -12,26 +13,6 @@
 #include "battle/troops/soldier/UnidadBase.h"
 #include "campaign/state/records/ConflictRecords.h"
 #include "core/procs/ProcTree.h"
-
-#include <bit>
-
-namespace
-{
-class CFnv
-{
-public:
-    void Add(uint32_t uWord)
-    {
-        for (int i = 0; i < 4; ++i, uWord >>= 8)
-            m_uHash = (m_uHash ^ (uWord & 0xFFu)) * 0x100000001B3ull;
-    }
-    void Add(float fValue) { Add(std::bit_cast<uint32_t>(fValue)); }
-    uint64_t Get() const { return m_uHash; }
-
-private:
-    uint64_t m_uHash = 0xCBF29CE484222325ull;
-};
-} // namespace
 
 CLogicaBatallaBaseProc* FindBattleLogic(const CProcTree& tree)
 {
@@ -46,7 +27,7 @@ CAIJugadoresBatallaBaseProc* FindBattleReferee(const CProcTree& tree)
 SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica)
 {
     SRecuentoBatalla recuento;
-    CFnv hash;
+    CFnv64 hash;
     svcGestorTropas& tropas = logica.GetGestorTropas();
     svcGestorUnidades& unidades = logica.GetGestorUnidades();
     for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))

@@ -8,14 +8,14 @@
 // named by the script are looked for on the screens on show, the topmost first, a box's buttons by number
 // (over the menu as well).
 // Clicks land where the window shows the control, at whatever size it has ("rclick X Y" with the right button,
-// a battle's order); "steps N" runs a land battle on to its step N, printing the lines --steps prints, and
-// --steps goes on from there; "window W H", "expect window W H" and "loop SECONDS [uncapped]" are the window's
+// a battle's order); "steps N" runs a land or naval battle on to its step N, printing the lines --steps
+// prints (a naval battle's "step N ships A/D hash H"), and --steps goes on from there; "window W H", "expect window W H" and "loop SECONDS [uncapped]" are the window's
 // own lines (Ventana.h).
 //
 //   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE] [--data FOLDER]
 //
 // --shots writes the script's shots as PNG files into DIR (in a window; headless nothing is drawn).
-// --steps N: frames run after the script's last line; in a land battle, the battle's logic steps (in a
+// --steps N: frames run after the script's last line; in a land or naval battle, the battle's logic steps (in a
 // network battle those the lockstep ran), with the battlefield's count and fingerprint every 100 steps and
 // the outcome, as battlerun prints them, so that both machines of a network battle print the same lines.
 // --port PORT: the port network games are hosted on and looked for, in place of the configuration's, so that
@@ -33,6 +33,7 @@
 #include "BattleProbe.h"
 #include "GamePlugins.h"
 #include "MenuScript.h"
+#include "NavalProbe.h"
 #include "ProcSearch.h"
 #include "Raton.h"
 #include "Ventana.h"
@@ -396,7 +397,7 @@ public:
             Forjar(forjados[uForjado]);
         if (iCodigo == 0 && m_Opciones.uPasos != 0)
             iCodigo =
-                FindBattleLogic(*GetGameRoot()) != nullptr ? PasosDeBatalla() : Frames(m_Opciones.uPasos);
+                HayBatalla() ? PasosDeBatalla() : Frames(m_Opciones.uPasos);
         std::fflush(stdout);
         Plugins().pNetwork = pRed;
         juego.End();
@@ -471,8 +472,7 @@ private:
         while (m_uPasoBatalla < uHasta && m_uResultado == 0 && !IsQuitRequested())
         {
             Frame();
-            CLogicaBatallaBaseProc* pLogica = FindBattleLogic(arbol);
-            if (pLogica == nullptr)
+            if (!HayBatalla())
                 return Fallo(sError, "the battle ended after step " + std::to_string(m_uPasoBatalla));
             const uint32_t uAhora = std::min(PasoDeBatalla(), uHasta);
             if (uAhora <= m_uPasoBatalla)
@@ -495,7 +495,7 @@ private:
                 if (const auto guardada = m_LineasDePaso.find(u); guardada != m_LineasDePaso.end())
                     std::printf("%s", guardada->second.c_str());
                 else if (u % kPasosEntreLineas == 0 || (u == uAhora && m_uResultado != 0))
-                    std::printf("%s", LineaDeRecuento(u, *pLogica).c_str());
+                    std::printf("%s", LineaDeRecuento(u).c_str());
             }
             m_uPasoBatalla = uAhora;
         }
@@ -510,10 +510,27 @@ private:
         return pPeer == nullptr || !pPeer->IsInSession();
     }
 
-    static std::string LineaDeRecuento(uint32_t uPaso, CLogicaBatallaBaseProc& logica)
+    /// A land or a naval battle runs.
+    static bool HayBatalla()
     {
-        const SRecuentoBatalla recuento = CountBattle(logica);
+        return FindBattleLogic(*GetGameRoot()) != nullptr || FindNavalLogic(*GetGameRoot()) != nullptr;
+    }
+
+    /// The line of the battle's step: the land battle's battalions and soldiers, or the naval battle's ships.
+    static std::string LineaDeRecuento(uint32_t uPaso)
+    {
         char szLinea[160];
+        CLogicaBatallaBaseProc* pTierra = FindBattleLogic(*GetGameRoot());
+        if (pTierra == nullptr)
+        {
+            CLogicaNavalBaseProc* pNaval = FindNavalLogic(*GetGameRoot());
+            const SRecuentoNaval naval = pNaval != nullptr ? CountNavalBattle(*pNaval) : SRecuentoNaval{};
+            std::snprintf(szLinea, sizeof szLinea, "step %u ships %u/%u hash %016" PRIx64 "\n", uPaso,
+                          naval.barcos[0], naval.barcos[1], naval.uHash);
+            return szLinea;
+        }
+        CLogicaBatallaBaseProc& logica = *pTierra;
+        const SRecuentoBatalla recuento = CountBattle(logica);
         std::snprintf(szLinea, sizeof szLinea,
                       "step %u alive %u/%u soldiers %" PRId64 "/%" PRId64 " hash %016" PRIx64 "\n", uPaso,
                       recuento.vivos[0], recuento.vivos[1], recuento.soldados[0], recuento.soldados[1],
@@ -529,8 +546,8 @@ private:
         const uint32_t uPaso = lockstep.IsRunning() ? lockstep.GetTickCount() : 0;
         if (uPaso == 0 || uPaso % kPasosEntreLineas != 0 || uPaso <= m_uPasoBatalla)
             return;
-        if (CLogicaBatallaBaseProc* pLogica = FindBattleLogic(*GetGameRoot()))
-            m_LineasDePaso[uPaso] = LineaDeRecuento(uPaso, *pLogica);
+        if (HayBatalla())
+            m_LineasDePaso[uPaso] = LineaDeRecuento(uPaso);
     }
 
     static void Forjar(const SMensajeForjado& mensaje)
@@ -888,8 +905,8 @@ private:
             uint32_t uHasta = 0;
             if (!IdDe(args[0], uHasta) || uHasta == 0)
                 return Fallo(sError, "steps takes a number of battle steps from 1");
-            if (FindBattleLogic(*GetGameRoot()) == nullptr)
-                return Fallo(sError, "steps needs a land battle");
+            if (!HayBatalla())
+                return Fallo(sError, "steps needs a battle");
             return AvanzarBatalla(uHasta, sError);
         }
         if (sVerbo == "wait frames")
