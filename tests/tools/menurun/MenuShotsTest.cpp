@@ -4,7 +4,8 @@
 // listing three saves, the list of land provinces, the campaign tutorial's map with its welcome box, the land
 // tutorial's battle screen with the tutorial's window, a historical battle's screen after its deployment, a
 // naval quick battle's screen with its opening box, and the host's network configuration, side and army pages
-// (the army page with the host's ready marker). Without a display the runs took no shots and the test skips.
+// (the army page with the host's ready marker), and the campaign map with an army hovered and carried and in
+// its trade and statistics modes. Without a display the runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -42,6 +43,10 @@ constexpr SScreenshotRect kTutorialWindow{8, 70, 400, 200};
 constexpr SScreenshotRect kNavalPanels[] = {{16, 40, 130, 52},   {380, 8, 260, 56},   {974, 6, 44, 44},
                                             {8, 372, 178, 178},  {6, 550, 44, 44},    {900, 470, 110, 110},
                                             {6, 604, 202, 68},   {598, 610, 272, 92}, {312, 284, 400, 200}};
+
+/// The campaign map's view between the top bar and the bottom panels, left of the minimap: what the map
+/// shows of a hovered army (its tooltip included), a carried army and each map mode.
+constexpr SScreenshotRect kCampaignMapView{0, 34, 810, 550};
 
 /// The rectangles of a picture outside every kept one: bands between the kept rectangles' top and bottom
 /// edges, cut at their left and right edges.
@@ -153,6 +158,10 @@ TEST(MenuShots, PagesMatchTheirReferences)
     std::vector<SScreenshotRect> tutorial(std::begin(kBattlePanels), std::end(kBattlePanels));
     tutorial.push_back(kTutorialWindow);
     checkShot("tutorial/tutorial_batalla", Outside(tutorial, 1024, 768));
+    // The campaign played with the pointer: the army hovered, carried over Bohemia, and the trade and
+    // statistics modes.
+    for (const char* pszShot : {"raton/hover", "raton/dragging", "raton/comercio", "raton/estadisticas"})
+        checkShot(pszShot, Outside(std::span<const SScreenshotRect>(&kCampaignMapView, 1), 1024, 768));
     if (iWritten > 0)
         GTEST_SKIP() << iWritten << " reference pictures written";
 }
