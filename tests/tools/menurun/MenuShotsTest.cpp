@@ -4,8 +4,7 @@
 // listing three saves, the list of land provinces, the campaign tutorial's map with its welcome box, the land
 // tutorial's battle screen with the tutorial's window, a historical battle's screen after its deployment, a
 // naval quick battle's screen with its opening box, and the host's network configuration, side and army pages
-// (the army page with the host's ready marker), and the campaign map with an army hovered and carried and in
-// its trade and statistics modes. Without a display the runs took no shots and the test skips.
+// (the army page with the host's ready marker). Without a display the runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
