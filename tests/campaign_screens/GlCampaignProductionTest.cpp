@@ -123,7 +123,7 @@ TEST_F(GlCampaignProduction, TheUnitDialogShowsItsQueueAndTheBattalionDialogItsF
         pProduccion->OnChildMessage(encima);
         ASSERT_EQ(pProduccion->GetInfoCola().size(), 2u);
         ASSERT_NE(pProduccion->GetBarraProduccion(), nullptr);
-        Shot((dir.Path() / "produccion.bmp").string(), "CampaignProduction.bmp");
+        Shot((dir.Path() / "produccion.bmp").string(), "CampaignProduction.png");
 
         pProduccion->Cerrar();
         auto* pInfo = dynamic_cast<CUIC_DlgInfoTropa*>(pPantalla->GetControl(FourCC("DLIT")));

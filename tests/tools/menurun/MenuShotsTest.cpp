@@ -45,6 +45,10 @@ constexpr SScreenshotRect kNavalPanels[] = {{16, 40, 130, 52},   {380, 8, 260, 5
                                             {8, 372, 178, 178},  {6, 550, 44, 44},    {900, 470, 110, 110},
                                             {6, 604, 202, 68},   {598, 610, 272, 92}, {312, 284, 400, 200}};
 
+/// The campaign map's view between the top bar and the bottom panels, left of the minimap: what the map
+/// shows of a hovered army (its tooltip included), a carried army and each map mode.
+constexpr SScreenshotRect kCampaignMapView{0, 34, 810, 550};
+
 /// The rectangles of a picture outside every kept one: bands between the kept rectangles' top and bottom
 /// edges, cut at their left and right edges.
 std::vector<SScreenshotRect> Outside(std::span<const SScreenshotRect> kept, int iWidth, int iHeight)
@@ -158,6 +162,10 @@ TEST(MenuShots, PagesMatchTheirReferences)
     std::vector<SScreenshotRect> tutorial(std::begin(kBattlePanels), std::end(kBattlePanels));
     tutorial.push_back(kTutorialWindow);
     checkShot("tutorial/tutorial_batalla", Outside(tutorial, 1024, 768));
+    // The campaign played with the pointer: the army hovered, carried over Bohemia, and the trade and
+    // statistics modes.
+    for (const char* pszShot : {"raton/hover", "raton/dragging", "raton/comercio", "raton/estadisticas"})
+        checkShot(pszShot, Outside(std::span<const SScreenshotRect>(&kCampaignMapView, 1), 1024, 768));
     if (iWritten > 0)
         GTEST_SKIP() << iWritten << " reference pictures written";
 }
