@@ -238,14 +238,18 @@ std::string TextoDe(uint32_t uCodigo)
 }
 
 /// An id as the script writes it: four characters, else a number (the message box's buttons).
+/// A decimal count: "1000" is a thousand here, not the four characters of an id.
+bool NumeroDe(const std::string& sTexto, uint32_t& uValor)
+{
+    char* pFin = nullptr;
+    const unsigned long long uLeido = std::strtoull(sTexto.c_str(), &pFin, 10);
+    uValor = static_cast<uint32_t>(uLeido);
+    return pFin != sTexto.c_str() && *pFin == '\0' && uLeido <= UINT32_MAX;
+}
+
 bool IdDe(const std::string& sTexto, uint32_t& uId)
 {
-    if (CodigoDe(sTexto, uId))
-        return true;
-    char* pFin = nullptr;
-    const unsigned long long uValor = std::strtoull(sTexto.c_str(), &pFin, 10);
-    uId = static_cast<uint32_t>(uValor);
-    return pFin != sTexto.c_str() && *pFin == '\0' && uValor <= UINT32_MAX;
+    return CodigoDe(sTexto, uId) || NumeroDe(sTexto, uId);
 }
 
 void Empujar(SDL_Event event)
@@ -894,7 +898,7 @@ private:
         {
             // Time for another run to reach the same page, where nothing on this one shows it.
             uint32_t uSegundos = 0;
-            if (!IdDe(args[0], uSegundos) || uSegundos == 0 || uSegundos > static_cast<uint32_t>(kSegundosDeRed))
+            if (!NumeroDe(args[0], uSegundos) || uSegundos == 0 || uSegundos > static_cast<uint32_t>(kSegundosDeRed))
                 return Fallo(sError, "wait seconds takes 1 to " + std::to_string(kSegundosDeRed));
             const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(uSegundos);
             EsperarEnRed([limite] { return std::chrono::steady_clock::now() >= limite; });
@@ -903,7 +907,7 @@ private:
         if (sVerbo == "steps")
         {
             uint32_t uHasta = 0;
-            if (!IdDe(args[0], uHasta) || uHasta == 0)
+            if (!NumeroDe(args[0], uHasta) || uHasta == 0)
                 return Fallo(sError, "steps takes a number of battle steps from 1");
             if (!HayBatalla())
                 return Fallo(sError, "steps needs a battle");
@@ -913,7 +917,7 @@ private:
         {
             // Game time for what follows on its own (a battle's opening), the same headless and in a window.
             uint32_t uFrames = 0;
-            if (!IdDe(args[0], uFrames) || uFrames == 0 || uFrames > kFramesDeEspera)
+            if (!NumeroDe(args[0], uFrames) || uFrames == 0 || uFrames > kFramesDeEspera)
                 return Fallo(sError, "wait frames takes 1 to " + std::to_string(kFramesDeEspera));
             Frames(uFrames);
             return true;
@@ -926,7 +930,7 @@ private:
         {
             uint32_t uX = 0;
             uint32_t uY = 0;
-            if (args.size() != 2 || !IdDe(args[0], uX) || !IdDe(args[1], uY))
+            if (args.size() != 2 || !NumeroDe(args[0], uX) || !NumeroDe(args[1], uY))
                 return Fallo(sError, sVerbo + " takes a point X Y");
             Click(static_cast<int>(uX), static_cast<int>(uY), false,
                   sVerbo == "rclick" ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);

@@ -208,8 +208,13 @@ void CAIJugadorNavalHumano::Hook()
 
 void CAIJugadorNavalHumano::CloseWindow(uint32_t uId)
 {
-    if (CControlInterfaces* pInterfaces = GetControlInterfaces(); pInterfaces != nullptr && uId != 0)
-        pInterfaces->DestroyInterface(uId);
+    CControlInterfaces* pInterfaces = GetControlInterfaces();
+    if (pInterfaces == nullptr || uId == 0)
+        return;
+    // The window goes when the tree next walks it, and never while this player is suspended (the battle's
+    // end suspends it): hidden now, it leaves the screen at once.
+    pInterfaces->ShowInterface(uId, false);
+    pInterfaces->DestroyInterface(uId);
 }
 
 // ---------------------------------------------------------------------------------------------------------
