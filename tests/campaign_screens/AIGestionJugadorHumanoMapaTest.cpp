@@ -1342,8 +1342,8 @@ TEST_F(GlHumanMapController, TheWelcomeAWarningAndTheEndWindowOverAWaitingBoxMat
                                                          &sample.m_Defs.GetDefJugadores()};
         // The welcome of a new campaign; an invasion warning; the same warning left waiting when the
         // end-of-campaign window opens over the map (hidden until the window closes).
-        static constexpr const char* kReferencias[] = {"HumanMapWelcome.bmp", "HumanMapInvasionWarning.bmp",
-                                                       "HumanMapEndWindow.bmp"};
+        static constexpr const char* kReferencias[] = {"HumanMapWelcome.png", "HumanMapInvasionWarning.png",
+                                                       "HumanMapEndWindow.png"};
         for (int iCaso = 0; iCaso < 3; ++iCaso)
         {
             const bool bBienvenida = iCaso == 0;

@@ -232,7 +232,7 @@ TEST_F(GlCampaignConflicts, TheLandConflictAndTheStatisticsMatchTheirReferencePi
         pEjercitos->Show(kFrancia, 0, CKeyedPoolList(), {});
         pEjercitos->SetActive(true);
         Mostrar();
-        Shot((dir.Path() / "ejercitos.bmp").string(), "CampaignArmiesInformation.bmp");
+        Shot((dir.Path() / "ejercitos.bmp").string(), "CampaignArmiesInformation.png");
         m_pTree->KillAll();
         ClearUIStyles();
         TextTableShutdown();
@@ -275,7 +275,7 @@ TEST_F(GlCampaignDiplomacy, TheDiplomacyAndQuestWindowsMatchTheirReferencePictur
         pVentana->GetMapa()->PressGroupByIdx(dip::kPrusia);
         ASSERT_TRUE(pVentana->IsComparativaVisible());
         Mostrar();
-        Shot((dir.Path() / "diplomacia.bmp").string(), "CampaignDiplomacy.bmp");
+        Shot((dir.Path() / "diplomacia.bmp").string(), "CampaignDiplomacy.png");
         pVentana->SetActive(false);
         Mostrar();
 
@@ -303,7 +303,7 @@ TEST_F(GlCampaignDiplomacy, TheDiplomacyAndQuestWindowsMatchTheirReferencePictur
         clic.Param(1) = pQuest->GetInfoQuests()[0].uIDCtrlQuest;
         pQuest->OnChildMessage(clic);
         Mostrar();
-        Shot((dir.Path() / "quests.bmp").string(), "CampaignQuests.bmp");
+        Shot((dir.Path() / "quests.bmp").string(), "CampaignQuests.png");
         m_pTree->KillAll();
         ClearUIStyles();
         TextTableShutdown();
@@ -339,7 +339,7 @@ TEST_F(GlCampaignEnd, TheEndWindowOfAWonCampaignAndANewBestScoreMatchTheirRefere
         pFin->SetTipoDialogo(0);
         pFin->Mostrar();
         Mostrar();
-        Shot((dir.Path() / "fin.bmp").string(), "CampaignEnd.bmp");
+        Shot((dir.Path() / "fin.bmp").string(), "CampaignEnd.png");
         pFin->SetActive(false);
         Mostrar();
 

@@ -268,7 +268,7 @@ TEST_F(GlCampaignContents, AnArmyAProvincesBuildingsAndTheOrganisationWindowMatc
         pPantalla->IniciarTurno();
 
         pPantalla->SetContexto(2, 40);
-        Shot((dir.Path() / "ejercito.bmp").string(), "CampaignContentsArmy.bmp");
+        Shot((dir.Path() / "ejercito.bmp").string(), "CampaignContentsArmy.png");
         pPantalla->SetContexto(0, kParis);
         // The first era's tab: the tax office stands, the consulate is half built.
         const auto* pContenido = dynamic_cast<const CUIC_Dialogo*>(pPantalla->GetControl(FourCC("DCPM")));
@@ -280,7 +280,7 @@ TEST_F(GlCampaignContents, AnArmyAProvincesBuildingsAndTheOrganisationWindowMatc
         pestanya.uSender = FourCC("G_CB");
         pestanya.Param(1) = FourCC("ERA1");
         pVisor->OnChildMessage(pestanya);
-        Shot((dir.Path() / "edificios.bmp").string(), "CampaignContentsBuildings.bmp");
+        Shot((dir.Path() / "edificios.bmp").string(), "CampaignContentsBuildings.png");
 
         // The organisation window after the campaign exchanged a line battalion of each army.
         auto* pVentana =
@@ -291,7 +291,7 @@ TEST_F(GlCampaignContents, AnArmyAProvincesBuildingsAndTheOrganisationWindowMatc
         estado.GetEjercito(40)->setBatallones = CIdSet{21, 12, 13};
         estado.GetEjercito(41)->setBatallones = CIdSet{11};
         pVentana->IntercambiarBatallones(40, 11, 41, 21);
-        Shot((dir.Path() / "organizacion.bmp").string(), "CampaignContentsOrganisation.bmp");
+        Shot((dir.Path() / "organizacion.bmp").string(), "CampaignContentsOrganisation.png");
         m_pTree->KillAll();
         ClearUIStyles();
         TextTableShutdown();

@@ -120,7 +120,7 @@ TEST_F(GlCampaignMapScreen, TurnStartAndAQueuedBoxMatchTheirReferencePictures)
         ASSERT_NE(pContenido->GetControl(FourCC("DLED")), nullptr) << "the buildings viewer started";
         pPantalla->SetJugador(1);
         pPantalla->IniciarTurno();
-        Shot((dir.Path() / "turno.bmp").string(), "CampaignMapTurn.bmp");
+        Shot((dir.Path() / "turno.bmp").string(), "CampaignMapTurn.png");
 
         CUIGameGestMapa::sMsgBoxStackInfo caja;
         caja.hTitulo = StrHandle("Notice");
@@ -134,7 +134,7 @@ TEST_F(GlCampaignMapScreen, TurnStartAndAQueuedBoxMatchTheirReferencePictures)
             m_Clock.Advance(16);
             m_pTree->UpdateAll();
         }
-        Shot((dir.Path() / "caja.bmp").string(), "CampaignMapBox.bmp");
+        Shot((dir.Path() / "caja.bmp").string(), "CampaignMapBox.png");
         m_pTree->KillAll();
         ClearUIStyles();
         TextTableShutdown();

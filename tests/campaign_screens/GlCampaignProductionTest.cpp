@@ -123,7 +123,7 @@ TEST_F(GlCampaignProduction, TheUnitDialogShowsItsQueueAndTheBattalionDialogItsF
         pProduccion->OnChildMessage(encima);
         ASSERT_EQ(pProduccion->GetInfoCola().size(), 2u);
         ASSERT_NE(pProduccion->GetBarraProduccion(), nullptr);
-        Shot((dir.Path() / "produccion.bmp").string(), "CampaignProduction.bmp");
+        Shot((dir.Path() / "produccion.bmp").string(), "CampaignProduction.png");
 
         pProduccion->Cerrar();
         auto* pInfo = dynamic_cast<CUIC_DlgInfoTropa*>(pPantalla->GetControl(FourCC("DLIT")));
@@ -135,7 +135,7 @@ TEST_F(GlCampaignProduction, TheUnitDialogShowsItsQueueAndTheBattalionDialogItsF
         pInfo->SetFuente(std::move(pUnidades));
         pInfo->Open(dlg_info_efectivo::kHumano, dlg_info_efectivo::kBatallon);
         ASSERT_TRUE(pInfo->IsActive());
-        Shot((dir.Path() / "tropa.bmp").string(), "CampaignBattalionInfo.bmp");
+        Shot((dir.Path() / "tropa.bmp").string(), "CampaignBattalionInfo.png");
         m_pTree->KillAll();
         ClearUIStyles();
         TextTableShutdown();
