@@ -27,7 +27,7 @@ endif()
 set(expected
     "order 3 research TEC_DIPLOMACIA ok\n"
     "notice 4 JUG_AUSTRIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed Diplomacy.\"\n" "turn 4 date"
-    "notice 5 JUG_AUSTRIA NG_OFERTAQUEST 24 \"A great undertaking is open to us: QUEST_ALIANZA_SAJONA.\"\n"
+    "notice 5 JUG_AUSTRIA NG_OFERTAQUEST 24 \"A great undertaking is open to us: The Saxon alliance.\"\n"
     "turn 5 date" "orders turn 11\n" "wealth JUG_AUSTRIA 2277 1340 775 8040 24\n" "order 5 claim ok\n"
     "quest QUEST_ALIANZA_SAJONA won JUG_AUSTRIA \"The Saxon alliance is sealed.\"\n"
     "army TROPA_GENERAL PROV_BAJA_AUSTRIA battalions 2\n" "wealth JUG_AUSTRIA 2177 1290 775 8040 24\n"

@@ -339,7 +339,7 @@ TEST_F(GlCampaignEnd, TheEndWindowOfAWonCampaignAndANewBestScoreMatchTheirRefere
         pFin->SetTipoDialogo(0);
         pFin->Mostrar();
         Mostrar();
-        Shot((dir.Path() / "fin.bmp").string(), "CampaignEnd.bmp");
+        Shot((dir.Path() / "fin.bmp").string(), "CampaignEnd.png");
         pFin->SetActive(false);
         Mostrar();
 

@@ -135,7 +135,7 @@ TEST_F(GlCampaignProduction, TheUnitDialogShowsItsQueueAndTheBattalionDialogItsF
         pInfo->SetFuente(std::move(pUnidades));
         pInfo->Open(dlg_info_efectivo::kHumano, dlg_info_efectivo::kBatallon);
         ASSERT_TRUE(pInfo->IsActive());
-        Shot((dir.Path() / "tropa.bmp").string(), "CampaignBattalionInfo.bmp");
+        Shot((dir.Path() / "tropa.bmp").string(), "CampaignBattalionInfo.png");
         m_pTree->KillAll();
         ClearUIStyles();
         TextTableShutdown();

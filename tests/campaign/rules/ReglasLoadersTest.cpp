@@ -8,6 +8,10 @@
 #include "support/FakeCampaignWorld.h"
 #include "support/SampleCampaign.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -341,3 +345,32 @@ TEST(SampleRulesTest, TheSamplesSevenFilesInitialise)
     DestroyMsgRegistry();
 }
 } // namespace
+
+// The sample's end window: every score heads it, a lost campaign's too, and the powers' bars (a score in
+// tenths) fill at the highest rank's bound rather than short of it.
+TEST_F(RulesTest, TheSampleHeadsEveryScoreAndItsEndBarsReachItsHighestRank)
+{
+    CSampleCampaign sample;
+    CEvaluadorReglas evaluador{CEvaluadorReglas::SServicios()};
+    ASSERT_TRUE(evaluador.LoadReglasPuntuacion(StrHandle("Game/GameModes/Gestion/Reglas/ReglasPuntuaciones.sb")));
+    for (const uint32_t uPuntos : {0u, 150u, 299u, 300u, 5000u})
+    {
+        EXPECT_FALSE(evaluador.GetTextoCabeceraVictoria(uPuntos).empty()) << uPuntos;
+        EXPECT_FALSE(evaluador.GetTextoDescripcionVictoria(uPuntos).empty()) << uPuntos;
+    }
+    EXPECT_EQ(evaluador.GetTextoCabeceraVictoria(299), "DERROTA");
+
+    std::ifstream fichero(std::string(kSampleDataFolder) + "/ui/gestion_fin_juego.sb");
+    ASSERT_TRUE(fichero.is_open());
+    const std::string texto{std::istreambuf_iterator<char>(fichero), std::istreambuf_iterator<char>()};
+    uint32_t uMaxRango = 0;
+    const std::regex rango(R"(\.PUNTOS \[ \.MIN \d+ \.MAX (\d+) \])");
+    for (auto it = std::sregex_iterator(texto.begin(), texto.end(), rango); it != std::sregex_iterator(); ++it)
+        uMaxRango = std::max(uMaxRango, static_cast<uint32_t>(std::stoul((*it)[1])));
+    ASSERT_GT(uMaxRango, 0u);
+    std::vector<uint32_t> barras;
+    const std::regex barra(R"(UIC_BARRAPORCENTAJE" \.ID 'BP..' [^\n]*\.MAX_VALUE (\d+))");
+    for (auto it = std::sregex_iterator(texto.begin(), texto.end(), barra); it != std::sregex_iterator(); ++it)
+        barras.push_back(static_cast<uint32_t>(std::stoul((*it)[1])));
+    EXPECT_EQ(barras, std::vector<uint32_t>(5, uMaxRango / 10)) << "one bar for each of the five powers";
+}
