@@ -65,6 +65,26 @@ foreach(power IN ITEMS FRANCIA AUSTRIA PRUSIA RUSIA GRAN_BRETANYA)
         message(FATAL_ERROR "JUG_${power} raised no battalion after turn 8:\n${first_log}")
     endif()
 endforeach()
+# No player disbands a battalion within five turns of raising one: a battalion with nowhere to go is not raised.
+string(REGEX MATCHALL "ai T[0-9]+ JUG_[A-Z_]+ MINISTER_[A-Z]+ TA_(FORMAR_BATALLON|LICENCIAR_EFECTIVO) " raises
+       "${first_log}")
+foreach(line IN LISTS raises)
+    string(REGEX MATCH "ai T([0-9]+) (JUG_[A-Z_]+) MINISTER_[A-Z]+ TA_([A-Z]+)" _ "${line}")
+    set(turn ${CMAKE_MATCH_1})
+    set(player ${CMAKE_MATCH_2})
+    if(CMAKE_MATCH_3 STREQUAL "FORMAR")
+        set(raised_${player} ${turn})
+    elseif(DEFINED raised_${player})
+        math(EXPR since "${turn} - ${raised_${player}}")
+        if(since LESS_EQUAL 5)
+            message(FATAL_ERROR "${player} disbanded at turn ${turn} ${since} turns after raising:\n${first_log}")
+        endif()
+    endif()
+endforeach()
+# A commander raised where battalions wait for an army leads them out of the barracks.
+if(NOT first_log MATCHES "ai T[0-9]+ JUG_[A-Z_]+ MINISTER_MILITAR TA_DESACUARTELAR [0-9]+ [0-9]+\nai T[0-9]+ JUG_[A-Z_]+ MINISTER_MILITAR TA_INSERTAR_CUARTEL ")
+    message(FATAL_ERROR "no commander left a barracks with battalions:\n${first_log}")
+endif()
 # No proposal goes again to a receiver that refused the same kind within the last five turns.
 string(REGEX MATCHALL "ai T[0-9]+ JUG_[A-Z_]+ MINISTER_DIPLOMATIC TA_ENVIAR_MENSAJES_DIPLOMATICOS [^\n]*" sends
        "${first_log}")

@@ -28,9 +28,9 @@ set(expected
     "order 3 research TEC_DIPLOMACIA ok\n"
     "notice 4 JUG_AUSTRIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed Diplomacy.\"\n" "turn 4 date"
     "notice 5 JUG_AUSTRIA NG_OFERTAQUEST 24 \"A great undertaking is open to us: The Saxon alliance.\"\n"
-    "turn 5 date" "orders turn 11\n" "wealth JUG_AUSTRIA 2277 1340 775 8040 24\n" "order 5 claim ok\n"
+    "turn 5 date" "orders turn 11\n" "wealth JUG_AUSTRIA 2116 1345 785 8089 24\n" "order 5 claim ok\n"
     "quest QUEST_ALIANZA_SAJONA won JUG_AUSTRIA \"The Saxon alliance is sealed.\"\n"
-    "army TROPA_GENERAL PROV_BAJA_AUSTRIA battalions 2\n" "wealth JUG_AUSTRIA 2177 1290 775 8040 24\n"
+    "army TROPA_GENERAL PROV_BAJA_AUSTRIA battalions 2\n" "wealth JUG_AUSTRIA 2016 1295 785 8089 24\n"
     "turn 11 date" "quest-end 13 QUEST_ALIANZA_SAJONA JUG_AUSTRIA\n" "turn 13 date" "end turn 15")
 expect_in_order("${first}" ${expected})
 

@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # and the state each turn leaves (its hash covers the relations) come out the same.
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; TURNS: the turns to play;
 #   optionally ORDERS, an orders file both runs are given, and CHECK, a script that then checks the output
-#   held in "first".
+#   held in "first" (and the log in "first_log").
 set(ENV{CORVESSA_HEADLESS} 1)
 set(orders)
 if(DEFINED ORDERS)
@@ -17,6 +17,7 @@ function(play result)
         message(FATAL_ERROR "campaignrun ended with ${rc}:\n${out}\n${log}")
     endif()
     set(${result} "${out}" PARENT_SCOPE)
+    set(${result}_log "${log}" PARENT_SCOPE)
 endfunction()
 
 play(first)

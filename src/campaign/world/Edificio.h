@@ -215,8 +215,12 @@ public:
     /// Units are in production there.
     virtual bool HayProduccion() const { return false; }
 
-    /// Takes the garrisoned battalion out as a new army at the point when the rules allow it.
-    virtual bool Desacuartelar(uint32_t /*uIDBatallon*/, const TVector3& /*punto*/) { return false; }
+    /// Takes the garrisoned battalion out as a new army at the point when the rules allow it (the
+    /// computer's step; the human's is CrearEjercitoConBatallon).
+    virtual bool Desacuartelar(uint32_t uIDBatallon, const TVector3& punto)
+    {
+        return CrearEjercitoConBatallon(uIDBatallon, punto) != 0;
+    }
     /// A free place; a pending transfer of the battalion leads here; with the checks, the battalion stands
     /// in the building's province and its owner holds it, and the building is operative.
     virtual bool PuedeAcuartelar(uint32_t uIDBatallon, bool bComprobarProvincia, bool bComprobarOperativo) const;

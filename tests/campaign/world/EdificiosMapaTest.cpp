@@ -184,6 +184,16 @@ TEST_F(EdificiosMapaTest, BarracksGarrisonNewBattalionsAndCommandersLeadANewArmy
     EXPECT_FALSE(pCuartel->EstaAcuartelado(uAjeno));
     EXPECT_EQ(pCuartel->CrearEjercitoConBatallon(uAjeno, TVector3{}), 0u);
     EXPECT_EQ(pCuartel->CrearEjercitoConBatallon(0xFFFF, TVector3{}), 0u);
+    // The computer's step takes a garrisoned commander out as a new army here; not twice, and not another
+    // player's.
+    CEdificioMilitar& edificio = *pCuartel;
+    EXPECT_FALSE(edificio.Desacuartelar(uAjeno, TVector3{}));
+    ASSERT_TRUE(edificio.Desacuartelar(uQuieto, TVector3{}));
+    const uint32_t uSalido = m_Estado.GetBatallon(uQuieto)->uIDEjercito;
+    ASSERT_NE(uSalido, 0u);
+    EXPECT_EQ(m_Estado.GetEjercito(uSalido)->uIDMando, uQuieto);
+    EXPECT_TRUE(m_Servicio.HayAgrupacionEn(uBohemia, uSalido));
+    EXPECT_FALSE(edificio.Desacuartelar(uQuieto, TVector3{})) << "it has left already";
     // A definition that is no troop forms nothing.
     EXPECT_EQ(pCuartel->FormarUnidad(m_uAustria, 0xFFFF, false), 0u);
 }

@@ -163,14 +163,29 @@ local function ordenar_edificios(origen)
     end
 end
 
+-- Battalions waiting in my barracks found no army with room there, and a full barracks whose battalions find
+-- none loses its weakest to the military minister: with three waiting, a fourth would be paid for nothing.
+-- A commander raised instead leads them out as an army of their own (one at a time).
 local function ordenar_batallones(origen)
     local pais = mi_pais()
     local tropas = get_tropas()
     if pais == nil or tropas == nil or #tropas == 0 then return end
     local dinero = valor(get_presupuesto_riqueza(TR_DINERO, TH_INICIATIVAS, false), 0)
     if dinero <= 0 then return end
+    local yo = valor(get_my_id(), 0)
+    local tropa = tropas[1]
+    if valor(get_numero_efectivos_terrestres_of_tipo(tropa, yo, true), 0) >= 3 then
+        tropa = nil
+        for _, t in ipairs(tropas) do
+            if es_mando(t) then
+                tropa = t
+                break
+            end
+        end
+        if tropa == nil or valor(get_numero_efectivos_terrestres_of_tipo(tropa, yo, true), 0) > 0 then return end
+    end
     local preferencia = faceta(PF_PORCENTAJE_BATALLONES)
-    FORMAR_BATALLON(origen, preferencia, 0.5, true, tropas[1], pais, true, false)
+    FORMAR_BATALLON(origen, preferencia, 0.5, true, tropa, pais, true, false)
 end
 
 -- A diplomatic message table from me to the receiver: kind, context "offer", nothing offered or asked.
