@@ -167,6 +167,9 @@ public:
         if (pTroop == nullptr)
             return false;
         view = pTroop->view;
+        // A fake troop's soldiers stand round its position.
+        view.centro[0] = view.pos[0];
+        view.centro[1] = view.pos[2];
         return true;
     }
 

@@ -60,14 +60,25 @@ float DistanceToSegment(SPoint a, SPoint b, SPoint p)
 class CCanvas
 {
 public:
-    CCanvas(int32_t w, int32_t h) : m_w(w), m_h(h), m_Pixels(static_cast<size_t>(w) * h) {}
+    /// The area's pixels, read from the picture's.
+    CCanvas(const std::vector<uint8_t>& pixels, int32_t w, SArea area)
+        : m_w(w), m_Area(area), m_Pixels(static_cast<size_t>(area.w) * area.h)
+    {
+        for (int32_t y = 0; y < area.h; ++y)
+            for (int32_t x = 0; x < area.w; ++x)
+            {
+                const uint8_t* p = &pixels[(static_cast<size_t>(area.y + y) * w + area.x + x) * 4];
+                m_Pixels[static_cast<size_t>(y) * area.w + x] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f,
+                                                                 p[3] / 255.0f};
+            }
+    }
 
     /// Covers each pixel by the share of its samples inside the shape, in the colour given for its centre.
     void Fill(const std::function<bool(SPoint)>& inside, const std::function<SPaint(SPoint)>& colourAt)
     {
-        const float sx = kFrame / static_cast<float>(m_w), sy = kFrame / static_cast<float>(m_h);
-        for (int32_t y = 0; y < m_h; ++y)
-            for (int32_t x = 0; x < m_w; ++x)
+        const float sx = kFrame / static_cast<float>(m_Area.w), sy = kFrame / static_cast<float>(m_Area.h);
+        for (int32_t y = 0; y < m_Area.h; ++y)
+            for (int32_t x = 0; x < m_Area.w; ++x)
             {
                 int32_t iCovered = 0;
                 for (int32_t j = 0; j < kSamples; ++j)
@@ -79,20 +90,21 @@ public:
                     continue;
                 SPaint src = colourAt({(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy});
                 src.a *= static_cast<float>(iCovered) / (kSamples * kSamples);
-                Over(m_Pixels[static_cast<size_t>(y) * m_w + x], src);
+                Over(m_Pixels[static_cast<size_t>(y) * m_Area.w + x], src);
             }
     }
 
     void Write(std::vector<uint8_t>& pixels) const
     {
-        pixels.resize(m_Pixels.size() * 4);
-        for (size_t i = 0; i < m_Pixels.size(); ++i)
-        {
-            const SPaint& p = m_Pixels[i];
-            const float channels[4] = {p.r, p.g, p.b, p.a};
-            for (int c = 0; c < 4; ++c)
-                pixels[i * 4 + c] = static_cast<uint8_t>(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f));
-        }
+        for (int32_t y = 0; y < m_Area.h; ++y)
+            for (int32_t x = 0; x < m_Area.w; ++x)
+            {
+                const SPaint& p = m_Pixels[static_cast<size_t>(y) * m_Area.w + x];
+                const float channels[4] = {p.r, p.g, p.b, p.a};
+                uint8_t* out = &pixels[(static_cast<size_t>(m_Area.y + y) * m_w + m_Area.x + x) * 4];
+                for (size_t c = 0; c < 4; ++c)
+                    out[c] = static_cast<uint8_t>(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f));
+            }
     }
 
 private:
@@ -106,7 +118,8 @@ private:
                (src.b * src.a + dst.b * fKeep) / fA, fA};
     }
 
-    int32_t m_w, m_h;
+    int32_t m_w;
+    SArea m_Area;
     std::vector<SPaint> m_Pixels;
 };
 
@@ -203,10 +216,16 @@ bool ParseColour(const std::string& text, SColour& colour)
     return true;
 }
 
-bool PaintDrawing(const std::string& text, int32_t w, int32_t h, SColour c1, SColour c2,
+bool PaintDrawing(const std::string& text, int32_t w, int32_t h, SArea area, SColour c1, SColour c2,
                   std::vector<uint8_t>& pixels, std::string& error)
 {
-    CCanvas canvas(w, h);
+    if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x > w - area.w || area.y > h - area.h ||
+        pixels.size() != static_cast<size_t>(w) * h * 4)
+    {
+        error = "0: the drawing's area is not inside the picture";
+        return false;
+    }
+    CCanvas canvas(pixels, w, area);
     std::istringstream lines(text);
     std::string line;
     int32_t iLine = 0;

@@ -263,8 +263,9 @@ int main(int argc, char** argv)
             "frame, lowframe (a frame below a clear band of 32 rows), lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent "
             "outside),\n"
             "wedge (a view opening up from the bottom middle), needle, sheet (icon cells of 86 by 35), puff (a\n"
-            "soft round blot, the second colour toward its rim, every channel fading out there), drawing FILE\n"
-            "(the shapes of a text beside the recipe, tools/uiart/Drawing.h; 1 and 2 there are the line's "
+            "soft round blot, the second colour toward its rim, every channel fading out there), drawing FILE...\n"
+            "(the shapes of texts beside the recipe, tools/uiart/Drawing.h, each over the ones before it and\n"
+            "over the whole picture, or as FILE@X,Y,W,H over that part of it; 1 and 2 there are the line's "
             "colours). Names "
             "ending in .tga are written as Targa, in .dds as uncompressed 32-bit DDS, others as "
             "PNG. Lines starting "
@@ -310,22 +311,42 @@ int main(int argc, char** argv)
         std::vector<uint8_t> pixels;
         if (kind == "drawing")
         {
-            // The shapes' file is named beside the recipe, so that recipes and drawings move together.
-            std::string drawing;
-            fields >> drawing;
-            const std::filesystem::path source = std::filesystem::path(recipe).parent_path() / drawing;
-            std::ifstream shapes(source);
-            std::string sFault;
-            if (drawing.empty() || !NameInsideFolder(drawing) || !shapes)
+            // Each drawing is painted over the ones before it, over the whole picture or over its area.
+            pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+            std::string part;
+            int iDrawings = 0;
+            while (fields >> part)
             {
-                std::fprintf(stderr, "%s:%d: drawing \"%s\" cannot be read\n", recipe.c_str(), iLine,
-                             drawing.c_str());
-                return 1;
+                uiart::SArea area{0, 0, w, h};
+                const size_t uAt = part.find('@');
+                const std::string drawing = part.substr(0, uAt);
+                char cComma1 = 0, cComma2 = 0, cComma3 = 0;
+                std::string rest;
+                std::istringstream numbers(uAt == std::string::npos ? std::string() : part.substr(uAt + 1));
+                const bool bArea = uAt == std::string::npos ||
+                                   ((numbers >> area.x >> cComma1 >> area.y >> cComma2 >> area.w >> cComma3 >> area.h) &&
+                                    cComma1 == ',' && cComma2 == ',' && cComma3 == ',' && !(numbers >> rest));
+                // The shapes' file is named beside the recipe, so that recipes and drawings move together.
+                const std::filesystem::path source = std::filesystem::path(recipe).parent_path() / drawing;
+                std::ifstream shapes(source);
+                if (!bArea || drawing.empty() || !NameInsideFolder(drawing) || !shapes)
+                {
+                    std::fprintf(stderr, "%s:%d: drawing \"%s\" cannot be read (FILE or FILE@X,Y,W,H)\n",
+                                 recipe.c_str(), iLine, part.c_str());
+                    return 1;
+                }
+                const std::string text{std::istreambuf_iterator<char>(shapes), std::istreambuf_iterator<char>()};
+                std::string sFault;
+                if (!uiart::PaintDrawing(text, w, h, area, c1, c2, pixels, sFault))
+                {
+                    std::fprintf(stderr, "%s:%s\n", source.string().c_str(), sFault.c_str());
+                    return 1;
+                }
+                ++iDrawings;
             }
-            const std::string text{std::istreambuf_iterator<char>(shapes), std::istreambuf_iterator<char>()};
-            if (!uiart::PaintDrawing(text, w, h, c1, c2, pixels, sFault))
+            if (iDrawings == 0)
             {
-                std::fprintf(stderr, "%s:%s\n", source.string().c_str(), sFault.c_str());
+                std::fprintf(stderr, "%s:%d: a drawing needs its files\n", recipe.c_str(), iLine);
                 return 1;
             }
         }

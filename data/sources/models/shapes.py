@@ -165,7 +165,7 @@ def rifleman():
             f = Obj("fusilero.mtl")
             figure(f, swing, bob, fall)
             f.save("fusilero_%s_%d.obj" % (name, k))
-    s = Obj("fusilero.mtl")
+    s = Obj("sombra.mtl")
     s.begin("Sombra", "sombra")
     q = [s.vertex(x, 0.01, z) for z in (-0.5, 0.5) for x in (-0.5, 0.5)]
     s.face(q[0], q[2], q[3], q[1])

@@ -640,7 +640,7 @@ TEST_F(GrxUnitBlockTest, HighlightLayersShowTheSelectionAndTeamState)
     ASSERT_TRUE(pPlain->LoadFromDefinition(root.GetChild("UNIDAD"), "", false));
     EXPECT_FALSE(pPlain->HasHighlightLayers());
 
-    // The shadow's textured materials (its mesh shares the rifleman's material set).
+    // The shadow's textured materials.
     const auto shadowMaterials = [](CGrxUnitModel* pOwner, int32_t iVariant)
     {
         std::vector<CGrxMaterial*> materials;

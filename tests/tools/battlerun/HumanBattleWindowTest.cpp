@@ -204,7 +204,7 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
         EXPECT_EQ(GetDebugCounts().uScreenLines, 0u) << "its outline is gone after the drag";
         EXPECT_EQ(Selection(), std::vector<uint32_t>{uID});
     }
-    ExpectPicture("Selection.bmp");
+    ExpectPicture("Selection.png");
     const std::vector<uint32_t> mueven{propias[0]};
 
     // A right drag on the ground orders a move with its facing; the troops walk there.
@@ -221,7 +221,7 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
     Move(static_cast<int>(d0.x), static_cast<int>(d0.y));
     Frames(4);
     Drag(3, static_cast<int>(d0.x), static_cast<int>(d0.y), static_cast<int>(d1.x), static_cast<int>(d1.y),
-         [this] { ExpectPicture("MovePreview.bmp"); });
+         [this] { ExpectPicture("MovePreview.png"); });
     // The line wheels round on its way and turns to its facing once there: twenty seconds.
     Frames(200);
     for (uint32_t uID : mueven)
@@ -253,13 +253,13 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
     EXPECT_NE(Datos(propias[0]).m_EstadoFormacion, uAntes);
 
     // 'KMAP' hides the minimap and shows it again.
-    ExpectPicture("Battle.bmp");
+    ExpectPicture("Battle.png");
     CUIC* pMapa = static_cast<CUI*>(Screen())->GetControl(FourCC("MMAP"));
     ASSERT_NE(pMapa, nullptr);
     const bool bVisible = pMapa->IsActive();
     Key(SDL_SCANCODE_M, SDLK_m);
     EXPECT_NE(pMapa->IsActive(), bVisible);
-    ExpectPicture(bVisible ? "MinimapHidden.bmp" : "MinimapShown.bmp");
+    ExpectPicture(bVisible ? "MinimapHidden.png" : "MinimapShown.png");
     Key(SDL_SCANCODE_M, SDLK_m);
     EXPECT_EQ(pMapa->IsActive(), bVisible);
 

@@ -12,6 +12,7 @@
 #include "battle/movement/navigation/TSector.h"
 #include "battle/movement/path/CPath.h"
 #include "battle/movement/path/CPathPlanner.h"
+#include "core/math/Box.h"
 #include "core/math/Ray.h"
 #include "graphics/environment/GroundSource.h"
 
@@ -26,10 +27,9 @@ constexpr float kMargenMapa = 30.0f;
 /// The ground is searched along a pick ray in steps of this many units, up to this far.
 constexpr float kPasoRayoSuelo = 50.0f;
 constexpr float kAlcanceRayoSuelo = 200000.0f;
-/// A troop's block is picked this far round its outer soldiers, at this height over the ground (about half
-/// a soldier's).
+/// A troop's block is picked this far round its outer soldiers, up to a soldier's height.
 constexpr float kMargenPick = 80.0f;
-constexpr float kAlturaPick = 90.0f;
+constexpr float kAlturaPick = 180.0f;
 } // namespace
 
 CHudBattlefieldAdapter::CHudBattlefieldAdapter(const SServicios& servicios) : m_Servicios(servicios) {}
@@ -164,24 +164,21 @@ void CHudBattlefieldAdapter::PickTroops(const CRay& ray, std::vector<SEntradaPic
         float fFondo = 0.0f;
         if (!pTropas->GetTropa(uID, view) || view.uUnidades == 0 || !pTropas->GetFormationSize(uID, fAncho, fFondo))
             continue;
-        // A troop is picked where the ray crosses its soldiers' block at half a man's height: the block
-        // stands round their mean point along the troop's heading, not round its position, which a column
-        // leads and a sphere round it would reach far ahead of the column and miss its tail.
-        const TVector3 centro{view.centro[0], GetGroundHeight(view.centro[0], view.centro[1]), view.centro[1]};
-        const float fMedioAncho = 0.5f * fAncho + kMargenPick;
-        const float fMedioFondo = 0.5f * fFondo + kMargenPick;
-        if (std::fabs(ray.m_vDirection.y) < 1e-6f)
-            continue;
-        const float t = (centro.y + kAlturaPick - ray.m_vOrigin.y) / ray.m_vDirection.y;
-        if (t < 0.0f)
-            continue;
-        const TVector3 punto = ray.PointAt(t);
-        const float dx = punto.x - centro.x;
-        const float dz = punto.z - centro.z;
-        const float fDelante = dx * std::sin(view.fAng) + dz * std::cos(view.fAng);
-        const float fLado = dx * std::cos(view.fAng) - dz * std::sin(view.fAng);
-        if (std::fabs(fLado) <= fMedioAncho && std::fabs(fDelante) <= fMedioFondo)
-            entries.push_back({false, uID, centro, std::hypot(fMedioAncho, fMedioFondo)});
+        // A troop is picked where the ray crosses its soldiers' block, from the ground to their heads: the
+        // block stands round their mean point along the troop's heading, not round its position, which a
+        // column leads, so that a sphere round it reached far ahead of the column and missed its tail.
+        const float fSuelo = GetGroundHeight(view.centro[0], view.centro[1]);
+        COBB bloque;
+        bloque.m_vCentre = {view.centro[0], fSuelo + 0.5f * kAlturaPick, view.centro[1]};
+        bloque.m_vAxis[0] = {std::cos(view.fAng), 0.0f, -std::sin(view.fAng)};
+        bloque.m_vAxis[1] = {0.0f, 1.0f, 0.0f};
+        bloque.m_vAxis[2] = {std::sin(view.fAng), 0.0f, std::cos(view.fAng)};
+        bloque.m_fExtent[0] = 0.5f * fAncho + kMargenPick;
+        bloque.m_fExtent[1] = 0.5f * kAlturaPick;
+        bloque.m_fExtent[2] = 0.5f * fFondo + kMargenPick;
+        if (ray.IntersectsOBB(bloque))
+            entries.push_back({false, uID, {view.centro[0], fSuelo, view.centro[1]},
+                               std::hypot(bloque.m_fExtent[0], bloque.m_fExtent[2])});
     }
 }
 

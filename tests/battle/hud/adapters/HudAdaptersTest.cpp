@@ -349,7 +349,7 @@ TEST_F(HudAdaptersTest, ATroopIsPickedOverItsSoldiersBlockNotRoundItsHead)
              SCase{"its middle, seen from the side", camara, {4700.0f, 0.0f, 6050.0f}, true},
              SCase{"its head's rank", camara, {5040.0f, 0.0f, 5900.0f}, true},
              SCase{"the ground 500 ahead of its head", camara, {5500.0f, 0.0f, 6000.0f}, false},
-             SCase{"the ground 400 beside its head", camara, {5000.0f, 0.0f, 6400.0f}, false},
+             SCase{"the ground 500 beside its head", camara, {5000.0f, 0.0f, 6500.0f}, false},
              SCase{"the ground behind its tail", camara, {3500.0f, 0.0f, 6000.0f}, false},
          })
     {
