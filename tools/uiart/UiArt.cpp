@@ -263,9 +263,9 @@ int main(int argc, char** argv)
             "frame, lowframe (a frame below a clear band of 32 rows), lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent "
             "outside),\n"
             "wedge (a view opening up from the bottom middle), needle, sheet (icon cells of 86 by 35), puff (a\n"
-            "soft round blot, the second colour toward its rim, every channel fading out there), drawing FILE\n"
+            "soft round blot, the second colour toward its rim, every channel fading out there), drawing FILE...\n"
             "(the shapes of a text beside the recipe, tools/uiart/Drawing.h; 1 and 2 there are the line's "
-            "colours). Names "
+            "colours; several files: a sheet of equal cells, left to right). Names "
             "ending in .tga are written as Targa, in .dds as uncompressed 32-bit DDS, others as "
             "PNG. Lines starting "
             "with #\n"
@@ -310,23 +310,41 @@ int main(int argc, char** argv)
         std::vector<uint8_t> pixels;
         if (kind == "drawing")
         {
-            // The shapes' file is named beside the recipe, so that recipes and drawings move together.
-            std::string drawing;
-            fields >> drawing;
-            const std::filesystem::path source = std::filesystem::path(recipe).parent_path() / drawing;
-            std::ifstream shapes(source);
-            std::string sFault;
-            if (drawing.empty() || !NameInsideFolder(drawing) || !shapes)
+            // The shapes' files are named beside the recipe, so that recipes and drawings move together;
+            // several files make a sheet, each drawn in its own equal cell, left to right.
+            std::vector<std::string> drawings;
+            for (std::string drawing; fields >> drawing;)
+                drawings.push_back(drawing);
+            if (drawings.empty() || w % static_cast<int32_t>(drawings.size()) != 0)
             {
-                std::fprintf(stderr, "%s:%d: drawing \"%s\" cannot be read\n", recipe.c_str(), iLine,
-                             drawing.c_str());
+                std::fprintf(stderr, "%s:%d: expected drawing files, as many as divide the width\n",
+                             recipe.c_str(), iLine);
                 return 1;
             }
-            const std::string text{std::istreambuf_iterator<char>(shapes), std::istreambuf_iterator<char>()};
-            if (!uiart::PaintDrawing(text, w, h, c1, c2, pixels, sFault))
+            const int32_t iCell = w / static_cast<int32_t>(drawings.size());
+            pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+            for (int32_t iIndex = 0; iIndex * iCell < w; ++iIndex)
             {
-                std::fprintf(stderr, "%s:%s\n", source.string().c_str(), sFault.c_str());
-                return 1;
+                const std::string& drawing = drawings[static_cast<size_t>(iIndex)];
+                const std::filesystem::path source = std::filesystem::path(recipe).parent_path() / drawing;
+                std::ifstream shapes(source);
+                std::string sFault;
+                if (!NameInsideFolder(drawing) || !shapes)
+                {
+                    std::fprintf(stderr, "%s:%d: drawing \"%s\" cannot be read\n", recipe.c_str(), iLine,
+                                 drawing.c_str());
+                    return 1;
+                }
+                const std::string text{std::istreambuf_iterator<char>(shapes), std::istreambuf_iterator<char>()};
+                std::vector<uint8_t> cell;
+                if (!uiart::PaintDrawing(text, iCell, h, c1, c2, cell, sFault))
+                {
+                    std::fprintf(stderr, "%s:%s\n", source.string().c_str(), sFault.c_str());
+                    return 1;
+                }
+                for (int32_t y = 0; y < h; ++y)
+                    std::copy_n(cell.begin() + static_cast<std::ptrdiff_t>(y) * iCell * 4, iCell * 4,
+                                pixels.begin() + (static_cast<std::ptrdiff_t>(y) * w + iIndex * iCell) * 4);
             }
         }
         else if (!Paint(kind, w, h, c1, c2, pixels))
