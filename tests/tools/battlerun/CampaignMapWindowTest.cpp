@@ -90,7 +90,7 @@ TEST_F(GlCampaignMapWindow, TheSampleMapInModeZeroWithOneProvinceSelected)
     ASSERT_NE(PrepararVistaMapa(*GetGameRoot()), nullptr);
     window_events::PushMove(1000, 10);
     Frames(20);
-    ExpectPicture("CampaignMap.bmp");
+    ExpectPicture("CampaignMap.png");
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
