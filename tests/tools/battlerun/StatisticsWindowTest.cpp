@@ -60,7 +60,7 @@ TEST_F(GlStatisticsWindow, TheLandScreenShowsASmallOutcome)
     ASSERT_NE(Statistics(), nullptr);
     Frames(3);
     EXPECT_EQ(FindBattleLogic(*GetGameRoot()), nullptr) << "the battle was never entered";
-    ExpectPicture("LandStatistics.bmp");
+    ExpectPicture("LandStatistics.png");
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
