@@ -208,8 +208,13 @@ void CAIJugadorNavalHumano::Hook()
 
 void CAIJugadorNavalHumano::CloseWindow(uint32_t uId)
 {
-    if (CControlInterfaces* pInterfaces = GetControlInterfaces(); pInterfaces != nullptr && uId != 0)
-        pInterfaces->DestroyInterface(uId);
+    CControlInterfaces* pInterfaces = GetControlInterfaces();
+    if (pInterfaces == nullptr || uId == 0)
+        return;
+    // A destroyed window goes when the tree next walks this player, which EndBattle suspends: hidden first,
+    // a window closed on the battle's last frame would stay drawn over the result window.
+    pInterfaces->ShowInterface(uId, false);
+    pInterfaces->DestroyInterface(uId);
 }
 
 // ---------------------------------------------------------------------------------------------------------
