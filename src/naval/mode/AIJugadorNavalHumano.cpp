@@ -81,8 +81,12 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
     if (m_pHud != nullptr)
     {
         m_pHud->SetJugador(m_uIDJugador);
-        if (m_pBatalla != nullptr)
-            m_pHud->SetBatalla(m_pBatalla->GetAttackerID(), m_pBatalla->GetDefenderID(),
+        // From the scenario: the players proc is still making its players, so it may know neither yet.
+        const sEscenarioBatalla* pEscenario =
+            m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
+        if (pEscenario != nullptr)
+            m_pHud->SetBatalla(pEscenario->infoEscenarioBatalla.uIDJugAtacante,
+                               pEscenario->infoEscenarioBatalla.uIDJugDefensor,
                                TipoBando(m_uIDJugador) == 1 ? 1u : 0u,
                                m_pMapa != nullptr ? m_pMapa->GetEscenarioCargado() : StrHandle());
     }

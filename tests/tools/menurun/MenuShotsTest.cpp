@@ -3,10 +3,10 @@
 // map, the side page of a historical battle, the campaign set-up page, the options page and the load dialog
 // listing three saves, the list of land provinces, the campaign tutorial's map with its welcome box, the land
 // tutorial's battle screen with the tutorial's window, a historical battle's screen after its deployment, a
-// naval quick battle's screen with its opening box, the naval tutorial's screen with both fleets, and the
-// host's network readiness, configuration, side and army pages (the readiness page with both players, their
-// ready markers and a chat line each way, the army page with the host's ready marker). Without a display the
-// runs took no shots and the test skips.
+// naval quick battle's screen with its opening box and its result window after Retreat, the naval tutorial's
+// screen with both fleets, and the host's network readiness, configuration, side and army pages (the
+// readiness page with both players, their ready markers and a chat line each way, the army page with the
+// host's ready marker). Without a display the runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -157,6 +157,8 @@ TEST(MenuShots, PagesMatchTheirReferences)
     checkShot("red/red_preparados", {});
     checkShot("historica_fin/historica_campo", Outside(kBattlePanels, 1024, 768));
     checkShot("naval/batalla_naval", Outside(kNavalPanels, 1024, 768));
+    // After Retreat: the fleet's result window alone, no menu left drawn through it.
+    checkShot("naval/resultado_naval", Outside(std::span(kNavalPanels).last(1), 1024, 768));
     // The naval tutorial has no opening box: the sea shows where it would stand.
     checkShot("tutorial_naval/tutorial_naval", Outside(std::span(kNavalPanels).first(8), 1024, 768));
     std::vector<SScreenshotRect> tutorial(std::begin(kBattlePanels), std::end(kBattlePanels));
