@@ -26,4 +26,17 @@ TEST(ConvertirCienciaTest, MoneyIsTheConvertedScienceTruncatedThenScaledByTheGov
         EXPECT_EQ(DineroDeCiencia(caso.iCiencia, caso.fPorcentaje, caso.fFactor), caso.iDinero);
     }
 }
+
+TEST(ConvertirCienciaTest, ScienceLeftAfterADialMovedStepByStepShowsItsWholeSteps)
+{
+    // What a dial dragged from 0 to 5 of 10 leaves, one step at a time, as the player's shares do.
+    float fCiencia = 1.0f;
+    for (int i = 1; i <= 5; ++i)
+        fCiencia -= static_cast<float>(i) / 10.0f - static_cast<float>(i - 1) / 10.0f;
+    EXPECT_EQ(PasosDeCuota(fCiencia, 10), 5u);
+    EXPECT_EQ(PasosDeCuota(0.5f, 10), 5u);
+    EXPECT_EQ(PasosDeCuota(0.49f, 10), 4u); // a real part of a step stays cut
+    EXPECT_EQ(PasosDeCuota(0.0f, 10), 0u);
+    EXPECT_EQ(PasosDeCuota(-0.2f, 10), 0u);
+}
 } // namespace

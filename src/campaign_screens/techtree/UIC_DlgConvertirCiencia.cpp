@@ -24,12 +24,14 @@ const uint32_t kDIOR = FourCC("DIOR");
 const uint32_t kWTOR = FourCC("WTOR");
 constexpr uint32_t kCuotaDinero = 0;
 constexpr uint32_t kCuotaCiencia = 4;
-
-uint32_t Pasos(float fCuota, uint32_t uMaximo)
-{
-    return static_cast<uint32_t>(std::max(0.0f, std::trunc(fCuota * static_cast<float>(uMaximo))));
-}
 } // namespace
+
+uint32_t PasosDeCuota(float fCuota, uint32_t uMaximo)
+{
+    constexpr float kHolgura = 1e-4f;
+    return static_cast<uint32_t>(
+        std::max(0.0f, std::trunc(fCuota * static_cast<float>(uMaximo) + kHolgura)));
+}
 
 int32_t DineroDeCiencia(int32_t iCiencia, float fPorcentaje, float fFactorGobierno)
 {
@@ -48,7 +50,7 @@ CJugador* CUIC_DlgConvertirCiencia::Jugador() const
 void CUIC_DlgConvertirCiencia::ActualizarBarra(const CJugador& jugador)
 {
     if (auto* pBarra = dynamic_cast<CUIC_BarraProgresoDiscreta*>(GetControl(kBPCI)); pBarra != nullptr)
-        pBarra->SetValue(Pasos(jugador.GetInvCiencia(kCuotaCiencia), pBarra->GetMaxValue()));
+        pBarra->SetValue(PasosDeCuota(jugador.GetInvCiencia(kCuotaCiencia), pBarra->GetMaxValue()));
 }
 
 void CUIC_DlgConvertirCiencia::Abrir(uint32_t uIDJugador)
@@ -62,7 +64,7 @@ void CUIC_DlgConvertirCiencia::Abrir(uint32_t uIDJugador)
         m_PorcentajeInicial.vRiqueza[i] = pJugador->GetInvCiencia(i);
     const float fDinero = pJugador->GetInvCiencia(kCuotaDinero);
     if (auto* pDial = dynamic_cast<CUIC_Dial*>(GetControl(kDIOR)); pDial != nullptr && pDial->GetBar() != nullptr)
-        pDial->SetValue(static_cast<int32_t>(Pasos(fDinero, pDial->GetBar()->GetMaxValue())));
+        pDial->SetValue(static_cast<int32_t>(PasosDeCuota(fDinero, pDial->GetBar()->GetMaxValue())));
     ActualizarTexto(kCuotaDinero, fDinero, kWTOR);
 }
 
@@ -108,7 +110,7 @@ void CUIC_DlgConvertirCiencia::OnChildMessage(sUIMsg& msg)
     else if (fCuota >= fDisponible)
         fCuota = fDisponible;
     pJugador->SetInvCiencia(kCuotaDinero, fCuota);
-    pDial->SetValue(static_cast<int32_t>(Pasos(fCuota, uMaximo)));
+    pDial->SetValue(static_cast<int32_t>(PasosDeCuota(fCuota, uMaximo)));
     ActualizarTexto(kCuotaDinero, fCuota, kWTOR);
     ActualizarBarra(*pJugador);
 }

@@ -18,6 +18,10 @@ class svcGestorJugadores;
 /// the income and the share are above 0.
 int32_t DineroDeCiencia(int32_t iCiencia, float fPorcentaje, float fFactorGobierno);
 
+/// The whole steps of a share of a bar of the given steps; a share a float step short of a whole step
+/// (a dial moved step by step leaves 0.49999997 of science) counts as that step.
+uint32_t PasosDeCuota(float fCuota, uint32_t uMaximo);
+
 class CUIC_DlgConvertirCiencia final : public CUIC_Dialogo
 {
 public:
