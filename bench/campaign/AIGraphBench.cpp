@@ -2,7 +2,7 @@
 // and eight players: the per-player hop searches against a plain Dijkstra over the same adjacency filling
 // the same matrices, loading the cache file against building the graph from the map service, with a
 // plain read of the same bytes beside them, and one player's whole rebuild of its influence graph.
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"

@@ -13,7 +13,7 @@
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/HistoryRecords.h"
-#include "campaign/world/GestorHistorial.h"
+#include "campaign/world/players/GestorHistorial.h"
 #include "core/files/ByteStream.h"
 #include "core/files/ChunkStream.h"
 #include "core/files/FileSystem.h"

@@ -13,7 +13,7 @@
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/CampanaNueva.h"
-#include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/production/GeneradorTecnologias.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "core/files/FileSystem.h"

@@ -5,7 +5,7 @@
 #include "campaign/conflicts/RepartoBajas.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 #include "core/files/FileSystem.h"
 #include "core/runtime/Random.h"
 #include "support/FakeCombatModelTables.h"

@@ -1,7 +1,7 @@
 // The map placement grid: computing a province's grid from a model of 2,000 triangles (60 x 60 cells)
 // beside the same corner tests over flat arrays, and choosing the spot of the 40th figure of a crowded
 // province.
-#include "campaign/world/PosicionesMapa.h"
+#include "campaign/world/map/PosicionesMapa.h"
 #include "core/math/Polygon2D.h"
 
 #include "GoalReport.h"

@@ -4,8 +4,8 @@
 // peer that asks the same levels and makes the same record walks into a flag vector indexed by province.
 #include "campaign/defs/MapDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "campaign/defs/CampaignDefs.h"
-#include "campaign/turn/GeneradorBarcos.h"
-#include "campaign/turn/GeneradorConstrucciones.h"
-#include "campaign/turn/GeneradorTecnologias.h"
-#include "campaign/turn/GeneradorTropas.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/turn/production/GeneradorBarcos.h"
+#include "campaign/turn/production/GeneradorConstrucciones.h"
+#include "campaign/turn/production/GeneradorTecnologias.h"
+#include "campaign/turn/production/GeneradorTropas.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "support/FakeCampaignWorld.h"
 
 #include "ReglasBench.h"

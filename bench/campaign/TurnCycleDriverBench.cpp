@@ -5,10 +5,10 @@
 // state's records. Timed: the steps that close a campaign turn and open the next (the last player's end,
 // the end-of-turn hooks and the state's end of turn, then the start hooks and the first player's start), and
 // every step of a whole campaign turn.
-#include "campaign/turn/AIGestionControlBaseProc.h"
-#include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
-#include "campaign/turn/NotificadorTurnos.h"
-#include "campaign/world/GestorHistorial.h"
+#include "campaign/turn/driver/AIGestionControlBaseProc.h"
+#include "campaign/turn/driver/AIGestionJugadorHumanoAutomatico.h"
+#include "campaign/turn/driver/NotificadorTurnos.h"
+#include "campaign/world/players/GestorHistorial.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/sb/SBParser.h"

@@ -2,7 +2,7 @@
 // beside a plain loop that counts the same counters in a vector.
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/TurnRecords.h"
-#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/turn/driver/NotificadorTurnos.h"
 #include "core/messaging/ReceptorMsg.h"
 
 #include "GoalReport.h"

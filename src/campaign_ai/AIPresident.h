@@ -4,7 +4,7 @@
 // other.
 #pragma once
 
-#include "campaign/world/CampaignAIPresident.h"
+#include "campaign/world/players/CampaignAIPresident.h"
 #include "campaign_ai/Action.h"
 #include "campaign_ai/ActionManager.h"
 #include "campaign_ai/OrderQueue.h"

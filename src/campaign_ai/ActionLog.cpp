@@ -3,7 +3,7 @@
 
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "campaign_ai/ActionManager.h"
 #include "campaign_ai/AIGestionConstants.h"
 #include "platform/Log.h"

@@ -3,8 +3,8 @@
 
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "core/sb/SBNode.h"
 #include "platform/CrtRand.h"
 

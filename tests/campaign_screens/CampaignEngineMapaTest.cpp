@@ -2,7 +2,7 @@
 // picking volume; figures whose volumes follow where each stands; moves, colours and the fog's viewers; a
 // released object takes its volumes with it.
 #include "../graphics/campaign/MapKindsFixture.h"
-#include "campaign/world/MallaProvincia.h"
+#include "campaign/world/provinces/MallaProvincia.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "core/math/PickList.h"
 #include "graphics/campaign/GrxBarChart.h"

@@ -2,7 +2,7 @@
 // not, and each request hands out its own copy; the sample's styles give the notices their icons.
 #include "../ui/UIFixture.h"
 #include "app/services/PictureParams.h"
-#include "campaign/turn/ConvNotificacionesGest.h"
+#include "campaign/turn/notices/ConvNotificacionesGest.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "core/files/FileSystem.h"
 #include "support/BuildFolders.h"

@@ -3,12 +3,12 @@
 // that records its messages.
 #pragma once
 
-#include "campaign/world/Edificio.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "support/FakeEstadoJuego.h"
 #include "ui/framework/service/UIC.h"
 #include "ui/framework/service/UIMsg.h"

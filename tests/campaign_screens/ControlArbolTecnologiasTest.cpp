@@ -6,7 +6,7 @@
 #include "../support/BuildFolders.h"
 #include "../ui/SampleArtSizes.h"
 #include "../ui/UIFixture.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
 #include "campaign_screens/techtree/ControlArbolTecnologias.h"

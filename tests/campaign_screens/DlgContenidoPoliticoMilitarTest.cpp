@@ -1,10 +1,10 @@
 // The map's contents panel: which viewer is shown and what follows it, the map markers of the object shown,
 // the name box of an army, the viewers' select notifications during a drag, and the ship cell look-ups.
 #include "../ui/PointerFixture.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
 #include "campaign_screens/panels/UIC_DlgVisorEdificios.h"

@@ -2,7 +2,7 @@
 // military port and a trade port, queues of several items, and a receiver that records every order.
 #include "../ui/PointerFixture.h"
 #include "UnidadesTablas.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccionEdificios.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccionEfectivos.h"
 #include "core/containers/KeyedPoolList.h"

@@ -1,7 +1,7 @@
 // The production dialogs' shared part: an order per press and release on one icon, cancellations with the
 // queue position, the hovered icon's texts, stepping over the provinces with wrap-around, the tab bitmaps.
 #include "../ui/PointerFixture.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "core/containers/KeyedPoolList.h"
 #include "ui/framework/service/UIStyles.h"

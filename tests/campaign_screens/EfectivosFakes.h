@@ -3,8 +3,8 @@
 #pragma once
 
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "ui/framework/service/UIC.h"
 
 #include <vector>

@@ -6,8 +6,8 @@
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 //   build/ci/tests/ui/corvessa_ui_tests --gtest_filter='GlCampaignMapScreen*'
 //   (one command line).
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "core/runtime/FourCC.h"

@@ -9,7 +9,7 @@
 //   build/ci/tests/ui/corvessa_ui_tests --gtest_filter='GlCampaignProduction*'
 //   (one command line).
 #include "UnidadesTablas.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/dialogs/info/UIC_DlgInfoEfectivo.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccionEfectivos.h"

@@ -3,7 +3,7 @@
 // map screen's benchmark.
 #pragma once
 
-#include "campaign/world/BarraComparativas.h"
+#include "campaign/world/players/BarraComparativas.h"
 #include "campaign_screens/map/EstadisticasMapa.h"
 
 #include <map>

@@ -6,7 +6,7 @@
 #include "../ui/FakeSound.h"
 #include "../ui/UIFixture.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"

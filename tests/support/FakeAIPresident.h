@@ -6,7 +6,7 @@
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/IdSet.h"
-#include "campaign/world/CampaignAIPresident.h"
+#include "campaign/world/players/CampaignAIPresident.h"
 #include "campaign_ai/Action.h"
 #include "campaign_ai/Hucha.h"
 #include "campaign_ai/Minister.h"

@@ -3,8 +3,8 @@
 
 #include "app/services/PictureParams.h"
 #include "campaign/state/records/HistoryRecords.h"
-#include "campaign/turn/CampaignEngine.h"
-#include "campaign/world/MallaProvincia.h"
+#include "campaign/turn/logic/CampaignEngine.h"
+#include "campaign/world/provinces/MallaProvincia.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"

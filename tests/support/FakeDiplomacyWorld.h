@@ -5,9 +5,9 @@
 
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorQuests.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "core/containers/KeyedPoolList.h"
 #include "support/FakeCampaignWorld.h"
 

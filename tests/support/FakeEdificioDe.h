@@ -1,7 +1,7 @@
 // A campaign building that answers for its definition only, for code that reads nothing else of it.
 #pragma once
 
-#include "campaign/world/Edificio.h"
+#include "campaign/world/provinces/Edificio.h"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 // and a players service whose players answer whether they are great powers.
 #pragma once
 
-#include "campaign/world/Capital.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/provinces/Capital.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "app/plugins/Plugins.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/ObjetosMapa.h"
-#include "campaign/world/PosicionesMapa.h"
-#include "campaign/world/ProvinciaTerrestre.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/map/ObjetosMapa.h"
+#include "campaign/world/map/PosicionesMapa.h"
+#include "campaign/world/provinces/ProvinciaTerrestre.h"
 #include "support/CampaignWorldStage.h"
 #include "support/FakeCampaignEngine.h"
 

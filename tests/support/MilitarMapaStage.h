@@ -4,11 +4,11 @@
 #pragma once
 
 #include "app/options/OpcionesJuego.h"
-#include "campaign/world/AIGestionJugadorBase.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/Flota.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/groups/Flota.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "support/FakeMapaRelaciones.h"
 #include "support/MapaServicioStage.h"
 #include "support/TempDir.h"

@@ -5,8 +5,8 @@
 
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/turn/AIGestionControlBaseProc.h"
-#include "campaign/world/GestorComercial.h"
+#include "campaign/turn/driver/AIGestionControlBaseProc.h"
+#include "campaign/world/comercio/GestorComercial.h"
 
 #include <cstdio>
 #include <vector>

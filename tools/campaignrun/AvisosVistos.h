@@ -2,8 +2,8 @@
 // "notice T PLAYER TEXT", and turn hooks that look at them as soon as a service's hook has posted them.
 #pragma once
 
-#include "campaign/turn/ObservadorTurnos.h"
-#include "campaign/turn/ObservadoresTurno.h"
+#include "campaign/state/ObservadorTurnos.h"
+#include "campaign/turn/driver/ObservadoresTurno.h"
 
 #include <array>
 #include <cstdint>

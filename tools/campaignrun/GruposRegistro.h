@@ -4,9 +4,9 @@
 #pragma once
 
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/Flota.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/groups/Flota.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/Proc.h"

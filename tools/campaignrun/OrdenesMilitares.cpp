@@ -5,11 +5,11 @@
 #include "OrdenesDiplomaticas.h"
 
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/world/AgrupacionMilitar.h"
-#include "campaign/world/GestorComercial.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/groups/AgrupacionMilitar.h"
+#include "campaign/world/comercio/GestorComercial.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -8,12 +8,12 @@
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/PlayerRecords.h"
-#include "campaign/turn/ConvNotificacionesTipos.h"
-#include "campaign/turn/GeneradorBarcos.h"
-#include "campaign/turn/GeneradorConstrucciones.h"
-#include "campaign/turn/GeneradorTecnologias.h"
-#include "campaign/turn/GeneradorTropas.h"
-#include "campaign/turn/LogicaGestionBaseProc.h"
+#include "campaign/turn/notices/ConvNotificacionesTipos.h"
+#include "campaign/turn/production/GeneradorBarcos.h"
+#include "campaign/turn/production/GeneradorConstrucciones.h"
+#include "campaign/turn/production/GeneradorTecnologias.h"
+#include "campaign/turn/production/GeneradorTropas.h"
+#include "campaign/turn/logic/LogicaGestionBaseProc.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "VistaProvincia.h"
 
 #include "app/plugins/Plugins.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "graphics/camera/Camera.h"
 

@@ -8,7 +8,7 @@
 #include "app/services/DatosArranque.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/state/CampanaNueva.h"
-#include "campaign/world/DefsNombres.h"
+#include "campaign/world/players/DefsNombres.h"
 #include "core/files/FileSystem.h"
 #include "core/text/TextTables.h"
 #include "platform/CrtRand.h"

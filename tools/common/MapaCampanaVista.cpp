@@ -4,11 +4,11 @@
 #include "ProcSearch.h"
 
 #include "app/plugins/Plugins.h"
-#include "campaign/turn/CampaignEngine.h"
-#include "campaign/turn/LogicaGestionBaseProc.h"
-#include "campaign/world/Capital.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/turn/logic/CampaignEngine.h"
+#include "campaign/turn/logic/LogicaGestionBaseProc.h"
+#include "campaign/world/provinces/Capital.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/procs/ProcTree.h"
 
 #include <functional>

@@ -1,17 +1,17 @@
 // CEvaluadorConflictos::AplicarResultado: what a settled conflict does to the campaign: counters, losses,
 // withdrawal with pursuit and ambush, captures, conquest or relief of a siege, experience, prisoners and the
 // battle's record in the history.
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 #include "campaign/conflicts/MundoConflictos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/HistoryRecords.h"
-#include "campaign/world/GestorHistorial.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/GestorHistorial.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/Random.h"
 #include "platform/Log.h"

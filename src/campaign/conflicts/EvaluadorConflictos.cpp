@@ -1,5 +1,5 @@
 // CEvaluadorConflictos: building, the rules, the queue of conflicts and the finishing of each.
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 #include "app/services/CombatModelTables.h"
 #include "campaign/conflicts/MundoConflictos.h"
@@ -8,10 +8,10 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/ReglasLectura.h"
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/world/GestorHistorial.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/GestorHistorial.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "core/procs/ProcTree.h"
 #include "platform/Log.h"
 

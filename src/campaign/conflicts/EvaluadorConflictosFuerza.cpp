@@ -1,5 +1,5 @@
 // CEvaluadorConflictos: the strength queries, the duels, the difficulty indicators and the evasion test.
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 #include "app/services/CombatModelTables.h"
 #include "campaign/conflicts/FuerzaMilitar.h"

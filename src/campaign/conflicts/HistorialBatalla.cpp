@@ -1,6 +1,6 @@
 // CEvaluadorConflictos: the lines of a battle's history record, from the conflict's initial data and the
 // units as the battle left them.
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/HistoryRecords.h"

@@ -4,14 +4,14 @@
 #include "campaign/conflicts/MundoConflictos.h"
 
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/turn/AIGestionControl.h"
-#include "campaign/world/AIGestionJugadorBase.h"
-#include "campaign/world/AgrupacionMilitar.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/turn/driver/AIGestionControl.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
+#include "campaign/world/groups/AgrupacionMilitar.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 // CEvaluadorConflictos: the automatic resolution of the conflict held in the battle scenario, by the duels
 // of the strength model and a random spread of the losses, written back into the scenario as a battle
 // would leave it.
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 #include "app/services/CombatModelTables.h"
 #include "campaign/conflicts/FuerzaMilitar.h"
 #include "campaign/conflicts/RepartoBajas.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 
 #include <cmath>
 

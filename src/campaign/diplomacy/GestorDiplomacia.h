@@ -4,7 +4,7 @@
 // state in which the campaign AI tries moves out. Its questions are virtual so that tests can answer them.
 #pragma once
 
-#include "campaign/turn/ObservadorTurnos.h"
+#include "campaign/state/ObservadorTurnos.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>

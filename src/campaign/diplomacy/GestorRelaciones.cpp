@@ -5,8 +5,8 @@
 #include "app/services/TreeAttachment.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/messaging/ReceptorMsg.h"
 

@@ -7,7 +7,7 @@
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/world/GestorHistorial.h"
+#include "campaign/world/players/GestorHistorial.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <algorithm>

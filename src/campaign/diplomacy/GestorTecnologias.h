@@ -4,7 +4,7 @@
 // queue spends the science and calls this service to complete a technology.
 #pragma once
 
-#include "campaign/turn/ObservadorTurnos.h"
+#include "campaign/state/ObservadorTurnos.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>

@@ -7,12 +7,12 @@
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
-#include "campaign/world/Capital.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/GestorComercial.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/provinces/Capital.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/comercio/GestorComercial.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 #include "campaign/defs/MapDefs.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
 
 namespace
 {

@@ -7,11 +7,11 @@
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/Quest.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/GestorHistorial.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/players/GestorHistorial.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <algorithm>

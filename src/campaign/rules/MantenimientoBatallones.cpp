@@ -6,11 +6,11 @@
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/Quest.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <set>

@@ -9,13 +9,13 @@
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/AgrupacionMilitar.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/groups/AgrupacionMilitar.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 
 #include <cstddef>
 #include <cstring>

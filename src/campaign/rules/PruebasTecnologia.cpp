@@ -2,9 +2,9 @@
 // not exist has neither), and the effects that need a technology with a building in the home capital.
 #include "campaign/rules/EvaluadorReglas.h"
 
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
 
 bool CEvaluadorReglas::TieneTecnologiaJugador(uint32_t uIDJugador, const char* pszClave) const
 {

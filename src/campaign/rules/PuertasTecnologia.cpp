@@ -7,10 +7,10 @@
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "campaign/rules/EvaluadorReglas.h"
 
 #include "campaign/diplomacy/GestorQuests.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/ReglasLectura.h"
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 namespace
 {

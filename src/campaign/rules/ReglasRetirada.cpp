@@ -3,11 +3,11 @@
 #include "campaign/rules/EvaluadorReglas.h"
 
 #include "campaign/diplomacy/GestorRelaciones.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 namespace

@@ -5,12 +5,12 @@
 
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/state/PresenciaMilitar.h"
-#include "campaign/turn/EvaluadorConflictos.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 #include "campaign/rules/EvaluadorReglas.h"
 
 #include "campaign/defs/MapDefs.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 
 const sDefProvincia* CEvaluadorReglas::BuscarDefProvincia(uint32_t uIDProvincia) const
 {

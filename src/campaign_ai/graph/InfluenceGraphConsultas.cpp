@@ -4,7 +4,7 @@
 
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
 

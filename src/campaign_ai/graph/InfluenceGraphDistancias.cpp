@@ -2,10 +2,10 @@
 // and the derived distance tables.
 #include "campaign_ai/graph/InfluenceGraph.h"
 
-#include "campaign/world/Capital.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/provinces/Capital.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
 
 CAIGestion_InfluenceGraph::CAIGestion_InfluenceGraph(const SServiciosInfluencia& servicios)

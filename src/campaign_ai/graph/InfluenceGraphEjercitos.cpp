@@ -4,7 +4,7 @@
 
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/Riquezas.h"
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 #include "core/containers/KeyedPoolList.h"
 
 void CAIGestion_InfluenceGraph::ResetBucketsEjercitos(uint32_t uNodo)

@@ -2,7 +2,7 @@
 #include "campaign_ai/graph/MilitarRelaciones.h"
 
 #include "campaign/diplomacy/GestorRelaciones.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/players/GestorJugadores.h"
 
 #include <vector>
 

@@ -2,11 +2,11 @@
 #include "campaign_ai/graph/PrecomputedGraph.h"
 
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/PosicionesMapa.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/map/PosicionesMapa.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 namespace

@@ -1,7 +1,7 @@
 // CAIGestion_TablaDistancias: sizing, minimal setters, resets and lookups.
 #include "campaign_ai/graph/TablaDistancias.h"
 
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/players/GestorJugadores.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // CAIGestion_EconomicReport: life cycle, definitions, update and the country and other players' getters.
 #include "campaign_ai/reports/EconomicReport.h"
 
-#include "campaign/turn/AIGestionControl.h"
-#include "campaign/world/CampaignAIPresident.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/turn/driver/AIGestionControl.h"
+#include "campaign/world/players/CampaignAIPresident.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "campaign_ai/President.h"
 #include "core/sb/SBNode.h"
 #include "core/script/ScriptHost.h"

@@ -4,12 +4,12 @@
 
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
-#include "campaign/turn/GeneradorConstrucciones.h"
-#include "campaign/turn/GeneradorTecnologias.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/turn/production/GeneradorConstrucciones.h"
+#include "campaign/turn/production/GeneradorTecnologias.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,8 +2,8 @@
 // distance tables and its what-ifs.
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/TropaDefs.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_ai/ministers/militar/Militar.h"
 #include "campaign_ai/reports/MilitarReport.h"
 

@@ -4,8 +4,8 @@
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/state/records/MapRecords.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_ai/Minister.h"
 
 bool CAIGestion_TechnologicReport::Init(CAIGestion_Minister* pMinistro)

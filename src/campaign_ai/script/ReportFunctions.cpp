@@ -2,9 +2,9 @@
 // military report's lists do not ask for a bound president: the script calls them only during a turn.
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/ministers/militar/Militar.h"
 #include "campaign_ai/reports/MilitarReport.h"

@@ -1,8 +1,8 @@
 // Child controls shared by the army and ship cells.
 #include "campaign_screens/cells/CeldasHijos.h"
 
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/controls/UIC_Bitmap.h"

@@ -4,8 +4,8 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/military/GestorMilitar.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/HistoryRecords.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"

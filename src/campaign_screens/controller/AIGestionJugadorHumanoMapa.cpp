@@ -3,8 +3,8 @@
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 
 #include "campaign/state/records/PlayerRecords.h"
-#include "campaign/turn/AIGestionControl.h"
-#include "campaign/world/CampaignAIPresident.h"
+#include "campaign/turn/driver/AIGestionControl.h"
+#include "campaign/world/players/CampaignAIPresident.h"
 #include "campaign_screens/controller/EntornoHumanoMapa.h"
 #include "campaign_screens/controller/MundoHumanoMapa.h"
 #include "core/messaging/Msg.h"

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "campaign/state/records/DiplomacyRecords.h"
-#include "campaign/turn/ConvMensajesEmergentes.h"
-#include "campaign/turn/JugadorHumanoMapa.h"
-#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/turn/notices/ConvMensajesEmergentes.h"
+#include "campaign/turn/driver/JugadorHumanoMapa.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
 #include "core/math/Vector.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "ui/framework/service/UI.h"

@@ -2,7 +2,7 @@
 // the windows' closing and the player's answers to the boxes.
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 
-#include "campaign/turn/AIGestionControl.h"
+#include "campaign/turn/driver/AIGestionControl.h"
 #include "campaign_screens/controller/EntornoHumanoMapa.h"
 #include "campaign_screens/controller/MundoHumanoMapa.h"
 #include "core/runtime/FourCC.h"

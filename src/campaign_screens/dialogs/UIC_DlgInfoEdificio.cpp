@@ -4,9 +4,9 @@
 
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/service/UIMsg.h"

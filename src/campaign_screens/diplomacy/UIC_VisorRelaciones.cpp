@@ -3,8 +3,8 @@
 #include "campaign_screens/diplomacy/UIC_VisorRelaciones.h"
 
 #include "campaign/diplomacy/GestorRelaciones.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_screens/diplomacy/ResumenRelaciones.h"
 #include "core/runtime/FourCC.h"
 #include "ui/framework/controls/UIC_Bitmap.h"

@@ -2,10 +2,10 @@
 #include "campaign_screens/end/FuenteFinJuego.h"
 
 #include "campaign/rules/EvaluadorReglas.h"
-#include "campaign/turn/AIGestionControl.h"
-#include "campaign/turn/EvaluadorVictoriaDerrota.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/turn/driver/AIGestionControl.h"
+#include "campaign/turn/driver/EvaluadorVictoriaDerrota.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "core/procs/ProcTree.h"
 
 #include <vector>

@@ -6,7 +6,7 @@
 
 #include "battle/mode/procs/BattlePickRegistry.h"
 #include "battle/movement/combat/ModeloCombate.h"
-#include "campaign/turn/CampaignEngine.h"
+#include "campaign/turn/logic/CampaignEngine.h"
 #include "graphics/camera/RayPicker.h"
 
 #include <map>

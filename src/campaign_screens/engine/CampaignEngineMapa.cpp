@@ -2,7 +2,7 @@
 // volumes in the campaign's ray picker, the camera and the sounds.
 #include "app/SoundHooks.h"
 #include "app/services/TreeAttachment.h"
-#include "campaign/world/MallaProvincia.h"
+#include "campaign/world/provinces/MallaProvincia.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "core/files/FileSystem.h"
 #include "core/math/Matrix4.h"

@@ -1,7 +1,7 @@
 // The statistics mode's bars and colourings.
 #include "campaign_screens/map/EstadisticasMapa.h"
 
-#include "campaign/world/BarraComparativas.h"
+#include "campaign/world/players/BarraComparativas.h"
 #include "core/runtime/FourCC.h"
 
 #include <algorithm>

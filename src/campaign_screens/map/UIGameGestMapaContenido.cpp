@@ -2,11 +2,11 @@
 // it may be dropped on there, and the information dialog of an entry right-clicked.
 #include "campaign_screens/map/UIGameGestMapa.h"
 
-#include "campaign/world/Edificio.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/Flota.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/groups/Flota.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "campaign_screens/map/PickMapa.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/FourCC.h"

@@ -4,8 +4,8 @@
 
 #include "app/MainWindow.h"
 #include "app/services/GestorVentanaTutorial.h"
-#include "campaign/world/GestorComercial.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/comercio/GestorComercial.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "campaign_screens/dialogs/production/UIC_DlgProduccion.h"
 #include "campaign_screens/map/PickMapa.h"
 #include "campaign_screens/map/PuntoRaton.h"

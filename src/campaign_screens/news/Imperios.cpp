@@ -1,8 +1,8 @@
 // The great powers of the news pages and what the local player knows of them.
 #include "campaign_screens/news/Imperios.h"
 
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "core/runtime/FourCC.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // The diplomatic news: cells made once at start, shown again for the living players on every refresh.
 #include "campaign_screens/news/UIC_DlgNoticiasDiplomacia.h"
 
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_screens/cells/DiplomaciaIconVisorMatrizObj.h"
 #include "core/runtime/FourCC.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"

@@ -2,9 +2,9 @@
 #include "campaign_screens/news/UIC_DlgNoticiasEconomiaAnual.h"
 
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/turn/GestorCalendario.h"
-#include "campaign/world/GestorHistorial.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/turn/driver/GestorCalendario.h"
+#include "campaign/world/players/GestorHistorial.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "core/runtime/FourCC.h"
 #include "ui/framework/controls/UIC_Spin.h"
 

@@ -3,9 +3,9 @@
 #include "campaign_screens/news/UIC_DlgNoticiasEconomiaGlobal.h"
 
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/turn/GestorCalendario.h"
-#include "campaign/world/GestorHistorial.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/turn/driver/GestorCalendario.h"
+#include "campaign/world/players/GestorHistorial.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "campaign_screens/news/Imperios.h"
 #include "core/runtime/FourCC.h"
 #include "core/text/TextFormat.h"

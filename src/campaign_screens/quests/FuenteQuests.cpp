@@ -8,7 +8,7 @@
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "core/procs/ProcTree.h"
 
 #include "platform/Safeguards.h"

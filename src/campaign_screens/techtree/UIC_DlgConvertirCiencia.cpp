@@ -3,8 +3,8 @@
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 
 #include "campaign/rules/EvaluadorReglas.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "core/runtime/FourCC.h"
 #include "core/text/TextFormat.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"

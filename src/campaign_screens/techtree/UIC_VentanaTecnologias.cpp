@@ -3,8 +3,8 @@
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 
 #include "app/services/GestorVentanaTutorial.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_screens/techtree/ControlArbolTecnologias.h"
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_InfoTecnologia.h"

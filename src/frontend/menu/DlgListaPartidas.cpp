@@ -4,7 +4,7 @@
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/turn/GestorCalendario.h"
+#include "campaign/turn/driver/GestorCalendario.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"

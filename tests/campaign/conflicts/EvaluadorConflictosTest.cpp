@@ -1,10 +1,10 @@
 // The conflict evaluator over a sample campaign state: the queue worked through, conflicts dropped,
 // provinces falling without a battle, automatic land resolution, battles handed over and brought back, and
 // what a result does to the campaign.
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 #include "campaign/state/records/HistoryRecords.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "core/runtime/Random.h"
 #include "support/FakeCombatModelTables.h"
 #include "support/FakeMundoConflictos.h"

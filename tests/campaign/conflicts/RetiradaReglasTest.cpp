@@ -1,9 +1,9 @@
 // Withdrawal, pursuit and ambush of a defeated army under the rule evaluator over the sample campaign: where
 // the loser may go, whether the pursuer catches it, and what an ambush costs the pursuer.
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 #include "campaign/state/records/HistoryRecords.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "core/runtime/Random.h"
 #include "rules/DiplomaciaRulesTest.h"
 #include "support/FakeMundoConflictos.h"

@@ -4,9 +4,9 @@
 
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/state/records/DiplomacyRecords.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/files/FileSystem.h"
 #include "core/text/TextTables.h"
 #include "support/SampleCampaignState.h"

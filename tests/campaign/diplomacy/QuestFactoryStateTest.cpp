@@ -1,7 +1,7 @@
 // The campaign objects the factory builds, as built: their first members, the services they find from the
 // procs above them, and that destroying them gives back every system-registry reference, however they go.
 #include "campaign/diplomacy/Quest.h"
-#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/SystemRegistry.h"
 #include "support/CampaignWorldStage.h"

@@ -3,7 +3,7 @@
 // other players still build in that province, giving back what they paid.
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
-#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/turn/driver/NotificadorTurnos.h"
 #include "support/FakeReglasWorld.h"
 #include "turn/ProductionStage.h"
 

@@ -5,7 +5,7 @@
 
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
-#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/turn/driver/NotificadorTurnos.h"
 #include "campaign/defs/MapDefs.h"
 
 #include "defs/DefsTestSupport.h"

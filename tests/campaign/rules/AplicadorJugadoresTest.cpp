@@ -2,11 +2,11 @@
 // France and Saxony with the sample's general rules: a rebellion in an annexed country with its seeded
 // draws, the wealth an annexation moves, and the income a liberated country's player receives.
 #include "campaign/rules/applier/AplicadorReglas.h"
-#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/turn/driver/NotificadorTurnos.h"
 #include "core/files/FileSystem.h"
 #include "core/runtime/Random.h"
 
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "rules/RulesTestSupport.h"
 #include "support/CampaignWorldStage.h"
 #include "support/FakeGruposMilitares.h"

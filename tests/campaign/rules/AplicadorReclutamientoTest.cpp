@@ -3,7 +3,7 @@
 #include "SampleRulesTest.h"
 
 #include "campaign/rules/applier/AplicadorReglas.h"
-#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/turn/driver/NotificadorTurnos.h"
 #include "support/FakeReglasWorld.h"
 
 #include <memory>

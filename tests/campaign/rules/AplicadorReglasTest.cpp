@@ -1,6 +1,6 @@
 // The rule applier against a recording world: the calls it makes, in order, for each event.
 #include "campaign/rules/applier/AplicadorReglas.h"
-#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/turn/driver/NotificadorTurnos.h"
 
 #include "rules/RulesTestSupport.h"
 #include "support/FakeReglasWorld.h"

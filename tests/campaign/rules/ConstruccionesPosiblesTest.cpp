@@ -2,7 +2,7 @@
 // and whether a building stays with a new owner.
 #include "EconomiaRulesTest.h"
 
-#include "campaign/world/Edificio.h"
+#include "campaign/world/provinces/Edificio.h"
 #include "core/containers/KeyedPoolList.h"
 
 namespace

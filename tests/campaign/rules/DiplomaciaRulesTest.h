@@ -5,7 +5,7 @@
 #include "SampleRulesTest.h"
 
 #include "campaign/state/records/HistoryRecords.h"
-#include "campaign/world/GestorHistorial.h"
+#include "campaign/world/players/GestorHistorial.h"
 #include "support/FakeDiplomacy.h"
 
 #include <algorithm>

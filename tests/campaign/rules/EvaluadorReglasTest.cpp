@@ -7,8 +7,8 @@
 #include "support/RecordingReceiver.h"
 
 #include "campaign/diplomacy/GestorQuests.h"
-#include "campaign/turn/EvaluadorConflictos.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
+#include "campaign/world/players/GestorJugadores.h"
 
 #include <filesystem>
 

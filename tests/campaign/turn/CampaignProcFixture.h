@@ -5,7 +5,7 @@
 #include "app/input/MouseCursorManager.h"
 #include "app/options/OpcionesJuego.h"
 #include "app/plugins/Plugins.h"
-#include "campaign/turn/LogicaGestionStartupProc.h"
+#include "campaign/turn/logic/LogicaGestionStartupProc.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"

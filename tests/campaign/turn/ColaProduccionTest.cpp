@@ -1,6 +1,6 @@
 // The production lists' shared operations: insertion positions, a player's entry among others, removal for
 // a cancellation with its paid flag, and positions.
-#include "campaign/turn/ColaProduccion.h"
+#include "campaign/turn/production/ColaProduccion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pop-up texts over the sample campaign: the definitions file (a broken entry anywhere skipped and
 // logged, an unreadable file failing), the kinds by identifier, every kind's names with their fallbacks,
 // texts left unchanged, the first entry of a kind winning, and a kind without an entry.
-#include "campaign/turn/ConvMensajesEmergentes.h"
+#include "campaign/turn/notices/ConvMensajesEmergentes.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/MapDefs.h"
 #include "core/files/FileSystem.h"

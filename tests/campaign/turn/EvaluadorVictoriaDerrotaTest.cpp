@@ -1,6 +1,6 @@
 // The victory check over a small world of three great powers (F the local human, A, R) and two minor
 // countries: the conquest test, both game modes, ties, the cheat bit and an eliminated human.
-#include "campaign/turn/EvaluadorVictoriaDerrota.h"
+#include "campaign/turn/driver/EvaluadorVictoriaDerrota.h"
 
 #include "campaign/state/EstadoJuego.h"
 

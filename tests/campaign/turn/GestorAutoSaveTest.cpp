@@ -1,9 +1,9 @@
 // The auto-save manager in a temporary documents folder: how often it writes, how many it keeps, what it
 // deletes, and a write that fails.
-#include "campaign/turn/GestorAutoSave.h"
+#include "campaign/turn/driver/GestorAutoSave.h"
 
 #include "app/options/OpcionesJuego.h"
-#include "campaign/turn/GestorCalendario.h"
+#include "campaign/turn/driver/GestorCalendario.h"
 #include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"

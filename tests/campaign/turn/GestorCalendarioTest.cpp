@@ -1,5 +1,5 @@
 // The campaign calendar: turn lengths, dates of turns, turns of dates and the files it refuses.
-#include "campaign/turn/GestorCalendario.h"
+#include "campaign/turn/driver/GestorCalendario.h"
 
 #include "core/files/FileSystem.h"
 #include "support/CaseNames.h"

@@ -1,16 +1,16 @@
 // The campaign logic proc: its initialisations in order behind the loading bar, a start that runs once, and
 // failed starts that release what they set up.
-#include "campaign/turn/LogicaGestionBaseProc.h"
+#include "campaign/turn/logic/LogicaGestionBaseProc.h"
 
 #include "CampaignProcFixture.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
-#include "campaign/turn/EvaluadorConflictos.h"
-#include "campaign/turn/GeneradorTecnologias.h"
-#include "campaign/world/AIGestionJugadorBase.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
+#include "campaign/turn/production/GeneradorTecnologias.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "rules/RulesTestSupport.h"
 #include "support/LogCapture.h"
 

@@ -1,6 +1,6 @@
 // The campaign mode's start-up proc over the sample campaign: a new campaign built once, its initial
 // relations, and the starts that fail.
-#include "campaign/turn/ModeloGestionStartupProc.h"
+#include "campaign/turn/logic/ModeloGestionStartupProc.h"
 
 #include "CampaignProcFixture.h"
 #include "support/CaseNames.h"

@@ -1,6 +1,6 @@
 // The turn notifier: counting and sending by the records' counts, the end-of-turn sweep, records armed
 // during a pass, and receivers that remove records while the pass runs.
-#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/turn/driver/NotificadorTurnos.h"
 
 #include "campaign/state/EstadoJuego.h"
 #include "core/messaging/ReceptorMsg.h"

@@ -1,8 +1,8 @@
 // The turn order over the sample campaign's players: order lists per power, campaign turns of blocks, and
 // the files it refuses or mends.
-#include "campaign/turn/OrganizadorTurnos.h"
+#include "campaign/turn/driver/OrganizadorTurnos.h"
 
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "support/LogCapture.h"
 #include "support/SampleCampaignState.h"
 #include "support/TempDir.h"

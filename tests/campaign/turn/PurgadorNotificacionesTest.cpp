@@ -2,7 +2,7 @@
 // expired notices in a row.
 #include "app/services/DatosArranque.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
-#include "campaign/turn/PurgadorNotificaciones.h"
+#include "campaign/turn/driver/PurgadorNotificaciones.h"
 #include "support/SampleCampaignState.h"
 
 #include <gtest/gtest.h>

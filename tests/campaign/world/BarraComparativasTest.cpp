@@ -1,6 +1,6 @@
 // A province's comparison chart: built hidden with one bar and nine colours, its settings passed on, and
 // nothing done by a chart whose model did not load.
-#include "campaign/world/BarraComparativas.h"
+#include "campaign/world/players/BarraComparativas.h"
 #include "support/FakeCampaignEngine.h"
 #include "support/StringTableScope.h"
 

@@ -1,7 +1,7 @@
 // The player controllers in a process tree: binding once, suspension between turns, the computer player's
 // steps until its president has no more work, and the answers with the AI off.
-#include "campaign/world/AIGestionJugadorBase.h"
-#include "campaign/world/CampaignAIPresident.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
+#include "campaign/world/players/CampaignAIPresident.h"
 #include "core/sb/SBNode.h"
 #include "support/CampaignWorldStage.h"
 

@@ -2,7 +2,7 @@
 // tables, names and titles that cycle, missing titles and fleet numbers, counters that survive a save, and
 // sizes from a hostile file that drive nothing.
 #include "campaign/state/records/NameRecords.h"
-#include "campaign/world/DefsNombres.h"
+#include "campaign/world/players/DefsNombres.h"
 #include "core/files/ByteStream.h"
 #include "core/files/FileSystem.h"
 #include "core/text/TextTables.h"

@@ -1,6 +1,6 @@
 // The history service over a bare campaign state: what the mask keeps, battles, recordings before the first
 // entry, the turn lookups and the sums over the last turns.
-#include "campaign/world/GestorHistorial.h"
+#include "campaign/world/players/GestorHistorial.h"
 
 #include "campaign/state/EstadoJuego.h"
 #include "support/StringTableScope.h"

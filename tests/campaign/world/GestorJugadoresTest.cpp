@@ -2,8 +2,8 @@
 // players, the rankings with their ties, the score places, the turn hooks, and a failed start.
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/state/records/PlayerRecords.h"
-#include "campaign/world/AIGestionJugadorBase.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "core/files/FileSystem.h"
 #include "support/CampaignWorldStage.h"
 #include "support/TempDir.h"

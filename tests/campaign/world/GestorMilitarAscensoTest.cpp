@@ -1,7 +1,7 @@
 // Promotions through the players service: a commander's promotion with its notice, one without, and a rank
 // with no upgrade.
 #include "campaign/defs/TropaDefs.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "turn/ProductionStage.h"
 
 #include <gtest/gtest.h>

@@ -2,16 +2,16 @@
 // whole-player level raises, merging with its men and level, the condition of units, changes of troop and
 // attributes recomputed for a new level, and the charges and refunds that reach the players' records.
 // Every troop type and level has 100 men and 10,000 life points.
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 
 #include "MilitarPruebas.h"
 
 #include "app/services/DescTropaSource.h"
 #include "campaign/defs/TropaDefs.h"
-#include "campaign/world/AIGestionJugadorBase.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "rules/SampleRulesTest.h"
 #include "support/BuildFolders.h"
 #include "support/ResBatallaExperiencia.h"

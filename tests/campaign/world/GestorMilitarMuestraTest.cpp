@@ -1,7 +1,7 @@
 // The unit rules on the sample campaign's start state, with the sample's own rule files: troop prices for
 // players without discount technologies, the located upkeep of every starting battalion summed by the
 // military service, and the capacities the rules give the sample's barracks.
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"

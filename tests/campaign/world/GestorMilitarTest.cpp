@@ -1,13 +1,13 @@
 // The military service over the sample campaign's starting armies and fleets, with record-backed group
 // procs, a map of hand-set neighbours and a diplomacy that records the wars declared.
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 
 #include "MilitarPruebas.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
-#include "campaign/turn/EvaluadorConflictos.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/files/FileSystem.h"
 #include "core/text/TextTables.h"
 #include "core/procs/ProcTree.h"

@@ -2,9 +2,9 @@
 // the player's espionage level, countries annexed into its empire, the players and provinces within it,
 // and the sea provinces its ports reach by naval reconnaissance. The rules evaluator here knows the players.
 #include "campaign/state/records/PlayerRecords.h"
-#include "campaign/world/AIGestionJugadorBase.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/players/AIGestionJugadorBase.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/files/FileSystem.h"
 #include "support/CampaignWorldStage.h"

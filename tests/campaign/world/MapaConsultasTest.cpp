@@ -1,10 +1,10 @@
 // The map service's questions over the sample campaign: a country's province sets after losses, gains and
 // invasions, the players' provinces, rings and classes of countries, ports and the seas they open into, the
 // provinces reached step by step, the nearest ports along the sea, and the groups' pending moves.
-#include "campaign/world/Capital.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/provinces/Capital.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "support/MapaServicioStage.h"
 
 #include <gtest/gtest.h>

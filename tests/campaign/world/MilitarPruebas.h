@@ -2,7 +2,7 @@
 // tree that offers the state and makes fake group objects for the service's armies and fleets.
 #pragma once
 
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"

@@ -1,14 +1,14 @@
 // How the campaign map's factory-built objects are made: the services each class links in its order, found
 // from the proc it is built under; one process-tree reference for the proc and one for every link, all given
 // back when the object goes; and the state each starts in.
-#include "campaign/world/Capital.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/Flota.h"
-#include "campaign/world/FlotaComercial.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/ProvinciaMaritima.h"
-#include "campaign/world/ProvinciaTerrestre.h"
+#include "campaign/world/provinces/Capital.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/groups/Flota.h"
+#include "campaign/world/groups/FlotaComercial.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/provinces/ProvinciaMaritima.h"
+#include "campaign/world/provinces/ProvinciaTerrestre.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "support/RecordingProc.h"

@@ -1,6 +1,6 @@
 // The map placement grid: the usable cells of shapes, the choice of spots, the placed-figure list and the
 // cache file with its checks.
-#include "campaign/world/PosicionesMapa.h"
+#include "campaign/world/map/PosicionesMapa.h"
 
 #include "core/files/ByteCursor.h"
 #include "core/files/FileSystem.h"

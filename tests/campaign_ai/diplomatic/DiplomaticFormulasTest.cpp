@@ -8,9 +8,9 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/UnitRecords.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <memory>

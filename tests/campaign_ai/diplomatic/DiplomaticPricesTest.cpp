@@ -4,8 +4,8 @@
 
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/Random.h"
 #include "platform/CrtRand.h"

@@ -2,7 +2,7 @@
 // importance, counts and capacities, a full garrison, upkeep and the graph's initialisation and reset.
 #include "GridGraphFixture.h"
 
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // unit events and battle outcomes with their undo.
 #include "GridGraphFixture.h"
 
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 #include "campaign/state/records/ConflictRecords.h"
 #include "core/containers/KeyedPoolList.h"
 

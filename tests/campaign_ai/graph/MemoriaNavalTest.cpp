@@ -6,8 +6,8 @@
 
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/UnitRecords.h"
-#include "campaign/world/Ejercito.h"
-#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/groups/Ejercito.h"
+#include "campaign/world/military/GestorMilitar.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <map>

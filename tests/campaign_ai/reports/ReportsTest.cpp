@@ -5,7 +5,7 @@
 #include "campaign_ai/reports/MilitarReport.h"
 #include "campaign_ai/reports/TechnologicReport.h"
 
-#include "campaign/turn/AIGestionControl.h"
+#include "campaign/turn/driver/AIGestionControl.h"
 #include "core/files/FileSystem.h"
 #include "support/FakeAIPresident.h"
 #include "support/TempDir.h"

@@ -7,7 +7,7 @@
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/DatosMapaGestion.h"
-#include "campaign/world/GestorHistorial.h"
+#include "campaign/world/players/GestorHistorial.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/ministers/diplomatic/Diplomatic.h"
 #include "campaign_ai/reports/ReportTestAccess.h"

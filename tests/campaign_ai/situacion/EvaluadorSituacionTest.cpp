@@ -6,7 +6,7 @@
 
 #include "../graph/GridGraphFixture.h"
 #include "ItemsSituacion.h"
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 #include "support/CampaignWorldStage.h"
 
 #include <gtest/gtest.h>

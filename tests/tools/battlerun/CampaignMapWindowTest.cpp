@@ -13,8 +13,8 @@
 
 #include "app/FrameLoop.h"
 #include "app/plugins/Plugins.h"
-#include "campaign/world/Capital.h"
-#include "campaign/world/ProvinciaTerrestre.h"
+#include "campaign/world/provinces/Capital.h"
+#include "campaign/world/provinces/ProvinciaTerrestre.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"

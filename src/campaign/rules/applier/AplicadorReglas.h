@@ -3,7 +3,7 @@
 // after every other one) and receives named messages as "AplicadorReglas".
 #pragma once
 
-#include "campaign/turn/ObservadorTurnos.h"
+#include "campaign/state/ObservadorTurnos.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/strings/StrHandle.h"
 

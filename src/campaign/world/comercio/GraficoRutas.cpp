@@ -1,7 +1,7 @@
 // The trade route drawing: one graphic object whose segments, one per graph edge, are painted by the state
 // of the route and registered with the campaign map's picker.
-#include "campaign/turn/CampaignEngine.h"
-#include "campaign/world/GestorComercial.h"
+#include "campaign/turn/logic/CampaignEngine.h"
+#include "campaign/world/comercio/GestorComercial.h"
 #include "campaign/world/comercio/MundoComercio.h"
 #include "platform/Log.h"
 

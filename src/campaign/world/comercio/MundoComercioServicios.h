@@ -1,7 +1,7 @@
 // CMundoComercioServicios: the trade service's view of the campaign, answered from the campaign's services.
 #pragma once
 
-#include "campaign/world/GestorComercial.h"
+#include "campaign/world/comercio/GestorComercial.h"
 #include "campaign/world/comercio/MundoComercio.h"
 
 class CEvaluadorReglas;

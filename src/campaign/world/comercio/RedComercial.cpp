@@ -1,6 +1,6 @@
 // The trade route network: the searches of the capital and port graphs and the status of each route.
 #include "campaign/state/records/TurnRecords.h"
-#include "campaign/world/GestorComercial.h"
+#include "campaign/world/comercio/GestorComercial.h"
 #include "campaign/world/comercio/MundoComercio.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The value of trade routes, how it is split between a route's player and the owners of its ends, and the
 // trade income and friendship of a campaign turn.
-#include "campaign/world/GestorComercial.h"
+#include "campaign/world/comercio/GestorComercial.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/comercio/MundoComercio.h"
 

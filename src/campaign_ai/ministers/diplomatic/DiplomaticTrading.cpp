@@ -7,7 +7,7 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/DiplomacyRecords.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "campaign_ai/Action.h"
 #include "campaign_ai/Perfil.h"
 #include "campaign_ai/President.h"

@@ -5,7 +5,7 @@
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/DiplomacyRecords.h"
-#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/players/GestorJugadores.h"
 #include "core/sb/ScriptBlockManager.h"
 #include "platform/Log.h"
 

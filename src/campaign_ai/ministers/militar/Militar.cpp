@@ -5,9 +5,9 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/turn/AIGestionControl.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/turn/driver/AIGestionControl.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_ai/President.h"
 #include "platform/Log.h"
 

@@ -9,12 +9,12 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/DiplomacyRecords.h"
-#include "campaign/turn/AIGestionControl.h"
-#include "campaign/world/CampaignAIPresident.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/turn/driver/AIGestionControl.h"
+#include "campaign/world/players/CampaignAIPresident.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 #include "campaign_ai/President.h"
 
 namespace

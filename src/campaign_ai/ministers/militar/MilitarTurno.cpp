@@ -4,8 +4,8 @@
 
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/Jugador.h"
+#include "campaign/world/players/GestorJugadores.h"
+#include "campaign/world/players/Jugador.h"
 #include "campaign_ai/President.h"
 
 bool CAIGestion_Militar::CheckNewTurn()

@@ -5,11 +5,11 @@
 
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
-#include "campaign/turn/EvaluadorConflictos.h"
-#include "campaign/world/Edificio.h"
-#include "campaign/world/GestorMilitar.h"
-#include "campaign/world/MapaGestion.h"
-#include "campaign/world/Provincia.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
+#include "campaign/world/provinces/Edificio.h"
+#include "campaign/world/military/GestorMilitar.h"
+#include "campaign/world/map/MapaGestion.h"
+#include "campaign/world/provinces/Provincia.h"
 
 #include <algorithm>
 

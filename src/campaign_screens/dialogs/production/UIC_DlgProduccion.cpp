@@ -4,7 +4,7 @@
 
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
-#include "campaign/world/MapaGestion.h"
+#include "campaign/world/map/MapaGestion.h"
 #include "campaign_screens/dialogs/HabilitarControl.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
 #include "core/containers/KeyedPoolList.h"

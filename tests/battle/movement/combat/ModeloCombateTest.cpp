@@ -9,7 +9,7 @@
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/combat/ModeloCombateFile.h"
 #include "campaign/state/records/UnitRecords.h"
-#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/conflicts/EvaluadorConflictos.h"
 #include "core/files/FileSystem.h"
 #include "support/BuildFolders.h"
 #include "support/TempDir.h"

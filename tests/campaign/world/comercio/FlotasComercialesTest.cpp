@@ -1,8 +1,8 @@
 // Merchant fleets over the sample campaign's state: one fleet object per merchant ship, made and rebuilt
 // hidden, and a fleet sailing to a foreign port to open or improve a sea-route destination.
 #include "campaign/diplomacy/GestorRelaciones.h"
-#include "campaign/world/FlotaComercial.h"
-#include "campaign/world/GestorComercial.h"
+#include "campaign/world/groups/FlotaComercial.h"
+#include "campaign/world/comercio/GestorComercial.h"
 #include "support/FakeMundoComercio.h"
 #include "support/MapaServicioStage.h"
 #include "support/StringTableScope.h"

@@ -1,6 +1,6 @@
 // The route drawing: segments registered once per edge, hidden and unpickable when built, painted by the
 // state of the routes as an observer may see them, shown and hidden, and released.
-#include "campaign/world/GestorComercial.h"
+#include "campaign/world/comercio/GestorComercial.h"
 #include "support/FakeCampaignEngine.h"
 #include "support/FakeMundoComercio.h"
 #include "support/StringTableScope.h"

@@ -1,6 +1,6 @@
 // The trade route network: linking, the status of each edge, the order of the output, and the capitals,
 // ports and destinations a player's trade reaches.
-#include "campaign/world/GestorComercial.h"
+#include "campaign/world/comercio/GestorComercial.h"
 #include "support/FakeMundoComercio.h"
 
 #include <gtest/gtest.h>

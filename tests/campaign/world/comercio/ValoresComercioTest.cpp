@@ -1,6 +1,6 @@
 // The value of trade routes, their split between the route's player and the owners of its ends, and the
 // income and friendship a campaign turn computes.
-#include "campaign/world/GestorComercial.h"
+#include "campaign/world/comercio/GestorComercial.h"
 #include "support/FakeMundoComercio.h"
 
 #include <gtest/gtest.h>
