@@ -650,7 +650,7 @@ TEST_F(ControlArbolTecnologiasTest, TheConversionDialMovesTheMoneyShareWithinThe
         uint32_t uDial;
         uint32_t uBarra;
     } pasos[] = {
-        {4, 0.4f, 4, 2}, // 0.4 of science becomes money; the 0.3 kept falls just short in floats: 2 steps
+        {4, 0.4f, 4, 3}, // 0.4 of science becomes money; the 0.3 kept shows its 3 steps, a float's shortfall aside
         {9, 0.7f, 7, 0}, // no more than the science left; the dial goes back to it
         {0, 0.0f, 0, 7},
     };
