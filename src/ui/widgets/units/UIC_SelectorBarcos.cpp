@@ -189,9 +189,12 @@ void CUIC_SelectorBarcos::LayoutButtons(int32_t iWidth)
 void CUIC_SelectorBarcos::Populate(uint32_t uIDJugador)
 {
     m_uIDJugador = uIDJugador;
+    // Hidden as they go: under a suspended screen (a battle's last frame) a killed button is never taken
+    // off and would stay drawn.
     for (CUIC_BotonInfoBarco* pButton : m_Barcos)
     {
         pButton->SetEstrellas(0);
+        pButton->SetActive(false);
         pButton->Kill();
     }
     m_Barcos.clear();
@@ -260,6 +263,7 @@ void CUIC_SelectorBarcos::RemoveShip(uint32_t uIDBarco)
                      [uIDBarco](const CUIC_BotonInfoBarco* p) { return p->m_uFliID == uIDBarco; });
     if (found == m_Barcos.end())
         return;
+    (*found)->SetActive(false);
     (*found)->Kill();
     const auto next = m_Barcos.erase(found);
     if (next != m_Barcos.end())

@@ -273,6 +273,26 @@ TEST_F(ShipBarTest, AddingAndRemovingKeepTheOrderAndTheRows)
     EXPECT_EQ(selector.FindButton(3)->GetY(), 610);
 }
 
+// A button the bar drops is hidden at once: under a suspended screen (the battle's last frame, when the
+// pause menu's Retreat rebuilds the bar) nothing would take a killed button off.
+TEST_F(ShipBarTest, ButtonsRebuiltOrRemovedAreHiddenAtOnce)
+{
+    CUIC_BarraControlBarcos* pBar = PopulatedBar(6);
+    CUIC_SelectorBarcos& selector = *pBar->GetSelector();
+    const std::vector<CUIC_BotonInfoBarco*> before = selector.GetButtons();
+    pBar->Populate(1);
+    for (const CUIC_BotonInfoBarco* pOld : before)
+        EXPECT_FALSE(pOld->IsActive()) << pOld->m_uFliID;
+    for (const CUIC_BotonInfoBarco* pNew : selector.GetButtons())
+        EXPECT_TRUE(pNew->IsActive()) << pNew->m_uFliID;
+
+    const CUIC_BotonInfoBarco* pRemoved = selector.FindButton(3);
+    ASSERT_NE(pRemoved, nullptr);
+    pBar->RemoveShip(3);
+    EXPECT_FALSE(pRemoved->IsActive());
+    EXPECT_FALSE(pRemoved->GetBarraCasco()->IsActive()) << "its parts go with it";
+}
+
 TEST_F(ShipBarTest, TheSelectorPassesItsButtonsMessagesUnderItsOwnId)
 {
     CUIC_BarraControlBarcos* pBar = PopulatedBar(6);
