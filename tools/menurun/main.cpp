@@ -80,6 +80,7 @@
 #include "ui/widgets/keyboard/UIC_GestorFocus.h"
 #include "ui/widgets/network/UIC_Chat.h"
 #include "ui/widgets/panels/UIC_Dial.h"
+#include "ui/widgets/panels/UIC_VisorTextoEmergente.h"
 
 #include <SDL.h>
 
@@ -1077,6 +1078,19 @@ private:
         if (const auto* pTexto = dynamic_cast<const CUIC_Text*>(pControl))
         {
             sTexto = pTexto->GetTextInfo().hText ? pTexto->GetTextInfo().hText.Text() : "";
+            return true;
+        }
+        if (const auto* pVisor = dynamic_cast<const CUIC_VisorTextoEmergente*>(pControl))
+        {
+            // The lines on show at full strength, the pieces of a wrapped line joined again: a line still
+            // fading in, or gone, is not read.
+            sTexto.clear();
+            for (const CUIC_VisorTextoEmergente::SText& linea : pVisor->GetLines())
+                if (linea.m_pText != nullptr && CUIC_VisorTextoEmergente::LineAlpha(linea) == 255)
+                {
+                    const StrHandle& hLinea = linea.m_pText->GetTextInfo().hText;
+                    sTexto += (sTexto.empty() ? "" : " ") + std::string(hLinea ? hLinea.Text() : "");
+                }
             return true;
         }
         if (const auto* pEdit = dynamic_cast<const CUIC_EditBox*>(pControl))
