@@ -8,6 +8,7 @@
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "core/procs/ProcTree.h"
+#include "core/files/FileSystem.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"
@@ -593,11 +594,53 @@ void CUIC_DlgSeleccionBandoHistorica::StartBattle()
         rapida.localArmy.bAtacante = !rapida.CPUArmy.bAtacante;
     }
     rapida.bSeleccionLocal = true;
+    // A battle without its field or without a side's units would open on a black screen or never end.
+    if (const std::string sFalta = MissingFromBattle(); !sFalta.empty())
+    {
+        platform::LogLine("historical battle: " + sFalta + "; no battle");
+        ShowBattleNotLaunched(m_pCommonMB, this);
+        return;
+    }
     if (m_pLanzador == nullptr || !m_pLanzador->Launch(FourCC("MENU"), 1))
     {
         platform::LogLine("historical battle: the battle could not be launched");
         ShowBattleNotLaunched(m_pCommonMB, this);
     }
+}
+
+std::string CUIC_DlgSeleccionBandoHistorica::MissingFromBattle() const
+{
+    const sDefProvincia* pProvincia = m_pDefProvincias != nullptr ? m_pDefProvincias->GetDef(uProvincia) : nullptr;
+    if (pProvincia == nullptr)
+        return "the province " + std::to_string(uProvincia) + " has no definition";
+    CSBNode file;
+    if (!file.LoadFile(StrHandle(kFicheroBatallasHistoricas)))
+        return std::string(kFicheroBatallasHistoricas) + " does not load";
+    for (CSBNode battle = file.GetFirstChild(); !battle.IsEmpty(); battle = battle.GetNextSibling())
+    {
+        if (static_cast<uint32_t>(battle.GetChild("PROVINCIA").GetInt(0)) != uProvincia)
+            continue;
+        CSBNode map;
+        if (!LoadMap(battle, map))
+            return std::string("the map file \"") + battle.GetChild("MAPA").GetText("") + "\" does not load";
+        const auto& rapida = m_pDatosArranque->m_SPartidaRapida;
+        const bool bNaval = uUbicacion != 0;
+        if (bNaval ? rapida.localNavy.flotas.empty() || rapida.CPUNavy.flotas.empty()
+                   : rapida.localArmy.batallones.empty() || rapida.CPUArmy.batallones.empty())
+            return "a side of the map file \"" + std::string(battle.GetChild("MAPA").GetText("")) +
+                   "\" has no unit the definitions know";
+        if (bNaval)
+            return {};
+        // The battle finds its field by the province's battlefield name.
+        const char* pszFichero = battle.GetChild("FICHERO_ESCENARIO").GetText("");
+        if (battle.GetChild("ESCENARIO").GetValueHandle() != pProvincia->hEscenario)
+            return std::string("the battle names the battlefield \"") + battle.GetChild("ESCENARIO").GetText("") +
+                   "\", not the province's \"" + pProvincia->hEscenario.Text() + "\"";
+        if (!FileExists(pszFichero))
+            return std::string("the battlefield file \"") + pszFichero + "\" is missing";
+        return {};
+    }
+    return "no historical battle is fought in " + std::string(pProvincia->hName.Text());
 }
 
 void CUIC_DlgSeleccionBandoHistorica::SetActive(bool bActive)

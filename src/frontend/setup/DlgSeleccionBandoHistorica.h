@@ -9,6 +9,7 @@
 #include "ui/framework/windows/UIC_Dialogo.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CIconVisorMatrizObj;
@@ -99,6 +100,8 @@ private:
     void ClearFlags();
     void ChooseSide(int32_t iBando);
     void StartBattle();
+    /// What the chosen battle lacks to be fought (its map, a side's units, its battlefield), or empty.
+    std::string MissingFromBattle() const;
     void TakeCopies();
     CIconVisorMatrizObj* MakeShipIcon(uint32_t uIdxDefBarco, CUIC* pOwner) const;
     CIconVisorMatrizObj* MakeTroopIcon(uint32_t uIdxDefTropa, CUIC* pOwner) const;
