@@ -148,6 +148,7 @@ struct SOpciones
     int32_t iIdioma = -1; ///< the language played; -1: the configuration's
     int32_t iAncho = 0;   ///< the window's size in place of the configuration's; 0: its own
     int32_t iAlto = 0;
+    std::string sDemo; ///< the demonstration's battle number, as the game's "-demo" takes it; empty: none
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -156,7 +157,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "menurun: %s\n", sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT] [--forge FILE] "
-                 "[--data FOLDER] [--language N] [--size WxH]\n",
+                 "[--data FOLDER] [--language N] [--size WxH] [--demo N]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -204,6 +205,14 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (pFin == argv[i] || *pFin != '\0' || iValor < 0 || iValor > 99)
                 return Uso(argv[0], "--language needs a language number");
             opciones.iIdioma = static_cast<int32_t>(iValor);
+        }
+        else if (sArg == "--demo" && bHaySiguiente)
+        {
+            char* pFin = nullptr;
+            const unsigned long uValor = std::strtoul(argv[++i], &pFin, 10);
+            if (pFin == argv[i] || *pFin != '\0' || argv[i][0] == '-' || uValor > 99)
+                return Uso(argv[0], "--demo needs a battle number");
+            opciones.sDemo = std::to_string(uValor);
         }
         else if (sArg == "--size" && bHaySiguiente)
         {
@@ -360,8 +369,9 @@ public:
                 config.ApplyVideoMode(m_Opciones.iAncho, m_Opciones.iAlto, config.GetBpp(), config.GetVSync());
         };
         CGameRun juego(run);
-        const char* const argumentos[] = {m_pszPrograma};
-        if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
+        // With --demo the game starts as "corvessa -demo N" does.
+        const char* const argumentos[] = {m_pszPrograma, "-demo", m_Opciones.sDemo.c_str()};
+        if (!juego.Start(m_Opciones.sDemo.empty() ? 1 : 3, argumentos) || GetGameRoot() == nullptr)
         {
             std::fprintf(stderr, "menurun: the game did not start (see the log)\n");
             juego.End();
