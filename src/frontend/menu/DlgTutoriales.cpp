@@ -21,6 +21,7 @@
 #include "ui/framework/controls/UIC_Boton.h"
 
 #include <array>
+#include <string>
 
 namespace
 {
@@ -166,6 +167,7 @@ void CUIC_DlgTutoriales::Launch()
     if (bNaval && !bNavalReady)
     {
         LogLine("the naval battle mode or its sea is missing; the naval tutorial cannot start");
+        ShowBattleNotLaunched(m_pCommonMB, this);
         return;
     }
 
@@ -201,7 +203,21 @@ void CUIC_DlgTutoriales::Launch()
         SendMessage(empire);
         return;
     }
-    m_pLanzador->SetDefaultBattle((m_uFlagTutoriales & TUTORIAL_BATALLA) != 0 ? 0 : 1);
+    // A side without a player or a unit would give a battle decided at once, or one that never ends.
+    const bool bTierra = (m_uFlagTutoriales & TUTORIAL_BATALLA) != 0;
+    const char* pszFalta = uRusia == 0 || uAustria == 0 ? "a side's player has no definition"
+                           : bTierra && (army1.batallones.empty() || army2.batallones.empty())
+                               ? "a side's ready-made army names no troop the definitions have"
+                           : !bTierra && (navy1.flotas.empty() || navy2.flotas.empty())
+                               ? "a side's ready-made fleet names no ship the definitions have"
+                               : nullptr;
+    if (pszFalta != nullptr)
+    {
+        LogLine(std::string(pszFalta) + "; the tutorial battle cannot start");
+        ShowBattleNotLaunched(m_pCommonMB, this);
+        return;
+    }
+    m_pLanzador->SetDefaultBattle(bTierra ? 0 : 1);
     const uint32_t uMode = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
     if (!m_pLanzador->Launch(uMode))
     {
