@@ -2,9 +2,12 @@
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
 #include "battle/mode/battlefield/Narrador.h"
 
+#include "app/Startup.h"
 #include "app/StartupConfig.h"
 #include "app/options/OpcionesJuego.h"
 #include "app/options/TooltipSwitch.h"
+#include "app/procs/GameMode.h"
+#include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
 #include "app/services/GestorEstadisticas.h"
 #include "audio/SoundManager.h"
@@ -14,6 +17,7 @@
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/scene/EffectTable.h"
@@ -21,6 +25,7 @@
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/ModelCache.h"
 #include "platform/Log.h"
+#include "platform/system/MessageBox.h"
 #include "render/TextureCache.h"
 
 #include <chrono>
@@ -53,6 +58,20 @@ void LogLogica(const std::string& text)
     platform::LogLine("battle logic: " + text);
 }
 
+/// A battle the menu launched whose field or troops do not load cannot be fought, nor left from a black
+/// screen: a box says so and the menu comes back. A campaign's battle is left to the campaign.
+void LeaveUnfoughtLandBattle(svcDatosArranque* pArranque, svcGestorModos* pModos, const IGameMode* pModo)
+{
+    if (pArranque == nullptr || pModos == nullptr || pModo == nullptr ||
+        !pArranque->m_SPartidaRapida.bSeleccionLocal)
+        return;
+    LogLogica("the battle cannot be fought; back to the menu");
+    platform::MessageBox("The battle could not be started: its battlefield or its troops do not load.",
+                         kMainWindowTitle, platform::MB_OK | platform::MB_ICONWARNING);
+    pArranque->m_SPartidaRapida.bSeleccionLocal = false;
+    pModos->RequestModeChange(pModo->GetModeCode(), FourCC("MENU"));
+}
+
 /// The side of the local human player: 1 the attackers, 0 the defenders, -1 none.
 int32_t LocalHumanSide(const svcEstadoJuego& estado)
 {
@@ -78,6 +97,8 @@ CLogicaBatallaBaseProc::CLogicaBatallaBaseProc(CProc* pParent)
         m_pEstadoJuego = pTree->FindService<svcEstadoJuego>();
         m_GarrisonServices.m_pEstadoJuego = m_pEstadoJuego;
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
+        m_pGestorModos = pTree->FindService<svcGestorModos>();
+        m_pGameMode = pTree->FindService<IGameMode>();
         m_pOpciones = pTree->FindService<svcOpcionesJuego>();
         m_pEstadisticas = pTree->FindService<svcGestorEstadisticas>();
     }
@@ -165,6 +186,8 @@ bool CLogicaBatallaBaseProc::Start(const CSBNode& params)
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     m_bStarted = true;
+    if (!bResult)
+        LeaveUnfoughtLandBattle(m_pDatosArranque, m_pGestorModos, m_pGameMode);
     return bResult;
 }
 

@@ -22,9 +22,11 @@
 #include "core/strings/StrHandle.h"
 #include "graphics/camera/RayPicker.h"
 
+class IGameMode;
 class svcDatosArranque;
 class svcEstadoJuego;
 class svcGestorEstadisticas;
+class svcGestorModos;
 class svcOpcionesJuego;
 
 namespace game
@@ -117,6 +119,8 @@ private:
     game::ICamera* m_pCamera = nullptr;
     svcEstadoJuego* m_pEstadoJuego = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
+    svcGestorModos* m_pGestorModos = nullptr;
+    const IGameMode* m_pGameMode = nullptr;
     svcOpcionesJuego* m_pOpciones = nullptr;
     svcGestorEstadisticas* m_pEstadisticas = nullptr;
     StrHandle m_hEscenarios;
