@@ -247,6 +247,12 @@ void CAIGestion_President::TomarOrdenes(bool bIniciativas, bool bIA)
             pHucha->KeepOrder(orden, uStatus);
         m_Technologic.AdjustConversion(orden);
         ++m_uOrdenesRechazadas;
+        // A turn with nothing done says what was asked and which minister would not.
+        const uint32_t uTurno = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetActTurn() : 0;
+        platform::LogLine(
+            AIDecisionPrefix(uTurno, m_uIDPlayer, m_svcGestorJugadores.Get(), m_svcIdxDefsConverter.Get()) +
+            " " + NombreMinistro(orden.destinatario) + " refused " + NombreTipoOrden(orden.tipo) +
+            " status " + std::to_string(uStatus));
     }
 }
 

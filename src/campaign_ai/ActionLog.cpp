@@ -83,6 +83,27 @@ std::string NombreTipoAccion(int32_t iTipo)
     return iTipo >= 0 && iTipo < kNum && kNombres[iTipo] != nullptr ? kNombres[iTipo] : std::to_string(iTipo);
 }
 
+std::string NombreTipoOrden(int32_t iTipo)
+{
+    static const char* const kNombres[] = {"TO_INVESTIGA_TECNOLOGIA",
+                                           "TO_ATACAR_JUGADOR",
+                                           "TO_HOSTIGAR_DIPLOMATICAMENTE",
+                                           "TO_HOSTIGAR_MILITARMENTE",
+                                           "TO_CONSTRUIR_EDIFICIO",
+                                           "TO_FORMAR_BATALLON",
+                                           "TO_CURAR_EFECTIVO",
+                                           "TO_ENVIAR_MENSAJE_DIPLOMATICO",
+                                           "TO_GENERAR_RUTA_MARITIMA",
+                                           "TO_CONSTRUIR_BARCO_COMERCIAL",
+                                           "TO_SET_MIN_BARRA_CIENCIA",
+                                           "TO_AHORRAR_RECURSOS",
+                                           "TO_COBRAR_QUEST",
+                                           "TO_FORMAR_BARCO_MILITAR",
+                                           "TO_NULL"};
+    constexpr int32_t kNum = static_cast<int32_t>(sizeof(kNombres) / sizeof(kNombres[0]));
+    return iTipo >= 0 && iTipo < kNum ? kNombres[iTipo] : std::to_string(iTipo);
+}
+
 namespace
 {
 std::string Palabras(const uint32_t* pPalabras, uint32_t n)

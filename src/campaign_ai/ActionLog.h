@@ -1,6 +1,6 @@
-// The decision log of the computer players: one line per finished action step and one at the end of each
-// turn, written to the game's log. Lines hold definition keys and identifiers only, so that one set-up
-// always writes the same lines.
+// The decision log of the computer players: one line per finished action step, one per order a minister
+// refused and one at the end of each turn, written to the game's log. Lines hold definition keys and
+// identifiers only, so that one set-up always writes the same lines.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +21,5 @@ std::string NombreMinistro(int32_t iMinistro);
 std::string NombreTipoMensaje(int32_t iTipo);
 /// The constant of the action kind ("TA_ATACAR"...); the number for an unknown kind.
 std::string NombreTipoAccion(int32_t iTipo);
+/// The constant of the order kind ("TO_FORMAR_BATALLON"...); the number for an unknown kind.
+std::string NombreTipoOrden(int32_t iTipo);

@@ -8,30 +8,7 @@ cmake_minimum_required(VERSION 3.25)
 # earn from foreign trade after the first turn, Austria and Prussia build commercial ports, every great power
 # concludes a mutual protection or an armistice, and the campaign's own Amsterdam Exchange is offered.
 #   RUN: campaignrun; DATA: the sample data folder; EUROPA: the Europe folder; TURNS: the turns to play.
-set(ENV{CORVESSA_HEADLESS} 1)
-
-function(play out_result log_result)
-    execute_process(COMMAND "${RUN}" "${EUROPA}/campana.sb" --data "${EUROPA}" --turns ${TURNS}
-                    WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "campaignrun ended with ${rc}:\n${out}\n${log}")
-    endif()
-    # Only the decision log and the definitions' counts: other log lines may carry what differs between runs.
-    string(REGEX MATCHALL "(ai T|campaign definitions: )[^\n]*\n" lines "${log}")
-    string(JOIN "" kept ${lines})
-    set(${out_result} "${out}" PARENT_SCOPE)
-    set(${log_result} "${kept}" PARENT_SCOPE)
-endfunction()
-
-play(first_out first_log)
-play(second_out second_log)
-if(NOT first_out STREQUAL second_out OR NOT first_log STREQUAL second_log)
-    message(FATAL_ERROR "two runs differ:\n${first_out}\n${first_log}\n----\n${second_out}\n${second_log}")
-endif()
-math(EXPR last "${TURNS} + 1")
-if(NOT first_out MATCHES "start date \"January 1805\"\n.*turn ${TURNS} date \"[^\"]+\" hash [0-9A-F]+\nend turn ${last}\n")
-    message(FATAL_ERROR "not ${TURNS} turns played:\n${first_out}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/CampaignRunEuropaTwice.cmake)
 foreach(expected IN ITEMS
         "campaign definitions: \"campaign/europa.dat\": 13 players, 14 countries, 52 provinces, 13 capitals, 18 ports"
         # The land each great power starts with on this map, and Saxony's.

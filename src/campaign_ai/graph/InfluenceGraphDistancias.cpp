@@ -243,19 +243,19 @@ void CAIGestion_InfluenceGraph::EvaluarPar(uint32_t uA, uint32_t uB)
     // Compared as unsigned numbers, -1 loses to any hop count.
     const int32_t iTierra = m_TablaDistancias.GetDistancia(uA, uB, A);
     const int32_t c = static_cast<uint32_t>(iTierra) < static_cast<uint32_t>(iRuta) ? iTierra : iRuta;
-    if (c < 0)
-        return;
+    if (c >= 0)
+    {
+        m_TablaDistancias.SetDistanciaJugadorNodo(uA, A, B, c);
+        m_TablaDistancias.SetDistanciaEntrePaises(a.uIDPaisInicial, b.uIDPaisInicial, c);
+        if (S != 0)
+            m_TablaDistancias.SetDistanciaJugadorNodo(uA, A, S, c);
 
-    m_TablaDistancias.SetDistanciaJugadorNodo(uA, A, B, c);
-    m_TablaDistancias.SetDistanciaEntrePaises(a.uIDPaisInicial, b.uIDPaisInicial, c);
-    if (S != 0)
-        m_TablaDistancias.SetDistanciaJugadorNodo(uA, A, S, c);
-
-    const svcMapaGestion* pMapa = GetServicios().pMapaGestion;
-    const CProvincia* pProvincia = pMapa != nullptr ? pMapa->GetProvincia(b.uIDProvincia) : nullptr;
-    const CCapital* pCapital = pProvincia != nullptr ? pProvincia->GetCapital() : nullptr;
-    if (a.iTipo == NODO_TIERRA && pCapital != nullptr && pCapital->GetIDJugador() == a.uIDJugadorImperio)
-        m_TablaDistancias.SetDistanciaACapital(uA, c, A);
+        const svcMapaGestion* pMapa = GetServicios().pMapaGestion;
+        const CProvincia* pProvincia = pMapa != nullptr ? pMapa->GetProvincia(b.uIDProvincia) : nullptr;
+        const CCapital* pCapital = pProvincia != nullptr ? pProvincia->GetCapital() : nullptr;
+        if (a.iTipo == NODO_TIERRA && pCapital != nullptr && pCapital->GetIDJugador() == a.uIDJugadorImperio)
+            m_TablaDistancias.SetDistanciaACapital(uA, c, A);
+    }
 
     if (m_pRelaciones == nullptr)
         return;
@@ -263,10 +263,15 @@ void CAIGestion_InfluenceGraph::EvaluarPar(uint32_t uA, uint32_t uB)
     {
         if (uOtro == S && S == 0)
             continue;
+        // Contact goes both ways: a minor may not step into a great power's capital beside it, yet the
+        // great power's armies there march out against it all the same.
+        const int32_t d = c >= 0 ? c : m_TablaDistancias.GetDistancia(uB, uA, uOtro);
+        if (d < 0)
+            continue;
         if (m_pRelaciones->SonEnemigos(A, uOtro))
-            m_TablaDistancias.SetDistanciaEnemigo(uA, c);
+            m_TablaDistancias.SetDistanciaEnemigo(uA, d);
         else if (!m_pRelaciones->TieneProteccion(A, uOtro) && A != uOtro)
-            m_TablaDistancias.SetDistanciaOtros(uA, c);
+            m_TablaDistancias.SetDistanciaOtros(uA, d);
     }
     // A province held by an enemy of its own empire is in contact with the enemy.
     if (A != a.uIDJugadorImperio && m_pRelaciones->SonEnemigos(A, a.uIDJugadorImperio))

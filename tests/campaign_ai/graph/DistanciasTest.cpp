@@ -144,6 +144,17 @@ TEST_F(DistanciasGridTest, AMinorPlayerNeverReachesAnotherEmpiresCapital)
     EXPECT_EQ(D(3, 2, 0, 2, 0), -1);
     EXPECT_EQ(D(1, 2, 0, 3, 0), 1);
     EXPECT_EQ(D(3, 0, 0, 1, 2), 3);
+
+    // Walled off as it is, the minor still meets its enemy: 2's armies march out of the capitals into it.
+    m_pGrafo->CalcularDistanciasMar();
+    m_pGrafo->CalcularTablasDerivadas();
+    const CAIGestion_TablaDistancias& t = m_pGrafo->GetTablaDistancias();
+    EXPECT_EQ(t.GetDistanciaEnemigo(Nodo(1, 0)), 1);
+    EXPECT_EQ(t.GetDistanciaEnemigo(Nodo(0, 2)), 2);
+    EXPECT_EQ(t.GetDistanciaEnemigo(Nodo(2, 0)), 1);
+    // Only the contact tables: the minor's own reach stays as its search left it.
+    EXPECT_EQ(t.GetDistanciaAJugador(Nodo(1, 0), 2), -1);
+    EXPECT_EQ(t.GetDistanciaEntreJugadores(3, 2), -1);
 }
 
 TEST_F(DistanciasGridTest, SeaSearchLandingsAndRoutesKeepTheFirstPortOnTies)

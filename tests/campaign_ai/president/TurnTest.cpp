@@ -136,6 +136,7 @@ TEST_F(TurnTest, OneAcceptedOrderPerCallAndAnyNumberOfRefusals)
                                  "CONSTRUIR_EDIFICIO(2, 0.6, 0, false, 1, 1, 0, true)");
     const CAIGestion_Technologic& tecnologico =
         *static_cast<const CAIGestion_Technologic*>(m_pFrancia->GetMinister(MINISTER_TECHNOLOGIC));
+    LogCapture log;
     m_pFrancia->BeginTurn();
     EXPECT_TRUE(m_pFrancia->UpdateTurn());
     EXPECT_EQ(m_pFrancia->GetOrdenesEjecutadas(), 1u);
@@ -148,6 +149,11 @@ TEST_F(TurnTest, OneAcceptedOrderPerCallAndAnyNumberOfRefusals)
     EXPECT_EQ(m_pFrancia->GetOrdenesRechazadas(), 3u);
     EXPECT_EQ(Traza(), "G U1 g U0 U0 I1 i ");
     EXPECT_TRUE(m_pFrancia->GetColaOrdenes().GetOrders().empty());
+    const std::string sRechazo = " JUG_FRANCIA MINISTER_ECONOMIC refused TO_CONSTRUIR_EDIFICIO status 4";
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [&](const std::string& l) { return l.find(sRechazo) != std::string::npos; }),
+              3)
+        << "each refusal says what was asked and which minister would not";
 }
 
 TEST_F(TurnTest, FiftyExecutedOrdersEndTheIncidencesAndOneMoreInitiativeIsTaken)
