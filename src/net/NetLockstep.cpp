@@ -74,6 +74,7 @@ void CNetLockstep::Reset()
     m_uCurrentTick = 0;
     m_uStartTime = 0;
     m_uLastPruneTime = 0;
+    m_uSettledTick = 0;
     m_uElapsed = 0;
     m_uAllowedTick = 0;
     m_uTickCount = 0;

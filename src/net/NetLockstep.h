@@ -117,6 +117,8 @@ public:
     uint32_t GetQueuedOrderCount() const { return static_cast<uint32_t>(m_QueuedOrders.size()); }
     /// Host: seed records still open.
     uint32_t GetSeedRecordCount() const { return static_cast<uint32_t>(m_SeedRecords.size()); }
+    /// Host: the latest seed-check step every player has reported, so every machine has run it; 0 before any.
+    uint32_t GetSettledTick() const { return m_uSettledTick; }
 
     /// The side a player of the game commands, fixed before its battle; kSinBando when none.
     void SetPlayerSide(uint32_t uPlayerId, uint32_t uSide) { m_Sides[uPlayerId] = uSide; }
@@ -154,6 +156,7 @@ private:
     void OnOrder(CNetPeer& peer, const SNetMessage& msg);
     void Grant(uint32_t uTick);
     void SeedCheck(CNetPeer& peer, uint32_t uSender, uint32_t uSeed, uint32_t uTick);
+    void NoteSettled(CNetPeer& peer, uint32_t uTick);
     void PingReply(CNetPeer& peer, uint32_t uNumber, uint32_t uSent, uint32_t uNow);
     void FlushOrders(CNetPeer& peer, uint32_t uTick);
     bool SendControl(CNetPeer& peer, uint8_t uSubtype, const uint32_t* pWords, uint32_t uWords, uint32_t uParam,
@@ -171,6 +174,7 @@ private:
     uint32_t m_uCurrentTick = 0;
     uint32_t m_uStartTime = 0;
     uint32_t m_uLastPruneTime = 0;
+    uint32_t m_uSettledTick = 0;
     uint32_t m_uElapsed = 0;
     uint32_t m_uAllowedTick = 0;
     uint32_t m_uTickCount = 0;

@@ -224,6 +224,7 @@ void CNetLockstep::SeedCheck(CNetPeer& peer, uint32_t uSender, uint32_t uSeed, u
         if (record.uSeed == uSeed)
         {
             record.reporters.insert(uSender);
+            NoteSettled(peer, uTick);
             return;
         }
         bOtherSeed = true;
@@ -231,6 +232,17 @@ void CNetLockstep::SeedCheck(CNetPeer& peer, uint32_t uSender, uint32_t uSeed, u
     if (bOtherSeed)
         SendControl(peer, kSubtipoSemillaPerdida, &uTick, 1, 0, CNetPeer::kTodos, true);
     m_SeedRecords.push_back(SSeedRecord{uTick, uSeed, {uSender}});
+    NoteSettled(peer, uTick);
+}
+
+void CNetLockstep::NoteSettled(CNetPeer& peer, uint32_t uTick)
+{
+    size_t uReporters = 0;
+    for (const SSeedRecord& record : m_SeedRecords)
+        if (record.uTick == uTick)
+            uReporters += record.reporters.size();
+    if (uReporters >= peer.EnumPlayers())
+        m_uSettledTick = std::max(m_uSettledTick, uTick);
 }
 
 void CNetLockstep::OnOrder(CNetPeer& peer, const SNetMessage& msg)

@@ -297,14 +297,19 @@ TEST_F(NetLockstepTest, SeedReportsCountEachPlayerOnceAndADifferentSeedRaisesThe
     Frames(1);
     ASSERT_GE(Lockstep(0).GetSendTick(), 300u);
     const uint32_t uBefore = Lockstep(0).GetSeedRecordCount();
-    for (uint32_t uPlayer : {1u, 2u, 2u, 3u})
+    for (uint32_t uPlayer : {1u, 2u, 2u})
         ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({77, 300})), uPlayer, 1));
+    m_pGame->BeginFrame();
+    m_pGame->BeginFrame();
+    EXPECT_LT(Lockstep(0).GetSettledTick(), 300u) << "one player has not reported step 300";
+    ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({77, 300})), 3, 1));
     // Steps no peer reports, and steps not granted yet.
     ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({77, 250})), 2, 1));
     ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({77, 900000})), 2, 1));
     m_pGame->BeginFrame();
     m_pGame->BeginFrame();
     EXPECT_EQ(Lockstep(0).GetSeedRecordCount(), uBefore + 1) << "one record, counted by three players";
+    EXPECT_EQ(Lockstep(0).GetSettledTick(), 300u) << "every player has run step 300";
     // The odd seed first: the two agreeing reports after it must not sound the alarm twice.
     ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({79, 200})), 3, 1));
     m_pGame->BeginFrame();

@@ -21,7 +21,7 @@ constexpr SVerbo kVerbos[] = {
     {"wait mode", 1, 1},      {"expect page", 1, 1}, {"expect text", 2, 2}, {"expect value", 2, 2},
     {"expect checked", 2, 2}, {"slide", 2, 2},       {"wait players", 1, 1},
     {"wait enabled", 1, 1},   {"wait text", 2, 2},   {"expect enabled", 2, 2},
-    {"wait seconds", 1, 1},   {"wait frames", 1, 1},
+    {"wait seconds", 1, 1},   {"wait frames", 1, 1},   {"wait peers", 1, 1},
     {"wait turn", 1, 1},      {"wait box", 1, 1},
     {"window", 2, 2},         {"expect window", 2, 2},
     {"loop", 1, 2},           {"check", 1, 1},

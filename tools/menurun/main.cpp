@@ -915,6 +915,21 @@ private:
             EsperarEnRed([limite] { return std::chrono::steady_clock::now() >= limite; });
             return true;
         }
+        if (sVerbo == "wait peers")
+        {
+            // A host that leaves at once ends the battle for a machine that runs behind it: it stays until
+            // every machine has run the step.
+            uint32_t uPaso = 0;
+            if (!NumeroDe(args[0], uPaso) || uPaso == 0 || uPaso % CNetLockstep::kPasosSemilla != 0)
+                return Fallo(sError, "wait peers takes a step that is a multiple of " +
+                                         std::to_string(CNetLockstep::kPasosSemilla));
+            const CNetPeer* pPeer = GetNetPeer();
+            if (pPeer == nullptr || !pPeer->IsHost())
+                return Fallo(sError, "wait peers is the host's");
+            return EsperarEnRed([uPaso] { return GetNetLockstep().GetSettledTick() >= uPaso; }) ||
+                   Fallo(sError, "not every machine ran step " + args[0] + " within " +
+                                     std::to_string(kSegundosDeRed) + " s");
+        }
         if (sVerbo == "steps")
         {
             uint32_t uHasta = 0;
