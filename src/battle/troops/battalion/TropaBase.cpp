@@ -451,9 +451,16 @@ void CTropaBase::SetVisible(bool on)
     game::svcDatosTropa& datos = m_svcDatosTropa;
     if (datos.m_pBanderaGrx != nullptr)
         AsObject(datos.m_pBanderaGrx)->SetVisible(on);
+    // A gun's crew and team are parts of their soldier: hiding the soldier alone left them on the field.
     for (const uint32_t id : datos.m_Unidades)
-        if (game::svcDatosUnidad* soldado = FindSoldier(id); soldado != nullptr && soldado->m_pGrx != nullptr)
-            soldado->m_pGrx->SetVisible(on);
+        if (game::svcDatosUnidad* soldado = FindSoldier(id))
+        {
+            if (soldado->m_pGrx != nullptr)
+                soldado->m_pGrx->SetVisible(on);
+            for (const uint32_t idParte : soldado->m_SubUnidades)
+                if (game::svcDatosUnidad* parte = FindSoldier(idParte); parte != nullptr && parte->m_pGrx != nullptr)
+                    parte->m_pGrx->SetVisible(on);
+        }
     SetPickRegistered(on);
 }
 

@@ -13,6 +13,7 @@
 #include "battle/troops/formations/Formacion.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "core/messaging/Msg.h"
+#include "graphics/scene/GrxTroopGroup.h"
 #include "support/CaseNames.h"
 #include "support/FakeBalaCanon.h"
 
@@ -150,6 +151,22 @@ TEST_F(TroopKindsTest, AGunsCrewAreSubSoldiersWithoutEnginesOfTheirOwn)
         EXPECT_TRUE(s->Init(CSBNode(), StrHandle("OTRO"), true));
         EXPECT_STREQ(s->m_def.Text(), "SERVIDOR");
     }
+}
+
+TEST_F(TroopKindsTest, HidingAGunHidesItsCrewAndShowingBringsThemBack)
+{
+    const uint32_t id = MakeTropa(3, kArtilleria, 100);
+    const CUnidadBase& canon = *Soldado(Datos(id).m_Unidades[0]);
+    const auto visible = [this, &canon](bool on)
+    {
+        EXPECT_EQ(canon.m_svcDatosUnidad.m_pGrx->IsVisible(), on);
+        for (const uint32_t sub : canon.m_svcDatosUnidad.m_SubUnidades)
+            EXPECT_EQ(Soldado(sub)->m_svcDatosUnidad.m_pGrx->IsVisible(), on) << sub;
+    };
+    Tropa(id)->SetVisible(false);
+    visible(false);
+    Tropa(id)->SetVisible(true);
+    visible(true);
 }
 
 TEST_F(TroopKindsTest, AGunPlaysOnItsCrewWhatItsOwnModelLacksAndChoosesFixedAnimations)
