@@ -112,6 +112,7 @@ public:
         m_Params = params;
         return true;
     }
+    void SetPriority(uint8_t) override {}
     float GetWidth() const override { return 0.0f; }
     float GetHeight() const override { return 16.0f; }
 

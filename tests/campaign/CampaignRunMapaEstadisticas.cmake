@@ -37,8 +37,8 @@ expect_in_order("${out}"
     "stats 2 BEPM bars 2 PROV_ILE_DE_FRANCE 100% 0% 100%\n"
     # A left click on the barracks shows its garrison (content kind 2), empty at the start.
     "map 2 mapclick CUARTEL_BASICO PROV_ILE_DE_FRANCE\n" "contents 2 2 "
-    "map 2 mapclick PROV_ILE_DE_FRANCE PROV_ILE_DE_FRANCE\n" "info 2 DLIP " "\"PROV_ILE_DE_FRANCE\" money 120/120\n"
+    "map 2 mapclick PROV_ILE_DE_FRANCE PROV_ILE_DE_FRANCE\n" "info 2 DLIP " "\"Ile-de-France\" money 120/120\n"
     "map 2 mapclick CUARTEL_BASICO PROV_ILE_DE_FRANCE\n"
-    "info 2 DLIE " "\"EDIF_CUARTEL_BASICO\" upgrade \"EDIF_CUARTEL_AVANZADO\"\n"
+    "info 2 DLIE " "\"Barracks\" upgrade \"EDIF_CUARTEL_AVANZADO\"\n"
     "map 2 mapclick Davout PROV_ILE_DE_FRANCE\n" "info 2 DLIM " " Davout"
     "end turn 3\n")

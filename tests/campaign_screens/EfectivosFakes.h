@@ -32,11 +32,15 @@ public:
 class CMilitarSobreEstado : public svcGestorMilitar
 {
 public:
-    explicit CMilitarSobreEstado(CEstadoJuego& estado) : svcGestorMilitar(Servicios(estado)) {}
-    static SServicios Servicios(CEstadoJuego& estado)
+    explicit CMilitarSobreEstado(CEstadoJuego& estado, const svcIdxDefsConverter* pConverter = nullptr)
+        : svcGestorMilitar(Servicios(estado, pConverter))
+    {
+    }
+    static SServicios Servicios(CEstadoJuego& estado, const svcIdxDefsConverter* pConverter)
     {
         SServicios s;
         s.pEstado = &estado;
+        s.pConverter = pConverter;
         return s;
     }
 };

@@ -18,7 +18,7 @@ constexpr uint32_t kFrancia = 1, kPrusia = 2, kAustria = 3, kRusia = 4, kSajonia
 /// Players 1 to 5 with provinces of definition index 1 to 8 (identifiers 100 more): France 1 and 2,
 /// Prussia 3 and 4, Austria 5, Russia 6, Saxony 7 (a minor capital) and 8 of its country; province 3 holds
 /// Prussia's great-power capital. Prussia, Austria and Russia form a bloc.
-class CFuenteTabla final : public IFuenteDiplomacia
+class CFuenteTabla : public IFuenteDiplomacia
 {
 public:
     std::map<uint32_t, std::vector<uint32_t>> m_Provincias{{kFrancia, {101, 102}},

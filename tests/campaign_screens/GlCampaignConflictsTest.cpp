@@ -244,6 +244,35 @@ class GlCampaignDiplomacy : public GlCampaignConflicts
 {
 };
 
+/// The table source with the sample's texts where the window shows them: players by their keys, a bloc
+/// named as the game names one (its members' names), and the offer written from the composer's pieces.
+class CFuenteDiplomaciaConTextos final : public pruebas_ventana_diplomacia::CFuenteTabla
+{
+public:
+    StrHandle GetNombreJugador(uint32_t u) const override
+    {
+        static const char* const kClaves[] = {"", "JUG_FRANCIA", "JUG_PRUSIA", "JUG_AUSTRIA", "JUG_RUSIA",
+                                              "JUG_SAJONIA"};
+        return ExisteJugador(u) ? StrHandle(kClaves[u]) : StrHandle();
+    }
+    StrHandle GetNombreBloque(uint32_t u) const override
+    {
+        return CFuenteTabla::GetNombreBloque(u) ? StrHandle("Prussia-Austria-Russia") : StrHandle();
+    }
+    bool ComponerTexto(TMensajeDiplomatico& m) const override
+    {
+        if (m.tipo < 0)
+            return false;
+        const auto texto = [](const StrHandle& hClave) { return std::string(GetLocalizedText(hClave).Text()); };
+        m.hTexto = StrHandle((texto(GetNombreJugador(m.uIDJugadorEmisor)) +
+                              texto(StrHandle("LTEXT_DIPLOMACIA_OFRECEN")) +
+                              texto(StrHandle("LTEXT_MD_PROTECCIONMUTUA")) +
+                              texto(GetNombreJugador(m.uIDJugadorReceptor)) + ".")
+                                 .c_str());
+        return true;
+    }
+};
+
 TEST_F(GlCampaignDiplomacy, TheDiplomacyAndQuestWindowsMatchTheirReferencePictures)
 {
     namespace dip = pruebas_ventana_diplomacia;
@@ -256,7 +285,7 @@ TEST_F(GlCampaignDiplomacy, TheDiplomacyAndQuestWindowsMatchTheirReferencePictur
         auto* pReceptor = new CReceptorConflicto(nullptr);
 
         // France offers Prussia's bloc a protection pact: the receivers by friendship, the comparison filled.
-        auto pDiplomacia = std::make_unique<dip::CFuenteTabla>();
+        auto pDiplomacia = std::make_unique<CFuenteDiplomaciaConTextos>();
         pDiplomacia->m_Hostilidad = {{{dip::kFrancia, dip::kPrusia}, 85.0f},
                                      {{dip::kFrancia, dip::kAustria}, 10.0f}};
         auto* pVentana = dynamic_cast<CUIC_VentanaDiplomacia*>(

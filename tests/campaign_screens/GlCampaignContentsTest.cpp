@@ -78,7 +78,10 @@ private:
 class CMilitarGl final : public CMilitarSobreEstado
 {
 public:
-    explicit CMilitarGl(CEstadoJuego& estado) : CMilitarSobreEstado(estado), m_Estado(estado) {}
+    CMilitarGl(CEstadoJuego& estado, const svcIdxDefsConverter* pConverter)
+        : CMilitarSobreEstado(estado, pConverter), m_Estado(estado)
+    {
+    }
     using svcGestorMilitar::GetAgrupacion;
     using svcGestorMilitar::GetEjercito;
     const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const override
@@ -216,8 +219,16 @@ TEST_F(GlCampaignContents, AnArmyAProvincesBuildingsAndTheOrganisationWindowMatc
         servicios.pDefArbolTecnologias = &arbol;
         CEvaluadorReglas reglas(servicios);
 
-        CEstadoJuego estado{CEstadoJuego::SServicios{}};
-        CMilitarGl militar(estado);
+        // The commanders' ranks and the armies' province by their definitions, as the windows name them.
+        CEstadoJuego::SServicios serviciosEstado;
+        serviciosEstado.mapa.pConverter = &defs.GetIdxDefsConverter();
+        serviciosEstado.mapa.pDefProvincias = &defs.GetDefProvincias();
+        serviciosEstado.mapa.pDefCapitales = &defs.GetDefCapitales();
+        serviciosEstado.mapa.pDefPuertos = &defs.GetDefPuertos();
+        CEstadoJuego estado{serviciosEstado};
+        const uint32_t uProvincia = estado.GetDatosMapa().AddProvincia(
+            defs.GetIdxDefsConverter().GetIdxFromID(StrHandle("ILE_DE_FRANCE"), DEFCTX_PROVINCIAS));
+        CMilitarGl militar(estado, &defs.GetIdxDefsConverter());
         CMapaGl mapa;
         mapa.m_Paris.m_uEnCurso = defs.GetDefConstrucciones().GetIdxFromID(StrHandle("CONSULADO"));
         CJugadoresGl jugadores;
@@ -240,6 +251,7 @@ TEST_F(GlCampaignContents, AnArmyAProvincesBuildingsAndTheOrganisationWindowMatc
             SEjercito* p = estado.GetListaEjercitos().Insert(uID);
             p->uIDMando = uMando;
             p->setBatallones = batallones;
+            p->actProv.uIDProvincia = uProvincia;
             militar.m_Ejercitos[uID] = std::make_unique<CEjercitoGl>(estado, uID);
         }
 

@@ -132,7 +132,10 @@ protected:
     }
     std::string Texto(const char* pszId) const
     {
-        const auto* pTexto = dynamic_cast<const CUIC_WrapText*>(m_pVisor->GetControl(FourCC4(pszId)));
+        const CUIC* pControl = m_pVisor->GetControl(FourCC4(pszId));
+        if (const auto* pLinea = dynamic_cast<const CUIC_Text*>(pControl))
+            return pLinea->GetTextInfo().hText.Text();
+        const auto* pTexto = dynamic_cast<const CUIC_WrapText*>(pControl);
         return pTexto != nullptr ? std::string(pTexto->GetRawText().Text()) : "<none>";
     }
     uint32_t Pasos(const char* pszId) const

@@ -8,10 +8,11 @@
 
 namespace
 {
-// Bars stand far enough apart for the labels above them (a number of four or five figures) not to overlap
-// from the closest the camera comes.
+// Bars stand far enough apart for the labels above them (a percentage of three figures and its sign, or a
+// number of four or five figures) not to overlap at any distance: a label's size shrinks with the camera's
+// distance as the gap between the bars does.
 constexpr float kBarWidth = 12.0f;
-constexpr float kBarGap = 80.0f;
+constexpr float kBarGap = 130.0f;
 constexpr float kBarHeight = 80.0f;
 
 void PutFloat(std::vector<uint8_t>& bytes, float f)

@@ -99,11 +99,10 @@ void CUIC_DlgInfoEdificio::OnChildMessage(sUIMsg& msg)
 
 void CUIC_DlgInfoEdificio::SetTexto(uint32_t uId, const StrHandle& hTexto, bool bArriba)
 {
-    auto* pTexto = dynamic_cast<CUIC_WrapText*>(GetControl(uId));
-    if (pTexto == nullptr)
+    CUIC* pControl = GetControl(uId);
+    if (!ShowTextIn(pControl, hTexto ? hTexto : StrHandle("")))
         return;
-    pTexto->SetText(hTexto ? hTexto : StrHandle(""));
-    if (bArriba)
+    if (auto* pTexto = dynamic_cast<CUIC_WrapText*>(pControl); pTexto != nullptr && bArriba)
         pTexto->ScrollToTop();
 }
 

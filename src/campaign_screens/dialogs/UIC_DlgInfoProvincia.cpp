@@ -117,11 +117,10 @@ const CProvincia* CUIC_DlgInfoProvincia::Provincia() const
 
 void CUIC_DlgInfoProvincia::SetTexto(uint32_t uId, const std::string& texto, bool bArriba)
 {
-    auto* pTexto = dynamic_cast<CUIC_WrapText*>(GetControl(uId));
-    if (pTexto == nullptr)
+    CUIC* pControl = GetControl(uId);
+    if (!ShowTextIn(pControl, StrHandle(texto)))
         return;
-    pTexto->SetText(StrHandle(texto));
-    if (bArriba)
+    if (auto* pTexto = dynamic_cast<CUIC_WrapText*>(pControl); pTexto != nullptr && bArriba)
         pTexto->ScrollToTop();
 }
 
@@ -309,8 +308,7 @@ void CUIC_DlgInfoProvinciaMaritima::Open(uint32_t uIDJug, uint32_t uIDProvincia)
                 pProvincia != nullptr ? EstiloEscenario(m_Converter.Get(), *pProvincia) : StrHandle())
             m_pBmpEscenario = AddBitmapEstilo(hEstilo, kBMPE, m_posBmpEscenario[0], m_posBmpEscenario[1]);
     }
-    if (auto* pNombre = dynamic_cast<CUIC_WrapText*>(GetControl(kWTNP)); pNombre != nullptr)
-        pNombre->SetText(pProvincia != nullptr ? pProvincia->GetNombre() : StrHandle(""));
+    ShowTextIn(GetControl(kWTNP), pProvincia != nullptr ? pProvincia->GetNombre() : StrHandle(""));
     if (auto* pDesc = dynamic_cast<CUIC_WrapText*>(GetControl(kWTINProvincia)); pDesc != nullptr)
     {
         pDesc->SetText(pProvincia != nullptr ? pProvincia->GetDesc() : StrHandle(""));

@@ -236,31 +236,29 @@ bool CUIC_VentanaOrganizacionEjercitos::RellenarHuecos(sInfoEjercito& info, CUIC
 
 void CUIC_VentanaOrganizacionEjercitos::TextoOficial(uint32_t uIDOficial, uint32_t uIdTexto)
 {
-    auto* pTexto = dynamic_cast<CUIC_WrapText*>(GetControl(uIdTexto));
-    if (pTexto == nullptr)
-        return;
+    CUIC* pTexto = GetControl(uIdTexto);
     const svcGestorMilitar* pMilitar = m_Militar.Get();
     if (uIDOficial == 0 || pMilitar == nullptr)
     {
-        pTexto->SetText(StrHandle(" "));
-        pTexto->SetActive(false);
+        if (ShowTextIn(pTexto, StrHandle(" ")))
+            pTexto->SetActive(false);
         return;
     }
     // Names come from save records: shown as they stand, never read as a format.
-    pTexto->SetText(pMilitar->GetNombreCompletoEfectivo(uIDOficial, 0));
-    pTexto->SetActive(true);
+    if (ShowTextIn(pTexto, pMilitar->GetNombreCompletoEfectivo(uIDOficial, 0)))
+        pTexto->SetActive(true);
 }
 
 void CUIC_VentanaOrganizacionEjercitos::TextoProvincia(uint32_t uIDEjercito, uint32_t uIdTexto)
 {
-    auto* pTexto = dynamic_cast<CUIC_WrapText*>(GetControl(uIdTexto));
+    CUIC* pTexto = GetControl(uIdTexto);
     const svcEstadoJuego* pEstado = m_Estado.Get();
     const SEjercito* pRegistro = pEstado != nullptr ? pEstado->GetEjercito(uIDEjercito) : nullptr;
     const CDatosMapaGestion* pMapa = pEstado != nullptr ? pEstado->GetDatosMapaGestion() : nullptr;
     if (pTexto == nullptr || pRegistro == nullptr || pMapa == nullptr)
         return;
-    pTexto->SetText(
-        StrHandle(std::string("LTEXT_PROVINCIA_") + pMapa->GetIDDefProvincia(pRegistro->actProv.uIDProvincia).Text()));
+    ShowTextIn(pTexto, StrHandle(std::string("LTEXT_PROVINCIA_") +
+                                 pMapa->GetIDDefProvincia(pRegistro->actProv.uIDProvincia).Text()));
 }
 
 void CUIC_VentanaOrganizacionEjercitos::LimpiarEjercito(sInfoEjercito& info, CUIC_VisorMatrizCtrls* pVisor,

@@ -62,8 +62,7 @@ void CUIC_VisorRelaciones::Stop()
 
 void CUIC_VisorRelaciones::SetTexto(uint32_t uId, const StrHandle& hTexto)
 {
-    if (auto* pTexto = dynamic_cast<CUIC_WrapText*>(GetControl(uId)))
-        pTexto->SetText(hTexto);
+    ShowTextIn(GetControl(uId), hTexto);
 }
 
 void CUIC_VisorRelaciones::Refresh()

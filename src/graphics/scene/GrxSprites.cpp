@@ -661,6 +661,8 @@ bool CGrxText::Build()
                                            m_shadow.bOn, m_shadow.uColour, m_shadow.iDistance)
                   : pFont->CreateTextMesh(m_iX, m_iY, m_hText.Text(), m_uPacked, m_fScale, m_shadow.bOn,
                                           m_shadow.uColour, m_shadow.iDistance);
+    if (m_pMesh != nullptr)
+        m_pMesh->SetPriority(m_uPriority);
     return m_pMesh != nullptr;
 }
 
@@ -731,6 +733,13 @@ void CGrxText::MoveTo(int32_t x, int32_t y)
 void CGrxText::SetLayer(int32_t layer)
 {
     ChangeLayer(*this, m_iLayer, layer);
+}
+
+void CGrxText::SetPriority(uint8_t priority)
+{
+    m_uPriority = priority;
+    if (m_pMesh != nullptr)
+        m_pMesh->SetPriority(priority);
 }
 
 float CGrxText::GetTextWidth() const

@@ -200,6 +200,9 @@ public:
     /// Rebuilds at the new position, keeping colour and visibility.
     void MoveTo(int32_t x, int32_t y);
     void SetLayer(int32_t layer);
+    /// Order among the sprites of its layer (255, the default, over all of them); kept across rebuilds.
+    void SetPriority(uint8_t priority);
+    uint8_t GetPriority() const { return m_uPriority; }
     float GetTextWidth() const;
     float GetTextHeight() const;
     /// Another text's width in this text's font and scale.
@@ -226,6 +229,7 @@ private:
     bool m_bForceColour = false;
     uint32_t m_uColourBytes = 0;
     SGrxTextShadow m_shadow;
+    uint8_t m_uPriority = 255;
 };
 
 /// The one plain white texture of the graphic objects (untextured sprites), made at its first use; 0 when

@@ -4,6 +4,8 @@
 #include "platform/d3d9/D3D9Types.h"
 #include "render/device/GrxDevice.h"
 
+#include <bitset>
+
 #include "platform/Safeguards.h"
 
 namespace
@@ -137,15 +139,30 @@ void CGrxDrawLists::DrawBlended()
     const SGrxFrameHooks& hooks = FrameHooks();
     if (!billboards.vSecond.empty() && hooks.pfnDrawBillboards != nullptr)
         hooks.pfnDrawBillboards(billboards, true);
-    if (hooks.pfnDrawSprites != nullptr)
+    const auto drawSprites = [&](uint8_t uLowest, uint8_t uHighest)
     {
+        if (hooks.pfnDrawSprites == nullptr)
+            return;
         if (!sprites.vFirst.empty())
-            hooks.pfnDrawSprites(sprites, false);
+            hooks.pfnDrawSprites(sprites, false, uLowest, uHighest);
         if (!sprites.vSecond.empty())
-            hooks.pfnDrawSprites(sprites, true);
+            hooks.pfnDrawSprites(sprites, true, uLowest, uHighest);
+    };
+    std::bitset<256> textPriorities;
+    for (const CGrxTextMesh* pMesh : texts.vSecond)
+        textPriorities.set(hooks.pfnTextPriority != nullptr ? hooks.pfnTextPriority(pMesh) : 255u);
+    uint32_t uLowest = 0;
+    for (uint32_t uPriority = 0; uPriority < 256; ++uPriority)
+    {
+        if (!textPriorities.test(uPriority))
+            continue;
+        drawSprites(static_cast<uint8_t>(uLowest), static_cast<uint8_t>(uPriority));
+        if (hooks.pfnDrawTextMeshes != nullptr)
+            hooks.pfnDrawTextMeshes(texts, static_cast<uint8_t>(uPriority), static_cast<uint8_t>(uPriority));
+        uLowest = uPriority + 1;
     }
-    if (!texts.vSecond.empty() && hooks.pfnDrawTextMeshes != nullptr)
-        hooks.pfnDrawTextMeshes(texts);
+    if (uLowest < 256)
+        drawSprites(static_cast<uint8_t>(uLowest), 255);
 }
 
 CGrxDrawLists* GetCurrentDrawLists()

@@ -30,10 +30,14 @@ struct SGrxFrameHooks
     bool (*pfnBillboardBlended)(const CGrxBillboard* pBillboard) = nullptr;
     uint32_t (*pfnBillboardTexture)(const CGrxBillboard* pBillboard) = nullptr;
     bool (*pfnSpriteSecondKind)(const CGrxScreenSprite* pSprite) = nullptr;
-    /// Each pass receives its bins (whose state block it applies) and which of the two vectors to draw.
+    /// Each pass receives its bins (whose state block it applies) and which of the two vectors to draw;
+    /// sprites and texts only those whose priority lies in the range, ends included.
     void (*pfnDrawBillboards)(const CGrxBillboardBins& bins, bool bBlended) = nullptr;
-    void (*pfnDrawSprites)(const CGrxSpriteBins& bins, bool bSecondKind) = nullptr;
-    void (*pfnDrawTextMeshes)(const CGrxTextMeshList& list) = nullptr;
+    void (*pfnDrawSprites)(const CGrxSpriteBins& bins, bool bSecondKind, uint8_t uLowest,
+                           uint8_t uHighest) = nullptr;
+    void (*pfnDrawTextMeshes)(const CGrxTextMeshList& list, uint8_t uLowest, uint8_t uHighest) = nullptr;
+    /// A text mesh's priority; a null hook counts every text as 255, above every sprite of its layer.
+    uint8_t (*pfnTextPriority)(const CGrxTextMesh* pMesh) = nullptr;
 };
 
 SGrxFrameHooks& FrameHooks();
@@ -85,6 +89,8 @@ public:
     /// Empties every vector, keeping its storage.
     void Clear();
     void DrawOpaque();
+    /// Blended billboards, then the sprites and texts by priority: each text over the sprites of its
+    /// priority and below, so a window's texts are covered by a window drawn over it.
     void DrawBlended();
 };
 

@@ -194,13 +194,19 @@ void DrawBillboardBins(const CGrxBillboardBins& bins, bool bBlended)
         bins.pStateBlock->Pop();
 }
 
-void DrawSpriteBins(const CGrxSpriteBins& bins, bool bSecondKind)
+void DrawSpriteBins(const CGrxSpriteBins& bins, bool bSecondKind, uint8_t uLowest, uint8_t uHighest)
 {
     IGrxDevice* device = GetGrxDevice();
     const std::vector<CGrxScreenSprite*>& source = bSecondKind ? bins.vSecond : bins.vFirst;
     if (device == nullptr || source.empty() || GetScreenQuadVertices() == nullptr)
         return;
-    std::vector<CGrxScreenSprite*> entries = source;
+    std::vector<CGrxScreenSprite*> entries;
+    entries.reserve(source.size());
+    for (CGrxScreenSprite* pSprite : source)
+        if (pSprite->GetPriority() >= uLowest && pSprite->GetPriority() <= uHighest)
+            entries.push_back(pSprite);
+    if (entries.empty())
+        return;
     std::sort(entries.begin(), entries.end(),
               [](const CGrxScreenSprite* a, const CGrxScreenSprite* b)
               { return a->GetSortKey() < b->GetSortKey(); });

@@ -85,6 +85,7 @@ public:
 
     uint32_t GetTexture() const { return m_uTexture; }
     uint32_t GetSortKey() const { return m_uSortKey; }
+    uint8_t GetPriority() const { return m_uLayer; }
     const SGrxSpriteVertex* GetVertices() const { return m_aVertices; }
 
     uint32_t m_uSrcBlend = 5;

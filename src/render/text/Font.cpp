@@ -636,7 +636,7 @@ const std::vector<CGrxTextBatch3D>& GetQueuedTexts3D()
     return TextQueue3D();
 }
 
-void DrawTextMeshes(const CGrxTextMeshList& list)
+void DrawTextMeshes(const CGrxTextMeshList& list, uint8_t uLowest, uint8_t uHighest)
 {
     IGrxDevice* device = GetGrxDevice();
     if (device == nullptr)
@@ -646,7 +646,7 @@ void DrawTextMeshes(const CGrxTextMeshList& list)
     {
         CTextStageScope stages(device);
         for (CGrxTextMesh* pMesh : list.vSecond)
-            if (pMesh != nullptr)
+            if (pMesh != nullptr && pMesh->GetPriority() >= uLowest && pMesh->GetPriority() <= uHighest)
                 pMesh->Draw();
     }
     if (list.pStateBlock != nullptr)
@@ -656,4 +656,6 @@ void DrawTextMeshes(const CGrxTextMeshList& list)
 void RegisterTextDrawing()
 {
     FrameHooks().pfnDrawTextMeshes = DrawTextMeshes;
+    FrameHooks().pfnTextPriority = [](const CGrxTextMesh* pMesh) -> uint8_t
+    { return pMesh != nullptr ? pMesh->GetPriority() : 255; };
 }

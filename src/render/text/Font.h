@@ -153,6 +153,9 @@ public:
 
     bool HasShadow() const { return m_bShadow; }
     uint32_t GetShadowColour() const { return m_uShadowColour; }
+    /// Order inside the layer: drawn after the sprites of this priority and below, before the higher ones.
+    void SetPriority(uint8_t uPriority) { m_uPriority = uPriority; }
+    uint8_t GetPriority() const { return m_uPriority; }
     CGrxVertexBuffer* GetVertexBuffer() const { return m_pVertices; }
     const std::vector<SGrxTextRange>& GetRanges() const { return m_vRanges; }
 
@@ -163,6 +166,7 @@ private:
     bool m_bShadow = false;
     uint32_t m_uShadowColour = 0xFFFFFFFFu;
     int32_t m_iShadowOffset = 0;
+    uint8_t m_uPriority = 255;
     CGrxVertexBuffer* m_pVertices = nullptr;
     std::vector<SGrxTextRange> m_vRanges;
 };
@@ -177,7 +181,7 @@ const std::vector<CGrxTextBatch3D>& GetQueuedTexts3D();
 /// each quad's depth the anchor's view depth; anchors nearer than the near plane are left out. Empty
 /// without a current camera.
 std::vector<CGrxTextBatch> ProjectQueuedTexts3D();
-/// The text-mesh pass of the draw lists: the list's state block around its meshes (installed in the frame
-/// hooks by RegisterTextDrawing).
-void DrawTextMeshes(const CGrxTextMeshList& list);
+/// The text-mesh pass of the draw lists: the list's state block around its meshes whose priority lies in
+/// [uLowest, uHighest] (installed in the frame hooks by RegisterTextDrawing).
+void DrawTextMeshes(const CGrxTextMeshList& list, uint8_t uLowest, uint8_t uHighest);
 void RegisterTextDrawing();

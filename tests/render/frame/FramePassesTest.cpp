@@ -89,6 +89,67 @@ TEST_F(RendererTest, EmptyDrawListsStillLeaveTheirBaseStates)
     EXPECT_EQ(Device().GetRenderState(D3DRS_ALPHAREF), 80u);
 }
 
+// What the blended pass asked of the sprite and text hooks, in order: 's' first-kind sprites, 'S' second
+// kind, 't' texts, each with its priority range.
+struct SPassCall
+{
+    char kind;
+    uint32_t uLowest;
+    uint32_t uHighest;
+    bool operator==(const SPassCall&) const = default;
+};
+std::vector<SPassCall> s_PassCalls;
+std::vector<uint8_t> s_TextPriorities; ///< a text mesh here is a pointer to its index in this list
+
+TEST_F(RendererTest, EachTextIsDrawnOverTheSpritesOfItsPriorityAndUnderTheHigherOnes)
+{
+    ASSERT_TRUE(StartRenderer());
+    SGrxFrameHooks saved = FrameHooks();
+    FrameHooks().pfnDrawSprites = [](const CGrxSpriteBins&, bool bSecond, uint8_t uLow, uint8_t uHigh)
+    { s_PassCalls.push_back({bSecond ? 'S' : 's', uLow, uHigh}); };
+    FrameHooks().pfnDrawTextMeshes = [](const CGrxTextMeshList&, uint8_t uLow, uint8_t uHigh)
+    { s_PassCalls.push_back({'t', uLow, uHigh}); };
+    FrameHooks().pfnTextPriority = [](const CGrxTextMesh* pMesh)
+    { return s_TextPriorities[static_cast<size_t>(*reinterpret_cast<const int*>(pMesh))]; };
+    struct SCase
+    {
+        const char* name;
+        std::vector<uint8_t> texts;
+        std::vector<SPassCall> calls;
+    };
+    const SCase cases[] = {
+        {"texts given no priority stay over every sprite", {255, 255},
+         {{'s', 0, 255}, {'S', 0, 255}, {'t', 255, 255}}},
+        {"a window under another draws its texts before the upper window's sprites", {151, 40, 151},
+         {{'s', 0, 40}, {'S', 0, 40}, {'t', 40, 40}, {'s', 41, 151}, {'S', 41, 151}, {'t', 151, 151},
+          {'s', 152, 255}, {'S', 152, 255}}},
+        {"a text of priority 0 comes right after the sprites of priority 0", {0},
+         {{'s', 0, 0}, {'S', 0, 0}, {'t', 0, 0}, {'s', 1, 255}, {'S', 1, 255}}},
+    };
+    CGrxDrawLists lists;
+    int sprite = 0;
+    lists.sprites.vFirst.push_back(reinterpret_cast<CGrxScreenSprite*>(&sprite));
+    lists.sprites.vSecond.push_back(reinterpret_cast<CGrxScreenSprite*>(&sprite));
+    for (const SCase& c : cases)
+    {
+        s_PassCalls.clear();
+        s_TextPriorities = c.texts;
+        std::vector<int> indexes(c.texts.size());
+        lists.texts.vSecond.clear();
+        for (size_t i = 0; i < indexes.size(); ++i)
+        {
+            indexes[i] = static_cast<int>(i);
+            lists.texts.vSecond.push_back(reinterpret_cast<CGrxTextMesh*>(&indexes[i]));
+        }
+        lists.DrawBlended();
+        EXPECT_EQ(s_PassCalls, c.calls) << c.name;
+    }
+    lists.sprites.vFirst.clear();
+    lists.sprites.vSecond.clear();
+    lists.texts.vSecond.clear();
+    FrameHooks() = saved;
+}
+
 struct SCursorCase
 {
     const char* name;

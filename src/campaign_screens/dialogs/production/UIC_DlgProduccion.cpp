@@ -240,8 +240,7 @@ void CUIC_DlgProduccion::LimpiarInfo()
 
 void CUIC_DlgProduccion::SetTexto(uint32_t uId, const std::string& texto)
 {
-    if (auto* pTexto = dynamic_cast<CUIC_WrapText*>(GetControl(uId)))
-        pTexto->SetText(StrHandle(texto.c_str()));
+    ShowTextIn(GetControl(uId), StrHandle(texto.c_str()));
 }
 
 void CUIC_DlgProduccion::SetTextoProvincia()

@@ -250,6 +250,8 @@ bool CUIC_Text::BuildSegments(const sUICTextInitParams& params)
             pScene->ReleaseObject(info.pGrxText);
             return false;
         }
+        if (m_iPriority >= 0)
+            info.pGrxText->SetPriority(static_cast<uint8_t>(m_iPriority));
         info.pGrxText->SetActive(m_bIsActive);
         iCursor = info.x + static_cast<int32_t>(info.pGrxText->GetWidth());
         m_GrxTexts.push_back(std::move(info));
@@ -455,6 +457,13 @@ void CUIC_Text::SetColour(uint32_t uColour, bool bOnlyDefault)
         segment.pGrxText->Reinit({segment.iFont, segment.x, segment.y, segment.text, segment.color,
                                   segment.scale, segment.bShadow, segment.shadowColor, segment.shadowDist});
     }
+}
+
+void CUIC_Text::SetPriority(int32_t iPriority)
+{
+    m_iPriority = std::clamp(iPriority, 0, 255);
+    for (sGrxTextInfo& segment : m_GrxTexts)
+        segment.pGrxText->SetPriority(static_cast<uint8_t>(m_iPriority));
 }
 
 void CUIC_Text::SetLayer(int32_t iLayer)

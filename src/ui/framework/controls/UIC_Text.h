@@ -99,6 +99,9 @@ public:
     int32_t GetWidth() const override;
     int32_t GetHeight() const override;
     void SetLayer(int32_t iLayer) override;
+    /// Drawn over the sprites of its layer up to this priority, under the higher ones (a window's texts
+    /// under a window over it); a text never given one is drawn over every sprite of its layer.
+    void SetPriority(int32_t iPriority) override;
     bool HasGraphic() const override { return true; }
     void FadeIn(float fSeconds) override;
     void FadeOut(float fSeconds) override;
@@ -131,6 +134,7 @@ protected:
     sTextInfo m_TextInfo;
     std::vector<sGrxTextInfo> m_GrxTexts;
     int32_t m_iLayer = 0;
+    int32_t m_iPriority = -1; ///< none given
 };
 
 /// Reads a text block; fails only when the base keys do.

@@ -231,6 +231,7 @@ public:
         m_pText->SetAlpha(Channel(params.uColour, 24));
         return true;
     }
+    void SetPriority(uint8_t uPriority) override { m_pText->SetPriority(uPriority); }
     float GetWidth() const override { return m_pText->GetTextWidth(); }
     float GetHeight() const override { return m_pText->GetTextHeight(); }
 

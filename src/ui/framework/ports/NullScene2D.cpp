@@ -375,6 +375,7 @@ public:
     CNullText(CNullScene2D* pScene, uint32_t uId)
         : CNullObjectOf(pScene, ENullObjectKind::Text, uId), m_pOwner(pScene)
     {
+        m_State.uPriority = 255;
     }
 
     bool Init(const SGrxTextParams& params, int32_t iLayer) override
@@ -398,6 +399,11 @@ public:
             return false;
         Apply(params);
         return true;
+    }
+    void SetPriority(uint8_t uPriority) override
+    {
+        Log("SetPriority " + std::to_string(uPriority));
+        m_State.uPriority = uPriority;
     }
     float GetWidth() const override
     {

@@ -127,6 +127,8 @@ public:
     virtual bool Init(const SGrxTextParams& params, int32_t iLayer) = 0;
     /// Rebuilds with new parameters in the same layer; only the colour changes when nothing else did.
     virtual bool Reinit(const SGrxTextParams& params) = 0;
+    /// Order among the sprites of its layer: drawn over those of this priority and below (255 at first).
+    virtual void SetPriority(uint8_t uPriority) = 0;
     virtual float GetWidth() const = 0;
     virtual float GetHeight() const = 0;
 

@@ -401,6 +401,7 @@ void CUIC_ListBox::SetSize(int32_t iWidth, int32_t iHeight)
 
 void CUIC_ListBox::SetPriority(int32_t iPriority)
 {
+    m_iPriority = iPriority;
     for (CUIC* pChild : {static_cast<CUIC*>(m_pFondo), static_cast<CUIC*>(m_pZonaSensible),
                          static_cast<CUIC*>(m_sliderV.pSlider), static_cast<CUIC*>(m_sliderH.pSlider)})
         if (pChild != nullptr)
@@ -552,7 +553,11 @@ int32_t CUIC_ListBox::AddItem(iListBoxObj* pItem, bool bFollow)
     const bool bCut = RefreshItem(pItem, GetLineCount());
     m_Lista.push_back(pItem);
     if (pItem->pControl != nullptr)
+    {
         pItem->pControl->SetLayer(m_iLayer);
+        if (m_iPriority >= 0)
+            pItem->pControl->SetPriority(m_iPriority);
+    }
     bool bChanged = false;
     if (!m_sliderV.bMostrar && m_sliderV.pSlider != nullptr && m_iOcupado + pItem->iAlto > GetHeight())
     {

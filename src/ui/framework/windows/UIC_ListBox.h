@@ -192,6 +192,7 @@ protected:
     int32_t m_iClaves = 0;
     bool m_bDone = false;
     int32_t m_iLayer = 0;
+    int32_t m_iPriority = -1; ///< given to items added later; none until the list box is given one
 };
 
 /// Reads a list block after the base keys; false when a slider block or the base keys cannot be read.

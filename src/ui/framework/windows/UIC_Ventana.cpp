@@ -227,6 +227,7 @@ bool CUIC_Ventana::Init(const sUICVentanaInitParams& params)
                     return true;
                 PlaceTitle(params.titlePos);
                 m_Caption.pTitle->SetLayer(params.iLayer);
+                m_Caption.pTitle->SetPriority(GetPriority());
             }
         }
         return false;

@@ -2,6 +2,7 @@
 #include "ui/framework/windows/UIC_WrapText.h"
 
 #include "core/text/TextTables.h"
+#include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/framework/service/UIStyles.h"
@@ -9,6 +10,17 @@
 #include <cstring>
 
 #include "platform/Safeguards.h"
+
+bool ShowTextIn(CUIC* pControl, const StrHandle& hText)
+{
+    if (auto* pWrap = dynamic_cast<CUIC_WrapText*>(pControl))
+        pWrap->SetText(hText);
+    else if (auto* pText = dynamic_cast<CUIC_Text*>(pControl))
+        pText->SetText(hText);
+    else
+        return false;
+    return true;
+}
 
 bool ReadWrapTextParams(const CSBNode& node, CUIC_WrapText::sUICWrapTextInitParams& params)
 {

@@ -43,6 +43,10 @@ private:
     int32_t m_Align = CWrapTextLayout::ALIGN_JUSTIFIED;
 };
 
+/// Shows the text in a wrapped text or a one-line text control (a one-line value needs no box of margins
+/// around it); false, and nothing done, for any other control or none.
+bool ShowTextIn(CUIC* pControl, const StrHandle& hText);
+
 /// Reads a wrapped-text block ("STYLE" first, then the list keys, "ALIGN" and "MSG"); false when the list
 /// keys cannot be read.
 bool ReadWrapTextParams(const CSBNode& node, CUIC_WrapText::sUICWrapTextInitParams& params);

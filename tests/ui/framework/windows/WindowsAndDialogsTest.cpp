@@ -9,6 +9,7 @@
 #include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -220,6 +221,41 @@ TEST_F(WindowsFixture, DialogButtonsAreLaidOutInARowAndAReleaseClosesTheDialog)
     pDialog->OnChildMessage(other);
     ASSERT_EQ(m_pRecorder->m_Msgs.size(), 1u);
     EXPECT_EQ(m_pRecorder->m_Msgs[0].uMsg, MSG_GAME_BUTTON_RELEASE) << "an unknown button is passed on";
+}
+
+// The priorities of the live texts whose text is one of the given ones, in creation order.
+std::vector<uint32_t> TextPriorities(const CNullScene2D& scene, std::initializer_list<std::string_view> texts)
+{
+    std::vector<uint32_t> out;
+    for (const SNullObjectState* pState : scene.GetLiveObjects())
+        if (pState->eKind == ENullObjectKind::Text &&
+            std::find(texts.begin(), texts.end(), pState->text.hText.Text()) != texts.end())
+            out.push_back(pState->uPriority);
+    return out;
+}
+
+TEST_F(WindowsFixture, ADialogsTextsAreDrawnWithItsPicturesAndUnderAWindowAboveIt)
+{
+    auto* pFree = Child<CUIC_Text>("UIC_TEXT", R"(.TEXT "free")");
+    ASSERT_NE(pFree, nullptr);
+    auto* pDialog = Child<CUIC_Dialogo>(
+        "UIC_DIALOGO", R"(.FONDO [ .FILE "win.png" .SX 400 .SY 300 .PRIORITY 150 ]
+        .CAPTION [ .HEIGHT 20 .TITLE [ .TEXT "title" ] ]
+        .CONTROLES [ [ .TIPO "UIC_TEXT" .ID 'TEXT' .PARAMS [ .TEXT "label" .PRIORITY 20 ] ]
+                     [ .TIPO "UIC_WRAPTEXT" .ID 'WRAP' .PARAMS [ .MSG "first" .SX 200 .SY 60 ] ] ])");
+    ASSERT_NE(pDialog, nullptr);
+    EXPECT_EQ(TextPriorities(*m_pScene, {"free"}), (std::vector<uint32_t>{255})) << "over every sprite";
+    EXPECT_EQ(TextPriorities(*m_pScene, {"title"}), (std::vector<uint32_t>{150})) << "on its background";
+    EXPECT_EQ(TextPriorities(*m_pScene, {"label", "first"}), (std::vector<uint32_t>{151, 151}))
+        << "with the window's other controls";
+    auto* pWrap = dynamic_cast<CUIC_WrapText*>(pDialog->GetControl(FourCC("WRAP")));
+    auto* pLabel = dynamic_cast<CUIC_Text*>(pDialog->GetControl(FourCC("TEXT")));
+    ASSERT_NE(pWrap, nullptr);
+    ASSERT_NE(pLabel, nullptr);
+    pWrap->SetText(StrHandle("second"));
+    pLabel->SetText(StrHandle("other"));
+    EXPECT_EQ(TextPriorities(*m_pScene, {"other", "second"}), (std::vector<uint32_t>{151, 151}))
+        << "texts set later keep it";
 }
 
 TEST_F(WindowsFixture, ADelayedFadeInStartsOnTheEleventhUpdate)
