@@ -176,7 +176,7 @@ public:
     {
         if (m_pRelaciones == nullptr)
             return 0;
-        CKeyedPoolList socios;
+        CKeyedPoolList socios(true);
         m_pRelaciones->GetProtectoresMutuos(uIDJugador, socios);
         const CKeyedPoolList::SNode* pPrimero = socios.GetFirst();
         return pPrimero != nullptr ? pPrimero->m_data : 0;
@@ -199,7 +199,7 @@ public:
         const CJugador* pJugador = m_pJugadores != nullptr ? m_pJugadores->GetJugador(uIDJugador) : nullptr;
         if (pJugador == nullptr)
             return false;
-        CKeyedPoolList tecnologias;
+        CKeyedPoolList tecnologias(true);
         pJugador->GetTecnologiasHabilitadas(tecnologias);
         return tecnologias.GetFirst() != nullptr;
     }
