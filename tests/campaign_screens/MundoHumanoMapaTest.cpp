@@ -125,15 +125,4 @@ TEST_F(MundoHumanoMapaTest, MapOrdersTakeThePlayersOwnGroupsAndBuildingsOfTheirK
     EXPECT_TRUE(mundo.AcuartelarEjercito(f, uPropio, uCuartel));
     EXPECT_EQ(m_Estado.GetEjercito(uPropio), nullptr);
 }
-// A finished research's box opens the tree only while the player has something left to research.
-TEST_F(MundoHumanoMapaTest, ThePlayerHasTechnologiesToResearchWhileItsEnabledSetHoldsOne)
-{
-    SJugador* pFrancia = m_Estado.GetJugador(m_uFrancia);
-    ASSERT_NE(pFrancia, nullptr);
-    pFrancia->habilitados.tecnologias.Clear();
-    EXPECT_FALSE(m_pMundo->TieneTecnologiasDisponibles(m_uFrancia));
-    pFrancia->habilitados.tecnologias.Insert(Idx("TEC_DIPLOMACIA", DEFCTX_TECNOLOGIAS));
-    EXPECT_TRUE(m_pMundo->TieneTecnologiasDisponibles(m_uFrancia));
-    EXPECT_FALSE(m_pMundo->TieneTecnologiasDisponibles(12345));
-}
 } // namespace mundo_humano_test

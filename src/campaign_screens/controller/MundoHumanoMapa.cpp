@@ -199,7 +199,7 @@ public:
         const CJugador* pJugador = m_pJugadores != nullptr ? m_pJugadores->GetJugador(uIDJugador) : nullptr;
         if (pJugador == nullptr)
             return false;
-        CKeyedPoolList tecnologias(true);
+        CKeyedPoolList tecnologias;
         pJugador->GetTecnologiasHabilitadas(tecnologias);
         return tecnologias.GetFirst() != nullptr;
     }
