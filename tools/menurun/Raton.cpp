@@ -349,15 +349,26 @@ bool EsperarModo(const std::vector<std::string>& args, std::string& sError)
            Fallo(sError, "the map is in mode " + std::to_string(pMapa->GetMapMode()) + ", not " + args[0]);
 }
 
+/// The screen's centre, where the view's motion is read.
+constexpr float kCentroX = 512.0f;
+constexpr float kCentroY = 384.0f;
+/// Pixels the ground must have slid on the screen for the view to count as moved that way.
+constexpr float kDeslizMinimo = 8.0f;
+
 bool EsperarCamara(const std::vector<std::string>& args, std::string& sError)
 {
     static TVector3 s_Visto{};
+    static TVector3 s_SueloVisto{};
     const game::ICamera* pCamara = Camara();
-    if (pCamara == nullptr)
+    const CUIGameGestMapa* pMapa = Mapa();
+    if (pCamara == nullptr || pMapa == nullptr)
         return Fallo(sError, "no camera");
     const TVector3 ahora = pCamara->GetPosition();
     const TVector3 antes = s_Visto;
     s_Visto = ahora;
+    // Where the ground under the centre at the last look lies now: the view moved the other way.
+    const TVector2 suelo = pCamara->ProjectToScreen(s_SueloVisto);
+    s_SueloVisto = pMapa->ScreenToMapa(kCentroX, kCentroY);
     const float fMovido = std::hypot(ahora.x - antes.x, ahora.y - antes.y, ahora.z - antes.z);
     if (args[0] == "moved" || args[0] == "still")
     {
@@ -367,12 +378,25 @@ bool EsperarCamara(const std::vector<std::string>& args, std::string& sError)
         return bMovida == (args[0] == "moved") ||
                Fallo(sError, std::string("the camera ") + (bMovida ? "moved" : "stood still"));
     }
+    const float dx = kCentroX - suelo.x;
+    const float dy = kCentroY - suelo.y;
+    const bool bDireccion = args[0] == "right" || args[0] == "left" || args[0] == "up" || args[0] == "down";
+    if (bDireccion)
+    {
+        const bool bAsi = args[0] == "right"  ? dx > kDeslizMinimo && std::abs(dy) < dx
+                          : args[0] == "left" ? -dx > kDeslizMinimo && std::abs(dy) < -dx
+                          : args[0] == "up"   ? -dy > kDeslizMinimo && std::abs(dx) < -dy
+                                              : dy > kDeslizMinimo && std::abs(dx) < dy;
+        return bAsi || Fallo(sError, "the view did not move " + args[0] + ": the ground slid " +
+                                         std::to_string(static_cast<int>(-dx)) + ", " +
+                                         std::to_string(static_cast<int>(-dy)) + " pixels");
+    }
     if (args[0] != "inside")
-        return Fallo(sError, "expect camera takes moved, still or inside");
-    const svcMapaGestion* pMapa = MapaGestion();
+        return Fallo(sError, "expect camera takes moved, still, right, left, up, down or inside");
+    const svcMapaGestion* pGestion = MapaGestion();
     TVector3 vMin{};
     TVector3 vMax{};
-    if (pMapa == nullptr || !pMapa->GetLimitesMapa(vMin, vMax))
+    if (pGestion == nullptr || !pGestion->GetLimitesMapa(vMin, vMax))
         return Fallo(sError, "the map has no bounds");
     // The map's bounds are where the camera may stand, south of the ground it looks at.
     // A unit's slack for the rounding of the camera's own clamp.

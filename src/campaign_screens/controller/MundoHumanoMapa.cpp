@@ -176,7 +176,7 @@ public:
     {
         if (m_pRelaciones == nullptr)
             return 0;
-        CKeyedPoolList socios;
+        CKeyedPoolList socios(true);
         m_pRelaciones->GetProtectoresMutuos(uIDJugador, socios);
         const CKeyedPoolList::SNode* pPrimero = socios.GetFirst();
         return pPrimero != nullptr ? pPrimero->m_data : 0;

@@ -468,6 +468,57 @@ TEST_F(MapaProvinciasTest, ColoursAndAlphaFollowVisibilityInvasionAndMode)
                     static_cast<float>(pAustria->clrSeleccionado.color & 0xFF) / 255.0f * 0.7f);
 }
 
+// While a group is carried, where it may go is lit and the province under the pointer more so; the lights
+// outshine a selection and, taken off, leave the province as it was.
+TEST_F(MapaProvinciasTest, DragHighlightsLightProvincesAndPutTheirColourBack)
+{
+    ASSERT_TRUE(Init());
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    CProvinciaTerrestre* pProvincia = Terrestre("BOHEMIA");
+    const CFakeCampaignEngine::SObjeto* pFigura = m_Engine.Objeto(pProvincia->GetFigura().uObjeto);
+    ASSERT_NE(pFigura, nullptr);
+    const sDefPais* pAustria = m_Sample.m_Defs.GetDefPaises().GetDef(Idx("AUSTRIA", DEFCTX_PAISES));
+    ASSERT_NE(pAustria, nullptr);
+    const auto rojo = [](uint32_t uColor) { return static_cast<float>((uColor >> 16) & 0xFF) / 255.0f; };
+
+    // Unseen, it is lit in grey, brighter under the pointer, and keeps its owner hidden.
+    pProvincia->SetModoColor(0);
+    const float fGris = pFigura->color[0];
+    m_Servicio.SetEstadoResaltadoProvincia(uBohemia, CProvincia::kResaltadoValida);
+    const float fGrisValida = pFigura->color[0];
+    m_Servicio.SetEstadoResaltadoProvincia(uBohemia, CProvincia::kResaltadoDestino);
+    EXPECT_GT(fGrisValida, fGris);
+    EXPECT_GT(pFigura->color[0], fGrisValida);
+    m_Servicio.SetEstadoResaltadoProvincia(uBohemia, CProvincia::kResaltadoNinguno);
+    EXPECT_FLOAT_EQ(pFigura->color[0], fGris);
+
+    pProvincia->SetVisibilidadGeo(true);
+    pProvincia->Seleccionar();
+    const struct
+    {
+        uint32_t uEstado;
+        uint32_t uColor;
+    } aCasos[] = {
+        {CProvincia::kResaltadoValida, pAustria->clrSeleccionado.color},
+        {CProvincia::kResaltadoDestino, pAustria->clrIluminado.color},
+        {CProvincia::kResaltadoNinguno, pAustria->clrSeleccionado.color}, // the selection again
+    };
+    for (const auto& c : aCasos)
+    {
+        m_Servicio.SetEstadoResaltadoProvincia(uBohemia, c.uEstado);
+        EXPECT_EQ(m_Servicio.GetEstadoResaltadoProvincia(uBohemia), c.uEstado);
+        EXPECT_FLOAT_EQ(pFigura->color[0], rojo(c.uColor)) << "state " << c.uEstado;
+    }
+    // A lit province that a mode change recolours stays lit.
+    m_Servicio.SetEstadoResaltadoProvincia(uBohemia, CProvincia::kResaltadoDestino);
+    pProvincia->SetModoColor(0);
+    EXPECT_FLOAT_EQ(pFigura->color[0], rojo(pAustria->clrIluminado.color));
+    pProvincia->Deseleccionar();
+    m_Servicio.SetEstadoResaltadoProvincia(uBohemia, CProvincia::kResaltadoNinguno);
+    EXPECT_FLOAT_EQ(pFigura->color[0], rojo(pAustria->clrNormal.color));
+    EXPECT_EQ(m_Servicio.GetEstadoResaltadoProvincia(12345), 4u);
+}
+
 TEST_F(MapaProvinciasTest, BuildingsShowByMapModeAndTheLocalPlayersView)
 {
     const uint32_t uCuartel = Edificio("CUARTEL_BASICO", m_uAustria, "INGLATERRA");

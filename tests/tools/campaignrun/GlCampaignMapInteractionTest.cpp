@@ -1,6 +1,7 @@
 // The campaign map played with the pointer in a campaignrun window on the OpenGL backend, against the
 // checked-in pictures: in France's second turn the statistics mode raises the stocks' bars over the capitals
-// France sees, then Davout is dragged from Paris towards Brittany and held there, enlarged at the mouse.
+// France sees, then Davout is dragged from Paris towards Brittany and held there, enlarged at the mouse, the
+// provinces he may go to lit and the one under the mouse more so.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"

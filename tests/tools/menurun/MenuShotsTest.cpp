@@ -164,8 +164,8 @@ TEST(MenuShots, PagesMatchTheirReferences)
     std::vector<SScreenshotRect> tutorial(std::begin(kBattlePanels), std::end(kBattlePanels));
     tutorial.push_back(kTutorialWindow);
     checkShot("tutorial/tutorial_batalla", Outside(tutorial, 1024, 768));
-    // The campaign played with the pointer: the army hovered, carried over Bohemia, and the trade and
-    // statistics modes.
+    // The campaign played with the pointer: the army hovered, carried over Bohemia (its destinations lit),
+    // and the trade and statistics modes.
     for (const char* pszShot : {"raton/hover", "raton/dragging", "raton/comercio", "raton/estadisticas"})
         checkShot(pszShot, Outside(std::span<const SScreenshotRect>(&kCampaignMapView, 1), 1024, 768));
     if (iWritten > 0)

@@ -535,7 +535,6 @@ private:
     std::vector<CProvincia*> m_Provincias;
     std::vector<CProc*> m_ProcsProvincias; ///< the provinces' procs, in the same order
     uint32_t m_uObjetos[5] = {};           ///< two decorations, two unused slots and the fog
-    std::vector<std::pair<uint32_t, uint32_t>> m_EstadosResaltado; ///< province, highlight state
     int32_t m_MapMode = -1;
     CProc* m_pParent = nullptr;
 

@@ -260,23 +260,12 @@ void svcMapaGestion::BuscarPuertosCercanos(uint32_t uIDProvinciaMaritima, std::v
 
 void svcMapaGestion::SetEstadoResaltadoProvincia(uint32_t uIDProvincia, uint32_t uEstado)
 {
-    if (GetProvincia(uIDProvincia) == nullptr)
-        return;
-    for (auto& entrada : m_EstadosResaltado)
-        if (entrada.first == uIDProvincia)
-        {
-            entrada.second = uEstado;
-            return;
-        }
-    m_EstadosResaltado.emplace_back(uIDProvincia, uEstado);
+    if (CProvincia* pProvincia = GetProvincia(uIDProvincia); pProvincia != nullptr)
+        pProvincia->SetEstadoResaltado(uEstado);
 }
 
 uint32_t svcMapaGestion::GetEstadoResaltadoProvincia(uint32_t uIDProvincia) const
 {
-    if (GetProvincia(uIDProvincia) == nullptr)
-        return 4;
-    for (const auto& entrada : m_EstadosResaltado)
-        if (entrada.first == uIDProvincia)
-            return entrada.second;
-    return 0;
+    const CProvincia* pProvincia = GetProvincia(uIDProvincia);
+    return pProvincia != nullptr ? pProvincia->GetEstadoResaltado() : 4;
 }

@@ -442,9 +442,6 @@ float CProvincia::GetAlpha() const
 
 void CProvincia::SetModoColor(uint32_t uModo)
 {
-    const bool bSeleccionada = m_bIsSelect;
-    if (bSeleccionada)
-        SetSeleccion(false);
     if (uModo == 0 && !m_bVisGeoPorJugLocal && !m_bVisMilitarPorJugLocal)
     {
         const uint32_t uLocal = m_Servicios.pGestorJugadores != nullptr
@@ -453,48 +450,63 @@ void CProvincia::SetModoColor(uint32_t uModo)
         if (uLocal == 0 || GetIDJugador() != uLocal)
             uModo = 3;
     }
+    m_ActColor = uModo;
+    AplicarColor(m_bIsSelect);
+}
+
+void CProvincia::AplicarColor(bool bSeleccion)
+{
     const float fAlpha = GetAlpha();
     const sDefPais* pDef =
         m_Servicios.pDefPaises != nullptr ? m_Servicios.pDefPaises->GetDef(GetIdxDefPaisColores()) : nullptr;
-    if (uModo <= 2 && pDef != nullptr)
+    const bool bResaltada = m_uEstadoResaltado == kResaltadoValida || m_uEstadoResaltado == kResaltadoDestino;
+    const auto Pintar = [&](uint32_t uColor, uint32_t uMaterial)
     {
-        const sDefPais::sInfoColor& color = uModo == 0   ? pDef->clrNormal
-                                            : uModo == 1 ? pDef->clrSeleccionado
-                                                         : pDef->clrIluminado;
-        m_Figura.SetColor(static_cast<float>((color.color >> 16) & 0xFF) / 255.0f * fAlpha,
-                          static_cast<float>((color.color >> 8) & 0xFF) / 255.0f * fAlpha,
-                          static_cast<float>(color.color & 0xFF) / 255.0f * fAlpha,
-                          MaterialMapa(color.material));
-    }
-    else
+        m_Figura.SetColor(static_cast<float>((uColor >> 16) & 0xFF) / 255.0f * fAlpha,
+                          static_cast<float>((uColor >> 8) & 0xFF) / 255.0f * fAlpha,
+                          static_cast<float>(uColor & 0xFF) / 255.0f * fAlpha, uMaterial);
+    };
+    // Where a drag may go outshines the selection: a valid destination in the country's selected colour,
+    // the one under the pointer in its highlighted colour. A province the player cannot see keeps its
+    // owner's colours hidden and is lit in grey.
+    if (bResaltada && m_ActColor != 3 && pDef != nullptr)
     {
-        // The neutral colours: grey land, grey-blue sea.
-        const float fGris = GetTipoProvincia() == 0 ? 0.55f : 0.35f;
-        const float fAzul = GetTipoProvincia() == 0 ? 0.55f : 0.5f;
-        m_Figura.SetColor(fGris * fAlpha, fGris * fAlpha, fAzul * fAlpha, 1);
+        const sDefPais::sInfoColor& color =
+            m_uEstadoResaltado == kResaltadoValida ? pDef->clrSeleccionado : pDef->clrIluminado;
+        Pintar(color.color, MaterialMapa(color.material));
+        return;
     }
-    m_ActColor = uModo;
-    if (bSeleccionada)
-        SetSeleccion(true);
+    if (bSeleccion && !bResaltada)
+    {
+        Pintar(pDef != nullptr ? pDef->clrSeleccionado.color : 0xFFFFFFu, 1);
+        return;
+    }
+    if (m_ActColor <= 2 && pDef != nullptr)
+    {
+        const sDefPais::sInfoColor& color = m_ActColor == 0   ? pDef->clrNormal
+                                            : m_ActColor == 1 ? pDef->clrSeleccionado
+                                                              : pDef->clrIluminado;
+        Pintar(color.color, MaterialMapa(color.material));
+        return;
+    }
+    // The neutral colours: grey land, grey-blue sea, lighter as a destination.
+    const float fLuz = !bResaltada ? 0.0f : m_uEstadoResaltado == kResaltadoValida ? 0.15f : 0.3f;
+    const float fGris = (GetTipoProvincia() == 0 ? 0.55f : 0.35f) + fLuz;
+    const float fAzul = (GetTipoProvincia() == 0 ? 0.55f : 0.5f) + fLuz;
+    m_Figura.SetColor(fGris * fAlpha, fGris * fAlpha, fAzul * fAlpha, 1);
 }
 
 void CProvincia::SetSeleccion(bool bSeleccion)
 {
-    if (!bSeleccion)
-    {
-        const bool bAntes = m_bIsSelect;
-        m_bIsSelect = false;
-        SetModoColor(m_ActColor);
-        m_bIsSelect = bAntes;
+    AplicarColor(bSeleccion);
+}
+
+void CProvincia::SetEstadoResaltado(uint32_t uEstado)
+{
+    if (uEstado == m_uEstadoResaltado)
         return;
-    }
-    const sDefPais* pDef =
-        m_Servicios.pDefPaises != nullptr ? m_Servicios.pDefPaises->GetDef(GetIdxDefPaisColores()) : nullptr;
-    const uint32_t uColor = pDef != nullptr ? pDef->clrSeleccionado.color : 0xFFFFFFu;
-    const float fAlpha = GetAlpha();
-    m_Figura.SetColor(static_cast<float>((uColor >> 16) & 0xFF) / 255.0f * fAlpha,
-                      static_cast<float>((uColor >> 8) & 0xFF) / 255.0f * fAlpha,
-                      static_cast<float>(uColor & 0xFF) / 255.0f * fAlpha, 1);
+    m_uEstadoResaltado = uEstado;
+    AplicarColor(m_bIsSelect);
 }
 
 void CProvincia::Seleccionar()

@@ -311,6 +311,14 @@ public:
     void Seleccionar();
     void Deseleccionar();
     bool IsSeleccionada() const { return m_bIsSelect; }
+    /// Highlight states while a group is carried over the map.
+    static constexpr uint32_t kResaltadoNinguno = 0;
+    static constexpr uint32_t kResaltadoValida = 1;
+    static constexpr uint32_t kResaltadoDestino = 2;
+    /// Lights the province as a place a carried group may go (1) or as the one it would go to (2); 0 puts
+    /// its own colour back.
+    void SetEstadoResaltado(uint32_t uEstado);
+    uint32_t GetEstadoResaltado() const { return m_uEstadoResaltado; }
     void SetVisibilidadGeo(bool bVisible);
     void SetVisibilidadMilitar(bool bVisible);
     bool IsVisibleGeo() const { return m_bVisGeoPorJugLocal; }
@@ -374,6 +382,8 @@ protected:
 
 private:
     bool CrearFigura();
+    /// The figure's colour: a drag's highlight first, then the selection when asked, then the mode's.
+    void AplicarColor(bool bSeleccion);
     void AnyadirAgrupacionesDe(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const;
     /// Files again each group whose category its owner's relation to the holder no longer gives.
     void ClasificarDeNuevo() const;
@@ -402,6 +412,7 @@ private:
     CCapital* m_pCapital = nullptr;
     std::unique_ptr<CGestorBarraComparativas> m_pBarraComparativas;
     uint32_t m_ActColor = 0;
+    uint32_t m_uEstadoResaltado = 0; ///< not saved: a drag does not outlive a turn
     CKeyedPoolList m_BarcosComerciales{true};
     bool m_bVisMilitarPorJugLocal = false;
     bool m_bVisGeoPorJugLocal = false;
