@@ -10,20 +10,22 @@
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/military/GestorMilitar.h"
 #include "core/procs/ProcTree.h"
+#include "core/text/TextTables.h"
 
 #include "platform/Safeguards.h"
 
 namespace
 {
+/// Definition names are text keys: the lines show them in the player's language.
 template <class TSvc> StrHandle NombrePorIdx(const TSvc* pSvc, uint32_t uIdx)
 {
     const auto* pDef = pSvc != nullptr ? pSvc->GetDef(uIdx) : nullptr;
-    return pDef != nullptr ? pDef->hName : StrHandle();
+    return pDef != nullptr ? GetLocalizedText(pDef->hName) : StrHandle();
 }
 template <class TSvc> StrHandle NombrePorClave(const TSvc* pSvc, const StrHandle& hClave)
 {
     const auto* pDef = pSvc != nullptr ? pSvc->GetDefByID(hClave) : nullptr;
-    return pDef != nullptr ? pDef->hName : hClave;
+    return pDef != nullptr ? GetLocalizedText(pDef->hName) : hClave;
 }
 StrHandle Texto(const StrHandle* p)
 {
