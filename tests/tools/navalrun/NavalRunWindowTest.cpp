@@ -72,7 +72,7 @@ TEST(NavalRunWindowTest, FleetsThatMeetTradeBroadsidesInTheFollowingCamerasView)
     CompareNavalRun("--seed 5 --steps 350 --screenshot 350", "andanadas_vistas.png", kCorbetas);
 }
 
-/// The step lines (count and hash of every ship's place, heading, damage, state and flags) and the outcome of a
+/// The step lines (count and hash of every ship's place, heading, heave, damage, state and flags) and the outcome of a
 /// sample battle run with the options, headless or in a window.
 std::string PasosDeBatalla(const std::string& sOpciones, bool bVentana)
 {
@@ -101,6 +101,17 @@ TEST(NavalRunWindowTest, TheWatchedCameraLeavesTheBattleAsItIsHeadless)
     ASSERT_NE(sSinVentana.find("step 400 ships 3/3"), std::string::npos) << sSinVentana;
     EXPECT_EQ(PasosDeBatalla("--seed 5 --steps 450", true), sSinVentana);
     EXPECT_EQ(PasosDeBatalla("--seed 5 --look 5000 95000 --steps 450", true), sSinVentana);
+}
+
+// Machines that draw at different rates step the same battle: two frames a step, each with its own share of
+// the sea's swell, leave every ship's place and heave on the swell as the headless run has them.
+TEST(NavalRunWindowTest, FramesDrawnBetweenStepsLeaveTheBattleAsItIs)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const std::string sSinVentana = PasosDeBatalla("--seed 5 --steps 200", false);
+    ASSERT_NE(sSinVentana.find("step 200 ships 3/3"), std::string::npos) << sSinVentana;
+    EXPECT_EQ(PasosDeBatalla("--seed 5 --frames 2 --steps 200", true), sSinVentana);
 }
 
 // The same battle a little later: a corvette caught between the ships of the line goes down.
