@@ -400,7 +400,8 @@ void COceanSurface::AdvanceStep(float fStepMs)
         m_pStepWaves = MakeWaves(m_params);
     m_fStepMs = fStepMs;
     m_dStepTimeMs += static_cast<double>(fStepMs);
-    m_pStepWaves->Step(static_cast<float>(m_dStepTimeMs * 0.001 * static_cast<double>(m_params.fTimeScale)));
+    m_pStepWaves->StepHeights(
+        static_cast<float>(m_dStepTimeMs * 0.001 * static_cast<double>(m_params.fTimeScale)));
 }
 
 void COceanSurface::FollowStep(float fFraction)
