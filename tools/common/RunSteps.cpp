@@ -40,10 +40,17 @@ uint32_t CPasosJuego::Paso()
         return 1;
     }
     const uint32_t uFps = GetStartupConfig().GetLogicFps();
-    const auto paso = std::chrono::milliseconds(1000u / (uFps != 0 ? uFps : 10u));
-    m_Reloj.Advance(static_cast<uint32_t>(paso.count()));
-    RunFrame();
-    std::this_thread::sleep_until(m_Siguiente);
-    m_Siguiente = std::max(m_Siguiente + paso, std::chrono::steady_clock::now());
-    return GetGameTimer().GetStepsThisFrame();
+    const uint32_t uPasoMs = 1000u / (uFps != 0 ? uFps : 10u);
+    uint32_t uPasos = 0;
+    for (uint32_t i = 0; i < m_uCuadros; ++i)
+    {
+        // Shares that add up to the whole step, so that the last frame runs it.
+        const uint32_t uAvance = (i + 1) * uPasoMs / m_uCuadros - i * uPasoMs / m_uCuadros;
+        m_Reloj.Advance(uAvance);
+        RunFrame();
+        std::this_thread::sleep_until(m_Siguiente);
+        m_Siguiente = std::max(m_Siguiente + std::chrono::milliseconds(uAvance), std::chrono::steady_clock::now());
+        uPasos += GetGameTimer().GetStepsThisFrame();
+    }
+    return uPasos;
 }

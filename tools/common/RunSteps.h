@@ -15,6 +15,8 @@ public:
     /// Headless, the scene's objects also move a step's time each step: the campaign's computer players wait
     /// for a shown figure to end its move, which only the scene's update ends.
     void SetAnimarEscena(bool bAnimar) { m_bAnimarEscena = bAnimar; }
+    /// In a window, the frames drawn for each logic step (at least 1), the clock moved an equal share each.
+    void SetCuadrosPorPaso(uint32_t uCuadros) { m_uCuadros = uCuadros != 0 ? uCuadros : 1u; }
     /// The clock the game runs on: the tool's own in a window, the game's headless.
     platform::IClock* Reloj() { return m_bVentana ? &m_Reloj : nullptr; }
     /// Steps run: 1 headless; in a window 0 while the game is paused.
@@ -23,6 +25,7 @@ public:
 private:
     bool m_bVentana;
     bool m_bAnimarEscena = false;
+    uint32_t m_uCuadros = 1;
     platform::FakeClock m_Reloj{1000};
     std::chrono::steady_clock::time_point m_Siguiente = std::chrono::steady_clock::now();
 };

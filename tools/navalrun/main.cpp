@@ -4,12 +4,12 @@
 // outcome: the result code, the winning side (1 the attackers, 0 the defenders, "none" undecided) and the
 // step it was decided at (the last step run when undecided). A decided battle also prints how, each
 // side's ships lost (sunk, taken, adrift, dismasted or fled) of its ships, and how many of each side's ships
-// were left beyond the sea's edge.
+// still in the battle (neither sunk, taken nor fled) were left beyond the sea's edge.
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
 //            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
 //            [--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]]
-//            [--seed N] [--seeds K]
+//            [--seed N] [--seeds K] [--frames N]
 //
 // --seed fights the battle with that seed instead of the set-up's. --seeds K is a tournament: the battle is
 // fought headless K times, with the seeds from --seed (1 without it) on, one run of this program each; a line
@@ -27,6 +27,8 @@
 // --look centres the window's camera on that point of the sea instead of the middle of the map; --heading
 // turns it first to look along that heading (radians, 0 north, as ships' headings), where it looks north.
 // --screenshot writes a PNG or a BMP file, as its name ends.
+// --frames draws N frames for each logic step in the window (1 without it), its clock moved an equal share
+// each: what the players' machines draw between two steps must leave the battle as it is.
 // --host and --join fight the battle as a network game of two machines in lockstep, headless: the host plays
 // side 1, the joiner side 0, each giving its own side's lines of the orders file through its side's group
 // manager, so that they travel through the host and run on both machines at the step it stamps; no ship is
@@ -117,6 +119,7 @@ struct SOpciones
     bool bSemilla = false;
     uint32_t uSemilla = 0;
     uint32_t uTorneo = 0; ///< --seeds: battles of the tournament, 0 none
+    uint32_t uCuadros = 1; ///< --frames: frames drawn for each step in the window
     bool bPasos = false;
 };
 
@@ -186,6 +189,10 @@ void ImprimirResumen(uint32_t uPaso, const svcGestorBarcos& barcos)
         hash.Add(motor.GetPosicion().x);
         hash.Add(motor.GetPosicion().y);
         hash.Add(motor.GetAngulo());
+        // The swell under the hull, which the sea's clock gives.
+        hash.Add(motor.GetAltura());
+        hash.Add(motor.GetCabeceo());
+        hash.Add(motor.GetAlabeo());
         hash.Add(datos.m_tBarcoCombate.m_fCasco);
         hash.Add(datos.m_tBarcoCombate.m_fVelamen);
         hash.Add(datos.m_tBarcoCombate.m_fTripulacion);
@@ -204,7 +211,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
                  "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE] "
                  "[--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]] "
-                 "[--seed N] [--seeds K]\n",
+                 "[--seed N] [--seeds K] [--frames N]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -234,6 +241,11 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         }
         else if (sArg == "--window")
             opciones.bVentana = true;
+        else if (sArg == "--frames" && i + 1 < argc)
+        {
+            if (!NumeroArgumento(argv[++i], opciones.uCuadros) || opciones.uCuadros > 100)
+                return Uso(argv[0], "--frames wants a frame count from 1 to 100");
+        }
         else if (sArg == "--ships")
             opciones.bBarcos = true;
         else if (sArg == "--fight")
@@ -316,6 +328,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--broadside draws only with --window");
     if (opciones.bMirar && !opciones.bVentana)
         return Uso(argv[0], "--look draws only with --window");
+    if (opciones.uCuadros != 1 && !opciones.bVentana)
+        return Uso(argv[0], "--frames draws only with --window");
     if (opciones.bRumbo && !opciones.bMirar)
         return Uso(argv[0], "--heading turns the camera of --look");
     if ((opciones.bRed || opciones.uLoopback != 0) &&
@@ -403,6 +417,13 @@ const char* Motivo(int32_t iCodigo)
     }
 }
 
+/// A ship that has neither gone down, struck nor left the battle by sailing off the sea.
+bool SigueEnBatalla(const CBarcoBase& barco)
+{
+    const game::svcDatosBarco& datos = barco.GetDatos();
+    return !datos.m_bHundido && !datos.m_bCapturado && (barco.GetAI() == nullptr || !barco.GetAI()->IsHuido());
+}
+
 /// The outcome line (with the step the battle was decided at), last; before it, for a decided battle, how,
 /// each side's ships out of action of its ships and those beyond the sea, from the ships as the battle left
 /// them.
@@ -432,12 +453,13 @@ void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso, const svcGestor
             ++auTotal[uBando];
             auPerdidos[uBando] += resultado_naval::BarcoOperativo(*pBarco) ? 0u : 1u;
             const CMotorBarco* pMotor = pBarco->GetMovimiento().GetMotor();
-            if (pMapa != nullptr && pMotor != nullptr && !pMapa->DentroDelMapa(pMotor->GetPosicion()))
+            if (pMapa != nullptr && pMotor != nullptr && SigueEnBatalla(*pBarco) &&
+                !pMapa->DentroDelMapa(pMotor->GetPosicion()))
                 ++auFuera[uBando];
         }
         std::printf("losses: side 0 %u of %u, side 1 %u of %u\n", auPerdidos[0], auTotal[0], auPerdidos[1],
                     auTotal[1]);
-        // Where the ships were left, fled ones too: a battle fought out on the sea leaves few beyond it.
+        // Where the ships still in the battle were left: a battle fought out on the sea leaves few beyond it.
         if (pMapa != nullptr)
             std::printf("beyond the sea: side 0 %u of %u, side 1 %u of %u\n", auFuera[0], auTotal[0], auFuera[1],
                         auTotal[1]);
@@ -559,6 +581,7 @@ void Andanada(const svcGestorBarcos& barcos)
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
+    pasos.SetCuadrosPorPaso(opciones.uCuadros);
     CPasosRed pasosRed;
     SGameRunOptions run;
     run.pClock = opciones.bRed ? pasosRed.Reloj() : pasos.Reloj();

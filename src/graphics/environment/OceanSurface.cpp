@@ -7,6 +7,7 @@
 #include "core/math/Matrix4.h"
 #include "graphics/environment/OceanStrip.h"
 #include "graphics/environment/OceanWaves.h"
+#include "graphics/scene/GrxScene.h"
 #include "platform/Log.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "platform/d3d9/PixelFormat.h"
@@ -156,6 +157,13 @@ void Walk(const COceanTile& tile, const Frustum& frustum, uint32_t uDepth, bool 
     }
     AddLeaves(tile, out);
 }
+std::unique_ptr<COceanWaves> MakeWaves(const SOceanParams& params)
+{
+    auto pWaves = std::make_unique<COceanWaves>();
+    pWaves->Setup(kOceanDefaultSeed, params.fWindAngle, params.fWindSpeed, params.fAmplitude, params.fExponent,
+                  params.fChoppiness, params.fSmallWaves);
+    return pWaves;
+}
 } // namespace
 
 COceanSurface* COceanSurface::Create()
@@ -236,9 +244,7 @@ bool COceanSurface::Build(const SOceanParams& params, bool bAllowPixelShader)
     m_uReflectionTexture = GetTextureCache().Load(kReflectionTexture);
     BuildStates();
 
-    m_pWaves = std::make_unique<COceanWaves>();
-    m_pWaves->Setup(kOceanDefaultSeed, params.fWindAngle, params.fWindSpeed, params.fAmplitude,
-                    params.fExponent, params.fChoppiness, params.fSmallWaves);
+    m_pWaves = MakeWaves(params);
     m_pWaves->Step(0.0f);
     if (m_bPixelShader)
         RebuildNormalMap();
@@ -375,10 +381,38 @@ void COceanSurface::Update(float fMilliseconds)
 {
     if (!std::isfinite(fMilliseconds))
         return;
-    m_fTimeMs += fMilliseconds;
+    StepDrawnWaves(m_fTimeMs + fMilliseconds);
+}
+
+void COceanSurface::StepDrawnWaves(float fTimeMs)
+{
+    m_fTimeMs = fTimeMs;
     m_pWaves->Step(m_fTimeMs * 0.001f * m_params.fTimeScale);
     if (m_bPixelShader)
         RebuildNormalMap();
+}
+
+void COceanSurface::AdvanceStep(float fStepMs)
+{
+    if (!std::isfinite(fStepMs) || fStepMs < 0.0f)
+        return;
+    if (m_pStepWaves == nullptr)
+        m_pStepWaves = MakeWaves(m_params);
+    m_fStepMs = fStepMs;
+    m_dStepTimeMs += static_cast<double>(fStepMs);
+    m_pStepWaves->StepHeights(
+        static_cast<float>(m_dStepTimeMs * 0.001 * static_cast<double>(m_params.fTimeScale)));
+}
+
+void COceanSurface::FollowStep(float fFraction)
+{
+    if (m_pStepWaves == nullptr || !std::isfinite(fFraction))
+        return;
+    const float fTimeMs =
+        static_cast<float>(m_dStepTimeMs) + std::clamp(fFraction, 0.0f, 1.0f) * m_fStepMs;
+    // Frames drawn between two steps at the same share show the same waves: no transform for them.
+    if (fTimeMs != m_fTimeMs)
+        StepDrawnWaves(fTimeMs);
 }
 
 void COceanSurface::RebuildNormalMap()
@@ -436,7 +470,8 @@ TVector3 COceanSurface::GetDisplacementAndNormal(float x, float z, TVector3& nor
 
 float COceanSurface::GetHeight(float x, float z)
 {
-    return -m_pWaves->Heights()[Cell(x * 100.0f, z * 100.0f)].re;
+    const COceanWaves& waves = m_pStepWaves != nullptr ? *m_pStepWaves : *m_pWaves;
+    return -waves.Heights()[Cell(x * 100.0f, z * 100.0f)].re;
 }
 
 void COceanSurface::FillGrid(SOceanVertex* pOut)
@@ -751,7 +786,10 @@ void StartOceanRendering()
     WorldHooks().pfnDrawOcean = [](CRefCounted* pOcean)
     {
         if (COceanSurface* pSurface = AsSurface(pOcean))
+        {
+            pSurface->FollowStep(GetFrameTiming().fFraction);
             pSurface->Draw();
+        }
     };
 }
 

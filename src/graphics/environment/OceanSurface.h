@@ -62,7 +62,18 @@ public:
     void Update(float fMilliseconds) override;
     void Enable(bool bOn) override;
     void Draw() override;
+    /// From the stepped field once `AdvanceStep` has run, else from the drawn one.
     float GetHeight(float x, float z) override;
+
+    /// Moves the sea on a game's fixed step: from the first call on, the heights it answers are those at the
+    /// steps' time, whatever frames were drawn meanwhile, so that machines playing in lockstep read the same
+    /// sea. The drawn waves then follow that clock (`FollowStep`).
+    void AdvanceStep(float fStepMs);
+    /// Draws the waves a share (0 at a step, towards 1 before the next) of a step past the last step's time;
+    /// nothing for a sea not on a step clock.
+    void FollowStep(float fFraction);
+    bool IsStepped() const { return m_pStepWaves != nullptr; }
+    double GetStepTimeMs() const { return m_dStepTimeMs; }
 
     /// The wave displacement at world (x, z) in world units, from the last simulated field.
     TVector3 GetDisplacement(float x, float z) const;
@@ -104,6 +115,7 @@ private:
     void BuildStates();
     void BuildTiles();
     void RebuildNormalMap();
+    void StepDrawnWaves(float fTimeMs);
     void LoadConstants();
     void DrawSea();
     void DrawDecals();
@@ -113,6 +125,9 @@ private:
 
     SOceanParams m_params;
     std::unique_ptr<COceanWaves> m_pWaves;
+    std::unique_ptr<COceanWaves> m_pStepWaves; ///< the heights the step clock answers, null until it runs
+    double m_dStepTimeMs = 0.0;
+    float m_fStepMs = 0.0f; ///< the length of the last step, which the drawn waves may run ahead by
     std::unique_ptr<COceanTile> m_pRoot;
     float m_fSpacing = 0.0f;
     bool m_bHardwareVertices = false;

@@ -223,6 +223,16 @@ void COceanWaves::Setup(uint32_t uSeed, float fWindAngle, float fWindSpeed, floa
     }
 }
 
+SOceanComplex COceanWaves::HeightAt(int nx, int nz, float fSeconds) const
+{
+    const uint32_t i = GridIndex(nx, nz);
+    const SOceanComplex& a = Spectrum(nx, nz);
+    const SOceanComplex& b = Spectrum(-nx, -nz);
+    const float c = std::cos(m_afOmega[i] * fSeconds);
+    const float s = std::sin(m_afOmega[i] * fSeconds);
+    return {(a.re + b.re) * c - (a.im + b.im) * s, (a.im - b.im) * c + (a.re - b.re) * s};
+}
+
 void COceanWaves::Evolve(float fSeconds)
 {
     for (int nz = -32; nz < 32; ++nz)
@@ -232,13 +242,9 @@ void COceanWaves::Evolve(float fSeconds)
         {
             const float kx = kTwoPi * static_cast<float>(nx);
             const uint32_t i = GridIndex(nx, nz);
-            const SOceanComplex& a = Spectrum(nx, nz);
-            const SOceanComplex& b = Spectrum(-nx, -nz);
-            const float c = std::cos(m_afOmega[i] * fSeconds);
-            const float s = std::sin(m_afOmega[i] * fSeconds);
-            const float hr = (a.re + b.re) * c - (a.im + b.im) * s;
-            const float hi = (a.im - b.im) * c + (a.re - b.re) * s;
-            m_aHeight[i] = {hr, hi};
+            const SOceanComplex h = HeightAt(nx, nz, fSeconds);
+            const float hr = h.re, hi = h.im;
+            m_aHeight[i] = h;
             m_aSlope[i] = {-kx * hi - kz * hr, kx * hr - kz * hi};
             const float r = m_afInverseLength[i];
             m_aDisplacement[i] = {kx * r * hi + kz * r * hr, kz * r * hi - kx * r * hr};
@@ -257,5 +263,13 @@ void COceanWaves::Step(float fSeconds)
 {
     Evolve(fSeconds);
     Transform();
+}
+
+void COceanWaves::StepHeights(float fSeconds)
+{
+    for (int nz = -32; nz < 32; ++nz)
+        for (int nx = -32; nx < 32; ++nx)
+            m_aHeight[GridIndex(nx, nz)] = HeightAt(nx, nz, fSeconds);
+    Fft64x64(-1, m_aHeight);
 }
 } // namespace game

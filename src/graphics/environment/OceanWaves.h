@@ -53,6 +53,8 @@ public:
                float fChoppiness, float fSmallWaveFactor);
     /// Evolve then Transform.
     void Step(float fSeconds);
+    /// The heights alone of Step, a third of its work; slopes and displacements keep what they were.
+    void StepHeights(float fSeconds);
     void Evolve(float fSeconds);
     void Transform();
     float PhillipsSpectrum(float kx, float kz) const;
@@ -75,6 +77,9 @@ public:
     float Choppiness() const { return m_fChoppiness; }
 
 private:
+    /// The height of wave number (nx, nz) at the time, before the transform.
+    SOceanComplex HeightAt(int nx, int nz, float fSeconds) const;
+
     SOceanComplex m_aH0[kOceanSpectrumSide * kOceanSpectrumSide];
     SOceanComplex m_aHeight[kOceanCells];
     SOceanComplex m_aSlope[kOceanCells];

@@ -172,6 +172,7 @@ void CLogicaNavalBaseProc::Update()
     }
     if (!m_bPaused)
     {
+        m_svcMapaNaval.AvanzarMar(1000.0f / static_cast<float>(LogicStepsPerSecond()));
         ++m_uTickInicio;
         const sMsg msg = sMsg::Make(kMsgTiempo, MsgParamFromFloat(GetFraccionTiempo()));
         SendMsg(StrHandle(kJugadorHumano), &msg);

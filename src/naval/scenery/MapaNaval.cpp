@@ -332,6 +332,12 @@ void svcMapaNaval::MostrarOceano(bool bMostrar)
         m_pOceano->Enable(bMostrar);
 }
 
+void svcMapaNaval::AvanzarMar(float fPasoMs)
+{
+    if (m_pOceano != nullptr)
+        m_pOceano->AdvanceStep(fPasoMs);
+}
+
 float svcMapaNaval::AlturaMar(const TVector2& punto) const
 {
     return m_pOceano != nullptr ? m_pOceano->GetHeight(punto.x, punto.y) : 0.0f;

@@ -56,6 +56,8 @@ public:
     bool IsAudioRunning() const { return m_bAudio; }
 
     void MostrarOceano(bool bMostrar);
+    /// Moves the sea one logic step on: the heights below are the step's, not the drawn frame's.
+    void AvanzarMar(float fPasoMs);
     /// The sea's height at a point in physics units; 0 without a sea.
     float AlturaMar(const TVector2& punto) const override;
     /// Puts the world point on the sea's surface; height 0 without a sea.

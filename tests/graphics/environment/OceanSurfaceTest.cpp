@@ -352,6 +352,59 @@ TEST_F(OceanSurfaceTest, QueriesReadTheCellUnderThePointAndRepeatEveryTile)
     EXPECT_TRUE(std::isfinite(sea.GetHeight(std::nanf(""), std::numeric_limits<float>::infinity())));
 }
 
+// Two machines of a battle in lockstep draw different frames between the same steps: the heights the battle
+// reads are the step's, and the drawn waves run at most a step ahead of them.
+TEST_F(OceanSurfaceTest, OnAStepClockTheHeightsAreTheStepsWhateverFramesAreDrawn)
+{
+    COceanSurface& quiet = Make();
+    COceanSurface* pBusy = COceanSurface::Create(Small());
+    ASSERT_NE(pBusy, nullptr);
+    const std::vector<std::pair<float, float>> points{{40.0f, 40.0f}, {43.1f, 37.7f}, {-12.5f, 80.25f}};
+    const auto heights = [&points](COceanSurface& sea)
+    {
+        std::vector<float> v;
+        for (const auto& [x, z] : points)
+            v.push_back(sea.GetHeight(x, z));
+        return v;
+    };
+    const std::vector<float> still = heights(quiet);
+    quiet.FollowStep(0.5f);
+    EXPECT_EQ(quiet.GetTimeMs(), 0.0f) << "a sea on no step clock followed one";
+    for (int i = 0; i < 3; ++i)
+        quiet.AdvanceStep(100.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        pBusy->AdvanceStep(100.0f);
+        pBusy->FollowStep(0.3f * static_cast<float>(i));
+        pBusy->Update(57.0f); // a frame's clock, as the sea object of a scene moves it
+        pBusy->FollowStep(0.9f);
+    }
+    EXPECT_TRUE(pBusy->IsStepped());
+    EXPECT_EQ(heights(*pBusy), heights(quiet));
+    EXPECT_NE(heights(quiet), still) << "the sea stood still for three steps";
+
+    pBusy->FollowStep(0.5f);
+    EXPECT_EQ(pBusy->GetTimeMs(), 350.0f);
+    pBusy->FollowStep(7.0f);
+    EXPECT_EQ(pBusy->GetTimeMs(), 400.0f) << "the drawn waves ran more than a step ahead";
+    pBusy->Release();
+
+    // The render world's drawing brings the drawn waves to the frame's share of the step.
+    StartOceanRendering();
+    ASSERT_TRUE(CreateGrxWorld());
+    GetGrxWorld()->SetOcean(&quiet);
+    CGrxScene scene;
+    ASSERT_TRUE(scene.Init());
+    scene.Update(SGrxFrameTiming{0.25f, 25.0f, 25});
+    EXPECT_TRUE(GetGrxDevice()->BeginScene());
+    GetGrxWorld()->DrawOpaque();
+    GetGrxDevice()->EndScene();
+    EXPECT_EQ(quiet.GetTimeMs(), 325.0f);
+    scene.Shutdown();
+    DestroyGrxWorld();
+    StopOceanRendering();
+}
+
 TEST_F(OceanSurfaceTest, ThePixelShaderPathDrawsWithItsShaderNormalMapAndStates)
 {
     COceanSurface& sea = Make();

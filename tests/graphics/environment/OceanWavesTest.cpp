@@ -156,6 +156,11 @@ TEST(OceanWavesTest, OneSeedGivesOneField)
     EXPECT_EQ(std::memcmp(a->Slopes(), b->Slopes(), sizeof(SOceanComplex) * kOceanCells), 0);
     EXPECT_EQ(std::memcmp(a->Displacements(), b->Displacements(), sizeof(SOceanComplex) * kOceanCells), 0);
 
+    // The heights alone come out as the whole step's.
+    auto c = std::make_unique<COceanWaves>();
+    c->StepHeights(1.25f);
+    EXPECT_EQ(std::memcmp(a->Heights(), c->Heights(), sizeof(SOceanComplex) * kOceanCells), 0);
+
     b->Setup(4358, kOceanDefaultWindAngle, kOceanDefaultWindSpeed, kOceanDefaultAmplitude,
              kOceanDefaultExponent, kOceanDefaultChoppiness, kOceanDefaultSmallWaves);
     b->Step(1.25f);

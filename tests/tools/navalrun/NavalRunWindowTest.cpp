@@ -72,7 +72,7 @@ TEST(NavalRunWindowTest, FleetsThatMeetTradeBroadsidesInTheFollowingCamerasView)
     CompareNavalRun("--seed 5 --steps 350 --screenshot 350", "andanadas_vistas.png", kCorbetas);
 }
 
-/// The step lines (count and hash of every ship's place, heading, damage, state and flags) and the outcome of a
+/// The step lines (count and hash of every ship's place, heading, heave, damage, state and flags) and the outcome of a
 /// sample battle run with the options, headless or in a window.
 std::string PasosDeBatalla(const std::string& sOpciones, bool bVentana)
 {
@@ -100,20 +100,31 @@ TEST(NavalRunWindowTest, TheWatchedCameraLeavesTheBattleAsItIsHeadless)
     const std::string sSinVentana = PasosDeBatalla("--seed 5 --steps 450", false);
     ASSERT_NE(sSinVentana.find("step 400 ships 3/3"), std::string::npos) << sSinVentana;
     EXPECT_EQ(PasosDeBatalla("--seed 5 --steps 450", true), sSinVentana);
-    EXPECT_EQ(PasosDeBatalla("--seed 5 --look 5000 95000 --steps 450", true), sSinVentana);
+    EXPECT_EQ(PasosDeBatalla("--seed 5 --look 5000 125000 --steps 450", true), sSinVentana);
+}
+
+// Machines that draw at different rates step the same battle: two frames a step, each with its own share of
+// the sea's swell, leave every ship's place and heave on the swell as the headless run has them.
+TEST(NavalRunWindowTest, FramesDrawnBetweenStepsLeaveTheBattleAsItIs)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const std::string sSinVentana = PasosDeBatalla("--seed 5 --steps 200", false);
+    ASSERT_NE(sSinVentana.find("step 200 ships 3/3"), std::string::npos) << sSinVentana;
+    EXPECT_EQ(PasosDeBatalla("--seed 5 --frames 2 --steps 200", true), sSinVentana);
 }
 
 // The same battle a little later: a corvette caught between the ships of the line goes down.
 TEST(NavalRunWindowTest, ACorvetteCaughtBetweenShipsOfTheLineGoesDown)
 {
-    CompareNavalRun("--seed 5 --look 44000 64000 --steps 395 --screenshot 395", "hundimiento.png", kCorbetas);
+    CompareNavalRun("--seed 5 --look 59000 79000 --steps 395 --screenshot 395", "hundimiento.png", kCorbetas);
 }
 } // namespace
 
-// The fleet director commands both fleets beside the orders, and the battle is decided at step 1530.
+// The fleet director commands both fleets beside the orders, and the battle is decided at step 1989.
 TEST(GlNavalDuelShot, TheShipOfTheLineAndTheFrigateShowTheirFiringLinesAfterABroadside)
 {
-    CompareNavalRun("--orders Game/GameModes/NavalBattleMode/Pruebas/duelo_naval_ordenes.sb --look 49400 48200 "
+    CompareNavalRun("--orders Game/GameModes/NavalBattleMode/Pruebas/duelo_naval_ordenes.sb --look 64400 63200 "
                     "--heading -1.5708 --steps 420 --screenshot 420",
                     "duelo.png", "Game/GameModes/NavalBattleMode/Pruebas/duelo_naval.sb");
 }
