@@ -194,17 +194,6 @@ std::string CEstadoJuego::GetClavePaisBatallon(uint32_t uIDBatallon) const
     return pBatallon != nullptr ? ClaveDeIndice(pBatallon->uIdxIDDefPais, DEFCTX_PAISES) : std::string();
 }
 
-const sPais* CEstadoJuego::GetPaisBandera(uint32_t uIDBatallon) const
-{
-    return GetPaisDeBatallon(uIDBatallon);
-}
-
-std::string CEstadoJuego::GetTexturaBanderaPais(uint32_t uIDPais) const
-{
-    const sPais* pPais = uIDPais != 0 ? m_DatosMapaGestion.GetPais(uIDPais) : nullptr;
-    return pPais != nullptr ? ClaveDeIndice(pPais->uIdxIDDefThis, DEFCTX_PAISES) : std::string();
-}
-
 std::string CEstadoJuego::ClaveDeIndice(uint32_t uIdx, int32_t iContexto) const
 {
     const svcIdxDefsConverter* pConverter = m_Servicios.mapa.pConverter;

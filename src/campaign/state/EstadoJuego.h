@@ -167,11 +167,6 @@ public:
     /// battle finds its definitions; empty for an unknown battalion.
     std::string GetClaveDefBatallon(uint32_t uIDBatallon) const override;
     std::string GetClavePaisBatallon(uint32_t uIDBatallon) const override;
-    /// The country of GetPaisDeBatallon.
-    const sPais* GetPaisBandera(uint32_t uIDBatallon) const override;
-    /// The key of the country's definition ("FRANCIA"), which names its troop flag picture; empty for an
-    /// unknown country.
-    std::string GetTexturaBanderaPais(uint32_t uIDPais) const override;
     const SBando* GetBandoDeBarco(uint32_t uIDBarco) const override;
     /// The player one of whose armies holds the battalion, else the owner of the country of the land
     /// province whose garrison holds it.

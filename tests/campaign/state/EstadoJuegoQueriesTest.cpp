@@ -58,8 +58,6 @@ TEST_F(StateQueriesTest, EveryQueryAnswersNoneForAnUnknownIdentifier)
         {"GetBandoDeBatallon", [&] { return m_Estado.GetBandoDeBatallon(u) == nullptr; }},
         {"GetPropietarioBatallon", [&] { return m_Estado.GetPropietarioBatallon(u) == nullptr; }},
         {"GetPaisDeBatallon", [&] { return m_Estado.GetPaisDeBatallon(u) == nullptr; }},
-        {"GetPaisBandera", [&] { return m_Estado.GetPaisBandera(u) == nullptr; }},
-        {"GetTexturaBanderaPais", [&] { return m_Estado.GetTexturaBanderaPais(u).empty(); }},
         {"GetBatallonIdxDef", [&] { return m_Estado.GetBatallonIdxDef(u) == 0; }},
         {"GetBatallonIdxDefPais", [&] { return m_Estado.GetBatallonIdxDefPais(u) == 0; }},
         {"GetIDDefBatallon", [&] { return !m_Estado.GetIDDefBatallon(u); }},
@@ -79,29 +77,6 @@ TEST_F(StateQueriesTest, EveryQueryAnswersNoneForAnUnknownIdentifier)
     };
     for (const auto& [pszNombre, consulta] : consultas)
         EXPECT_TRUE(consulta()) << pszNombre;
-}
-
-// A battalion in an army flies its owner's flag whatever country raised it; a garrison the flag of the
-// country holding its province. The flag picture is named by the country's definition key.
-TEST_F(StateQueriesTest, ABattalionCarriesTheFlagOfItsArmysOwnerOrOfTheProvinceItGuards)
-{
-    const uint32_t uRusia = Jugador("JUG_RUSIA");
-    const uint32_t uMando = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "RUSIA"),
-                                                            Provincia("MOSCOVIA"), uRusia);
-    const uint32_t uFrances = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"),
-                                                               Provincia("MOSCOVIA"), uRusia);
-    const uint32_t uEjercito = m_Estado.AddEjercito(uRusia, StrHandle("E"), uMando, Provincia("MOSCOVIA"));
-    ASSERT_TRUE(m_Estado.AddBatallonAEjercito(uEjercito, uFrances, false));
-    const sPais* pBandera = m_Estado.GetPaisBandera(uFrances);
-    ASSERT_NE(pBandera, nullptr);
-    EXPECT_EQ(m_Estado.GetTexturaBanderaPais(pBandera->uIDThis), "RUSIA");
-
-    Jugador("JUG_FRANCIA");
-    const uint32_t uGuarnicion = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "RUSIA"),
-                                                                  Provincia("ILE_DE_FRANCE"), uRusia);
-    pBandera = m_Estado.GetPaisBandera(uGuarnicion);
-    ASSERT_NE(pBandera, nullptr);
-    EXPECT_EQ(m_Estado.GetTexturaBanderaPais(pBandera->uIDThis), "FRANCIA");
 }
 
 TEST_F(StateQueriesTest, DerivedLookupsAnswerNoneWhenARecordOnTheirWayIsMissing)

@@ -60,7 +60,7 @@ std::ostream& operator<<(std::ostream& out, const SBattleShotCase& c)
 
 CGrxTroopFlag* PlaceFlag(CBattleStage& stage, const TVector3& at)
 {
-    CGrxTroopFlag* pFlag = stage.Scene().CreateFlagObject("FRANCIA");
+    CGrxTroopFlag* pFlag = stage.Scene().CreateFlagObject("Francia");
     if (pFlag == nullptr || pFlag->GetModel() == nullptr)
         return nullptr;
     pFlag->SetPosition(at);
