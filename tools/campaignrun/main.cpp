@@ -144,6 +144,7 @@ struct SOpciones
     std::string sRutas; ///< the player whose routes are drawn; empty: none
     std::string sBarras; ///< the province whose comparison chart is shown close; empty: none
     std::string sMirar;  ///< the province the camera is brought close over; empty: none
+    bool bLejos = false; ///< the camera zoomed out as far as it goes
     std::string sHumano; ///< the player definition played at the map; empty: none
     std::string sEntrada;
     std::string sDatos; ///< a folder searched before the game's own; empty: none
@@ -156,7 +157,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
-                 "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] [--look PROVINCE] "
+                 "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--bars PROVINCE] [--look PROVINCE] [--far] "
                  "[--human PLAYER [--input FILE]] [--data FOLDER] [--cheats MASK]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
@@ -173,6 +174,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.bBatallas = true;
         else if (sArg == "--window")
             opciones.bVentana = true;
+        else if (sArg == "--far")
+            opciones.bLejos = true;
         else if (sArg == "--load")
         {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
@@ -283,6 +286,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--bars draws only with --window");
     if (!opciones.sMirar.empty() && !opciones.bVentana)
         return Uso(argv[0], "--look draws only with --window");
+    if (opciones.bLejos && (!opciones.bVentana || !opciones.sMirar.empty()))
+        return Uso(argv[0], "--far draws only with --window, and not with --look");
     if (!opciones.sEntrada.empty() && opciones.sHumano.empty())
         return Uso(argv[0], "--input drives the player of --human");
     return -1;
@@ -708,11 +713,11 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
             if (!MostrarBarrasProvincia(opciones.sBarras, pMapa))
                 return 1;
         }
-        if (!opciones.sMirar.empty() && uTurnoMirada != estado.GetDatosMapa().m_uActTurn)
+        if ((!opciones.sMirar.empty() || opciones.bLejos) && uTurnoMirada != estado.GetDatosMapa().m_uActTurn)
         {
             uTurnoMirada = estado.GetDatosMapa().m_uActTurn;
             auto* pMapa = static_cast<svcMapaGestion*>(ordenes.pLogica->GetServicio(ELogicaServicio::MapaGestion));
-            if (!MirarProvincia(opciones.sMirar, pMapa))
+            if (opciones.bLejos ? !AlejarCamara(pMapa) : !MirarProvincia(opciones.sMirar, pMapa))
                 return 1;
         }
         if (!OrdenesSiToca(ordenes, estado, uOrdenes))

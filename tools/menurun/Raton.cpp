@@ -6,6 +6,7 @@
 #include "Ventana.h"
 
 #include "app/FrameLoop.h"
+#include "app/MainWindow.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/EstadoJuego.h"
@@ -391,22 +392,44 @@ bool EsperarCamara(const std::vector<std::string>& args, std::string& sError)
                                          std::to_string(static_cast<int>(-dx)) + ", " +
                                          std::to_string(static_cast<int>(-dy)) + " pixels");
     }
-    if (args[0] != "inside")
-        return Fallo(sError, "expect camera takes moved, still, right, left, up, down or inside");
-    const svcMapaGestion* pGestion = MapaGestion();
+    if (args[0] != "inside" && args[0] != "whole")
+        return Fallo(sError, "expect camera takes moved, still, right, left, up, down, inside or whole");
+    const svcMapaGestion* pMapa = MapaGestion();
     TVector3 vMin{};
     TVector3 vMax{};
-    if (pGestion == nullptr || !pGestion->GetLimitesMapa(vMin, vMax))
+    if (pMapa == nullptr || !pMapa->GetCajaProvincias(vMin, vMax))
         return Fallo(sError, "the map has no bounds");
-    // The map's bounds are where the camera may stand, south of the ground it looks at.
+    const std::string sCaja = "the map (" + std::to_string(vMin.x) + ", " + std::to_string(vMin.z) + " to " +
+                              std::to_string(vMax.x) + ", " + std::to_string(vMax.z) + ")";
+    if (args[0] == "whole")
+    {
+        // Every corner of the map on the screen.
+        for (const float x : {vMin.x, vMax.x})
+            for (const float z : {vMin.z, vMax.z})
+            {
+                const TVector2 p = pCamara->ProjectToScreen(TVector3{x, vMin.y, z});
+                const float fX = p.x / GetScreenScaleX();
+                const float fY = p.y / GetScreenScaleY();
+                if (!(fX >= 0.0f && fX <= 1024.0f && fY >= 0.0f && fY <= 768.0f))
+                    return Fallo(sError, "the corner " + std::to_string(x) + ", " + std::to_string(z) + " of " +
+                                             sCaja + " is drawn at " + std::to_string(fX) + ", " +
+                                             std::to_string(fY) + ", off the screen");
+            }
+        return true;
+    }
+    // The ground in the middle of the screen is on the map.
+    const game::ICamera::SScreenRay rayo = pCamara->UnprojectScreen(512.0f, 384.0f);
+    if (!(rayo.direction.y < 0.0f))
+        return Fallo(sError, "the middle of the screen shows no ground");
+    const float t = (vMin.y - rayo.origin.y) / rayo.direction.y;
+    const float fX = rayo.origin.x + rayo.direction.x * t;
+    const float fZ = rayo.origin.z + rayo.direction.z * t;
     // A unit's slack for the rounding of the camera's own clamp.
     constexpr float kHolgura = 1.0f;
-    return (ahora.x >= vMin.x - kHolgura && ahora.x <= vMax.x + kHolgura && ahora.z >= vMin.z - kHolgura &&
-            ahora.z <= vMax.z + kHolgura) ||
-           Fallo(sError, "the camera stands at " + std::to_string(ahora.x) + ", " + std::to_string(ahora.z) +
-                             ", outside the map (" + std::to_string(vMin.x) + ", " +
-                             std::to_string(vMin.z) + " to " + std::to_string(vMax.x) + ", " +
-                             std::to_string(vMax.z) + ")");
+    return (fX >= vMin.x - kHolgura && fX <= vMax.x + kHolgura && fZ >= vMin.z - kHolgura &&
+            fZ <= vMax.z + kHolgura) ||
+           Fallo(sError, "the middle of the screen shows " + std::to_string(fX) + ", " + std::to_string(fZ) +
+                             ", outside " + sCaja);
 }
 } // namespace
 

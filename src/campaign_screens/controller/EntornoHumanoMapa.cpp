@@ -383,6 +383,7 @@ public:
         if (game::ICamera* pCamara = Camara())
         {
             pCamara->SetUseLimits(true);
+            pCamara->SetLimitsHoldView(true);
             pCamara->SetLimits(limites);
         }
     }

@@ -119,6 +119,7 @@ public:
     virtual void ViajarCamara(const TVector3& destino, uint32_t uTiempo) = 0;
     virtual void CentrarCamara(const TVector3& destino) = 0;
     virtual bool IsCamaraEnMovimiento() const = 0;
+    /// The camera keeps the ground it shows inside the box, at every height it zooms to.
     virtual void SetLimitesCamara(const std::array<float, 6>& limites) = 0;
     virtual void SetMovimientoPermitido(uint32_t uBits, bool bOn) = 0;
 

@@ -162,7 +162,7 @@ public:
     {
         TVector3 vMin{};
         TVector3 vMax{};
-        if (m_pMapa == nullptr || !m_pMapa->GetLimitesMapa(vMin, vMax))
+        if (m_pMapa == nullptr || !m_pMapa->GetCajaProvincias(vMin, vMax))
             return false;
         out = {vMin.x, vMin.y, vMin.z, vMax.x, vMax.y, vMax.z};
         return true;

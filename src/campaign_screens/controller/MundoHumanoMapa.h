@@ -37,7 +37,8 @@ public:
     virtual bool SacarNotificacion(uint32_t uIDJugador, sNotificacion& out) = 0;
     /// Where the map centres on the player's home; false when it has none.
     virtual bool GetPosicionCasa(uint32_t uIDJugador, TVector3& out) const = 0;
-    /// The map's bounds for the camera; false when the map reports none.
+    /// The map's bounds for the camera, the ground it may show: the box round the province figures; false
+    /// when the map reports none.
     virtual bool GetLimitesMapa(std::array<float, 6>& out) const = 0;
     virtual uint32_t GetTiempoViajeCamara() const = 0;
 

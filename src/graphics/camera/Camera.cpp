@@ -250,6 +250,12 @@ void ICamera::SetUseLimits(bool bUse)
         m_pCamera->SetUseLimits(bUse);
 }
 
+void ICamera::SetLimitsHoldView(bool bHold)
+{
+    if (m_pCamera != nullptr)
+        m_pCamera->SetLimitsHoldView(bHold);
+}
+
 bool ICamera::SetAllowedMovement(uint32_t bits, bool bOn)
 {
     if (m_pCamera != nullptr)

@@ -104,6 +104,8 @@ public:
     void ResetZoom();
     void SetLimits(const std::array<float, 6>& box);
     void SetUseLimits(bool bUse);
+    /// IGrxCamera::SetLimitsHoldView.
+    void SetLimitsHoldView(bool bHold);
     bool SetAllowedMovement(uint32_t bits, bool bOn);
     void SetMoveDirection(const TVector3& direction);
     TVector3 GetMoveDirection() const;

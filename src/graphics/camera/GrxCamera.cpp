@@ -42,6 +42,8 @@ constexpr float kPickHeight = 10000.0f;
 constexpr float kPickLength = 20000.0f;
 constexpr uint32_t kDebugRed = 0xFFFF0000u;
 constexpr uint32_t kDebugMagenta = 0xFFFF00FFu;
+/// World units a camera held to its view may stand past the bound its view gives.
+constexpr float kViewLimitSlack = 0.05f;
 
 float Sign(float value)
 {
@@ -613,14 +615,93 @@ void IGrxCamera::RefreshFovBase()
     m_data.fZoomMinFOV = m_data.fZoomBaseFOV - m_data.fZoomVarFOV * m_data.zoom.fMin;
 }
 
+bool IGrxCamera::GetViewSpan(float& minX, float& maxX, float& minZ, float& maxZ, TVector2& centre) const
+{
+    if (m_pNode == nullptr)
+        return false;
+    const D3DVIEWPORT9& viewport = *m_pNode->GetViewport();
+    const float left = static_cast<float>(viewport.X);
+    const float top = static_cast<float>(viewport.Y);
+    const float width = static_cast<float>(viewport.Width);
+    const float height = static_cast<float>(viewport.Height);
+    if (!(width > 0.0f && height > 0.0f))
+        return false;
+    const TVector3 position = GetPosition();
+    const float ground = m_data.limits[1];
+    // The middle of the screen last.
+    const float edges[5][2] = {{left + width * 0.5f, top},
+                               {left + width * 0.5f, top + height},
+                               {left, top + height * 0.5f},
+                               {left + width, top + height * 0.5f},
+                               {left + width * 0.5f, top + height * 0.5f}};
+    bool bFirst = true;
+    for (const auto& edge : edges)
+    {
+        TVector3 origin{};
+        TVector3 direction{};
+        m_pNode->ScreenRay(edge[0], edge[1], false, origin, direction);
+        // An edge at or above the horizon shows ground without end.
+        if (!(direction.y < 0.0f) || !(origin.y > ground))
+            return false;
+        const float t = (ground - origin.y) / direction.y;
+        const float x = origin.x + direction.x * t - position.x;
+        const float z = origin.z + direction.z * t - position.z;
+        if (!std::isfinite(x) || !std::isfinite(z))
+            return false;
+        if (&edge == &edges[4])
+        {
+            centre = {x, z};
+            break;
+        }
+        minX = bFirst ? x : std::min(minX, x);
+        maxX = bFirst ? x : std::max(maxX, x);
+        minZ = bFirst ? z : std::min(minZ, z);
+        maxZ = bFirst ? z : std::max(maxZ, z);
+        bFirst = false;
+    }
+    return true;
+}
+
 void IGrxCamera::ClampToLimits(float& x, float& z) const
 {
     const std::array<float, 6>& box = m_data.limits;
     const std::array<float, 4>& margin = m_data.limitsModifier;
-    const float minX = box[0] + margin[0];
-    const float maxX = box[3] - margin[2];
-    const float minZ = box[2] + margin[3];
-    const float maxZ = box[5] - margin[1];
+    float minX = box[0] + margin[0];
+    float maxX = box[3] - margin[2];
+    float minZ = box[2] + margin[3];
+    float maxZ = box[5] - margin[1];
+    float spanMinX = 0.0f;
+    float spanMaxX = 0.0f;
+    float spanMinZ = 0.0f;
+    float spanMaxZ = 0.0f;
+    TVector2 centre{};
+    if (m_bLimitsHoldView && GetViewSpan(spanMinX, spanMaxX, spanMinZ, spanMaxZ, centre))
+    {
+        minX -= spanMinX;
+        maxX -= spanMaxX;
+        minZ -= spanMinZ;
+        maxZ -= spanMaxZ;
+        // A view wider than the box shows it all: from where both edges overhang it equally, the camera moves
+        // towards the place that has the box's middle in the middle of the screen as far as both edges stay
+        // outside the box (so that it moves on smoothly as the zoom passes the box's size).
+        const auto hold = [](float& lo, float& hi, float middle)
+        {
+            if (lo > hi)
+                lo = hi = std::clamp(middle, hi, lo);
+        };
+        hold(minX, maxX, (box[0] + box[3]) * 0.5f - centre.x);
+        hold(minZ, maxZ, (box[2] + box[5]) * 0.5f - centre.y);
+        // The rays cast from the clamped place round a little differently: a camera within this of its
+        // bound stays, or it would be moved (and a follow ended) at every frame.
+        if (x < minX && x >= minX - kViewLimitSlack)
+            minX = x;
+        if (x > maxX && x <= maxX + kViewLimitSlack)
+            maxX = x;
+        if (z < minZ && z >= minZ - kViewLimitSlack)
+            minZ = z;
+        if (z > maxZ && z <= maxZ + kViewLimitSlack)
+            maxZ = z;
+    }
     if (x < minX)
         x = minX;
     else if (x > maxX)

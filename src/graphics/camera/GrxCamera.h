@@ -204,6 +204,13 @@ public:
     void SetFreeCamera(bool bFree) { m_data.bFreeCamera = bFree; }
     void SetUseLimits(bool bUse) { m_data.bUseLimits = bUse; }
     void SetLimits(const std::array<float, 6>& box) { m_data.limits = box; }
+    /// Held, the limits bound the ground the camera shows rather than where it stands: the ground under the
+    /// middle of each screen edge is kept inside the box (on the plane of its lowest y), and along an axis
+    /// where the box is narrower than that view the camera is held with the box's middle as near the middle
+    /// of the screen as both edges, outside the box, allow. A camera whose edges do not all look down at the
+    /// ground keeps to the box itself.
+    void SetLimitsHoldView(bool bHold) { m_bLimitsHoldView = bHold; }
+    bool GetLimitsHoldView() const { return m_bLimitsHoldView; }
     /// Sets or clears the bits; the new bits.
     uint32_t SetAllowedMovement(uint32_t bits, bool bOn);
     void SetGroundSource(const IGroundSource* pGround) { m_pGround = pGround; }
@@ -281,6 +288,10 @@ private:
     /// The node's forward axis without its vertical part, normalised; the yaw's direction when level.
     TVector3 HorizontalForward() const;
     void PlaceAt(const TVector3& position);
+    /// The ground under the middle of each screen edge, from the camera's place (x and z): the least and
+    /// the greatest of each, and the ground under the middle of the screen. False when an edge does not look
+    /// down at the limits' ground.
+    bool GetViewSpan(float& minX, float& maxX, float& minZ, float& maxZ, TVector2& centre) const;
     /// Steps the inertia and moves by it; the turn the keys ask for this frame.
     TVector3 MoveWithInertia(float dt);
 
@@ -291,5 +302,6 @@ private:
     const IGroundSource* m_pGround = nullptr;
     CRayPicker* m_pPicker = nullptr;
     float m_fPathCarryMs = 0.0f; ///< path time below a whole millisecond, kept for the next frame
+    bool m_bLimitsHoldView = false;
 };
 } // namespace game

@@ -544,7 +544,7 @@ TEST_F(MapaProvinciasTest, BuildingsShowByMapModeAndTheLocalPlayersView)
     EXPECT_TRUE(visible(uEmbarcadero));
 }
 
-TEST_F(MapaProvinciasTest, TheCameraBoundsHoldEveryProvinceNotOnlyTheFirst)
+TEST_F(MapaProvinciasTest, TheCameraBoundsAndTheProvincesBoxHoldEveryProvinceNotOnlyTheFirst)
 {
     // One province lies away from the others: the bounds reach it.
     m_Engine.m_OrigenesMalla["bohemia"] = {3000.0f, 4000.0f};
@@ -556,6 +556,13 @@ TEST_F(MapaProvinciasTest, TheCameraBoundsHoldEveryProvinceNotOnlyTheFirst)
     EXPECT_FLOAT_EQ(vMax.x, 4000.0f);
     EXPECT_FLOAT_EQ(vMin.z, 0.0f - 3500.0f);
     EXPECT_FLOAT_EQ(vMax.z, 5000.0f - 1000.0f);
+    // The plain box, the ground the human's camera may show.
+    ASSERT_TRUE(m_Servicio.GetCajaProvincias(vMin, vMax));
+    EXPECT_FLOAT_EQ(vMin.x, 0.0f);
+    EXPECT_FLOAT_EQ(vMax.x, 4000.0f);
+    EXPECT_FLOAT_EQ(vMin.z, 0.0f);
+    EXPECT_FLOAT_EQ(vMax.z, 5000.0f);
+    EXPECT_FLOAT_EQ(vMin.y, vMax.y);
 }
 
 TEST_F(MapaProvinciasTest, ServiceQueriesModeAndCamera)

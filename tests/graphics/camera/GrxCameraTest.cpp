@@ -15,6 +15,7 @@
 #include "support/FakeObjective.h"
 #include "support/SbText.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -415,6 +416,67 @@ TEST_F(CameraTest, LimitsClampInsideTheMarginsOnlyWhenInForce)
     EXPECT_TRUE(m_camera.ApplyLimits());
     ExpectNear3(Position(), {800.0f, 800.0f, 500.0f}, 0.01f);
     EXPECT_FALSE(m_camera.ApplyLimits());
+}
+
+/// Where the middle of each screen edge meets the ground plane y = 0: top, bottom, left, right; then the middle
+/// of the screen.
+std::array<TVector3, 5> EdgeGround(CGrxFreeCamera& node)
+{
+    const float fW = static_cast<float>(node.GetViewport()->Width);
+    const float fH = static_cast<float>(node.GetViewport()->Height);
+    const float edges[5][2] = {
+        {fW * 0.5f, 0.0f}, {fW * 0.5f, fH}, {0.0f, fH * 0.5f}, {fW, fH * 0.5f}, {fW * 0.5f, fH * 0.5f}};
+    std::array<TVector3, 5> out{};
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        TVector3 origin{};
+        TVector3 direction{};
+        node.ScreenRay(edges[i][0], edges[i][1], false, origin, direction);
+        out[i] = origin + direction * (-origin.y / direction.y);
+    }
+    return out;
+}
+
+// Held to the view, the limits keep the ground the camera shows on the box: a camera far off is brought back
+// until an edge of its view meets the box's edge; a view wider than the box (a camera high above a small
+// map) is held with the box's middle in the middle of the screen; a view reaching the horizon keeps to the
+// box as a box of places.
+TEST_F(CameraTest, LimitsHeldToTheViewKeepTheGroundShownOnTheBox)
+{
+    m_pNode->SetViewport({0, 0, 1024, 768, 0.0f, 1.0f});
+    m_pNode->SetFov(0.8f);
+    m_camera.SetUseLimits(true);
+    m_camera.SetLimitsHoldView(true);
+
+    m_camera.SetLimits({0.0f, 0.0f, 0.0f, 20000.0f, 0.0f, 20000.0f});
+    Place({-5000.0f, 800.0f, -5000.0f}, {0.9f, 0.0f, 0.0f});
+    EXPECT_TRUE(m_camera.ApplyLimits());
+    std::array<TVector3, 5> ground = EdgeGround(*m_pNode);
+    for (const TVector3& p : ground)
+    {
+        EXPECT_GE(p.x, -0.5f);
+        EXPECT_GE(p.z, -0.5f);
+    }
+    EXPECT_NEAR(ground[2].x, 0.0f, 0.5f) << "the left edge meets the box's west side";
+    EXPECT_NEAR(ground[1].z, 0.0f, 0.5f) << "the bottom edge meets the box's south side";
+    EXPECT_FALSE(m_camera.ApplyLimits());
+
+    m_camera.SetLimits({0.0f, 0.0f, 0.0f, 200.0f, 0.0f, 200.0f});
+    Place({5000.0f, 800.0f, 5000.0f}, {0.9f, 0.0f, 0.0f});
+    EXPECT_TRUE(m_camera.ApplyLimits());
+    ground = EdgeGround(*m_pNode);
+    EXPECT_NEAR(ground[4].x, 100.0f, 0.5f) << "the box's middle in the middle of the screen";
+    EXPECT_NEAR(ground[4].z, 100.0f, 0.5f);
+    EXPECT_LT(ground[2].x, 0.0f) << "every edge outside the box";
+    EXPECT_GT(ground[3].x, 200.0f);
+    EXPECT_LT(ground[1].z, 0.0f);
+    EXPECT_GT(ground[0].z, 200.0f);
+    EXPECT_FALSE(m_camera.ApplyLimits());
+
+    // The top edge above the horizon.
+    Place({5000.0f, 800.0f, 5000.0f}, {0.2f, 0.0f, 0.0f});
+    EXPECT_TRUE(m_camera.ApplyLimits());
+    ExpectNear3(Position(), {200.0f, 800.0f, 200.0f}, 0.01f);
 }
 
 TEST_F(CameraTest, CenterOnLooksAtThePointFromTheGroundPlusTheZoomHeight)

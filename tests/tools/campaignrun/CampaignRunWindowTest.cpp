@@ -35,10 +35,10 @@ TEST(CampaignRunWindowTest, TheTurnViewerShowsWhoHasPlayedAndNamesTheActingPlaye
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
 }
 
-// The Europe campaign played as France, whose turns end at once: the whole map under France's fog of war (the
-// provinces France sees in their owners' colours, with their buildings and forces, the rest grey), France's
-// trade routes over it and the turn viewer's places, at the start and after ten turns of the computer
-// players, both pictures from one run.
+// The Europe campaign played as France, whose turns end at once, the camera zoomed out as far as it goes: the
+// whole map under France's fog of war (the provinces France sees in their owners' colours, with their
+// buildings and forces, the rest grey), France's trade routes over it and the turn viewer's places, at the
+// start and after ten turns of the computer players, both pictures from one run.
 TEST(CampaignRunWindowTest, TheEuropeMapAtTheStartAndAfterTenComputerTurns)
 {
     if (ScreenshotDisplayMissing())
@@ -48,13 +48,13 @@ TEST(CampaignRunWindowTest, TheEuropeMapAtTheStartAndAfterTenComputerTurns)
     const std::string sDiez = (dir.Path() / "diez.png").string();
     std::string s;
     const int iCodigo = CorrerCampaignRun(dir,
-                                          "../europa/campana_francia.sb --data ../europa --turns 11 --window "
+                                          "../europa/campana_francia.sb --data ../europa --turns 11 --window --far "
                                           "--routes JUG_FRANCIA --screenshot 1 \"" +
                                               sInicio + "\" --screenshot 11 \"" + sDiez + "\"",
                                           true, s);
     ASSERT_EQ(iCodigo, 0) << s;
-    for (const char* pszLinea : {"campaign/europa.dat", "routes turn 1 JUG_FRANCIA\n", "screenshot turn 1\n",
-                                 "screenshot turn 11\n"})
+    for (const char* pszLinea : {"campaign/europa.dat", "far\n", "routes turn 1 JUG_FRANCIA\n",
+                                 "screenshot turn 1\n", "screenshot turn 11\n"})
         EXPECT_NE(s.find(pszLinea), std::string::npos) << pszLinea << s;
     for (const auto& [sFoto, pszReferencia] :
          {std::pair<std::string, const char*>{sInicio, "europa_inicio.png"}, {sDiez, "europa_turno_11.png"}})

@@ -426,10 +426,23 @@ bool svcMapaGestion::IsCamaraEnMovimiento() const
 
 bool svcMapaGestion::GetLimitesMapa(TVector3& vMin, TVector3& vMax) const
 {
-    if (m_Servicios.pEngine == nullptr)
-        return false;
     // The scene of the province figures: every province's box together, so that the camera reaches the
     // whole map and not only the first province.
+    TVector3 bajo{};
+    TVector3 alto{};
+    if (!GetCajaProvincias(bajo, alto))
+        return false;
+    const TVector3 c = (bajo + alto) * 0.5f;
+    const TVector3 h = (alto - bajo) * 0.5f;
+    vMin = TVector3{c.x - h.x, c.y, c.z - (h.z + 3500.0f)};
+    vMax = TVector3{c.x + h.x, c.y, c.z + (h.z - 1000.0f)};
+    return true;
+}
+
+bool svcMapaGestion::GetCajaProvincias(TVector3& vMin, TVector3& vMax) const
+{
+    if (m_Servicios.pEngine == nullptr)
+        return false;
     bool bHay = false;
     TVector3 bajo{0.0f, 0.0f, 0.0f};
     TVector3 alto{0.0f, 0.0f, 0.0f};
@@ -447,10 +460,9 @@ bool svcMapaGestion::GetLimitesMapa(TVector3& vMin, TVector3& vMax) const
     }
     if (!bHay)
         return false;
-    const TVector3 c = (bajo + alto) * 0.5f;
-    const TVector3 h = (alto - bajo) * 0.5f;
-    vMin = TVector3{c.x - h.x, c.y, c.z - (h.z + 3500.0f)};
-    vMax = TVector3{c.x + h.x, c.y, c.z + (h.z - 1000.0f)};
+    const float fMedio = (bajo.y + alto.y) * 0.5f;
+    vMin = TVector3{bajo.x, fMedio, bajo.z};
+    vMax = TVector3{alto.x, fMedio, alto.z};
     return true;
 }
 

@@ -242,6 +242,8 @@ public:
     /// The map's extent from the first province figure's box, reaching 3500 beyond it on the near side and
     /// 1000 inside it on the far side; false without provinces.
     bool GetLimitesMapa(TVector3& vMin, TVector3& vMax) const;
+    /// The box round every province figure (both corners at its middle height); false without provinces.
+    bool GetCajaProvincias(TVector3& vMin, TVector3& vMax) const;
     uint32_t GetTiempoViajeCamara() const { return 500; }
     /// 0 for 2, 1 for 3, 2 otherwise.
     static uint32_t GetTipoFlotaBatalla(uint32_t uTipo) { return uTipo == 2 ? 0 : uTipo == 3 ? 1 : 2; }
