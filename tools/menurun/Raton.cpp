@@ -394,10 +394,10 @@ bool EsperarCamara(const std::vector<std::string>& args, std::string& sError)
     }
     if (args[0] != "inside" && args[0] != "whole")
         return Fallo(sError, "expect camera takes moved, still, right, left, up, down, inside or whole");
-    const svcMapaGestion* pMapa = MapaGestion();
+    const svcMapaGestion* pGestion = MapaGestion();
     TVector3 vMin{};
     TVector3 vMax{};
-    if (pMapa == nullptr || !pMapa->GetCajaProvincias(vMin, vMax))
+    if (pGestion == nullptr || !pGestion->GetCajaProvincias(vMin, vMax))
         return Fallo(sError, "the map has no bounds");
     const std::string sCaja = "the map (" + std::to_string(vMin.x) + ", " + std::to_string(vMin.z) + " to " +
                               std::to_string(vMax.x) + ", " + std::to_string(vMax.z) + ")";
